@@ -1,0 +1,124 @@
+#include "cli/command_line.hpp"
+
+#include "cli/run_game.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+
+namespace {
+
+struct Subcommand {
+    const char* name;
+    const char* synopsis;
+    std::function<int(const std::vector<std::string>&)> run;
+};
+
+// Tools that print or write files and never open a window. Each takes the arguments after its name.
+const std::vector<Subcommand>& subcommands() {
+    static const std::vector<Subcommand> table = {};
+    return table;
+}
+
+bool parse_seconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(v >= 0.0) || v > 86400.0) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    std::string text =
+        "Usage: gloamwright [options]\n"
+        "       gloamwright <command> [arguments]\n"
+        "\n"
+        "Options:\n"
+        "  --help                      show this text and exit\n"
+        "  --version                   print the version and build number and exit\n"
+        "  --user-dir DIR              keep the profile in DIR instead of the per-user folder\n"
+        "  --screen NAME               open the screen NAME first\n"
+        "  --screenshot FILE           run without a window and save the frame as a PNG file\n"
+        "  --after SECONDS             with --screenshot: game seconds to run first (default 0)\n"
+        "  --check-updates             check for a newer build even in a development build\n"
+        "  res://tests/...             any argument starting so selects the test profile\n";
+    if (!subcommands().empty()) {
+        text += "\nCommands:\n";
+        for (const Subcommand& c : subcommands()) text += std::string("  ") + c.synopsis + "\n";
+    }
+    return text;
+}
+
+bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error) {
+    out = Options{};
+    out.args = args;
+    bool have_after = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& dest) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            dest = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--user-dir") {
+            if (!value(out.user_dir)) return false;
+        } else if (a == "--screen") {
+            if (!value(out.screen)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (a == "--after") {
+            std::string v;
+            if (!value(v)) return false;
+            if (!parse_seconds(v, out.after)) {
+                error = "--after needs a number of seconds, not '" + v + "'";
+                return false;
+            }
+            have_after = true;
+        } else if (a == "--check-updates") {
+            out.check_updates = true;
+        } else if (a.rfind("res://", 0) == 0) {
+            // Profile selection; read later from `args`.
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (have_after && out.screenshot.empty()) {
+        error = "--after only goes with --screenshot";
+        return false;
+    }
+    return true;
+}
+
+int run_command_line(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        for (const Subcommand& c : subcommands()) {
+            if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
+        }
+    }
+    Options opts;
+    std::string error;
+    if (!parse_options(args, opts, error)) {
+        std::fprintf(stderr, "gloamwright: %s\n\n%s", error.c_str(), usage_text().c_str());
+        return EXIT_USAGE;
+    }
+    if (opts.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (opts.version) {
+        std::printf("Rudaz of the Gloamwright %s (build %d)\n", GW_VERSION, GW_BUILD_NUMBER);
+        return 0;
+    }
+    return run_game(opts);
+}

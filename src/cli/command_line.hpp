@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the executable, in one place: the options of the game itself and the table of
+// subcommands (tools that never open a window).
+
+#include <string>
+#include <vector>
+
+/// Options of a normal start of the game.
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::string user_dir;      ///< user data folder; empty means the platform's per-user folder
+    std::string screenshot;    ///< when set, run headless and save the frame here
+    double after = 0.0;        ///< game seconds to run before the screenshot
+    std::string screen;        ///< screen to open first, by module name
+    bool check_updates = false;  ///< run the update check even in a development build
+    std::vector<std::string> args;  ///< every argument as given, for the profile choice
+};
+
+/// Exit status for a command line that cannot be understood.
+inline constexpr int EXIT_USAGE = 2;
+
+/// Parses the options of a normal start. On failure returns false and sets `error`.
+bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
+
+/// The usage text printed by --help and after a bad argument.
+std::string usage_text();
+
+/// Runs the whole program for these arguments (argv without the program name) and returns the exit
+/// status.
+int run_command_line(const std::vector<std::string>& args);

@@ -1,0 +1,57 @@
+#include "engine/platform.hpp"
+
+#include <SDL_image.h>
+
+#include <cstdio>
+
+Platform::~Platform() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+std::unique_ptr<Platform> Platform::open_window(const std::string& title, int width, int height) {
+    std::unique_ptr<Platform> p(new Platform());
+    p->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!p->window_) {
+        std::fprintf(stderr, "Cannot open a window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!p->renderer_) {
+        std::fprintf(stderr, "Cannot create a renderer: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(p->renderer_, DESIGN_W, DESIGN_H);
+    SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
+    return p;
+}
+
+std::unique_ptr<Platform> Platform::open_headless() {
+    std::unique_ptr<Platform> p(new Platform());
+    p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, DESIGN_W, DESIGN_H, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!p->surface_) {
+        std::fprintf(stderr, "Cannot create an off-screen surface: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    p->renderer_ = SDL_CreateSoftwareRenderer(p->surface_);
+    if (!p->renderer_) {
+        std::fprintf(stderr, "Cannot create a software renderer: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
+    return p;
+}
+
+bool Platform::save_png(const std::string& path) const {
+    int w = DESIGN_W, h = DESIGN_H;
+    if (!surface_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    return ok;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The window and renderer the game draws into, or an off-screen surface for headless runs.
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+/// Size of the design space every screen is laid out in; windows letterbox it.
+inline constexpr int DESIGN_W = 1920;
+inline constexpr int DESIGN_H = 1080;
+
+class Platform {
+public:
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    /// Opens a resizable window with an accelerated renderer, or the software one when no
+    /// accelerated renderer can be had. Returns null (with SDL's message on stderr) on failure.
+    static std::unique_ptr<Platform> open_window(const std::string& title, int width, int height);
+
+    /// A software renderer over an in-memory DESIGN_W x DESIGN_H surface; needs no display.
+    static std::unique_ptr<Platform> open_headless();
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool headless() const { return surface_ != nullptr; }
+
+    /// Reads back the current frame and writes it as PNG; false on any failure.
+    bool save_png(const std::string& path) const;
+
+private:
+    Platform() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
