@@ -1,0 +1,355 @@
+#include "combat/db.hpp"
+
+#include "combat/rng.hpp"
+#include "combat/skill.hpp"
+#include "combat/unit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+Json skill_rec(std::string_view name, std::string_view sin, std::string_view dtype, int base, int coin, int coins,
+               Json effects = Json::array()) {
+    return {{"name", name}, {"sin", sin}, {"dtype", dtype}, {"base", base},
+            {"coin", coin}, {"coins", coins}, {"effects", std::move(effects)}};
+}
+
+Json effect(std::string_view when, std::string_view status, int pot, int cnt) {
+    return {{"when", when}, {"status", status}, {"pot", pot}, {"cnt", cnt}};
+}
+
+// The one enemy effect written without a count: the reader's default applies.
+Json effect_no_count(std::string_view when, std::string_view status, int pot) {
+    return {{"when", when}, {"status", status}, {"pot", pot}};
+}
+
+Json enemy(std::string_view name, int hp, int speed_min, int speed_max, int level, int dice, double r_slash,
+           double r_pierce, double r_blunt, Json stagger, Json skills) {
+    return {{"name", name},
+            {"hp", hp},
+            {"speed", Json::array({speed_min, speed_max})},
+            {"level", level},
+            {"dice", dice},
+            {"res", Json::array({r_slash, r_pierce, r_blunt})},
+            {"stagger", std::move(stagger)},
+            {"skills", std::move(skills)}};
+}
+
+// Deck entries are [skill key, copies] pairs; written out so that a list of two pairs is never
+// mistaken for an object.
+Json deck(std::initializer_list<std::pair<const char*, int>> entries) {
+    Json out = Json::array();
+    for (const auto& [key, copies] : entries) out.push_back(Json::array({key, copies}));
+    return out;
+}
+
+Json floor_rec(Json foes, double hp, int dice, int level = 0) {
+    return {{"foes", std::move(foes)}, {"hp", hp}, {"dice", dice}, {"level", level}};
+}
+
+Json gift(std::string_view name, std::string_view desc, Json mod) {
+    return {{"name", name}, {"desc", desc}, {"mod", std::move(mod)}};
+}
+
+Json one(std::string_view key, Json value) {
+    Json o = Json::object();
+    o[std::string(key)] = std::move(value);
+    return o;
+}
+
+// max HP x fraction, truncated as the rules say. The nudge keeps products such as 180 x 0.35,
+// which binary reals put a hair under 63, from losing a whole point.
+int fraction_of(int max_hp, double fraction) {
+    double v = static_cast<double>(max_hp) * fraction;
+    if (!std::isfinite(v)) return 0;
+    v = std::clamp(v + 1e-9, -1e9, 1e9);
+    return static_cast<int>(std::trunc(v));
+}
+
+// Adds two JSON numbers, keeping an integer when both are integers.
+Json add_numbers(const Json& a, const Json& b) {
+    if (!b.is_number()) return a;
+    if (!a.is_number()) return b;
+    if (a.is_number_integer() && b.is_number_integer()) return a.get<int64_t>() + b.get<int64_t>();
+    return a.get<double>() + b.get<double>();
+}
+
+template <class Party, class Fn>
+void each_unit(const Party& party, Fn&& fn) {
+    for (const auto& u : party)
+        if (u) fn(*u);
+}
+
+void restore_marks(Unit& u) { u.stagger_marks = u.base_stagger; }
+
+void revive(Unit& u, double fraction) {
+    u.hp = std::clamp(fraction_of(u.max_hp, fraction), 1, std::max(1, u.max_hp));
+}
+
+template <class Party>
+void after_fight_impl(const Party& party, double heal_fraction) {
+    each_unit(party, [&](Unit& u) {
+        if (!u.alive()) {
+            revive(u, 0.2);
+        } else if (heal_fraction > 0.0) {
+            u.heal(fraction_of(u.max_hp, heal_fraction));
+        }
+        restore_marks(u);
+    });
+}
+
+template <class Party>
+void heal_party_impl(const Party& party, double fraction, double revive_fraction) {
+    each_unit(party, [&](Unit& u) {
+        if (u.alive()) {
+            int amount = fraction_of(u.max_hp, fraction);
+            if (amount > 0) u.heal(amount);
+        } else {
+            revive(u, revive_fraction);
+        }
+        restore_marks(u);
+    });
+}
+
+}  // namespace
+
+// ---- tables -------------------------------------------------------------------------------------
+
+const Json Db::SKILLS = {
+    {"rat_gnaw", skill_rec("Gnaw", "gluttony", "slash", 3, 3, 2, {effect("heads_hit", "bleed", 1, 1)})},
+    {"rat_lunge", skill_rec("Lunge", "wrath", "pierce", 5, 5, 1)},
+    {"hound_rend", skill_rec("Rend", "wrath", "slash", 4, 3, 2, {effect("hit", "bleed", 2, 1)})},
+    {"hound_maul", skill_rec("Maul", "gluttony", "blunt", 6, 4, 2)},
+    {"moth_dust", skill_rec("Cinder Dust", "lust", "pierce", 3, 2, 3, {effect("hit", "burn", 1, 1)})},
+    {"moth_flare", skill_rec("Flare", "lust", "blunt", 6, 4, 1, {effect("hit", "burn", 3, 2)})},
+    {"wraith_drown", skill_rec("Drown", "gloom", "blunt", 4, 3, 2, {effect("hit", "sinking", 2, 1)})},
+    {"wraith_reach", skill_rec("Cold Reach", "envy", "pierce", 5, 4, 2)},
+    {"bell_toll", skill_rec("Toll", "pride", "blunt", 6, 4, 3, {effect("heads_hit", "rupture", 2, 1)})},
+    {"bell_sweep", skill_rec("Sweep", "sloth", "slash", 5, 3, 3)},
+    {"bell_dirge", skill_rec("Dirge", "gloom", "blunt", 8, 5, 2, {effect("hit", "sinking", 3, 1)})},
+    {"clock_grind", skill_rec("Gear Grind", "envy", "slash", 5, 3, 4, {effect("heads_hit", "bleed", 2, 1)})},
+    {"clock_hand", skill_rec("Hour Hand", "pride", "pierce", 10, 6, 2)},
+    {"clock_overwind", skill_rec("Overwind", "wrath", "blunt", 7, 4, 3, {effect("hit", "rupture", 2, 1)})},
+    {"clock_second", skill_rec("Second Hand", "sloth", "pierce", 4, 3, 2, {effect_no_count("hit", "bind", 2)})},
+};
+
+const Json Db::ENEMIES = {
+    {"rat", enemy("Gutter Rat", 42, 2, 5, 2, 1, 1.0, 1.5, 1.0, Json::array({0.4}), deck({{"rat_gnaw", 2}, {"rat_lunge", 1}}))},
+    {"hound",
+     enemy("Rust Hound", 68, 3, 6, 3, 1, 0.75, 1.0, 1.5, Json::array({0.5}), deck({{"hound_rend", 2}, {"hound_maul", 1}}))},
+    {"moth", enemy("Lantern Moth", 50, 4, 7, 3, 1, 1.0, 0.5, 1.5, Json::array({0.5}), deck({{"moth_dust", 2}, {"moth_flare", 1}}))},
+    {"wraith",
+     enemy("Ink Wraith", 58, 3, 6, 4, 1, 1.5, 0.75, 1.0, Json::array({0.5}), deck({{"wraith_drown", 2}, {"wraith_reach", 1}}))},
+    {"bell_warden", enemy("Bell Warden", 190, 3, 6, 4, 2, 1.0, 1.25, 0.5, {0.7, 0.4, 0.15},
+                          deck({{"bell_toll", 2}, {"bell_sweep", 2}, {"bell_dirge", 1}}))},
+    {"clockmaker", enemy("The Clockmaker", 300, 3, 7, 5, 3, 1.0, 0.75, 1.25, {0.75, 0.5, 0.25},
+                         deck({{"clock_grind", 2}, {"clock_hand", 1}, {"clock_overwind", 2}, {"clock_second", 1}}))},
+};
+
+const Json Db::FLOORS = Json::array({
+    floor_rec({"rat", "rat", "rat"}, 1.6, 0),
+    floor_rec({"rat", "rat", "hound"}, 1.7, 0),
+    floor_rec({"hound", "rat", "rat", "moth"}, 1.7, 0),
+    floor_rec({"moth", "moth", "hound"}, 1.8, 1),
+    floor_rec(Json::array({"bell_warden"}), 3.0, 1),
+    floor_rec({"hound", "wraith", "moth"}, 1.8, 1),
+    floor_rec({"moth", "wraith", "rat", "hound"}, 1.8, 1),
+    floor_rec({"hound", "hound", "wraith"}, 2.0, 1),
+    floor_rec({"wraith", "wraith", "moth", "hound"}, 2.0, 1),
+    floor_rec(Json::array({"clockmaker"}), 3.0, 1),
+});
+
+const Json Db::BUILDER_FLOORS = Json::array({
+    floor_rec(Json::array({"rat"}), 0.9, 0),
+    floor_rec(Json::array({"rat", "rat"}), 0.55, 0),
+    floor_rec(Json::array({"hound"}), 0.75, 0),
+    floor_rec(Json::array({"moth", "rat"}), 0.6, 0),
+    floor_rec(Json::array({"bell_warden"}), 0.4, -1, -2),
+    floor_rec(Json::array({"wraith", "rat"}), 0.7, 0),
+    floor_rec(Json::array({"hound", "moth"}), 0.7, 0),
+    floor_rec(Json::array({"wraith", "moth"}), 0.75, 0),
+    floor_rec(Json::array({"hound", "wraith"}), 0.8, 0),
+    floor_rec(Json::array({"clockmaker"}), 0.5, -2, -2),
+});
+
+const Json Db::GIFTS = {
+    {"lucky_penny", gift("Lucky Penny", "+5% Heads chance for all allies.", one("heads", 0.05))},
+    {"spare_gears", gift("Spare Gears", "Allies get +1 Speed.", one("speed", 1))},
+    {"field_rations", gift("Field Rations", "After each floor, allies heal 15% more HP.", one("heal_after", 0.15))},
+    {"iron_will", gift("Iron Will", "Allies start each fight with +15 SP.", one("start_sp", 15))},
+    {"steady_breath", gift("Steady Breath", "Allies start each fight with 3 Poise x2.", one("start_poise", 3))},
+    {"rusty_nail", gift("Rusty Nail", "Bleed you apply has +1 Potency.", one("status_bonus", one("bleed", 1)))},
+    {"matchbook", gift("Matchbook", "Burn you apply has +1 Potency.", one("status_bonus", one("burn", 1)))},
+    {"cracked_bell",
+     gift("Cracked Bell", "Rupture you apply has +1 Potency.", one("status_bonus", one("rupture", 1)))},
+    {"wet_locket", gift("Wet Locket", "Sinking you apply has +1 Potency.", one("status_bonus", one("sinking", 1)))},
+    {"ember_heart", gift("Ember Heart", "Wrath skills get +1 clash power.", one("sin_power", one("wrath", 1)))},
+    {"velvet_glove", gift("Velvet Glove", "Lust skills get +1 clash power.", one("sin_power", one("lust", 1)))},
+    {"old_pillow", gift("Old Pillow", "Sloth skills get +1 clash power.", one("sin_power", one("sloth", 1)))},
+    {"silver_spoon",
+     gift("Silver Spoon", "Gluttony skills get +1 clash power.", one("sin_power", one("gluttony", 1)))},
+    {"rain_jar", gift("Rain Jar", "Gloom skills get +1 clash power.", one("sin_power", one("gloom", 1)))},
+    {"gilt_crown", gift("Gilt Crown", "Pride skills get +1 clash power.", one("sin_power", one("pride", 1)))},
+    {"green_ribbon", gift("Green Ribbon", "Envy skills get +1 clash power.", one("sin_power", one("envy", 1)))},
+    {"bottled_sin", gift("Bottled Sin", "Start each fight with 1 of every sin resource.", one("start_res", 1))},
+};
+
+// ---- skills and enemies ---------------------------------------------------------------------------
+
+Skill Db::skill(const std::string& key) {
+    auto it = SKILLS.find(key);
+    if (it == SKILLS.end()) {
+#ifndef NDEBUG
+        std::fprintf(stderr, "Unknown skill: %s\n", key.c_str());
+        std::abort();
+#else
+        return Skill::from_dict(key, Json::object());
+#endif
+    }
+    return Skill::from_dict(key, *it);
+}
+
+std::unique_ptr<Unit> Db::make_enemy(const std::string& key, int floor, double hp_mult, int extra_dice,
+                                     int level_change) {
+    const Json& rec = rec_obj(ENEMIES, key);
+    double scale = (1.0 + 0.06 * static_cast<double>(floor - 1)) * hp_mult;
+    // The enemy table names only known skills, so every key reaching here is one of SKILLS.
+    SkillSource source = [](const std::string& skill_key) { return std::make_unique<Skill>(Db::skill(skill_key)); };
+    Json safe = rec;
+    if (!safe.contains("speed")) safe["speed"] = Json::array({1, 1});
+    auto unit = Unit::from_data(key, safe, false, source, scale, floor / 5 + level_change);
+    unit->dice = std::max(1, unit->dice + extra_dice);
+    return unit;
+}
+
+const Json& Db::floor_record(const Json& floors, int floor) {
+    static const Json empty = Json::object();
+    if (!floors.is_array() || floors.empty()) return empty;
+    int n = static_cast<int>(floors.size());
+    int i = std::clamp(floor, 1, n) - 1;
+    const Json& rec = floors[static_cast<size_t>(i)];
+    return rec.is_object() ? rec : empty;
+}
+
+std::vector<std::unique_ptr<Unit>> Db::floor_enemies(const Json& floors, int floor) {
+    const Json& rec = floor_record(floors, floor);
+    double hp = rec_num(rec, "hp", 1.0);
+    int dice = static_cast<int>(rec_int(rec, "dice", 0));
+    int level = static_cast<int>(rec_int(rec, "level", 0));
+    std::vector<std::unique_ptr<Unit>> out;
+    for (const Json& foe : rec_arr(rec, "foes"))
+        if (foe.is_string()) out.push_back(make_enemy(foe.get<std::string>(), floor, hp, dice, level));
+    return out;
+}
+
+std::vector<std::string> Db::pool_for(int floor) {
+    if (floor <= 1) return {"rat", "rat", "hound"};
+    if (floor >= 6) return {"hound", "moth", "wraith"};
+    std::vector<std::string> pool = {"rat", "hound"};
+    if (floor >= 3) pool.push_back("moth");
+    return pool;
+}
+
+std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, std::string_view room_type, bool solo,
+                                                 Rng& rng) {
+    if (room_type == "guardian" || room_type == "boss") return floor_enemies(floors, floor);
+
+    const int f = floor;
+    const bool elite = room_type == "elite";
+    std::vector<std::string> pool = (solo && f <= 1) ? std::vector<std::string>{"rat"} : pool_for(f);
+    int n = 1;
+    double h = 1.0;
+    int extra_dice = 0;
+    int level_change = 0;
+
+    if (solo) {
+        if (f <= 2) {
+            n = 1;
+        } else if (!elite) {
+            n = rng.randf() < 0.5 ? 1 : 2;
+        } else {
+            n = f <= 3 ? 1 : 2;
+        }
+        if (elite) level_change = 1;
+        h = n == 1 ? 0.7 + 0.04 * f : 0.44 + 0.035 * f;
+        if (elite) h += n == 1 ? 0.3 : 0.12;
+    } else {
+        if (f <= 2) {
+            n = 2;
+        } else if (f <= 6) {
+            n = 3;
+        } else {
+            n = rng.randf() < 0.5 ? 3 : 4;
+        }
+        h = 1.15 + 0.05 * f;
+        if (f >= 5) extra_dice = 1;
+        if (elite) {
+            n = std::min(4, n + 1);
+            h += 0.25;
+            extra_dice += 1;
+            level_change = 1;
+        }
+    }
+
+    std::vector<std::unique_ptr<Unit>> out;
+    for (int i = 0; i < n; ++i) {
+        const std::string& key = pool[rng.pick_index(pool.size())];
+        auto unit = make_enemy(key, f, h, extra_dice, level_change);
+        if (elite) unit->name = "Elite " + unit->name;
+        out.push_back(std::move(unit));
+    }
+    return out;
+}
+
+int Db::cinders_for(std::string_view room_type, int floor, Rng& rng) {
+    if (room_type == "elite") return 40 + 3 * floor + static_cast<int>(rng.randi_range(0, 10));
+    if (room_type == "guardian") return 45 + 3 * floor;
+    if (room_type == "boss") return 90;
+    return 16 + 2 * floor + static_cast<int>(rng.randi_range(0, 8));
+}
+
+// ---- healing ------------------------------------------------------------------------------------
+
+void Db::after_fight(const std::vector<std::unique_ptr<Unit>>& party, double heal_fraction) {
+    after_fight_impl(party, heal_fraction);
+}
+
+void Db::after_fight(const std::vector<Unit*>& party, double heal_fraction) { after_fight_impl(party, heal_fraction); }
+
+void Db::heal_party(const std::vector<std::unique_ptr<Unit>>& party, double fraction, double revive_fraction) {
+    heal_party_impl(party, fraction, revive_fraction);
+}
+
+void Db::heal_party(const std::vector<Unit*>& party, double fraction, double revive_fraction) {
+    heal_party_impl(party, fraction, revive_fraction);
+}
+
+bool Db::is_boss(const Json& floors, int floor) {
+    const Json& foes = rec_arr(floor_record(floors, floor), "foes");
+    if (foes.size() != 1 || !foes[0].is_string()) return false;
+    return rec_int(rec_obj(ENEMIES, foes[0].get<std::string>()), "dice", 1) > 1;
+}
+
+// ---- gifts --------------------------------------------------------------------------------------
+
+Json Db::merge_mods(const std::vector<std::string>& gift_keys) {
+    Json mods = {{"heads", 0.0},      {"speed", 0},       {"heal_after", 0.0},          {"start_sp", 0},
+                 {"start_poise", 0},  {"start_res", 0},   {"status_bonus", Json::object()},
+                 {"sin_power", Json::object()}};
+    for (const std::string& key : gift_keys) {
+        const Json& mod = rec_obj(rec_obj(GIFTS, key), "mod");
+        for (const auto& [entry, value] : mod.items()) {
+            if (value.is_object()) {
+                Json& target = mods[entry];
+                if (!target.is_object()) target = Json::object();
+                for (const auto& [k, v] : value.items()) target[k] = add_numbers(target.contains(k) ? target[k] : Json(0), v);
+            } else {
+                mods[entry] = add_numbers(mods.contains(entry) ? mods[entry] : Json(0), value);
+            }
+        }
+    }
+    return mods;
+}
