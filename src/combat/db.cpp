@@ -218,9 +218,7 @@ std::unique_ptr<Unit> Db::make_enemy(const std::string& key, int floor, double h
     double scale = (1.0 + 0.06 * static_cast<double>(floor - 1)) * hp_mult;
     // The enemy table names only known skills, so every key reaching here is one of SKILLS.
     SkillSource source = [](const std::string& skill_key) { return std::make_unique<Skill>(Db::skill(skill_key)); };
-    Json safe = rec;
-    if (!safe.contains("speed")) safe["speed"] = Json::array({1, 1});
-    auto unit = Unit::from_data(key, safe, false, source, scale, floor / 5 + level_change);
+    auto unit = Unit::from_data(key, rec, false, source, scale, floor / 5 + level_change);
     unit->dice = std::max(1, unit->dice + extra_dice);
     return unit;
 }
