@@ -1,0 +1,72 @@
+#pragma once
+// An RGBA image that can be drawn. The pixels stay in memory and the GPU copy is made lazily for
+// whichever renderer draws it, so a texture may be created before any window exists and survives
+// a renderer being replaced (tests open many headless renderers in one process).
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/// How a texture is sampled when drawn larger or smaller than its pixels.
+enum class Filter { NEAREST, LINEAR };
+
+class Texture {
+public:
+    /// A texture of w x h pixels from tightly packed RGBA8 rows (4·w bytes each, top row first).
+    /// Sizes below 1 or a short buffer give null.
+    static std::shared_ptr<Texture> from_rgba(int w, int h, const uint8_t* rgba, Filter filter = Filter::LINEAR);
+    static std::shared_ptr<Texture> from_rgba(int w, int h, std::vector<uint8_t> rgba,
+                                              Filter filter = Filter::LINEAR);
+    /// Any SDL surface (converted to RGBA8); null when the surface is null or cannot be converted.
+    static std::shared_ptr<Texture> from_surface(SDL_Surface* surface, Filter filter = Filter::LINEAR);
+    /// The Image of the art layer or anything else with width(), height() and RGBA8 pixel bytes
+    /// behind data(); kept as a template so the engine does not link the art layer.
+    template <class Img>
+    static std::shared_ptr<Texture> from_image(const Img& img, Filter filter = Filter::LINEAR) {
+        return from_rgba(img.width(), img.height(), reinterpret_cast<const uint8_t*>(img.data()), filter);
+    }
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Filter filter() const { return filter_; }
+    void set_filter(Filter f);
+
+    /// The pixels in memory (RGBA8, row-major); changes through `pixels_mut` need `mark_dirty`.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::vector<uint8_t>& pixels_mut() { return pixels_; }
+    /// The GPU copy is refreshed from memory before the next draw (the whole image, or the given
+    /// rows only).
+    void mark_dirty();
+    void mark_dirty_rows(int y0, int y1);
+    /// Replaces all pixels with a buffer of the same size; false (and no change) otherwise.
+    bool update(const uint8_t* rgba, size_t size);
+
+    /// The SDL texture for `renderer`, created or refreshed as needed; null when SDL refuses.
+    /// Only the drawing code calls this.
+    SDL_Texture* sdl_texture(SDL_Renderer* renderer);
+
+    /// Called by the platform whenever a renderer is created or destroyed: every texture made
+    /// for an older renderer is abandoned (SDL has freed it with its renderer) and made again.
+    static void renderer_changed();
+
+private:
+    Texture() = default;
+    void _release();
+
+    int w_ = 0, h_ = 0;
+    Filter filter_ = Filter::LINEAR;
+    std::vector<uint8_t> pixels_;
+    SDL_Texture* sdl_ = nullptr;
+    SDL_Renderer* owner_ = nullptr;
+    uint64_t epoch_ = 0;
+    int dirty_y0_ = 0, dirty_y1_ = 0;  // rows [y0, y1) to upload; empty when clean
+    bool filter_dirty_ = false;
+};
+
+using TextureRef = std::shared_ptr<Texture>;
