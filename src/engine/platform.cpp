@@ -1,11 +1,17 @@
 #include "engine/platform.hpp"
 
+#include "engine/texture.hpp"
+
 #include <SDL_image.h>
 
 #include <cstdio>
 
 Platform::~Platform() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    // Textures keep their pixels and are made again for whatever renderer draws them next.
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+        Texture::renderer_changed();
+    }
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -19,7 +25,10 @@ std::unique_ptr<Platform> Platform::open_window(const std::string& title, int wi
         return nullptr;
     }
     p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+    Texture::renderer_changed();
+    SDL_ClearError();
     if (!p->renderer_) {
         std::fprintf(stderr, "Cannot create a renderer: %s\n", SDL_GetError());
         return nullptr;
@@ -41,6 +50,7 @@ std::unique_ptr<Platform> Platform::open_headless() {
         std::fprintf(stderr, "Cannot create a software renderer: %s\n", SDL_GetError());
         return nullptr;
     }
+    Texture::renderer_changed();
     SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
     return p;
 }
