@@ -66,6 +66,10 @@ bool FileOps::rename(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool FileOps::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str()) == 0;
+}
+
 bool FileOps::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool FileOps::fsync_dir(const std::string& dir) {

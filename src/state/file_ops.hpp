@@ -27,6 +27,9 @@ public:
     virtual bool close(int fd);
     /// Atomically replaces `to` by `from`.
     virtual bool rename(const std::string& from, const std::string& to);
+    /// Gives the file `from` a second name `to` (which must not exist); false where the file system
+    /// has no hard links.
+    virtual bool link(const std::string& from, const std::string& to);
     /// Deletes a file; false when it could not.
     virtual bool remove(const std::string& path);
     /// Makes the folder's entries (renames) durable.

@@ -182,17 +182,35 @@ bool ProfileStore::save(const Json& profile) {
         }
         primary_damaged_ = false;
     }
-    bool rotated = false;
     if (files_.exists(path_)) {
-        if (!files_.rename(path_, backup_path())) {
-            files_.remove(tmp);
-            return _fail("backup");
+        // Preferred: give the current profile a second name first, so that replacing it is one
+        // atomic rename and a failure at any step leaves both files exactly as they were.
+        const std::string pending = backup_path() + ".new";
+        files_.remove(pending);
+        if (files_.link(path_, pending)) {
+            if (!files_.rename(tmp, path_)) {
+                files_.remove(pending);
+                files_.remove(tmp);
+                return _fail("rename");
+            }
+            if (!files_.rename(pending, backup_path())) {
+                files_.remove(pending);
+                std::cerr << "profile: saved, but the backup could not be updated: " << path_ << "\n";
+            }
+        } else {
+            // No hard links here (some removable media): move the profile to the backup, then the
+            // new file into place, putting the profile back if that fails.
+            if (!files_.rename(path_, backup_path())) {
+                files_.remove(tmp);
+                return _fail("backup");
+            }
+            if (!files_.rename(tmp, path_)) {
+                files_.rename(backup_path(), path_);
+                files_.remove(tmp);
+                return _fail("rename");
+            }
         }
-        rotated = true;
-    }
-    if (!files_.rename(tmp, path_)) {
-        // Put the profile back where the next start looks first.
-        if (rotated) files_.rename(backup_path(), path_);
+    } else if (!files_.rename(tmp, path_)) {
         files_.remove(tmp);
         return _fail("rename");
     }
