@@ -25,6 +25,8 @@ inline const Json& skill_table() {
         {"jab", flat_skill(4, 2)},
         {"big", flat_skill(30, 3)},
         {"zero", flat_skill(0, 1)},
+        {"cut", Json{{"base", 4}, {"coin", 0}, {"coins", 2},
+                     {"effects", Json::array({Json{{"when", "hit"}, {"status", "bleed"}, {"pot", 1}, {"cnt", 1}}})}}},
         {"evade", Json{{"kind", "evade"}, {"base", 50}, {"coin", 0}, {"coins", 1}}},
         {"guard", Json{{"kind", "guard"}, {"base", 7}, {"coin", 0}, {"coins", 1}}},
     };
