@@ -129,6 +129,7 @@ void Node::set_size(Vec2 s) {
     if (s == size_) return;
     size_ = s;
     queue_layout();
+    _resized();
     resized.emit();
 }
 

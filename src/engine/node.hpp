@@ -256,11 +256,15 @@ public:
     /// True when a local point belongs to the element (for the pointer).
     virtual bool has_point(Vec2 local) const { return Rect({}, size_).contains(local); }
     virtual void _mouse_enter() {}
+    /// Called after the size changed (before `resized` is emitted).
+    virtual void _resized() {}
     virtual void _mouse_exit() {}
     virtual void _focus_enter() {}
     virtual void _focus_exit() {}
     /// Keyboard focus is only given to elements that want it.
     virtual bool focusable() const { return false; }
+    /// The text the element shows, if any (found by the harness's text search).
+    virtual std::string_view visible_text() const { return {}; }
 
     void set_hovered(bool h);
 
