@@ -61,3 +61,10 @@ int Progress::refund(int rarity) {
     auto it = DUPE_REFUND.find(rarity);
     return it == DUPE_REFUND.end() ? 0 : it->second;
 }
+
+int Progress::draw_rarity(double roll, bool have_2, bool have_3) {
+    int rarity = roll < RATES.at(3) ? 3 : 2;
+    if (rarity == 3 ? have_3 : have_2) return rarity;
+    if (have_2) return 2;
+    return have_3 ? 3 : 0;
+}

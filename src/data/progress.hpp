@@ -43,6 +43,9 @@ public:
     static std::string text(const Mission& m, int64_t g);
     /// Every drawable roster key (all but the base IDs), in roster order.
     static std::vector<std::string> pool();
+    /// Rarity of one draw from a uniform real `roll`: 3 below its rate, else 2; an empty rarity gives
+    /// way to 2, then to 3; 0 when neither has any ID.
+    static int draw_rarity(double roll, bool have_2, bool have_3);
     /// Refund for a duplicate of this rarity (0 for an unknown rarity).
     static int refund(int rarity);
 };

@@ -267,14 +267,13 @@ std::vector<Json> Game::draw(int n) {
     std::map<int, std::vector<std::string>> by_rarity;
     for (const std::string& key : Progress::pool()) by_rarity[Roster::rarity(Roster::ids()[key])].push_back(key);
     for (int i = 0; i < n; ++i) {
-        int rarity = rng.randf() < Progress::RATES.at(3) ? 3 : 2;
-        if (by_rarity[rarity].empty()) rarity = by_rarity[2].empty() ? 3 : 2;
-        const std::vector<std::string>& list = by_rarity[rarity];
-        if (list.empty()) {
+        int rarity = Progress::draw_rarity(rng.randf(), !by_rarity[2].empty(), !by_rarity[3].empty());
+        if (rarity == 0) {
             // Nothing to draw at all: the draw is not taken.
             tokens += Progress::DRAW_COST;
             continue;
         }
+        const std::vector<std::string>& list = by_rarity[rarity];
         const std::string& key = list[rng.pick_index(list.size())];
         bool fresh = std::find(owned.begin(), owned.end(), key) == owned.end();
         int refund = 0;
