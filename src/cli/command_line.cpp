@@ -1,6 +1,7 @@
 #include "cli/command_line.hpp"
 
 #include "cli/run_game.hpp"
+#include "cli/tools.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,12 @@ struct Subcommand {
 
 // Tools that print or write files and never open a window. Each takes the arguments after its name.
 const std::vector<Subcommand>& subcommands() {
-    static const std::vector<Subcommand> table = {};
+    static const std::vector<Subcommand> table = {
+        {"simulate", "simulate --runs N [--mode tower|builder] ...   play whole runs, print a balance report",
+         run_simulate},
+        {"inspect", "inspect ids|map|encounter|battle ...             print what the rules produce",
+         run_inspect},
+    };
     return table;
 }
 

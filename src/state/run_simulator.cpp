@@ -15,6 +15,7 @@ constexpr double HURT = 0.6;        // mean HP ratio below which the player look
 constexpr double REST_HEALS = 0.75;  // below this a rest heals instead of levelling
 constexpr int EXIT_DOOR_FROM = 7;
 constexpr double LOSING_BADLY = 0.25;  // clash odds below which a guard is better than an attack
+constexpr int GREEDY_TRIALS = 100;     // enough to rank two options; the planning preview uses more
 
 bool contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -281,7 +282,7 @@ void RunSimulator::_treasure(RunOutcome& out) {
 
 // ---- battles -----------------------------------------------------------------------------------
 
-int RunSimulator::fight(const std::function<void(const BattleLogic&)>& on_turn) {
+int RunSimulator::fight(const TurnWatcher& watch) {
     BattleLogic battle;
     std::vector<Unit*> allies;
     for (const auto& u : game_.party) allies.push_back(u.get());
@@ -296,12 +297,13 @@ int RunSimulator::fight(const std::function<void(const BattleLogic&)>& on_turn) 
     while (battle.result.empty()) {
         if (turns >= TURN_CAP) throw SimCapExceeded{"a battle went past " + std::to_string(TURN_CAP) + " turns"};
         battle.begin_turn();
+        if (watch) watch(battle, false);
         if (policy_ == SimPolicy::greedy) plan_greedy(battle);
         battle.auto_assign();
         battle.resolve();
         ++turns;
         for (size_t i = 0; i < Sin::ALL.size(); ++i) game_.resources[std::string(Sin::ALL[i])] = battle.res[i];
-        if (on_turn) on_turn(battle);
+        if (watch) watch(battle, true);
     }
     game_.on_battle_end(battle.result);
     return turns;
@@ -321,7 +323,7 @@ void RunSimulator::plan_greedy(BattleLogic& battle) {
             if (!option || !battle.choose_skill(*slot, option)) continue;
             Slot* aim = threat ? threat : battle._best_target_for(*slot);
             battle.set_target(*slot, aim);
-            const double odds = aim ? battle.clash_odds(*slot, *aim) : 0.5;
+            const double odds = aim ? battle.clash_odds(*slot, *aim, GREEDY_TRIALS) : 0.5;
             if (odds > best_odds) best_odds = odds, best = option;
         }
         Skill* guard = slot->unit->defense();

@@ -82,10 +82,12 @@ public:
     /// Throws SimCapExceeded when a cap trips.
     RunOutcome play_run(const std::string& mode, const std::string& sinner);
 
+    /// Sees the fight after each turn has begun (resolved false) and after it was resolved (true).
+    using TurnWatcher = std::function<void(const BattleLogic&, bool resolved)>;
+
     /// Fights the battle of the current room to its end with the policy's plans and settles it with
-    /// `on_battle_end`. `on_turn` (when set) sees the fight after each resolved turn. Returns the
-    /// number of turns.
-    int fight(const std::function<void(const BattleLogic&)>& on_turn = {});
+    /// `on_battle_end`. Returns the number of turns.
+    int fight(const TurnWatcher& watch = {});
 
     /// Plans every ally die of the current turn by the greedy rule.
     static void plan_greedy(BattleLogic& battle);
