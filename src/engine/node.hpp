@@ -300,7 +300,7 @@ private:
     bool queued_free_ = false;
     bool processing_ = false;
     bool hovered_ = false;
-    MouseFilter filter_ = MouseFilter::STOP;
+    MouseFilter filter_ = MouseFilter::PASS;  // a plain holder; widgets choose their own
     Cursor cursor_ = Cursor::ARROW;
     std::string tooltip_;
     unsigned flags_h_ = SIZE_FILL, flags_v_ = SIZE_FILL;

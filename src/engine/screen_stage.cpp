@@ -183,6 +183,10 @@ void Stage::_pick(Vec2 p, std::vector<NodeRef>& out) {
 
 Node* Stage::node_at(Vec2 p) {
     _pick(p, scratch_);
+    // The element that stops the pointer is what a click reaches for sure; pass-through holders
+    // above it only count when nothing stops it.
+    for (auto& h : scratch_)
+        if (Node* n = h.get(); n && n->mouse_filter() == MouseFilter::STOP) return n;
     return scratch_.empty() ? nullptr : scratch_.front().get();
 }
 
@@ -257,16 +261,26 @@ void Stage::_pointer_event(const InputEvent& in) {
     scratch_.clear();
     for (auto& h : hits_) scratch_.push_back(h);
     const uint64_t version = Node::tree_version();
+    bool accepted = false;
     for (auto& h : scratch_) {
         Node* n = h.get();
         if (!n) break;
-        bool accepted = deliver(n);
-        if (Node::tree_version() != version) break;  // the tree changed under the pointer
+        accepted = deliver(n);
+        if (Node::tree_version() != version) return;  // the tree changed under the pointer
         if (accepted) {
             if (ev.type == InputType::POINTER_DOWN) captured_ = n->weak();
             break;
         }
         if (n->mouse_filter() == MouseFilter::STOP) break;
+    }
+    // The wheel over a button in a scrolling list must still scroll it: wheel events nobody took
+    // climb from the topmost element through its ancestors.
+    if (!accepted && ev.type == InputType::WHEEL && !scratch_.empty()) {
+        Node* top = scratch_.front().get();
+        for (Node* n = top ? top->parent() : nullptr; n; n = n->parent()) {
+            if (n->mouse_filter() == MouseFilter::IGNORE) continue;
+            if (deliver(n) || Node::tree_version() != version) return;
+        }
     }
 }
 

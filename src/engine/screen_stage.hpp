@@ -66,8 +66,8 @@ public:
     void pointer_left();
     Vec2 pointer() const { return pointer_; }
 
-    /// The topmost element under p that takes the pointer (what a click there would reach
-    /// first), or null.
+    /// The topmost element under p that stops the pointer, else the topmost one that lets it
+    /// pass, else null.
     Node* node_at(Vec2 p);
     /// The cursor shape for the element under the pointer.
     Cursor cursor() const { return cursor_; }

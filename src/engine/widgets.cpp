@@ -129,6 +129,7 @@ void Label::_draw(Canvas& canvas) {
 // ---- rectangles --------------------------------------------------------------------------------
 
 ColorRect::ColorRect(Rgba color, Vec2 size) : color_(color) {
+    set_mouse_filter(MouseFilter::STOP);
     if (size.x > 0 || size.y > 0) set_size(size);
 }
 
@@ -136,7 +137,7 @@ void ColorRect::_draw(Canvas& canvas) {
     if (color_.a > 0) canvas.fill_rect({{}, size()}, color_);
 }
 
-BoxRect::BoxRect(const StyleBox& box) : box_(box) {}
+BoxRect::BoxRect(const StyleBox& box) : box_(box) { set_mouse_filter(MouseFilter::STOP); }
 
 void BoxRect::_draw(Canvas& canvas) { canvas.draw_box(box_, {{}, size()}); }
 
