@@ -469,7 +469,10 @@ void Doll::_prop(PixelCanvas& c, const Ctx& k) {
     } else if (p == "umbrella") {
         c.line(hx_, hy, hx_ + 5, g.top - 1, hx("3a2a2a"));
         c.ellipse(hx_ + 5, g.top - 1, 7, 3, c3);
-        c.rect(hx_ - 2, g.top - 1, 15, 2, c3.darkened(0.15f));
+        // The rim hangs under the dome, scalloped between the ribs.
+        c.rect(hx_ - 2, g.top + 1, 15, 2, c3.darkened(0.15f));
+        for (int x = hx_ - 1; x < hx_ + 13; x += 3) c.px(x, g.top + 2, Color::transparent());
+        c.px(hx_ + 5, g.top - 5, hx("3a2a2a"));
     } else if (p == "lantern") {
         // Kept clear of the bottom row, which only a hakama reaches.
         const int ly = std::min(hy + 4, GROUND - 6);
@@ -484,10 +487,15 @@ void Doll::_prop(PixelCanvas& c, const Ctx& k) {
         c.ellipse(hx_ - 0.5, hy - 8.5, 2, 2, c3);
         c.px(hx_ - 1, hy - 9, hx("f0c040"));
     } else if (p == "plush") {
-        const Color fur = hx("b08050");
-        c.ellipse(lx + 0.5, hy + 1.5, 3, 3, fur);
+        const Color fur = hx("b08050"), dark = hx("3a2a2a");
+        c.ellipse(lx + 0.5, hy + 2, 3, 3, fur);
         c.ellipse(lx + 0.5, hy - 3, 2.5, 2.5, fur);
-        c.px(lx - 1, hy - 5, fur);
+        c.px(lx - 2, hy - 5, fur);
         c.px(lx + 2, hy - 5, fur);
+        // Button eyes and a pale muzzle, so the head reads apart from the body.
+        c.px(lx - 1, hy - 3, dark);
+        c.px(lx + 1, hy - 3, dark);
+        c.px(lx, hy - 2, fur.lightened(0.4f));
+        c.rect(lx - 1, hy + 2, 3, 2, fur.lightened(0.25f));
     }
 }
