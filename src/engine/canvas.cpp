@@ -9,6 +9,10 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 // Miter joins of sharp corners are capped so that spikes stay short.
 constexpr float MAX_MITER = 3.0f;
+// Antialiasing fades an edge out over one pixel beyond it. Solid up to the true edge keeps shapes
+// centred on their geometry on every backend (the software renderer truncates vertex positions,
+// so a fringe straddling the edge by half pixels would shift by half a pixel there).
+constexpr float FRINGE = 1.0f;
 
 float signed_area(std::span<const Vec2> pts) {
     float a = 0;
@@ -57,8 +61,9 @@ int circle_segments(float screen_radius) {
 }  // namespace
 
 Canvas::Canvas(SDL_Renderer* renderer) : renderer_(renderer) {
-    const uint8_t px[4] = {255, 255, 255, 255};
-    white_ = Texture::from_rgba(1, 1, px, Filter::NEAREST);
+    // Not 1 x 1: the software renderer takes a single-pixel texture for a plain fill and then
+    // ignores additive blending.
+    white_ = Texture::from_rgba(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255), Filter::NEAREST);
     verts_.reserve(4096);
     indices_.reserve(8192);
     begin_frame();
@@ -90,7 +95,16 @@ void Canvas::flush() {
         if (clip_dirty_) _apply_clip();
         SDL_Texture* t = batch_tex_->sdl_texture(renderer_);
         if (t) {
-            SDL_SetTextureBlendMode(t, batch_blend_ == Blend::ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            SDL_BlendMode want = batch_blend_ == Blend::ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, have;
+            // The software renderer turns plain quads into rectangle fills, which use the
+            // renderer's own blend mode rather than the texture's.
+            SDL_SetRenderDrawBlendMode(renderer_, want);
+            if (SDL_GetTextureBlendMode(t, &have) != 0 || have != want) {
+                // Some renderers read a texture's blend mode when the queued draws run, not when
+                // they are queued: draws made in the old mode must run first.
+                SDL_RenderFlush(renderer_);
+                SDL_SetTextureBlendMode(t, want);
+            }
             SDL_RenderGeometry(renderer_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                                static_cast<int>(indices_.size()));
             ++draw_calls_;
@@ -181,6 +195,14 @@ uint32_t Canvas::_vertex_screen(Vec2 p, const SDL_Color& col, float u, float v) 
     return static_cast<uint32_t>(verts_.size() - 1);
 }
 
+uint32_t Canvas::_plain(Vec2 p, const SDL_Color& col) {
+    // Texture coordinates vary from vertex to vertex: the software renderer treats triangles
+    // whose coordinates are all equal as plain fills and then ignores additive blending.
+    static constexpr float U[3] = {0.125f, 0.875f, 0.5f}, V[3] = {0.125f, 0.125f, 0.875f};
+    auto k = verts_.size() % 3;
+    return _vertex_screen(p, col, U[k], V[k]);
+}
+
 uint32_t Canvas::_vertex(Vec2 local, const SDL_Color& col, float u, float v) {
     return _vertex_screen(transform().apply(local), col, u, v);
 }
@@ -222,7 +244,7 @@ void Canvas::_fill_convex_screen(std::span<const Vec2> pts, const SDL_Color& col
     if (std::fabs(area) < 1e-6f && !aa) return;
     if (!aa) {
         uint32_t base = static_cast<uint32_t>(verts_.size());
-        for (const Vec2& p : pts) _vertex_screen(p, col, 0.5f, 0.5f);
+        for (const Vec2& p : pts) _plain(p, col);
         for (size_t i = 1; i + 1 < n; ++i) _tri(base, base + i, base + i + 1);
         return;
     }
@@ -231,8 +253,8 @@ void Canvas::_fill_convex_screen(std::span<const Vec2> pts, const SDL_Color& col
     SDL_Color clear = with_alpha(col, 0);
     uint32_t base = static_cast<uint32_t>(verts_.size());
     for (size_t i = 0; i < n; ++i) {
-        _vertex_screen(pts[i] - scratch_d_[i] * 0.5f, col, 0.5f, 0.5f);
-        _vertex_screen(pts[i] + scratch_d_[i] * 0.5f, clear, 0.5f, 0.5f);
+        _plain(pts[i], col);
+        _plain(pts[i] + scratch_d_[i] * FRINGE, clear);
     }
     for (size_t i = 1; i + 1 < n; ++i) _tri(base, base + 2 * i, base + 2 * (i + 1));
     for (size_t i = 0; i < n; ++i) {
@@ -251,8 +273,8 @@ void Canvas::_fringe_screen(std::span<const Vec2> pts, const SDL_Color& col, flo
     SDL_Color clear = with_alpha(col, 0);
     uint32_t base = static_cast<uint32_t>(verts_.size());
     for (size_t i = 0; i < n; ++i) {
-        _vertex_screen(pts[i] - scratch_d_[i] * in, col, 0.5f, 0.5f);
-        _vertex_screen(pts[i] + scratch_d_[i] * out, clear, 0.5f, 0.5f);
+        _plain(pts[i] - scratch_d_[i] * in, col);
+        _plain(pts[i] + scratch_d_[i] * out, clear);
     }
     for (size_t i = 0; i < n; ++i) {
         uint32_t a0 = base + 2 * i, a1 = a0 + 1;
@@ -270,7 +292,7 @@ void Canvas::_fill_concave_screen(std::span<const Vec2> pts, const SDL_Color& co
     if (std::fabs(area) < 1e-6f) return;
     float sign = area > 0 ? 1.0f : -1.0f;
     uint32_t base = static_cast<uint32_t>(verts_.size());
-    for (const Vec2& p : pts) _vertex_screen(p, col, 0.5f, 0.5f);
+    for (const Vec2& p : pts) _plain(p, col);
 
     // Ear clipping over the remaining vertex ring.
     std::vector<int>& ring = scratch_idx_;
@@ -307,7 +329,7 @@ void Canvas::_fill_concave_screen(std::span<const Vec2> pts, const SDL_Color& co
         }
     }
     if (ring.size() == 3) _tri(base + ring[0], base + ring[1], base + ring[2]);
-    if (aa) _fringe_screen(pts, col, 1.0f, 0.0f);
+    if (aa) _fringe_screen(pts, col, FRINGE, 0.0f);
 }
 
 void Canvas::_polyline_screen(std::span<const Vec2> pts, const Rgba& c, float width, bool closed, bool aa) {
@@ -316,9 +338,8 @@ void Canvas::_polyline_screen(std::span<const Vec2> pts, const Rgba& c, float wi
     _use(nullptr, blend_);
     SDL_Color col = _color(c, width < 1.0f ? std::max(width, 0.0f) : 1.0f);
     SDL_Color clear = with_alpha(col, 0);
-    float half = std::max(width, 1.0f) * 0.5f;
-    float core = aa ? std::max(half - 0.5f, 0.0f) : half;
-    float fringe = aa ? half + 0.5f : half;
+    float core = std::max(width, 1.0f) * 0.5f;
+    float fringe = aa ? core + FRINGE : core;
 
     // Per-point miter normals (left side of the direction of travel).
     std::vector<Vec2>& nrm = scratch_d_;
@@ -351,10 +372,10 @@ void Canvas::_polyline_screen(std::span<const Vec2> pts, const Rgba& c, float wi
     uint32_t base = static_cast<uint32_t>(verts_.size());
     for (size_t i = 0; i < n; ++i) {
         const Vec2 p = pts[i], d = nrm[i];
-        _vertex_screen(p + d * fringe, aa ? clear : col, 0.5f, 0.5f);
-        _vertex_screen(p + d * core, col, 0.5f, 0.5f);
-        _vertex_screen(p - d * core, col, 0.5f, 0.5f);
-        _vertex_screen(p - d * fringe, aa ? clear : col, 0.5f, 0.5f);
+        _plain(p + d * fringe, aa ? clear : col);
+        _plain(p + d * core, col);
+        _plain(p - d * core, col);
+        _plain(p - d * fringe, aa ? clear : col);
     }
     for (size_t s = 0; s < segs; ++s) {
         uint32_t a = base + 4 * static_cast<uint32_t>(s), b = base + 4 * static_cast<uint32_t>((s + 1) % n);
@@ -371,8 +392,8 @@ void Canvas::_ring_between(std::span<const Vec2> outer, std::span<const Vec2> in
     if (n < 2) return;
     uint32_t base = static_cast<uint32_t>(verts_.size());
     for (size_t i = 0; i < n; ++i) {
-        _vertex_screen(outer[i], col, 0.5f, 0.5f);
-        _vertex_screen(inner[i], col, 0.5f, 0.5f);
+        _plain(outer[i], col);
+        _plain(inner[i], col);
     }
     for (size_t i = 0; i < n; ++i) {
         uint32_t a0 = base + 2 * i, a1 = a0 + 1;
@@ -389,10 +410,10 @@ void Canvas::fill_rect(const Rect& r, const Rgba& c) {
     _with_overbright(c, [&](const Rgba& eff) {
         _use(nullptr, blend_);
         SDL_Color col = _color(eff);
-        uint32_t a = _vertex({r.x, r.y}, col, 0.5f, 0.5f);
-        uint32_t b = _vertex({r.right(), r.y}, col, 0.5f, 0.5f);
-        uint32_t cc = _vertex({r.right(), r.bottom()}, col, 0.5f, 0.5f);
-        uint32_t d = _vertex({r.x, r.bottom()}, col, 0.5f, 0.5f);
+        uint32_t a = _plain(transform().apply({r.x, r.y}), col);
+        uint32_t b = _plain(transform().apply({r.right(), r.y}), col);
+        uint32_t cc = _plain(transform().apply({r.right(), r.bottom()}), col);
+        uint32_t d = _plain(transform().apply({r.x, r.bottom()}), col);
         _tri(a, b, cc);
         _tri(a, cc, d);
     });
@@ -507,8 +528,10 @@ void Canvas::draw_mesh(Texture* tex, std::span<const Vec2> pos, std::span<const 
         SDL_Color col = _color(eff);
         uint32_t base = static_cast<uint32_t>(verts_.size());
         for (size_t i = 0; i < pos.size(); ++i) {
-            Vec2 t = (tex && i < uv.size()) ? Vec2{uv[i].x * inv_tw_, uv[i].y * inv_th_} : Vec2{0.5f, 0.5f};
-            _vertex(pos[i], col, t.x, t.y);
+            if (tex && i < uv.size())
+                _vertex(pos[i], col, uv[i].x * inv_tw_, uv[i].y * inv_th_);
+            else
+                _plain(transform().apply(pos[i]), col);
         }
         int n = static_cast<int>(pos.size());
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {

@@ -105,6 +105,7 @@ private:
     void _use(Texture* tex, Blend blend);
     uint32_t _vertex(Vec2 local, const SDL_Color& col, float u, float v);
     uint32_t _vertex_screen(Vec2 screen, const SDL_Color& col, float u, float v);
+    uint32_t _plain(Vec2 screen, const SDL_Color& col);
     void _tri(uint32_t i0, uint32_t i1, uint32_t i2);
     SDL_Color _color(const Rgba& c, float extra_alpha = 1.0f) const;
     void _apply_clip();

@@ -91,7 +91,7 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
     const Xform& x = transform();
     const float sc = std::max(std::sqrt(std::fabs(x.determinant())), 1e-4f);
     const bool aa = s.antialiased;
-    const float edge = aa ? 0.5f : 0.0f;  // screen pixels
+    const float edge = aa ? 1.0f : 0.0f;  // width of the fading fringe outside the box, screen pixels
     const float rad = std::clamp(s.radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     const int segs = rad <= 0 ? 1 : s.cut_corners ? 1 : std::clamp(static_cast<int>(std::ceil(rad * sc * 0.5f)), 3, 24);
     const float cy = r.center().y;
@@ -115,13 +115,13 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
         SDL_Color sc_col = col(s.shadow);
         SDL_Color clear = sc_col;
         clear.a = 0;
-        float fade = std::max(s.shadow_size * sc, edge * 2);
-        float in = s.shadow_size > 0 ? 0.0f : edge;
+        float fade = std::max(s.shadow_size * sc, edge);
+        float in = 0.0f;
         uint32_t base = static_cast<uint32_t>(verts_.size());
         size_t n = pa.size();
         for (size_t i = 0; i < n; ++i) {
-            _vertex_screen(pa[i] - nrm[i] * in, sc_col, 0.5f, 0.5f);
-            _vertex_screen(pa[i] + nrm[i] * (fade - in), clear, 0.5f, 0.5f);
+            _plain(pa[i] - nrm[i] * in, sc_col);
+            _plain(pa[i] + nrm[i] * (fade - in), clear);
         }
         for (size_t i = 1; i + 1 < n; ++i) _tri(base, base + 2 * i, base + 2 * (i + 1));
         for (size_t i = 0; i < n; ++i) {
@@ -148,24 +148,22 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
         bw[BOTTOM] *= k;
     }
 
-    // Outer silhouette half a pixel outside and half a pixel inside the box's edge, with the side
-    // of each point so that the fringe takes the right colour.
+    // Outer silhouette one fringe outside the box's edge, and the edge itself, with the side of
+    // each point so that the fringe takes the right colour.
     const float e_local = edge / sc;
     auto grown_radius = [&](float d) {
         return std::max(0.0f, s.cut_corners ? rad + d * CUT_INSET : rad + d);
     };
-    float ro[4], ri[4];
+    float ro[4];
     std::fill(ro, ro + 4, rad > 0 ? grown_radius(e_local) : 0.0f);
-    std::fill(ri, ri + 4, rad > 0 ? grown_radius(-e_local) : 0.0f);
     box_outline(r.grown(e_local), ro, ro, segs, pa, &sides);
     skew_and_transform(pa, s.skew, cy, x);
-    box_outline(r.grown(-e_local), ri, ri, segs, pb, nullptr);
+    box_outline(r, radii, radii, segs, pb, nullptr);
     skew_and_transform(pb, s.skew, cy, x);
     const size_t n = std::min(pa.size(), pb.size());
 
-    // Inner outline: inset by the borders (at least the fringe's half pixel, so the fill meets it).
-    float in_l = std::max(bw[LEFT], e_local), in_t = std::max(bw[TOP], e_local);
-    float in_r = std::max(bw[RIGHT], e_local), in_b = std::max(bw[BOTTOM], e_local);
+    // Inner outline: inset by the borders.
+    float in_l = bw[LEFT], in_t = bw[TOP], in_r = bw[RIGHT], in_b = bw[BOTTOM];
     Rect inner{r.x + in_l, r.y + in_t, std::max(0.0f, r.w - in_l - in_r), std::max(0.0f, r.h - in_t - in_b)};
     float irx[4], iry[4];
     const float inset_x[4] = {in_l, in_r, in_r, in_l}, inset_y[4] = {in_t, in_t, in_b, in_b};
@@ -186,7 +184,7 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
     if (s.bg.a > 0 && pc.size() >= 3) {
         SDL_Color fill = col(s.bg);
         uint32_t base = static_cast<uint32_t>(verts_.size());
-        for (const Vec2& p : pc) _vertex_screen(p, fill, 0.5f, 0.5f);
+        for (const Vec2& p : pc) _plain(p, fill);
         for (size_t i = 1; i + 1 < pc.size(); ++i) _tri(base, base + i, base + i + 1);
     }
     if (has_border) _ring_between(pb, pc, col(s.border));
@@ -203,9 +201,9 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
             else
                 bordered = bw[side] > 0;
             SDL_Color c = bordered ? bcol : fcol;
-            _vertex_screen(pb[i], c, 0.5f, 0.5f);
+            _plain(pb[i], c);
             c.a = 0;
-            _vertex_screen(pa[i], c, 0.5f, 0.5f);
+            _plain(pa[i], c);
         }
         for (size_t i = 0; i < n; ++i) {
             uint32_t a0 = base + 2 * i, a1 = a0 + 1, b0 = base + 2 * ((i + 1) % n), b1 = b0 + 1;
