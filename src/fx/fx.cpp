@@ -114,7 +114,8 @@ Fx::Fx(std::string data_dir, Rng* rng) : data_dir_(std::move(data_dir)), rng_(rn
 Fx::~Fx() {
     if (g_current == this) g_current = nullptr;
     // Effects waiting on the overlay call back into this object; they go with it.
-    if (Node* l = layer_ref_.get()) l->free_children();
+    if (Node* l = layer_ref_.get()) l->queue_free();
+    if (Node* f = flash_ref_.get()) f->queue_free();
     if (auto* d = static_cast<FxDriver*>(driver_ref_.get())) {
         d->detach();
         d->queue_free();

@@ -4,11 +4,18 @@
 // two halves of a screen change. Static only; every builder returns a new element that the caller
 // places and owns.
 
+#include "engine/button.hpp"
+#include "engine/containers.hpp"
 #include "engine/draw_types.hpp"
 #include "engine/font.hpp"
 #include "engine/style_box.hpp"
+#include "engine/texture.hpp"
+#include "engine/theme.hpp"
+#include "engine/widgets.hpp"
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,4 +87,82 @@ public:
         StyleBox normal, hover, pressed, disabled, focus;
     };
     static ButtonBoxes _button_boxes(Rgba c);
+
+    // ---- theme --------------------------------------------------------------------------------
+    /// The window-wide theme of the kit; start-up applies it with set_theme before any screen.
+    static Theme make_theme();
+
+    // ---- wiring (set once at start-up; tests set recorders) -----------------------------------
+    /// Plays a sound by name, volume in dB and pitch jitter; unset plays nothing.
+    static inline std::function<void(const std::string&, double, double)> sound;
+    /// Replaces the current screen with the screen of that name, at the end of the frame; unset,
+    /// the registered screen of that name goes onto the current stage.
+    static inline std::function<void(const std::string&)> open_screen;
+    /// Does what open_screen says; an unknown name changes nothing.
+    static void replace_screen(const std::string& name);
+    /// Screen the top bar's back button returns to by default.
+    static constexpr std::string_view MAIN_MENU = "main_menu";
+
+    // ---- text and buttons ---------------------------------------------------------------------
+    /// A text label; from size 22 up it is set in the title font.
+    static std::unique_ptr<Label> label(const std::string& text, int size = 16, Rgba color = INK);
+    /// A label in the title font with a black outline of heading_outline(size).
+    static std::unique_ptr<Label> heading(const std::string& text, int size = 40, Rgba color = INK);
+    /// A kit button: its own five boxes of `color`, at least 44 high. Pressing plays "click" at
+    /// -4 dB; the pointer entering it plays "click" at -22 dB, only while it is enabled.
+    static std::unique_ptr<Button> button(const std::string& text, Rgba color = ACCENT, int size = 18);
+    /// A panel on panel_box(bg at alpha 0.92, border).
+    static std::unique_ptr<Panel> panel(Rgba bg = PANEL, Rgba border = PANEL_L);
+
+    // ---- icons --------------------------------------------------------------------------------
+    /// The icon ICON_DIR + name + ".png", or null. Each name is looked up once per run; misses
+    /// are remembered too.
+    static TextureRef icon(const std::string& name);
+    /// A size x size image of icon(name) (empty when there is none), aspect kept and centred,
+    /// multiplied by tint, smoothly scaled, transparent to the pointer.
+    static std::unique_ptr<ImageRect> icon_rect(const std::string& name, int size = 24, Rgba tint = WHITE);
+
+    // ---- small widgets ------------------------------------------------------------------------
+    /// A pill of the icon (or the fallback text when the icon is missing) and a value label
+    /// named "Value" that screens find to change the number later.
+    static std::unique_ptr<Panel> chip(const std::string& icon_name, const std::string& text, Rgba col = INK,
+                                       const std::string& fallback = "");
+    /// A progress bar without text, at least h high, with a highlight line along its fill.
+    static std::unique_ptr<ProgressBar> bar(Rgba fill, float h = 12);
+    /// A plain strip of w x h that keeps its width in a row; transparent to the pointer.
+    static std::unique_ptr<ColorRect> rule(Rgba col = ACCENT, float w = 220, float h = 3);
+    /// A small box of a dim name over a big value, at least 70 wide.
+    static std::unique_ptr<Panel> stat(const std::string& name, const std::string& value, Rgba col = INK);
+    /// n star characters in the rarity colour of n (clamped to 0..3).
+    static std::unique_ptr<Label> stars(int n, int size = 16);
+    /// A small pill in a sin's colour: its icon when there is one and the text (the sin's title
+    /// when empty).
+    static std::unique_ptr<Panel> sin_chip(const std::string& sin, const std::string& text = "");
+
+    // ---- screen furniture ---------------------------------------------------------------------
+    /// Adds to parent the BG fill, the backdrop image (art/bg/ + art + ".png", or the battle
+    /// image at no more than 0.28 brightness when art is empty) tinted darker and slightly
+    /// violet, the vignette and, when asked, the embers. Returns the image element, or null when
+    /// the image does not exist.
+    static ImageRect* backdrop(Node* parent, const std::string& art = "", float dim = 0.55f, bool embers = true);
+    /// The tint backdrop gives an image at brightness dim.
+    static Rgba backdrop_tint(float dim);
+    /// A full-screen radial darkening towards the edges; transparent to the pointer.
+    static std::unique_ptr<ImageRect> vignette(float strength = 0.85f);
+    /// A vertical black gradient from top_alpha to bottom_alpha; the caller sizes and places it.
+    static std::unique_ptr<ImageRect> fade(float top_alpha = 0, float bottom_alpha = 0.9f);
+    /// A full-screen holder of `amount` rising embers, full from the first frame.
+    static std::unique_ptr<Node> ember_field(int amount = 40);
+    /// Adds the shade and the bar of a screen's title (with a back button unless back is empty)
+    /// to parent; returns the right-aligned row for the caller's chips and buttons.
+    static Row* top_bar(Node* parent, const std::string& title, const std::string& sub = "",
+                        const std::string& back = std::string(MAIN_MENU));
+    /// A black cover over the screen that fades out over t seconds and then removes itself.
+    static ColorRect* fade_in(Node* parent, double t = 0.35);
+    /// Leaves the screen: a black cover that takes every click fades in over t seconds, then the
+    /// screen named `screen` replaces the current one.
+    static ColorRect* go(Node* from, const std::string& screen, double t = 0.25);
+
+    /// Upper case of the ASCII letters (titles and headings).
+    static std::string upper(std::string_view s);
 };

@@ -94,3 +94,44 @@ UI::ButtonBoxes UI::_button_boxes(Rgba c) {
     b.focus.shadow = CLEAR;
     return b;
 }
+
+Theme UI::make_theme() {
+    Theme t;
+    t.font = body_font();
+    t.font_size = 16;
+    t.label_color = INK;
+    t.rich_color = INK;
+    t.rich_bold_font = bold_font();
+
+    t.button_font = title_font();
+    t.button_font_size = 18;
+    const ButtonBoxes b = _button_boxes(ACCENT);
+    t.button_normal = b.normal;
+    t.button_hover = b.hover;
+    t.button_pressed = b.pressed;
+    t.button_disabled = b.disabled;
+    t.button_focus = b.focus;
+    t.button_text = INK;
+    t.button_text_hover = WHITE;
+    t.button_text_pressed = WHITE;
+    t.button_text_disabled = Rgba::hex("5d5266");
+
+    t.panel = panel_box();
+
+    t.tooltip = box(Rgba(0.04f, 0.03f, 0.06f, 0.96f), darkened(GOLD, 0.3f), 1, 3, 10);
+    t.tooltip_text = INK;
+    t.tooltip_font_size = 15;
+
+    t.field_normal = box(Rgba::hex("0c0910"), LINE, 1, 2, 8);
+    t.field_focus = box(Rgba::hex("0c0910"), ACCENT, 1, 2, 8);
+    t.field_text = INK;
+
+    t.scroll_grabber = box(Rgba::hex("4a3757"), CLEAR, 0, 3, 0);
+    t.scroll_grabber_hover = box(darkened(ACCENT, 0.2f), CLEAR, 0, 3, 0);
+    t.scroll_grabber_pressed = t.scroll_grabber_hover;
+    t.scroll_track = box(Rgba(0, 0, 0, 0.35f), CLEAR, 0, 3, 0);
+
+    t.row_spacing = 8;
+    t.column_spacing = 6;
+    return t;
+}
