@@ -86,11 +86,17 @@ Image Sprites::hound() {
     PixelCanvas c(32, 32);
     // Far legs, behind the body.
     c.rect(12, 21, 3, 8, dark);
-    c.rect(26, 21, 3, 8, dark);
+    c.rect(25, 21, 3, 8, dark);
     // Tail raised toward the upper right.
+    c.line(26, 17, 30, 11, brown);
     c.line(27, 17, 31, 11, brown);
-    c.line(28, 17, 31, 12, brown);
-    c.ellipse(18, 20, 11, 6, brown);
+    c.line(28, 18, 31, 13, brown);
+    // The body is cut on its own layer, so tucking up the belly does not erase the far legs.
+    PixelCanvas body(32, 32);
+    body.ellipse(18, 20, 11, 6, brown);
+    body.ellipse(18.5, 27.5, 6, 3, CLEAR);
+    body.ellipse(11, 19, 4, 5, brown);  // deep chest
+    c.img.blit(body.img, 0, 0);
     // Studs sit on the line of the back, one row proud of it.
     for (int x = 10; x <= 26; x += 4) {
         double dx = (x + 1 - 18) / 11.0;
@@ -99,9 +105,10 @@ Image Sprites::hound() {
     }
     // Near legs in front, with a belly shadow line between them.
     c.rect(9, 22, 3, 8, brown);
-    c.rect(22, 22, 3, 8, brown);
+    c.rect(21, 22, 3, 8, brown);
+    c.line(20, 22, 23, 18, dark);  // the haunch
     c.rect(8, 29, 2, 1, brown);  // front paws step forward
-    c.rect(21, 29, 2, 1, brown);
+    c.rect(20, 29, 2, 1, brown);
     // Head, muzzle to the left edge, ear, eye.
     c.ellipse(9, 14, 5, 4.5, brown);
     c.rect(0, 14, 6, 4, brown);
@@ -186,15 +193,17 @@ Image Sprites::bell_warden() {
     c.line(21, 26, 15, 47, fold);
     c.line(27, 26, 33, 47, fold);
     c.line(24, 30, 24, 47, fold);
-    // Arms spreading from the shoulders to grey hands at both sides.
-    for (int d = 0; d < 3; ++d) {
-        c.line(20, 22 + d, 9, 32 + d, robe);
-        c.line(27, 22 + d, 38, 32 + d, robe);
-    }
-    c.rect(3, 32, 6, 7, hands);
-    c.rect(39, 32, 6, 7, hands);
-    c.line(4, 36, 8, 36, fold);
-    c.line(40, 36, 44, 36, fold);
+    // Wide sleeves spreading from the shoulders, grey hands hanging from the cuffs.
+    c.tri(19, 21, 22, 26, 5, 33, robe);
+    c.tri(22, 26, 5, 33, 10, 37, robe);
+    c.tri(29, 21, 26, 26, 43, 33, robe);
+    c.tri(26, 26, 43, 33, 38, 37, robe);
+    c.line(19, 24, 8, 33, fold);
+    c.line(29, 24, 40, 33, fold);
+    c.rect(3, 34, 6, 7, hands);
+    c.rect(39, 34, 6, 7, hands);
+    c.line(5, 38, 5, 40, fold);
+    c.line(42, 38, 42, 40, fold);
     // Clapper hanging under the rim, glowing.
     c.ellipse(24, 20, 3, 3, clapper);
     c.ellipse(24, 20, 1.5, 1.5, ember);
@@ -202,6 +211,8 @@ Image Sprites::bell_warden() {
     c.rect(22, 0, 4, 3, brass_dark);
     c.ellipse(24, 9, 9, 7, brass);
     c.rect(15, 9, 18, 7, brass);
+    c.tri(15, 8, 15, 16, 13, 16, brass);  // the body flares toward the lip
+    c.tri(33, 8, 33, 16, 35, 16, brass);
     c.rect(13, 15, 22, 2, brass_light);
     c.rect(13, 17, 22, 1, brass_dark);
     c.rect(15, 11, 18, 1, brass_dark);
