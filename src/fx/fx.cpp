@@ -1,9 +1,9 @@
 #include "fx/fx.hpp"
 
 #include "engine/canvas.hpp"
+#include "engine/image_loader.hpp"
 #include "engine/screen_stage.hpp"
 
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -252,12 +252,7 @@ TextureRef Fx::sprite_tex(const std::string& name) {
     TextureRef tex;
     const std::string path = data_dir_ + "/" + std::string(SPRITE_DIR) + name + ".png";
     std::error_code ec;
-    if (!data_dir_.empty() && std::filesystem::is_regular_file(path, ec)) {
-        if (SDL_Surface* s = IMG_Load(path.c_str())) {
-            tex = Texture::from_surface(s, Filter::LINEAR);
-            SDL_FreeSurface(s);
-        }
-    }
+    if (!data_dir_.empty() && std::filesystem::is_regular_file(path, ec)) tex = ImageLoader::decode(path);
     sprites_[name] = tex;
     return tex;
 }
