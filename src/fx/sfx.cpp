@@ -16,14 +16,25 @@ const std::map<std::string, std::string>& Sfx::ALIASES() {
     return aliases;
 }
 
-Sfx::Sfx(SoundOutput* out, std::string data_dir, Rng* rng)
+namespace {
+Sfx* g_current = nullptr;
+}
+
+Sfx::Sfx(AudioBackend* out, std::string data_dir, Rng* rng)
     : out_(out), data_dir_(std::move(data_dir)), rng_(rng) {
     if (!rng_) {
         own_rng_ = std::make_unique<Rng>();
         own_rng_->randomize();
         rng_ = own_rng_.get();
     }
+    g_current = this;
 }
+
+Sfx::~Sfx() {
+    if (g_current == this) g_current = nullptr;
+}
+
+Sfx* Sfx::current() { return g_current; }
 
 const Sfx::Entry& Sfx::_entry(const std::string& name) {
     auto it = cache_.find(name);
@@ -45,7 +56,7 @@ const Sfx::Entry& Sfx::_entry(const std::string& name) {
             if (!fs::is_regular_file(root / rel, ec)) continue;
             e.files.push_back(rel);
             if (out_) {
-                int handle = out_->load((root / rel).string());
+                SampleId handle = out_->load((root / rel).string());
                 if (handle >= 0) e.samples.push_back(handle);
             }
         }
@@ -57,7 +68,7 @@ const std::vector<std::string>& Sfx::files(const std::string& name) { return _en
 
 void Sfx::play(const std::string& name, double vol_db, double pitch_jitter) {
     if (muted || !out_) return;
-    const std::vector<int>* samples = &_entry(name).samples;
+    const std::vector<SampleId>* samples = &_entry(name).samples;
     if (samples->empty()) {
         auto alias = ALIASES().find(name);
         if (alias != ALIASES().end()) samples = &_entry(alias->second).samples;
@@ -66,7 +77,7 @@ void Sfx::play(const std::string& name, double vol_db, double pitch_jitter) {
 
     const int voice = next_voice_;
     next_voice_ = (next_voice_ + 1) % VOICES;
-    const int sample = (*samples)[rng_->pick_index(samples->size())];
+    const SampleId sample = (*samples)[rng_->pick_index(samples->size())];
     const double speed = 1.0 + (rng_->randf() * 2.0 - 1.0) * pitch_jitter;
     out_->play(voice, sample, volume_db + vol_db, speed);
 }

@@ -5,29 +5,18 @@
 // sound cuts the oldest one off.
 
 #include "combat/rng.hpp"
+#include "engine/audio.hpp"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-/// Where samples are played. The game passes the mixer backend; tests pass a recorder.
-class SoundOutput {
-public:
-    virtual ~SoundOutput() = default;
-    /// Decodes the file at `path` and returns a handle for play, or -1 when it cannot be read.
-    virtual int load(const std::string& path) = 0;
-    /// Starts sample `sample` on voice `voice` (0..VOICES-1) at `volume_db` decibels relative to
-    /// the sample's own level and `speed` times its normal speed and pitch. Whatever the voice was
-    /// playing stops.
-    virtual void play(int voice, int sample, double volume_db, double speed) = 0;
-};
-
 class Sfx {
 public:
     /// Folder of the sample files inside the data folder.
     static constexpr const char* DIR = "audio/sfx/";
-    static constexpr int VOICES = 12;
+    static constexpr int VOICES = AudioBackend::VOICES;
     /// Extensions tried, in this order.
     static const std::vector<std::string>& EXTENSIONS();
     /// Sounds played instead when a name has no files of its own (one level deep).
@@ -36,7 +25,14 @@ public:
     /// Plays through `out` (not owned; null plays nothing) the files under `data_dir` + DIR.
     /// Random picks and pitch changes come from `rng` (not owned), the program's general
     /// generator; null gives the player its own, seeded unpredictably.
-    Sfx(SoundOutput* out, std::string data_dir, Rng* rng = nullptr);
+    Sfx(AudioBackend* out, std::string data_dir, Rng* rng = nullptr);
+    ~Sfx();
+    Sfx(const Sfx&) = delete;
+    Sfx& operator=(const Sfx&) = delete;
+
+    /// The Sfx most recently made and still alive (null when none): how screens reach the
+    /// program's one sound player.
+    static Sfx* current();
 
     /// Master offset in decibels added to every sound.
     double volume_db = 0.0;
@@ -57,12 +53,12 @@ public:
 private:
     struct Entry {
         std::vector<std::string> files;
-        std::vector<int> samples;  ///< handles of the files that decoded
+        std::vector<SampleId> samples;  ///< the files that decoded
     };
 
     const Entry& _entry(const std::string& name);
 
-    SoundOutput* out_;
+    AudioBackend* out_;
     std::string data_dir_;
     Rng* rng_;
     std::unique_ptr<Rng> own_rng_;

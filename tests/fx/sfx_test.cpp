@@ -18,19 +18,18 @@ struct Played {
     double speed;
 };
 
-// Remembers what was loaded and played instead of making a sound.
-class RecordingOutput : public SoundOutput {
+// The engine's recorder, with the plays given by file name.
+class RecordingOutput : public RecordingAudio {
 public:
-    std::vector<std::string> loaded;
     std::vector<Played> played;
     std::set<std::string> broken;  ///< file names that fail to decode
 
-    int load(const std::string& path) override {
-        if (broken.count(fs::path(path).filename().string())) return -1;
-        loaded.push_back(path);
-        return static_cast<int>(loaded.size()) - 1;
+    SampleId load(const std::string& path) override {
+        if (broken.count(fs::path(path).filename().string())) missing.push_back(path);
+        return RecordingAudio::load(path);
     }
-    void play(int voice, int sample, double volume_db, double speed) override {
+    void play(int voice, SampleId sample, double volume_db, double speed) override {
+        RecordingAudio::play(voice, sample, volume_db, speed);
         played.push_back({voice, fs::path(loaded.at(static_cast<size_t>(sample))).filename().string(),
                           volume_db, speed});
     }
@@ -187,13 +186,14 @@ TEST(Sfx, LooksUpOnceAndSkipsFilesThatDoNotDecode) {
     for (int i = 0; i < 10; ++i) sfx.play("heal");
     ASSERT_EQ(out.played.size(), 10u);
     for (const Played& p : out.played) EXPECT_EQ(p.file, "heal_1.ogg");
-    EXPECT_EQ(out.loaded.size(), 1u);  // loaded once, not per play
+    EXPECT_EQ(out.loaded.size(), 1u);
 
     // A file added later is not noticed for a name already looked up.
     std::ofstream(folder.root / Sfx::DIR / "heal_2.ogg") << "x";
     sfx.play("heal");
     EXPECT_EQ(sfx.files("heal").size(), 2u);
     EXPECT_EQ(out.loaded.size(), 1u);
+    EXPECT_EQ(Sfx::current(), &sfx);
 }
 
 TEST(Sfx, NamesThatLeaveTheSoundFolderFindNothing) {

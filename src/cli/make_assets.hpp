@@ -1,0 +1,10 @@
+#pragma once
+// The subcommand that writes the game's own generated art and sound into a data folder.
+
+#include <string>
+#include <vector>
+
+/// `make-assets --out DIR [--only sounds|icons|backgrounds]`: writes DIR/audio/sfx/*.wav,
+/// DIR/art/ui/icons/*.png and DIR/art/bg/*.png. The same build always writes the same bytes.
+/// Returns 0, 2 for bad arguments, 1 when a file cannot be written.
+int run_make_assets(const std::vector<std::string>& args);
