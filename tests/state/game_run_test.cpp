@@ -287,7 +287,13 @@ TEST_F(RunTest, BattleEndRecoversTheParty) {
     }
 }
 
-TEST_F(RunTest, ExitDoorsOpenOnlyOnBuilderFloorsFiveToNine) {
+TEST(RunExitDoor, OpensOnlyOnBuilderFloorsFiveToNine) {
+    MemoryFiles files;
+    GameSetup setup;
+    setup.user_dir = "/mem";
+    setup.files = &files;
+    setup.seed = 21;
+    auto g = std::make_unique<Game>(std::move(setup));
     std::map<int, int> opened;
     const int tries = 400;
     for (int t = 0; t < tries; ++t) {

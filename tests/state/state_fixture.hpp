@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -121,6 +122,50 @@ public:
 
 private:
     size_t written_ = 0;
+};
+
+/// Files in memory, for tests that save thousands of times and care only about the count.
+class MemoryFiles : public FileOps {
+public:
+    std::map<std::string, std::string> files;
+    int placed = 0;
+
+    bool exists(const std::string& path) override { return files.count(path) > 0; }
+    Read read_all(const std::string& path, size_t max_bytes, std::string& out) override {
+        auto it = files.find(path);
+        if (it == files.end()) return Read::missing;
+        if (it->second.size() > max_bytes) return Read::too_big;
+        out = it->second;
+        return Read::ok;
+    }
+    int open_write(const std::string& path) override {
+        files[path].clear();
+        open_[next_fd_] = path;
+        return next_fd_++;
+    }
+    long write(int fd, const char* data, size_t n) override {
+        auto it = open_.find(fd);
+        if (it == open_.end()) return -1;
+        files[it->second].append(data, n);
+        return static_cast<long>(n);
+    }
+    bool fsync(int) override { return true; }
+    bool close(int fd) override { return open_.erase(fd) > 0; }
+    bool link(const std::string&, const std::string&) override { return false; }
+    bool rename(const std::string& from, const std::string& to) override {
+        auto it = files.find(from);
+        if (it == files.end()) return false;
+        files[to] = it->second;
+        files.erase(from);
+        if (from.size() > 4 && from.compare(from.size() - 4, 4, ".tmp") == 0) ++placed;
+        return true;
+    }
+    bool remove(const std::string& path) override { return files.erase(path) > 0; }
+    bool fsync_dir(const std::string&) override { return true; }
+
+private:
+    std::map<int, std::string> open_;
+    int next_fd_ = 3;
 };
 
 /// A clock the test moves by hand.
