@@ -45,6 +45,7 @@ public:
     FlashRect() : Node("FxFlash") {
         set_mouse_filter(MouseFilter::IGNORE);
         set_size(Vec2(1920, 1080));
+        set_anchor(Anchor::FULL_RECT);
         set_modulate(Rgba(1, 1, 1, 0));
     }
     void _draw(Canvas& canvas) override {
@@ -103,6 +104,7 @@ Fx::Fx(std::string data_dir, Rng* rng) : data_dir_(std::move(data_dir)), rng_(rn
     layer_ = std::make_unique<Node>("FxLayer");
     layer_->set_mouse_filter(MouseFilter::IGNORE);
     layer_->set_size(Vec2(1920, 1080));
+    layer_->set_anchor(Anchor::FULL_RECT);
     layer_ref_ = layer_->weak();
 
     flash_ = std::make_unique<FlashRect>();
