@@ -2,6 +2,7 @@
 #include "combat/battle_logic.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 const std::vector<BattleEvent>& BattleLogic::resolve() {
@@ -137,12 +138,15 @@ int BattleLogic::_flat_bonus(const Slot& slot) const {
 
 int BattleLogic::_level_bonus(const Unit& x, const Unit& y) { return (x.level - y.level) / 3; }
 
-int BattleLogic::_roll(const Slot& slot, uint64_t flips, int n, int extra) const {
-    const Skill& s = *slot.skill;
-    int heads = 0;
-    for (int i = 0; i < n && i < Skill::MAX_COINS; ++i) heads += static_cast<int>((flips >> i) & 1u);
-    int64_t power = int64_t{s.base} + _flat_bonus(slot) + extra + int64_t{s.coin} * heads;
+int BattleLogic::_power(const Skill& s, int flat, uint64_t flips, int n, int extra) {
+    uint64_t mask = n >= Skill::MAX_COINS ? ~uint64_t{0} : (uint64_t{1} << std::max(n, 0)) - 1;
+    int heads = std::popcount(flips & mask);
+    int64_t power = int64_t{s.base} + flat + extra + int64_t{s.coin} * heads;
     return static_cast<int>(std::clamp<int64_t>(power, 0, 1000000000));
+}
+
+int BattleLogic::_roll(const Slot& slot, uint64_t flips, int n, int extra) const {
+    return _power(*slot.skill, _flat_bonus(slot), flips, n, extra);
 }
 
 bool BattleLogic::_cond_holds(const Fx& fx, const Unit& holder, const Skill* skill, const Unit* target,
@@ -194,6 +198,9 @@ void BattleLogic::_clash(Slot& a, Slot& b) {
         round_pool_.pop_back();
         e.rounds.clear();
     }
+    // Nothing changes a die's flat bonus while the rounds are flipped, so it is summed once.
+    int flat_a = _flat_bonus(a);
+    int flat_b = _flat_bonus(b);
     int played = 0;
     while (ca > 0 && cb > 0 && played < CLASH_ROUND_LIMIT) {
         ClashRound r;
@@ -201,8 +208,8 @@ void BattleLogic::_clash(Slot& a, Slot& b) {
         r.nb = cb;
         r.fa = _flip(ua, ca, rng);
         r.fb = _flip(ub, cb, rng);
-        r.pa = _roll(a, r.fa, ca, la);
-        r.pb = _roll(b, r.fb, cb, lb);
+        r.pa = _power(*a.skill, flat_a, r.fa, ca, la);
+        r.pb = _power(*b.skill, flat_b, r.fb, cb, lb);
         e.rounds.push_back(r);
         if (r.pa < r.pb)
             --ca;
@@ -257,13 +264,15 @@ double BattleLogic::clash_odds(const Slot& a, const Slot& b, int trials) const {
     const Unit& ub = *b.unit;
     int la = _level_bonus(ua, ub);
     int lb = _level_bonus(ub, ua);
+    int flat_a = _flat_bonus(a);
+    int flat_b = _flat_bonus(b);
     int won = 0;
     for (int t = 0; t < trials; ++t) {
         int ca = a.skill->coins;
         int cb = b.skill->coins;
         for (int played = 0; ca > 0 && cb > 0 && played < ODDS_ROUND_LIMIT; ++played) {
-            int pa = _roll(a, _flip(ua, ca, r), ca, la);
-            int pb = _roll(b, _flip(ub, cb, r), cb, lb);
+            int pa = _power(*a.skill, flat_a, _flip(ua, ca, r), ca, la);
+            int pb = _power(*b.skill, flat_b, _flip(ub, cb, r), cb, lb);
             if (pa < pb)
                 --ca;
             else if (pb < pa)

@@ -139,6 +139,7 @@ private:
     int _partner_bonus(const Unit& unit) const;
     static int _level_bonus(const Unit& x, const Unit& y);
     int _roll(const Slot& slot, uint64_t flips, int n, int extra) const;
+    static int _power(const Skill& skill, int flat, uint64_t flips, int n, int extra);
     bool _cond_holds(const Fx& fx, const Unit& holder, const Skill* skill, const Unit* target,
                      bool one_sided) const;
 
