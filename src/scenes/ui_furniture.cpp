@@ -222,6 +222,9 @@ ColorRect* UI::fade_in(Node* parent, double t) {
 
 ColorRect* UI::go(Node* from, const std::string& screen, double t) {
     if (!from) return nullptr;
+    // A second request while one is under way (a key pressed twice) must not change screens twice.
+    for (const auto& c : from->children())
+        if (c->name() == "GoCover" && !c->is_queued_for_deletion()) return static_cast<ColorRect*>(c.get());
     // The cover takes the pointer at once, so nothing beneath can be clicked while it darkens.
     ColorRect* c = cover(from, 0.0f, MouseFilter::STOP);
     c->set_name("GoCover");

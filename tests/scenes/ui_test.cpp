@@ -197,6 +197,7 @@ TEST(UiScreenChange, AClickDuringGoReachesNothingAndTheScreenIsReplaced) {
 
     ColorRect* cover = UI::go(first, "ui_test_next", 0.25);
     ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(UI::go(first, "ui_test_other", 0.25), cover);  // one change at a time
     EXPECT_EQ(cover->z(), 200);
     EXPECT_EQ(cover->alpha(), 0.0f);
     h.step();
