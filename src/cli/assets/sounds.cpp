@@ -191,10 +191,13 @@ Buffer heal(Synth& s) {
         Synth::envelope(t, 0.02, 0.28);
         Synth::mix(b, t, 0.08 * i, 0.4);
     }
-    Buffer sh = s.noise(1.0);
-    Synth::bandpass(sh, 6000, 9000, 3.0);
-    Synth::swell(sh, 0.3, 0.1);
-    Synth::mix(b, sh, 0.0, 0.25);
+    // Sparkles: tiny high pings scattered over the chord.
+    for (int i = 0; i < 9; ++i) {
+        const double f = s.uniform(2800, 5200);
+        Buffer ping = s.osc(W::SINE, 0.25, f, f * 1.01);
+        Synth::envelope(ping, 0.003, 0.05);
+        Synth::mix(b, ping, 0.05 + 0.08 * i + s.uniform(0, 0.04), 0.06);
+    }
     Synth::room(b, 0.4, 0.5);
     return b;
 }
