@@ -108,6 +108,7 @@ void Canvas::flush() {
             SDL_RenderGeometry(renderer_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                                static_cast<int>(indices_.size()));
             ++draw_calls_;
+            if (record_) record_->push_back(SubmittedBatch{batch_tex_, batch_blend_, verts_, indices_});
             vertices_submitted_ += static_cast<int>(verts_.size());
         }
     }

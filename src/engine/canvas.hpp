@@ -100,6 +100,16 @@ public:
     int draw_calls() const { return draw_calls_; }
     int vertices_submitted() const { return vertices_submitted_; }
 
+    /// One call to SDL_RenderGeometry as the canvas made it.
+    struct SubmittedBatch {
+        Texture* texture;
+        Blend blend;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    /// Benchmarks only: while set, a copy of every submitted batch is appended to `out`.
+    void record_batches(std::vector<SubmittedBatch>* out) { record_ = out; }
+
 private:
     struct Batch;
     void _use(Texture* tex, Blend blend);
@@ -140,4 +150,5 @@ private:
 
     int draw_calls_ = 0;
     int vertices_submitted_ = 0;
+    std::vector<SubmittedBatch>* record_ = nullptr;
 };
