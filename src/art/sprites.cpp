@@ -58,16 +58,14 @@ Image Sprites::rat() {
     c.line(28, 24, 31, 18, pink);
     c.line(25, 27, 28, 25, pink);
     c.line(28, 25, 31, 19, pink);
-    // Hind foot behind the body, front foot under the chest.
-    c.rect(21, 27, 3, 3, pink);
     c.ellipse(18, 23, 9, 6, grey);
     c.ellipse(20, 20, 6, 2.5, light);
     c.rect(11, 27, 3, 3, pink);
-    c.rect(24, 27, 3, 3, pink);
+    c.rect(23, 27, 3, 3, pink);
     // Ear behind the head, head, snout.
     c.ellipse(12, 14, 3, 3, pink);
     c.ellipse(12, 14, 1.5, 1.5, ear);
-    c.ellipse(9, 20, 5, 4.5, grey);
+    c.ellipse(9, 20, 4.5, 4.5, grey);
     c.tri(7, 17.5, 7, 24, 1, 22, grey);
     c.tri(9, 21, 9, 24, 3, 23, grey);
     c.px(1, 22, nose);
@@ -192,7 +190,6 @@ Image Sprites::bell_warden() {
     c.ellipse(24, 22, 7, 3, robe);  // shoulders
     c.line(21, 26, 15, 47, fold);
     c.line(27, 26, 33, 47, fold);
-    c.line(24, 30, 24, 47, fold);
     // Wide sleeves spreading from the shoulders, grey hands hanging from the cuffs.
     c.tri(19, 21, 22, 26, 5, 33, robe);
     c.tri(22, 26, 5, 33, 10, 37, robe);
