@@ -2,8 +2,6 @@
 // handed straight to SDL_RenderGeometry. Both in the software renderer on a surface and in the
 // OpenGL renderer of SDL's offscreen driver (skipped when it cannot be had).
 
-#include "alloc_counter.hpp"
-
 #include "engine/canvas.hpp"
 #include "engine/font.hpp"
 #include "engine/gradient.hpp"
@@ -13,10 +11,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The allocation counter of the benchmark executable (bench/alloc_counter.cpp), when it is linked
+// in; weak so that this file builds on its own and then reports no count.
+uint64_t heap_allocations() __attribute__((weak));
 
 namespace {
 
@@ -153,18 +156,20 @@ void canvas_frame(benchmark::State& state, bool gl) {
         t.finish();
     }
     uint64_t allocs = 0;
+    const bool counting = heap_allocations != nullptr;
     for (auto _ : state) {
         SDL_RenderClear(t.renderer);
-        uint64_t a0 = heap_allocations();
+        uint64_t a0 = counting ? heap_allocations() : 0;
         scene.draw(cv);
-        allocs += heap_allocations() - a0;
+        if (counting) allocs += heap_allocations() - a0;
         t.finish();
     }
     state.counters["draw_calls"] = cv.draw_calls();
     state.counters["vertices"] = cv.vertices_submitted();
     state.counters["glyphs"] = scene.glyphs;
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+    if (counting)
+        state.counters["allocs_per_frame"] =
+            benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 
 void floor_frame(benchmark::State& state, bool gl) {
