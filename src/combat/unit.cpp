@@ -164,6 +164,7 @@ std::unique_ptr<Unit> Unit::from_data(const std::string& id, const Json& rec, bo
         }
         (std::string(slot) == "defense" ? u->defense_id : u->ego_id) = key;
     }
+    u->bag.reserve(u->deck.size());  // so that drawing never allocates during a fight
     return u;
 }
 
@@ -211,6 +212,7 @@ std::unique_ptr<Unit> Unit::from_id(const std::string& key, const Json& rec, con
     for (const Json& p : u->passives)
         for (const Json& f : rec_arr(p, "fx"))
             if (f.is_object()) u->fx.push_back(Fx::from_dict(f));
+    u->bag.reserve(u->deck.size());
     return u;
 }
 
