@@ -290,3 +290,33 @@ TEST(ProfileFile, RepairKeepsValidTextAndFixesTheRest) {
     EXPECT_EQ(depth, ProfileStore::MAX_DEPTH);
     EXPECT_EQ(ProfileStore::parse(R"({"a":)" + nested(10) + "}")["a"].dump(), nested(10));
 }
+
+TEST(ProfileFile, ADamagedProfileThatCannotBeMovedIsNeverOverwritten) {
+    struct NoAside : FaultyFiles {
+        bool allow = false;
+        bool rename(const std::string& from, const std::string& to) override {
+            if (!allow && to.find(".corrupt-") != std::string::npos) return false;
+            return FaultyFiles::rename(from, to);
+        }
+    } files;
+    TempDir dir;
+    FakeClock clock;
+    spit(dir.file("profile.json"), "{\"tokens\":");
+    spit(dir.file("profile.json.bak"), GOOD);
+    GameSetup setup;
+    setup.user_dir = dir.path;
+    setup.clock = clock.fn();
+    setup.files = &files;
+    setup.seed = 1;
+    Game g(std::move(setup));
+    EXPECT_EQ(g.tokens, 420);
+    g.tokens = 500;
+    EXPECT_FALSE(g.save_profile());
+    EXPECT_EQ(slurp(dir.file("profile.json")), "{\"tokens\":");
+    EXPECT_EQ(slurp(dir.file("profile.json.bak")), GOOD);
+    files.allow = true;
+    EXPECT_TRUE(g.save_profile());
+    EXPECT_EQ(slurp(dir.file("profile.corrupt-" + std::to_string(clock.now) + ".json")), "{\"tokens\":");
+    EXPECT_EQ(slurp(dir.file("profile.json.bak")), GOOD);  // no damaged file ever becomes the backup
+    EXPECT_EQ(make_game(dir, files, clock)->tokens, 500);
+}
