@@ -40,6 +40,20 @@ void BM_KitScreenSteadyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KitScreenSteadyFrame)->Unit(benchmark::kMillisecond);
 
+void BM_KitScreenSteadyProcess(benchmark::State& state) {
+    Harness h;
+    h.open(std::make_unique<KitGallery>());
+    h.run_for(3.0);
+    const uint64_t a0 = heap_allocations();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        h.step();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(heap_allocations() - a0) / static_cast<double>(frames);
+}
+BENCHMARK(BM_KitScreenSteadyProcess)->Unit(benchmark::kMicrosecond);
+
 void BM_FxEveryEffectBurst(benchmark::State& state) {
     Harness h;
     Fx fx("");
