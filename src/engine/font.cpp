@@ -108,6 +108,8 @@ FontSystem::~FontSystem() {
     for (Face& f : faces_) FT_Done_Face(f.face);
     if (stroker_) FT_Stroker_Done(stroker_);
     if (lib_) FT_Done_FreeType(lib_);
+    // No fontconfig object outlives this point; releasing its configuration keeps leak checkers quiet.
+    FcFini();
 }
 
 int FontSystem::_open(const std::string& path, int index) {
