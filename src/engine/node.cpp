@@ -275,9 +275,13 @@ void Node::_process_self(double game_dt, double real_dt) {
 
 void Node::process_tree(double game_dt, double real_dt) {
     if (queued_free_) return;
+    if (processing_ || !timers_.empty() || !tweens_.empty() || !tasks_.empty()) {
+        NodeRef self = weak();
+        _process_self(game_dt, real_dt);
+        if (!self) return;
+    }
+    if (children_.empty()) return;
     NodeRef self = weak();
-    _process_self(game_dt, real_dt);
-    if (!self) return;
     for (size_t i = 0; i < children_.size(); ++i) {
         Node* c = children_[i].get();
         c->process_tree(game_dt, real_dt);

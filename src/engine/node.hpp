@@ -188,7 +188,11 @@ public:
                     float inset_bottom = 0);
 
     // ---- transforms ------------------------------------------------------------------------
-    Xform local_xform() const { return Xform::node(pos_, rotation_, scale_, pivot_); }
+    Xform local_xform() const {
+        if (rotation_ == 0.0f)  // the common case, without trigonometry
+            return {scale_.x, 0, 0, scale_.y, pos_.x + pivot_.x * (1 - scale_.x), pos_.y + pivot_.y * (1 - scale_.y)};
+        return Xform::node(pos_, rotation_, scale_, pivot_);
+    }
     /// Transform from this element's space to the screen (design space).
     Xform global_xform() const;
     Vec2 to_local(Vec2 screen) const { return global_xform().inverse().apply(screen); }

@@ -99,8 +99,10 @@ void Stage::_collect() {
     if (screen_) _collect_from(items_, screen_.get(), Xform::identity(), Rgba::white(), 0, none, false, order);
     _collect_from(overlay_items_, overlay_.get(), Xform::identity(), Rgba::white(), 0, none, false, order);
     auto by_z = [](const Item& a, const Item& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; };
-    std::sort(items_.begin(), items_.end(), by_z);
-    std::sort(overlay_items_.begin(), overlay_items_.end(), by_z);
+    // Tree order is already drawing order unless some z differs: check before sorting.
+    if (!std::is_sorted(items_.begin(), items_.end(), by_z)) std::sort(items_.begin(), items_.end(), by_z);
+    if (!std::is_sorted(overlay_items_.begin(), overlay_items_.end(), by_z))
+        std::sort(overlay_items_.begin(), overlay_items_.end(), by_z);
     items_version_ = Node::tree_version();
     items_valid_ = true;
 }
