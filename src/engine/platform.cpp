@@ -1,5 +1,7 @@
 #include "engine/platform.hpp"
 
+#include "engine/files.hpp"
+#include "engine/font.hpp"
 #include "engine/texture.hpp"
 
 #include <SDL_image.h>
@@ -64,4 +66,9 @@ bool Platform::save_png(const std::string& path) const {
               IMG_SavePNG(shot, path.c_str()) == 0;
     SDL_FreeSurface(shot);
     return ok;
+}
+
+bool Platform::prepare(const std::string& user_dir, std::string& message) {
+    Files::init(user_dir);
+    return Font::check_available(&message);
 }

@@ -27,6 +27,11 @@ public:
     SDL_Window* window() const { return window_; }
     bool headless() const { return surface_ != nullptr; }
 
+    /// Start-up checks before the first screen: chooses the data and user folders (`user_dir`
+    /// overrides the per-user folder) and makes sure a font exists. False with a message for the
+    /// player (naming the package to install) when the game cannot run.
+    static bool prepare(const std::string& user_dir, std::string& message);
+
     /// Reads back the current frame and writes it as PNG; false on any failure.
     bool save_png(const std::string& path) const;
 

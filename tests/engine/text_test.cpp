@@ -3,6 +3,8 @@
 #include "engine/rich_text_layout.hpp"
 #include "engine/text.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -231,4 +233,22 @@ TEST(RichTextMarkup, ParsesTagsAndKeepsUnknownBrackets) {
     EXPECT_EQ(spans[1].color, Rgba::hex("e9b949"));
     EXPECT_FALSE(spans[2].bold);
     EXPECT_EQ(RichTextMarkup::plain(RichTextMarkup::escape("[b]x")), "[b]x");
+}
+
+TEST(FontStartup, NoFontAtAllNamesThePackageToInstall) {
+    // A fresh process whose fontconfig knows no font folder at all.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string conf = ::testing::TempDir() + "gw_empty_fonts.conf";
+            FILE* f = std::fopen(conf.c_str(), "w");
+            std::fputs("<?xml version=\"1.0\"?><fontconfig></fontconfig>", f);
+            std::fclose(f);
+            setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+            std::string err;
+            bool ok = Font::check_available(&err);
+            std::fprintf(stderr, "%s\n", err.c_str());
+            std::exit(!ok && Font::get() == nullptr ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(3), "fonts-dejavu-core");
 }
