@@ -342,7 +342,7 @@ struct Theme {
 void stage(Canvas& c, const Theme& t) {
     c.vertical(t.top, t.mid, t.bottom, 0.6);
     c.mottle(0.25, 380, t.seed);
-    far_galleries(c, mix(t.mid, t.wall, 0.5), t.seed, 0.5);
+    far_galleries(c, mix(t.mid, t.wall, 0.5), t.seed, 0.35);
 }
 
 void floor_plane(Canvas& c, const Theme& t, double horizon) {
@@ -487,9 +487,13 @@ Image battle_4(int w, int h) {
         c.shape(R::stroke({{x, top + 250}, {x + 140, top + 250}}, 8), rgb("0a101a"));
     }
     // The hound stair climbing away on the left.
-    c.shape({stairs(-40, 820, 9, 70, 56, 1, 1080)}, 1.0, [&](double px, double py) {
+    c.shape({stairs(600, 820, 10, 64, 40, -1, 1080)}, 1.0, [&](double px, double py) {
         return mix(rgb("0c1420"), rgb("1c2a3c"), 0.5 * fbm(px / 40, py / 40, 102));
     });
+    // Its banister, posts on every other step.
+    c.shape(R::stroke({{600, 730}, {-40, 330}}, 8), rgb("0a101a"));
+    for (int i = 0; i <= 10; i += 2)
+        c.shape({R::rect(600 - 64 * i - 3, 730 - 40 * i, 6, 90)}, rgb("0a101a"));
     floor_plane(c, t, 820);
     // Floodwater over the aisle: a dark mirror with streaks of the windows' light.
     c.shape({R::rect(0, 860, 1920, 220)}, 0.75, [&](double px, double py) {

@@ -45,8 +45,13 @@ public:
     /// A soft white gloss: light catching the upper left of a figure.
     void gloss(const Path& p, double alpha = 0.35) { fill(p, Color(1, 1, 1, static_cast<float>(alpha))); }
 
+    /// Later figures drawn enlarged by z about the centre of the grid.
+    void zoom(double z) { zoom_ = z; }
+
     Paint lit(Color c, double y0, double y1) const {
         const double k = k_;
+        y0 = 50 + (y0 - 50) * zoom_;
+        y1 = 50 + (y1 - 50) * zoom_;
         return [c, y0, y1, k](double, double y) {
             const double t = std::clamp((y / k - y0) / std::max(1.0, y1 - y0), 0.0, 1.0);
             return t < 0.5 ? c.lightened(static_cast<float>(0.28 * (0.5 - t) * 2))
@@ -55,9 +60,12 @@ public:
     }
 
 private:
-    Shape scaled(const Shape& s) const { return Raster::transform(s, 0, 0, 0, k_); }
+    Shape scaled(const Shape& s) const {
+        return Raster::transform(Raster::transform(s, 0, 50, 50, zoom_), 0, 0, 0, k_);
+    }
     Raster r_;
     double k_;
+    double zoom_ = 1.0;
 };
 
 using R = Raster;
@@ -121,11 +129,13 @@ Path heart(double cx, double cy, double s) {
 // The medallion every map room sits in: a dark disc, a rim in the room's colour.
 void medallion(Pen& p, Color c, bool double_rim = false) {
     p.ink(R::circle(50, 50, 45, 96), VIOLET_DARK, 5, 95);
-    p.fill(R::ring(50, 50, 44, 38), c.darkened(0.15f));
-    p.fill(R::ring(50, 50, 44, 41.5), c.lightened(0.2f));
-    p.fill(Shape{R::arc_band(50, 50, 38, 44, PI * 1.05, PI * 1.6)}, Color(1, 1, 1, 0.25f));
-    p.fill(R::ring(50, 50, 38.2, 36.8), INK_LINE.at_alpha(0.8f));
-    if (double_rim) p.fill(R::ring(50, 50, 34, 32.5), c.at_alpha(0.6f));
+    p.fill(R::ring(50, 50, 44, 39.5), c.darkened(0.15f));
+    p.fill(R::ring(50, 50, 44, 42), c.lightened(0.2f));
+    p.fill(Shape{R::arc_band(50, 50, 39.5, 44, PI * 1.05, PI * 1.6)}, Color(1, 1, 1, 0.25f));
+    p.fill(R::ring(50, 50, 39.7, 38.3), INK_LINE.at_alpha(0.8f));
+    if (double_rim) p.fill(R::ring(50, 50, 36, 34.8), c.at_alpha(0.6f));
+    // The picture inside reads better a little larger than drawn.
+    p.zoom(1.14);
 }
 
 // ---- room icons ------------------------------------------------------------------------------
