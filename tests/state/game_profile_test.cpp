@@ -264,3 +264,16 @@ TEST(GameBuildable, RejectsRecordsThatCannotBuildAUnit) {
     EXPECT_FALSE(Game::buildable(Json::array()));
     EXPECT_FALSE(Game::buildable(Json("koi")));
 }
+
+TEST_F(GameTest, InvalidUtf8TypedAtRunTimeStillSaves) {
+    Rng rng(2);
+    g->build = Forge::starting_kit("scarlet", rng);
+    std::string key = g->forge_build("Red\xff\xfe", Json{{"note", "a\xc3"}});
+    ASSERT_EQ(saves(), 1);
+    g->update_custom(key, "Again\x80", Json::object());
+    EXPECT_EQ(saves(), 2);
+    auto again = make_game(dir, files, clock);
+    EXPECT_EQ(again->custom[key]["name"], "Again\xEF\xBF\xBD");
+    g->equip("scarlet", key);
+    EXPECT_EQ(saves(), 3);  // and every later save still works
+}
