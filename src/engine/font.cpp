@@ -39,6 +39,10 @@ public:
     }
 
     bool ok() const { return !faces_.empty(); }
+    std::string face_path_for(uint32_t cp) {
+        int fi = _face_for(cp);
+        return fi < 0 ? std::string() : faces_[static_cast<size_t>(fi)].path;
+    }
     const std::string& primary_path() const { return primary_path_; }
     const std::string& error() const { return error_; }
 
@@ -316,6 +320,8 @@ bool Font::check_available(std::string* error) {
 }
 
 std::string Font::default_face_path() { return FontSystem::get().primary_path(); }
+
+std::string Font::face_path_for(uint32_t codepoint) { return FontSystem::get().face_path_for(codepoint); }
 
 float Font::line_height(int size) const { return FontSystem::get().metrics(std::clamp(size, 1, MAX_SIZE)).height; }
 float Font::ascent(int size) const { return FontSystem::get().metrics(std::clamp(size, 1, MAX_SIZE)).ascent; }

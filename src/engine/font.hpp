@@ -44,6 +44,9 @@ public:
     static bool check_available(std::string* error);
     /// The default face's file, for diagnostics ("" when none).
     static std::string default_face_path();
+    /// The file of the face that draws `codepoint`: the default face when it has the character,
+    /// else the installed face fontconfig offers for it; "" when no face has it.
+    static std::string face_path_for(uint32_t codepoint);
 
     const FontVariant& variant() const { return variant_; }
 

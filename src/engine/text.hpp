@@ -20,7 +20,9 @@ struct TextStyle {
     FontRef font;  ///< null: the plain default font
     int size = 16;
     Rgba color = Rgba::white();
-    float outline = 0.0f;  ///< outline width in pixels; 0 draws none
+    /// Outline width in pixels: a stroke this wide centred on the glyphs' contours, so half of it
+    /// shows around each glyph; 0 draws none.
+    float outline = 0.0f;
     Rgba outline_color = Rgba::black();
 
     bool operator==(const TextStyle&) const = default;

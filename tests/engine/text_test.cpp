@@ -59,6 +59,20 @@ TEST_F(TextTest, EverySymbolTheGameShowsHasAGlyph) {
     }
 }
 
+TEST_F(TextTest, MissingCharactersComeFromAnotherInstalledFace) {
+    const std::string primary = Font::default_face_path();
+    ASSERT_FALSE(primary.empty());
+    EXPECT_EQ(Font::face_path_for('A'), primary);
+    // Mathematical bold A: not in the default sans-serif face, but in another installed one.
+    const std::string other = Font::face_path_for(0x1D400);
+    if (other.empty()) GTEST_SKIP() << "no installed face has U+1D400";
+    EXPECT_NE(other, primary);
+    EXPECT_NE(Font::get()->glyph(0x1D400, 24).page, nullptr);
+    // A private-use character no face has: nothing to fall back to, and still no crash.
+    EXPECT_EQ(Font::face_path_for(0x10FFFD), "");
+    EXPECT_GT(Font::get()->glyph(0x10FFFD, 24).advance, 0.0f);
+}
+
 TEST_F(TextTest, OutlineSurroundsTheGlyphByHalfItsWidth) {
     TextStyle plain = style(48);
     TextStyle outlined = plain;
