@@ -233,10 +233,12 @@ void Node::kill_tweens() {
     for (auto& t : tweens_) t->kill();
 }
 
-void Node::start(Task task) {
-    if (!task.valid()) return;
+TaskRef Node::start(Task task) {
+    if (!task.valid()) return {};
+    TaskRef ref(task.end_state());
     task.begin();
     if (!task.done()) tasks_.push_back(std::move(task));
+    return ref;
 }
 
 Timer& Node::after(double seconds, std::function<void()> fn, Clock clock) {

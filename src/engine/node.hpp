@@ -202,12 +202,14 @@ public:
 
     // ---- time ------------------------------------------------------------------------------
     /// A new tween owned by this node; it runs while the node is in a live tree and is
-    /// destroyed with the node.
+    /// destroyed with the node. The node drops it once it has ended, so the reference is only
+    /// good until then: keep `weak_from_this()` (a TweenRef) to look at it later.
     Tween& create_tween();
     void kill_tweens();
     size_t tween_count() const { return tweens_.size(); }
-    /// Starts a task owned by this node: it runs until its first wait right away.
-    void start(Task task);
+    /// Starts a task owned by this node: it runs until its first wait right away. The handle
+    /// lets another task wait for its end.
+    TaskRef start(Task task);
     size_t task_count() const { return tasks_.size(); }
     /// Calls fn after `seconds` of game (or real) time, unless this node is gone by then.
     Timer& after(double seconds, std::function<void()> fn, Clock clock = Clock::GAME);

@@ -11,13 +11,13 @@ void Task::begin() {
     if (!h_ || h_.done()) return;
     h_.promise().wait = Wait::NONE;
     h_.resume();
-    if (h_.done()) *done_flag_ = true;
+    if (h_.done()) _mark_done();
 }
 
 Task::Poll Task::poll(double game_dt, double real_dt) {
     if (!h_) return Poll::CANCELLED;
     if (h_.done()) {
-        *done_flag_ = true;
+        _mark_done();
         return Poll::DONE;
     }
     auto& p = h_.promise();
@@ -45,7 +45,7 @@ Task::Poll Task::poll(double game_dt, double real_dt) {
     p.signal.reset();
     h_.resume();
     if (h_.done()) {
-        *done_flag_ = true;
+        _mark_done();
         return Poll::DONE;
     }
     return Poll::WAITING;

@@ -37,11 +37,12 @@ public:
 
     Task() = default;
     explicit Task(Handle h) : h_(h) {}
-    Task(Task&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Task(Task&& o) noexcept : h_(std::exchange(o.h_, {})), end_(std::exchange(o.end_, nullptr)) {}
     Task& operator=(Task&& o) noexcept {
         if (this != &o) {
             _destroy();
             h_ = std::exchange(o.h_, {});
+            end_ = std::exchange(o.end_, nullptr);
         }
         return *this;
     }
@@ -62,17 +63,35 @@ public:
     /// Runs the task until its first wait (Node::start calls this).
     void begin();
 
-    /// Shared flag that a finished or destroyed task sets, for whoever waits on it.
-    std::shared_ptr<bool> done_flag() const { return done_flag_; }
+    /// Shared end state: fired when the task finishes, lost when it is destroyed first.
+    const std::shared_ptr<SignalWait>& end_state() const { return end_; }
 
 private:
     void _destroy() {
         if (h_) h_.destroy();
         h_ = {};
+        if (end_ && !end_->fired) end_->lost = true;
+    }
+    void _mark_done() {
+        if (end_) end_->fired = true;
     }
 
     Handle h_;
-    std::shared_ptr<bool> done_flag_ = std::make_shared<bool>(false);
+    std::shared_ptr<SignalWait> end_ = std::make_shared<SignalWait>();
+};
+
+/// A handle on a started task, to wait for its end: `co_await node->start(banner());`. A task
+/// destroyed before its end (its owner was freed) cancels whoever waits on it.
+class TaskRef {
+public:
+    TaskRef() = default;
+    explicit TaskRef(std::shared_ptr<SignalWait> end) : end_(std::move(end)) {}
+    bool done() const { return end_ && end_->fired; }
+    bool cancelled() const { return end_ && end_->lost; }
+    const std::shared_ptr<SignalWait>& end_state() const { return end_; }
+
+private:
+    std::shared_ptr<SignalWait> end_;
 };
 
 /// Waits t seconds of game time (slowed by the time scale); t <= 0 does not wait.
@@ -121,6 +140,12 @@ SignalAwait operator co_await(Signal<Args...>& s) {
     auto st = std::make_shared<SignalWait>();
     s.add_wait(st);
     return {st, false};
+}
+
+/// Waits until the task ends; a task destroyed first cancels the waiter too.
+inline SignalAwait operator co_await(const TaskRef& t) {
+    if (!t.end_state()) return {std::make_shared<SignalWait>(), true};
+    return {t.end_state(), t.done()};
 }
 
 /// Waits until the tween stops (finishes or is killed); a tween destroyed before that, because

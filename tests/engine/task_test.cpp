@@ -134,6 +134,38 @@ TEST(Task, AwaitsANotificationAndIsCancelledWhenItsEmitterDies) {
     EXPECT_EQ(n->task_count(), 0u);
 }
 
+Task banner(std::vector<std::string>& log) {
+    log.push_back("banner up");
+    co_await wait(0.25);
+    log.push_back("banner down");
+}
+
+Task playback(Node* screen, Node* banner_owner, std::vector<std::string>& log) {
+    log.push_back("play");
+    co_await banner_owner->start(banner(log));
+    log.push_back("after banner");
+    (void)screen;
+}
+
+TEST(Task, AwaitsAnotherTaskAndIsCancelledWhenThatOneIsDestroyed) {
+    Stage stage;
+    stage.set_screen(std::make_unique<Node>());
+    Node* screen = stage.screen();
+    std::vector<std::string> log;
+    screen->start(playback(screen, screen, log));
+    frames(stage, 20);
+    EXPECT_EQ(log, (std::vector<std::string>{"play", "banner up", "banner down", "after banner"}));
+
+    log.clear();
+    Node* layer = screen->make<Node>();
+    screen->start(playback(screen, layer, log));
+    frames(stage, 5);
+    layer->queue_free();  // the banner goes with its layer
+    frames(stage, 30);
+    EXPECT_EQ(log, (std::vector<std::string>{"play", "banner up"}));
+    EXPECT_EQ(screen->task_count(), 0u);
+}
+
 Task endless(int& ticks) {
     for (;;) {
         co_await next_frame();

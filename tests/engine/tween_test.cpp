@@ -71,6 +71,7 @@ TEST(Tween, StepsRunInSequenceAndLeftoverTimeCarriesOver) {
 TEST(Tween, ParallelTweenersShareAStepAndDelaysHoldThemBack) {
     Node n;
     Tween& t = n.create_tween().set_parallel();
+    TweenRef ref = t.weak_from_this();
     tw::alpha(t, &n, 0.0f, 1.0);
     tw::position(t, &n, {100, 0}, 0.5).set_delay(0.5);
     n.process_tree(0.5, 0.5);
@@ -80,7 +81,7 @@ TEST(Tween, ParallelTweenersShareAStepAndDelaysHoldThemBack) {
     EXPECT_NEAR(n.position().x, 50.0f, 1e-3);
     n.process_tree(0.25, 0.25);
     EXPECT_EQ(n.position().x, 100.0f);
-    EXPECT_FALSE(t.is_running());
+    EXPECT_TRUE(ref.expired());  // over, and dropped by its node
 }
 
 TEST(Tween, StartValueIsReadWhenTheTweenerStarts) {
@@ -157,12 +158,13 @@ TEST(Tween, HelperTweenOfAnotherNodeStopsTouchingItOnceFreed) {
     Node owner;
     auto target = std::make_unique<Node>();
     Tween& t = owner.create_tween();
+    TweenRef ref = t.weak_from_this();
     tw::position(t, target.get(), {100, 0}, 1.0);
     owner.process_tree(0.5, 0.5);
     EXPECT_NEAR(target->position().x, 50.0f, 1e-3);
     target.reset();
     owner.process_tree(0.6, 0.6);  // must not touch freed memory (checked under the sanitizer)
-    EXPECT_FALSE(t.is_running());
+    EXPECT_TRUE(ref.expired());
 }
 
 TEST(Tween, RealTimeTweenIgnoresTheTimeScale) {
