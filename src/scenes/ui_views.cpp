@@ -98,9 +98,14 @@ std::unique_ptr<ImageRect> UIViews::fit_rect(TextureRef tex, Vec2 box) {
     Filter filter = Filter::LINEAR;
     if (tex && tex->width() > 0 && tex->height() > 0 && tex->height() <= box.y * 0.5f) {
         const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-        float k = std::max(1.0f, std::floor(std::min(box.x / tw, box.y / th)));
-        size = {tw * k, th * k};
-        filter = Filter::NEAREST;
+        const float fit = std::min(box.x / tw, box.y / th);
+        // Art wider than the box cannot be shown whole at 1x; it is fitted smoothly instead, so the
+        // element never outgrows its box.
+        if (fit >= 1.0f) {
+            float k = std::max(1.0f, std::floor(fit));
+            size = {tw * k, th * k};
+            filter = Filter::NEAREST;
+        }
     }
     auto img = std::make_unique<ImageRect>(std::move(tex), Stretch::KEEP_CENTERED);
     img->set_name("FitRect");
