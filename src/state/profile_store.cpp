@@ -1,5 +1,6 @@
 #include "state/profile_store.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,23 @@ std::string ProfileStore::repair_text(std::string_view raw) {
 }
 
 Json ProfileStore::parse(std::string_view text) {
+    // Most files are shallow; the depth-capping parse is much slower, so it runs only when needed.
+    int depth = 0, deepest = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    if (deepest <= MAX_DEPTH) return Json::parse(text.begin(), text.end(), nullptr, false);
     auto cap = [](int depth, Json::parse_event_t ev, Json&) {
         if (ev == Json::parse_event_t::object_start || ev == Json::parse_event_t::array_start)
             return depth < MAX_DEPTH;
