@@ -74,7 +74,7 @@ void TextLayout::_layout() {
     // Lines form greedily; a line that overflows the wrap width breaks after its last space, or
     // between characters when a single word is wider than the whole line.
     const float wrap = params_.wrap_width;
-    uint16_t line_no = 0;
+    uint32_t line_no = 0;
     float x = 0;
     size_t line_first = 0;
     size_t break_at = SIZE_MAX;  // index of the glyph after the last space of the line
@@ -130,7 +130,7 @@ void TextLayout::_layout() {
                 }
             }
             PlacedGlyph pg{&g, run.outline > 0 ? &run.font->glyph(cp, run.size, run.outline) : nullptr, Vec2{x, 0},
-                           static_cast<uint16_t>(r), line_no};
+                           static_cast<uint32_t>(r), line_no};
             glyphs_.push_back(pg);
             cps.push_back(cp);
             x += g.advance;
@@ -154,7 +154,7 @@ void TextLayout::_layout() {
             Line& ln = lines_[li];
             if (ln.width <= params_.clip_width + 0.01f || ln.count == 0) continue;
             truncated_ = true;
-            uint16_t run = glyphs_[ln.first].run;
+            uint32_t run = glyphs_[ln.first].run;
             const Font* f = runs_[run].font;
             const Glyph& dots = f->glyph(ELLIPSIS, size);
             uint32_t keep = ln.count;
@@ -168,7 +168,7 @@ void TextLayout::_layout() {
             if (keep > 0) run = glyphs_[ln.first + keep - 1].run;
             const Run& rr = runs_[run];
             PlacedGlyph pg{&rr.font->glyph(ELLIPSIS, rr.size), rr.outline > 0 ? &rr.font->glyph(ELLIPSIS, rr.size, rr.outline) : nullptr,
-                           Vec2{px, 0}, run, static_cast<uint16_t>(li)};
+                           Vec2{px, 0}, run, static_cast<uint32_t>(li)};
             // Overwrite in place: the glyph after the kept ones becomes the ellipsis, the rest go.
             size_t at = ln.first + keep;
             glyphs_[at] = pg;

@@ -104,8 +104,8 @@ private:
         const Glyph* fill;
         const Glyph* outline;  // null without outline
         Vec2 pen;              // on the baseline, relative to the line's left end
-        uint16_t run;
-        uint16_t line;
+        uint32_t run;
+        uint32_t line;
     };
     struct Line {
         float width = 0;

@@ -237,3 +237,41 @@ TEST_F(CanvasTest, BatchesBreakOnlyOnTextureOrBlendChanges) {
     canvas_->flush();
     EXPECT_EQ(canvas_->draw_calls(), 3);
 }
+
+TEST_F(CanvasTest, DegenerateShapesDrawNothingOrSomethingButNeverCrash) {
+    const float nan = std::nanf("");
+    std::vector<std::vector<Vec2>> polys = {
+        {},
+        {{10, 10}},
+        {{10, 10}, {20, 20}},
+        {{10, 10}, {20, 10}, {30, 10}},                      // collinear
+        {{10, 10}, {10, 10}, {10, 10}, {10, 10}},            // one point repeated
+        {{10, 10}, {60, 60}, {60, 10}, {10, 60}},            // bow tie (self-crossing)
+        {{10, 10}, {nan, 20}, {30, 40}},
+        {{-1e9f, -1e9f}, {1e9f, -1e9f}, {1e9f, 1e9f}, {-1e9f, 1e9f}},
+    };
+    for (const auto& p : polys) {
+        canvas_->fill_polygon(p, Rgba::white());
+        canvas_->draw_polyline(p, Rgba::white(), 3, true);
+        canvas_->draw_polyline(p, Rgba::white(), 0.3f, false);
+    }
+    canvas_->fill_circle({50, 50}, 0, Rgba::white());
+    canvas_->fill_circle({50, 50}, -5, Rgba::white());
+    canvas_->draw_ring({50, 50}, 1e6f, 2, Rgba::white());
+    StyleBox s = StyleBox::flat(Rgba::white(), Rgba::black(), 500, 900, 0);
+    s.shadow = Rgba::black();
+    s.shadow_size = 1e4f;
+    canvas_->draw_box(s, Rect{10, 10, 4, 4});
+    canvas_->draw_box(s, Rect{10, 10, -4, 4});
+    canvas_->push_transform(Xform::scale({0, 0}));
+    canvas_->draw_box(s, Rect{10, 10, 40, 40});
+    canvas_->pop_transform();
+    canvas_->pop_transform();  // one pop too many is ignored
+    canvas_->pop_clip();
+    canvas_->pop_modulate();
+    canvas_->push_clip(Rect{500, 500, 10, 10});  // entirely off the surface
+    canvas_->fill_rect(Rect{0, 0, 320, 240}, Rgba::white());
+    canvas_->pop_clip();
+    canvas_->flush();
+    EXPECT_EQ(canvas_->transform(), Xform::identity());
+}

@@ -266,3 +266,23 @@ TEST(FontStartup, NoFontAtAllNamesThePackageToInstall) {
         },
         ::testing::ExitedWithCode(3), "fonts-dejavu-core");
 }
+
+TEST_F(TextTest, HostileTextLaysOutWithoutCrashing) {
+    const std::vector<std::string> texts = {std::string("\xff\xfe\xc3", 3), std::string("a\0b", 3), "\xe2\x82",
+                                            std::string(5000, 'W'), "\n\n\n", "\t tab"};
+    for (const std::string& s : texts) {
+        for (int size : {-5, 0, 1, 16, 10000}) {
+            TextParams p;
+            p.wrap_width = 1;
+            p.clip_width = 1;
+            p.ellipsis = true;
+            TextLayout t;
+            TextStyle st = style(size);
+            st.outline = 1e6f;
+            t.set_text(s, st, p);
+            t.draw_at(*canvas_, {0, 0});
+            EXPECT_GE(t.line_count(), 1);
+        }
+    }
+    canvas_->flush();
+}
