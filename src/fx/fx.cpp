@@ -3,6 +3,7 @@
 #include "engine/canvas.hpp"
 #include "engine/image_loader.hpp"
 #include "engine/screen_stage.hpp"
+#include "fx/sfx.hpp"
 
 
 #include <algorithm>
@@ -143,6 +144,14 @@ void Fx::attach(Stage& stage) {
     driver_ref_ = overlay->add(std::make_unique<FxDriver>(*this, stage))->weak();
 }
 
+void Fx::set_sfx(Sfx* sfx) {
+    if (!sfx) {
+        play_sound = nullptr;
+        return;
+    }
+    play_sound = [sfx](const std::string& name, double db, double jitter) { sfx->play(name, db, jitter); };
+}
+
 void Fx::register_effect(const std::string& name, Effect fn) { registry_[name] = std::move(fn); }
 
 bool Fx::has(std::string_view name) const {
@@ -177,7 +186,12 @@ void Fx::hit(std::string_view dtype, Vec2 pos, const FxOpts& opts) {
 
 void Fx::_run_recipe(const FxRecipe& r, Vec2 pos, const FxOpts& opts) {
     for (const auto& e : r.effects) play(e, pos, opts);
-    if (!r.sound.empty() && play_sound) play_sound(r.sound, 0.0, 0.08);
+    if (!r.sound.empty()) {
+        if (play_sound)
+            play_sound(r.sound, 0.0, 0.08);
+        else if (Sfx* sfx = Sfx::current())
+            sfx->play(r.sound, 0.0, 0.08);
+    }
     if (r.shake > 0) shake(r.shake);
     if (r.hitstop > 0) hitstop(r.hitstop);
     if (r.flash) flash(*r.flash);

@@ -51,6 +51,7 @@ public:
     void _draw(Canvas& canvas) override;
 };
 
+class Sfx;
 class Stage;
 
 class Fx {
@@ -96,8 +97,11 @@ public:
     std::function<Node*()> screen_root;
     /// Sets the program's global time scale.
     std::function<void(double)> set_time_scale;
-    /// Plays a sound by name (volume in dB, pitch jitter).
+    /// Plays a sound by name (volume in dB, pitch jitter); unset, the program's sound player
+    /// (Sfx::current()) plays it.
     std::function<void(const std::string&, double, double)> play_sound;
+    /// Plays the recipes' sounds through `sfx` (not owned; must outlive this object).
+    void set_sfx(Sfx* sfx);
 
     /// The effect layer (full screen, transparent to the pointer) and the flash above it. Fx
     /// owns both until `take_layer` / `take_flash` hand them to the overlay of the screen system.

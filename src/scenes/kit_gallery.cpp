@@ -112,8 +112,8 @@ void KitGallery::_build_widgets(Node* col) {
         Rgba color;
         float h;
         double value;
-    } bar_specs[] = {{"HP", Rgba::hex("6fdc8c"), 12, 70}, {"STAGGER", UI::ACCENT, 18, 35}, {"SP", UI::COLD, 8, 90}};
-    for (const auto& b : bar_specs) {
+    } bar_kinds[] = {{"HP", Rgba::hex("6fdc8c"), 12, 70}, {"STAGGER", UI::ACCENT, 18, 35}, {"SP", UI::COLD, 8, 90}};
+    for (const auto& b : bar_kinds) {
         auto bar = UI::bar(b.color, b.h);
         bar->set_value(b.value);
         bar->set_min_size(Vec2(290, b.h));

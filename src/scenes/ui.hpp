@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+class Sfx;
+
 class UI {
 public:
     UI() = delete;
@@ -93,8 +95,14 @@ public:
     static Theme make_theme();
 
     // ---- wiring (set once at start-up; tests set recorders) -----------------------------------
-    /// Plays a sound by name, volume in dB and pitch jitter; unset plays nothing.
+    /// Plays a sound by name, volume in dB and pitch jitter; unset, the program's sound player
+    /// (Sfx::current()) plays it.
     static inline std::function<void(const std::string&, double, double)> sound;
+    /// Plays a kit sound the way `sound` says.
+    static void play_sound(const std::string& name, double db, double jitter);
+    /// Start-up in one call: applies make_theme() and plays the kit's sounds through `sfx`
+    /// (not owned; null: through whichever player is current).
+    static void install(Sfx* sfx);
     /// Replaces the current screen with the screen of that name, at the end of the frame; unset,
     /// the registered screen of that name goes onto the current stage.
     static inline std::function<void(const std::string&)> open_screen;

@@ -1,5 +1,6 @@
 // Palette operations and the box styles of the kit.
 #include "art/image.hpp"
+#include "fx/sfx.hpp"
 #include "scenes/ui.hpp"
 
 #include <algorithm>
@@ -134,4 +135,19 @@ Theme UI::make_theme() {
     t.row_spacing = 8;
     t.column_spacing = 6;
     return t;
+}
+
+void UI::install(Sfx* sfx) {
+    set_theme(make_theme());
+    if (sfx)
+        sound = [sfx](const std::string& name, double db, double jitter) { sfx->play(name, db, jitter); };
+    else
+        sound = nullptr;
+}
+
+void UI::play_sound(const std::string& name, double db, double jitter) {
+    if (sound)
+        sound(name, db, jitter);
+    else if (Sfx* sfx = Sfx::current())
+        sfx->play(name, db, jitter);
 }

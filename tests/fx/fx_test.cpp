@@ -3,10 +3,12 @@
 #include "art/image.hpp"
 #include "art/png_write.hpp"
 #include "fx/fx_fixture.hpp"
+#include "fx/sfx.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -366,4 +368,25 @@ TEST(FxSprite, MissingImagesFallBackAndMissesAreRemembered) {
     rig.fx->play("crit_burst", {0, 0});
     EXPECT_EQ(rig.sprites(), 1u);
     EXPECT_EQ(rig.shapes(), 3u);
+}
+
+
+TEST(FxSound, RecipesPlayThroughTheSoundPlayer) {
+    TempDataDir dir;
+    std::filesystem::create_directories(dir.path / "audio/sfx");
+    for (const char* f : {"hit_slash.wav", "crit.wav"}) {
+        std::ofstream(dir.path / "audio/sfx" / f) << "RIFF";
+    }
+    RecordingAudio out;
+    Rng rng(3);
+    Sfx sfx(&out, dir.path.string() + "/", &rng);
+    FxRig rig;
+    rig.fx->set_sfx(&sfx);
+    FxOpts o;
+    o.crit = true;
+    rig.fx->hit("slash", {0, 0}, o);
+    ASSERT_EQ(out.plays.size(), 2u);
+    EXPECT_NE(out.plays[0].path.find("hit_slash.wav"), std::string::npos);
+    EXPECT_NE(out.plays[1].path.find("crit.wav"), std::string::npos);
+    EXPECT_DOUBLE_EQ(out.plays[0].volume_db, 0.0);
 }
