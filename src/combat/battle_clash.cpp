@@ -93,8 +93,8 @@ void BattleLogic::_guards() {
 
 double BattleLogic::_heads_bonus(const Unit& unit) const {
     double bonus = unit.is_ally ? mods_.heads : 0.0;
-    for (const Fx& f : unit.fx)
-        if (f.kind == Fx::Kind::HEADS) bonus += f.value;
+    for (const PassiveFx& f : unit.fx)
+        if (f.kind == PassiveFx::Kind::HEADS) bonus += f.value;
     return bonus;
 }
 
@@ -111,8 +111,8 @@ int BattleLogic::_partner_bonus(const Unit& unit) const {
     int bonus = 0;
     for (const Unit* x : allies) {
         if (!x->alive()) continue;
-        for (const Fx& f : x->fx) {
-            if (f.kind != Fx::Kind::PARTNER_POWER) continue;
+        for (const PassiveFx& f : x->fx) {
+            if (f.kind != PassiveFx::Kind::PARTNER_POWER) continue;
             if (x == &unit) {
                 for (const Unit* y : allies)
                     if (y->alive() && y->sinner == f.with) {
@@ -131,8 +131,8 @@ int BattleLogic::_flat_bonus(const Slot& slot) const {
     const Unit& u = *slot.unit;
     int64_t bonus = int64_t{slot.res_bonus} + u.pot(Status::POWER) + u.perm_power + _partner_bonus(u);
     if (u.is_ally && slot.skill) bonus += mods_.sin_power[static_cast<size_t>(slot.skill->sin_id)];
-    for (const Fx& f : u.fx)
-        if (f.kind == Fx::Kind::POWER && _cond_holds(f, u, slot.skill, nullptr, false)) bonus += f.ivalue();
+    for (const PassiveFx& f : u.fx)
+        if (f.kind == PassiveFx::Kind::POWER && _cond_holds(f, u, slot.skill, nullptr, false)) bonus += f.ivalue();
     return static_cast<int>(std::clamp<int64_t>(bonus, -100000000, 100000000));
 }
 
@@ -149,7 +149,7 @@ int BattleLogic::_roll(const Slot& slot, uint64_t flips, int n, int extra) const
     return _power(*slot.skill, _flat_bonus(slot), flips, n, extra);
 }
 
-bool BattleLogic::_cond_holds(const Fx& fx, const Unit& holder, const Skill* skill, const Unit* target,
+bool BattleLogic::_cond_holds(const PassiveFx& fx, const Unit& holder, const Skill* skill, const Unit* target,
                               bool one_sided) const {
     if (!fx.has_cond) return true;
     const FxCond& c = fx.cond;
@@ -241,8 +241,8 @@ void BattleLogic::_clash(Slot& a, Slot& b) {
     _sp_rule(*lose.unit, -3);
     _apply_effects(EffectWhen::CLASH_WIN, win, lose.unit);
     Unit& w = *win.unit;
-    for (const Fx& f : w.fx) {
-        if (f.kind != Fx::Kind::CLASH_WIN) continue;
+    for (const PassiveFx& f : w.fx) {
+        if (f.kind != PassiveFx::Kind::CLASH_WIN) continue;
         if (f.has_sp) _sp_rule(w, f.sp);
         if (f.status_id >= 0) {
             w.add_status(f.status_id, f.pot, f.cnt);

@@ -99,8 +99,8 @@ void BattleLogic::_attack(Slot& slot, Unit& target, int n, Slot* evader, bool on
             u.tick(Status::POISE);
         }
         double bonus = 0.0;
-        for (const Fx& f : u.fx)
-            if (f.kind == Fx::Kind::DMG && _cond_holds(f, u, &s, &t, one_sided)) bonus += f.value;
+        for (const PassiveFx& f : u.fx)
+            if (f.kind == PassiveFx::Kind::DMG && _cond_holds(f, u, &s, &t, one_sided)) bonus += f.value;
         int damage = rounded(power * mult * level_factor * (1.0 + bonus) * (crit ? 1.2 : 1.0));
 
         DamageResult r = t.take_damage(damage);
@@ -171,8 +171,8 @@ void BattleLogic::_after_damage(Unit& unit, bool staggered_now, Unit* killer, Sl
         _mark_dice_done(unit);
         if (killer) {
             _sp_rule(*killer, 10);
-            for (const Fx& f : killer->fx) {
-                if (f.kind != Fx::Kind::KILL) continue;
+            for (const PassiveFx& f : killer->fx) {
+                if (f.kind != PassiveFx::Kind::KILL) continue;
                 if (f.has_sp) _sp_rule(*killer, f.sp);
                 if (f.has_heal) {
                     int gained = killer->heal(f.heal);
@@ -188,8 +188,8 @@ void BattleLogic::_after_damage(Unit& unit, bool staggered_now, Unit* killer, Sl
             for (Unit* a : allies) {
                 if (!a->alive()) continue;
                 _sp_rule(*a, -10);
-                for (const Fx& f : a->fx) {
-                    if (f.kind != Fx::Kind::ALLY_DOWN) continue;
+                for (const PassiveFx& f : a->fx) {
+                    if (f.kind != PassiveFx::Kind::ALLY_DOWN) continue;
                     a->perm_power += f.perm_power;
                     if (f.has_sp) _sp_rule(*a, f.sp);
                     BattleEvent& e = _push(EventType::PASSIVE);
@@ -216,8 +216,8 @@ void BattleLogic::_panic_check(Unit& unit) {
 
 int BattleLogic::_scaled_loss(const Unit& unit, int loss) {
     double mult = 1.0;
-    for (const Fx& f : unit.fx)
-        if (f.kind == Fx::Kind::SP_LOSS_MULT) mult *= f.value;
+    for (const PassiveFx& f : unit.fx)
+        if (f.kind == PassiveFx::Kind::SP_LOSS_MULT) mult *= f.value;
     return rounded(loss * mult);
 }
 
@@ -242,8 +242,8 @@ void BattleLogic::_apply_effect(const SkillEffect& effect, Slot& slot, Unit* tar
             if (effect.status_id < 0) return;
             int64_t potency = effect.pot;
             if (giver.is_ally) potency += mods_.status_bonus[static_cast<size_t>(effect.status_id)];
-            for (const Fx& f : giver.fx)
-                if (f.kind == Fx::Kind::STATUS_BONUS && f.status_id == effect.status_id) potency += f.ivalue();
+            for (const PassiveFx& f : giver.fx)
+                if (f.kind == PassiveFx::Kind::STATUS_BONUS && f.status_id == effect.status_id) potency += f.ivalue();
             int p = static_cast<int>(std::clamp<int64_t>(potency, -1000000, 1000000));
             receiver->add_status(effect.status_id, p, effect.cnt);
             BattleEvent& e = _push(EventType::STATUS);

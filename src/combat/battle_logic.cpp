@@ -46,8 +46,8 @@ void BattleLogic::setup(std::vector<Unit*> ally_units, std::vector<std::unique_p
         u->reset_for_fight(mods_.start_sp);
         if (!u->alive()) continue;
         if (mods_.start_poise > 0) u->add_status(Status::POISE, mods_.start_poise, 2);
-        for (const Fx& f : u->fx)
-            if (f.kind == Fx::Kind::START_STATUS) u->add_status(f.status_id, f.pot, f.cnt);
+        for (const PassiveFx& f : u->fx)
+            if (f.kind == PassiveFx::Kind::START_STATUS) u->add_status(f.status_id, f.pot, f.cnt);
     }
     for (Unit* u : enemies) u->reset_for_fight(0);
 }
@@ -95,8 +95,8 @@ const std::vector<Slot*>& BattleLogic::begin_turn() {
         }
         int64_t bonus = int64_t{u->pot(Status::HASTE)} - u->pot(Status::BIND);
         if (u->is_ally) bonus += mods_.speed;
-        for (const Fx& f : u->fx)
-            if (f.kind == Fx::Kind::SPEED) bonus += f.ivalue();
+        for (const PassiveFx& f : u->fx)
+            if (f.kind == PassiveFx::Kind::SPEED) bonus += f.ivalue();
         u->remove_status(Status::HASTE);
         u->remove_status(Status::BIND);
         int dice = std::clamp(u->dice, 0, 16);
@@ -125,8 +125,8 @@ const std::vector<Slot*>& BattleLogic::begin_turn() {
 void BattleLogic::_turn_start_passives() {
     for (Unit* u : allies) {
         if (!u->alive()) continue;
-        for (const Fx& f : u->fx) {
-            if (f.kind != Fx::Kind::TURN_STATUS || !_cond_holds(f, *u, nullptr, nullptr, false)) continue;
+        for (const PassiveFx& f : u->fx) {
+            if (f.kind != PassiveFx::Kind::TURN_STATUS || !_cond_holds(f, *u, nullptr, nullptr, false)) continue;
             if (f.status_id < 0) continue;
             u->add_status(f.status_id, f.pot, f.cnt);
             BattleEvent& e = _push(EventType::STATUS);
@@ -135,8 +135,8 @@ void BattleLogic::_turn_start_passives() {
             e.pot = f.pot;
             e.cnt = f.cnt;
         }
-        for (const Fx& f : u->fx) {
-            if (f.kind != Fx::Kind::TURN_SP_LOWEST_ALLY) continue;
+        for (const PassiveFx& f : u->fx) {
+            if (f.kind != PassiveFx::Kind::TURN_SP_LOWEST_ALLY) continue;
             Unit* lowest = nullptr;
             for (Unit* x : allies)
                 if (x->alive() && (!lowest || x->sp < lowest->sp)) lowest = x;

@@ -140,7 +140,7 @@ private:
     static int _level_bonus(const Unit& x, const Unit& y);
     int _roll(const Slot& slot, uint64_t flips, int n, int extra) const;
     static int _power(const Skill& skill, int flat, uint64_t flips, int n, int extra);
-    bool _cond_holds(const Fx& fx, const Unit& holder, const Skill* skill, const Unit* target,
+    bool _cond_holds(const PassiveFx& fx, const Unit& holder, const Skill* skill, const Unit* target,
                      bool one_sided) const;
 
     // damage, statuses, turn end

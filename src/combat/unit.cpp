@@ -26,25 +26,25 @@ double elem_num(const Json& arr, size_t i, double def) {
     return std::isfinite(d) ? d : def;
 }
 
-Fx::Kind parse_kind(const std::string& t) {
-    static const std::pair<const char*, Fx::Kind> table[] = {
-        {"speed", Fx::Kind::SPEED},
-        {"heads", Fx::Kind::HEADS},
-        {"power", Fx::Kind::POWER},
-        {"dmg", Fx::Kind::DMG},
-        {"turn_status", Fx::Kind::TURN_STATUS},
-        {"turn_sp_lowest_ally", Fx::Kind::TURN_SP_LOWEST_ALLY},
-        {"start_status", Fx::Kind::START_STATUS},
-        {"clash_win", Fx::Kind::CLASH_WIN},
-        {"kill", Fx::Kind::KILL},
-        {"ally_down", Fx::Kind::ALLY_DOWN},
-        {"partner_power", Fx::Kind::PARTNER_POWER},
-        {"sp_loss_mult", Fx::Kind::SP_LOSS_MULT},
-        {"status_bonus", Fx::Kind::STATUS_BONUS},
+PassiveFx::Kind parse_kind(const std::string& t) {
+    static const std::pair<const char*, PassiveFx::Kind> table[] = {
+        {"speed", PassiveFx::Kind::SPEED},
+        {"heads", PassiveFx::Kind::HEADS},
+        {"power", PassiveFx::Kind::POWER},
+        {"dmg", PassiveFx::Kind::DMG},
+        {"turn_status", PassiveFx::Kind::TURN_STATUS},
+        {"turn_sp_lowest_ally", PassiveFx::Kind::TURN_SP_LOWEST_ALLY},
+        {"start_status", PassiveFx::Kind::START_STATUS},
+        {"clash_win", PassiveFx::Kind::CLASH_WIN},
+        {"kill", PassiveFx::Kind::KILL},
+        {"ally_down", PassiveFx::Kind::ALLY_DOWN},
+        {"partner_power", PassiveFx::Kind::PARTNER_POWER},
+        {"sp_loss_mult", PassiveFx::Kind::SP_LOSS_MULT},
+        {"status_bonus", PassiveFx::Kind::STATUS_BONUS},
     };
     for (const auto& [word, kind] : table)
         if (t == word) return kind;
-    return Fx::Kind::OTHER;
+    return PassiveFx::Kind::OTHER;
 }
 
 void read_speed(Unit& u, const Json& rec) {
@@ -96,8 +96,8 @@ FxCond FxCond::from_dict(const Json& rec) {
     return c;
 }
 
-Fx Fx::from_dict(const Json& rec) {
-    Fx f;
+PassiveFx PassiveFx::from_dict(const Json& rec) {
+    PassiveFx f;
     f.type = rec_str(rec, "type");
     f.kind = parse_kind(f.type);
     f.value = std::clamp(rec_num(rec, "value", 0.0), -1e6, 1e6);
@@ -211,7 +211,7 @@ std::unique_ptr<Unit> Unit::from_id(const std::string& key, const Json& rec, con
     u->passives = rec_arr(rec, "passives");
     for (const Json& p : u->passives)
         for (const Json& f : rec_arr(p, "fx"))
-            if (f.is_object()) u->fx.push_back(Fx::from_dict(f));
+            if (f.is_object()) u->fx.push_back(PassiveFx::from_dict(f));
     u->bag.reserve(u->deck.size());
     return u;
 }
@@ -228,9 +228,9 @@ Skill* Unit::skill(const std::string& skill_id) const {
     return it == skills.end() ? nullptr : it->second.get();
 }
 
-std::vector<const Fx*> Unit::fx_of(const std::string& type) const {
-    std::vector<const Fx*> out;
-    for (const Fx& f : fx)
+std::vector<const PassiveFx*> Unit::fx_of(const std::string& type) const {
+    std::vector<const PassiveFx*> out;
+    for (const PassiveFx& f : fx)
         if (f.type == type) out.push_back(&f);
     return out;
 }

@@ -51,7 +51,7 @@ class Unit;
 class Skill;
 
 /// One passive effect record, parsed. `type` keeps the record's word; `kind` is its parsed form.
-struct Fx {
+struct PassiveFx {
     enum class Kind {
         SPEED, HEADS, POWER, DMG, TURN_STATUS, TURN_SP_LOWEST_ALLY, START_STATUS, CLASH_WIN, KILL,
         ALLY_DOWN, PARTNER_POWER, SP_LOSS_MULT, STATUS_BONUS, OTHER
@@ -74,7 +74,7 @@ struct Fx {
 
     int ivalue() const { return static_cast<int>(value); }
 
-    static Fx from_dict(const Json& rec);
+    static PassiveFx from_dict(const Json& rec);
 };
 
 /// Builds a skill for an enemy record's skill key; nullptr when the key is unknown (it is skipped).
@@ -115,7 +115,7 @@ public:
     std::string id_name;
     Json look = Json::object();
     Json passives = Json::array();
-    std::vector<Fx> fx;
+    std::vector<PassiveFx> fx;
     int perm_power = 0;
 
     Unit() = default;
@@ -138,7 +138,7 @@ public:
     Skill* skill(const std::string& skill_id) const;
 
     /// The unit's fx records of one type, in order.
-    std::vector<const Fx*> fx_of(const std::string& type) const;
+    std::vector<const PassiveFx*> fx_of(const std::string& type) const;
     bool alive() const { return hp > 0; }
     bool staggered() const { return stagger_turns > 0; }
     bool can_act() const { return alive() && !staggered() && !panicked; }

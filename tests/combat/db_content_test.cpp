@@ -76,8 +76,8 @@ const std::map<std::string, std::function<bool(const FxCond&)>>& cond_readers() 
 
 void check_fx(const Json& f, const std::string& where) {
     SCOPED_TRACE(where + " fx " + f.dump());
-    Fx parsed = Fx::from_dict(f);
-    EXPECT_NE(parsed.kind, Fx::Kind::OTHER) << "fx type " << parsed.type;
+    PassiveFx parsed = PassiveFx::from_dict(f);
+    EXPECT_NE(parsed.kind, PassiveFx::Kind::OTHER) << "fx type " << parsed.type;
     if (f.contains("status")) { EXPECT_TRUE(is_status(f["status"])); }
     if (f.contains("with")) { EXPECT_TRUE(Roster::SINNERS.contains(f["with"].get<std::string>())); }
     if (f.contains("cond")) {

@@ -156,7 +156,7 @@ TEST(CombatUnit, FromIdBuildsDeckTiersAndSpecialSkills) {
     EXPECT_EQ(std::count(u->deck.begin(), u->deck.end(), "melody_x_ego"), 0);
     ASSERT_EQ(u->fx.size(), 3u);
     EXPECT_EQ(u->fx_of("heads").size(), 1u);
-    EXPECT_EQ(u->fx[2].kind, Fx::Kind::OTHER);
+    EXPECT_EQ(u->fx[2].kind, PassiveFx::Kind::OTHER);
 }
 
 TEST(CombatUnit, FromDataScalesAndSurvivesBadRecords) {
