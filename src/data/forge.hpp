@@ -38,10 +38,9 @@ public:
     /// Applies an offer to the kit as it is now.
     static void apply(Json& kit, const Json& offer);
 
+private:
     /// "%d +%d x%d": base, coin power and coins of a skill record.
     static std::string _sum(const Json& skill);
-
-private:
     static Json _offer(const std::string& kind, const Json& kit, int floor, Rng& rng);
     static bool _has_ego(const Json& kit);
 };

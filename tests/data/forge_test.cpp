@@ -6,6 +6,13 @@
 
 #include <set>
 
+namespace {
+std::string sum(const Json& s) {
+    return std::to_string(s["base"].get<int>()) + " +" + std::to_string(s["coin"].get<int>()) + " x" +
+           std::to_string(s["coins"].get<int>());
+}
+}  // namespace
+
 TEST(Forge, StartingKitCopiesTheBaseAndHasRoughSkills) {
     for (const std::string& s : Roster::ORDER) {
         Rng rng(5);
@@ -150,12 +157,15 @@ TEST(Forge, OfferTextsReadAsCards) {
             if (kind == "skill") {
                 int slot = o["slot"];
                 EXPECT_EQ(title, "New S" + std::to_string(slot + 1) + ": " + o["skill"]["name"].get<std::string>());
-                EXPECT_NE(text.find("\nReplaces " + kit["skills"][slot]["name"].get<std::string>()), std::string::npos);
-                EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[0])));
+                const Json& sk = o["skill"];
+                std::string sin = sk["sin"];
+                sin[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sin[0])));
+                EXPECT_EQ(text, sin + " " + sk["dtype"].get<std::string>() + ", " + sum(sk) + "\nReplaces " +
+                                    kit["skills"][slot]["name"].get<std::string>());
             } else if (kind == "upgrade") {
                 int slot = o["slot"];
                 EXPECT_EQ(title, "Sharpen " + kit["skills"][slot]["name"].get<std::string>());
-                EXPECT_EQ(text.rfind("S" + std::to_string(slot + 1) + " " + Forge::_sum(kit["skills"][slot]) + ": ", 0),
+                EXPECT_EQ(text.rfind("S" + std::to_string(slot + 1) + " " + sum(kit["skills"][slot]) + ": ", 0),
                           0u);
             } else if (kind == "passive") {
                 EXPECT_EQ(title, "Passive: " + o["passive"]["name"].get<std::string>());
@@ -164,12 +174,11 @@ TEST(Forge, OfferTextsReadAsCards) {
                 EXPECT_EQ(title, "Train");
             } else if (kind == "ego") {
                 const Json& s = o["skill"];
-                EXPECT_EQ(text, Forge::_sum(s) + ", cost 4 Gloom + 2 Sloth");
+                EXPECT_EQ(text, sum(s) + ", cost 4 Gloom + 2 Sloth");
             }
         }
     }
     EXPECT_EQ(kinds.size(), 5u);
-    EXPECT_EQ(Forge::_sum(Roster::sk("x", "wrath", "slash", 5, 3, 2)), "5 +3 x2");
 }
 
 TEST(Forge, ApplyChangesTheKitAsItIsNow) {
