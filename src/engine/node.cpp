@@ -20,10 +20,11 @@ Node::Node(std::string name) : Node() { name_ = std::move(name); }
 
 Node::~Node() {
     ++g_tree_version;
-    // Waiting code must never run again: tasks go first (destroyed, not resumed), then the
-    // tweens and timers they may wait on, then the subtree.
-    tasks_.clear();
+    // Weak handles report the node gone from here on (the derived parts already are). Waiting
+    // code must never run again: tasks go first (destroyed, not resumed), then the tweens and
+    // timers they may wait on, then the subtree.
     *life_ = nullptr;
+    tasks_.clear();
     tweens_.clear();
     timers_.clear();
     children_.clear();
