@@ -1,23 +1,30 @@
 #include "cli/run_game.hpp"
 
+#include "cli/program.hpp"
+#include "engine/harness.hpp"
+#include "engine/http.hpp"
+#include "engine/main_loop.hpp"
 #include "engine/platform.hpp"
+#include "engine/screen_registry.hpp"
+#include "engine/screen_stage.hpp"
+#include "scenes/ui.hpp"
 
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Rudaz of the Gloamwright";
 constexpr int WINDOW_W = 1600;
 constexpr int WINDOW_H = 900;
-constexpr double FIXED_STEP = 1.0 / 60.0;
 
-void draw_frame(SDL_Renderer* r) {
-    SDL_SetRenderDrawColor(r, 0x0b, 0x08, 0x10, 0xff);
-    SDL_RenderClear(r);
+int no_screen(const std::string& name) {
+    std::string names;
+    for (const std::string& n : screen_names()) names += " " + n;
+    std::fprintf(stderr, "gloamwright: no screen named '%s' (known:%s)\n", name.c_str(), names.c_str());
+    return 2;
 }
 
 int run_headless(const Options& opts) {
@@ -28,21 +35,32 @@ int run_headless(const Options& opts) {
         return 1;
     }
     int status = 1;
-    if (auto platform = Platform::open_headless()) {
-        // Whole ticks, so that 0.1 s is always the same number of frames.
-        const long ticks = std::lround(std::ceil(opts.after / FIXED_STEP - 1e-9));
-        for (long t = 0; t <= ticks; ++t) draw_frame(platform->renderer());
-        if (platform->save_png(opts.screenshot)) {
-            status = 0;
+    {
+        Harness h;
+        Program program(opts, true);
+        program.attach(h.stage());
+        const std::string first = Program::first_screen(opts);
+        if (!h.can_draw()) {
+            std::fprintf(stderr, "gloamwright: no off-screen renderer: %s\n", SDL_GetError());
+        } else if (!h.open(first)) {
+            status = no_screen(first);
         } else {
-            std::fprintf(stderr, "gloamwright: cannot write %s: %s\n", opts.screenshot.c_str(), SDL_GetError());
+            // Whole frames, so that the same number of seconds always gives the same picture; open()
+            // already ran the first of them.
+            const long frames = std::lround(std::ceil(opts.after / h.step_seconds() - 1e-9));
+            if (frames > 1) h.step(static_cast<int>(frames - 1));
+            if (h.save_png(opts.screenshot)) {
+                status = 0;
+            } else {
+                std::fprintf(stderr, "gloamwright: cannot write %s: %s\n", opts.screenshot.c_str(), SDL_GetError());
+            }
         }
     }
     SDL_Quit();
     return status;
 }
 
-int run_windowed(const Options&) {
+int run_windowed(const Options& opts) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "gloamwright: cannot start SDL: %s\n", SDL_GetError());
         return 1;
@@ -50,17 +68,19 @@ int run_windowed(const Options&) {
     SDL_ClearError();
     int status = 1;
     if (auto platform = Platform::open_window(WINDOW_TITLE, WINDOW_W, WINDOW_H)) {
-        bool running = true;
-        while (running) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) running = false;
-            }
-            draw_frame(platform->renderer());
-            SDL_RenderPresent(platform->renderer());
-            SDL_Delay(16);
+        Stage stage;
+        Program program(opts, false);
+        program.attach(stage);
+        const std::string first = Program::first_screen(opts);
+        if (auto screen = make_screen(first)) {
+            stage.set_screen(std::move(screen));
+            MainLoop loop(platform->window(), platform->renderer(), stage);
+            loop.set_clear_color(UI::BG);
+            loop.set_before_frame([] { Http::shared().poll(); });
+            status = loop.run();
+        } else {
+            status = no_screen(first);
         }
-        status = 0;
     }
     SDL_Quit();
     return status;

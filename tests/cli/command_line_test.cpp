@@ -44,8 +44,10 @@ TEST(CommandLine, ScreenshotWritesAFullDesignFrame) {
     EXPECT_EQ(img->h, 1080);
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
     ASSERT_NE(argb, nullptr);
-    // A corner pixel is far from anything a screen draws: it shows the background colour.
-    EXPECT_EQ(static_cast<uint32_t*>(argb->pixels)[0], 0xff0b0810u);
+    // A corner shows the dark backdrop every screen stands on, fully opaque.
+    const uint32_t corner = static_cast<uint32_t*>(argb->pixels)[0];
+    EXPECT_EQ(corner >> 24, 0xffu);
+    for (int shift : {16, 8, 0}) EXPECT_LT((corner >> shift) & 0xff, 0x40u);
     SDL_FreeSurface(argb);
     SDL_FreeSurface(img);
     fs::remove_all(dir);

@@ -1,0 +1,9 @@
+#include "scenes/screens.hpp"
+
+#include "scenes/kit_gallery.hpp"
+
+// One line per screen: the registry holds the only path from a name to a screen, so a screen that is
+// not installed here cannot be opened.
+void install_screens() {
+    KitGallery::install();
+}
