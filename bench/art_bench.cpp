@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+using Point = InkCanvas::Point;
+using Poly = InkCanvas::Poly;
+
 // Each creature is drawn once per run of the program, on the first battle that shows it.
 static void BM_DrawAllCreatures(benchmark::State& state) {
     for (auto _ : state)

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+using Point = InkCanvas::Point;
+using Poly = InkCanvas::Poly;
+
 namespace {
 // Clipper works in integers: units are scaled by this much, and arcs may stray 0.02 units.
 constexpr double CLIP_SCALE = 1000.0;
@@ -15,7 +18,7 @@ constexpr double COORD_LIMIT = 1.0e7;  // units; keeps scaled values well inside
 ClipperLib::Path to_path(const Poly& poly) {
     ClipperLib::Path p;
     p.reserve(poly.size());
-    for (const Vec2& v : poly) {
+    for (const Point& v : poly) {
         double x = std::isfinite(v.x) ? std::clamp(v.x, -COORD_LIMIT, COORD_LIMIT) : 0.0;
         double y = std::isfinite(v.y) ? std::clamp(v.y, -COORD_LIMIT, COORD_LIMIT) : 0.0;
         p.push_back({static_cast<ClipperLib::cInt>(std::llround(x * CLIP_SCALE)),
@@ -79,7 +82,7 @@ void InkCanvas::_fill_all(const std::vector<Poly>& polys, Color c) {
     for (const Poly& poly : polys) {
         if (poly.size() < 3) continue;
         for (size_t i = 0; i < poly.size(); ++i) {
-            Vec2 a = poly[(i + poly.size() - 1) % poly.size()] * k, b = poly[i] * k;
+            Point a = poly[(i + poly.size() - 1) % poly.size()] * k, b = poly[i] * k;
             if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
             edges.push_back({a.x, a.y, b.x, b.y});
             lo = std::min({lo, a.y, b.y});
@@ -119,7 +122,7 @@ void InkCanvas::_shade(const Poly& poly, Color c, double s, double depth) {
     double d = depth;
     if (!(d > 0)) {
         double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-        for (const Vec2& v : poly) {
+        for (const Point& v : poly) {
             x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
             y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
         }
@@ -127,10 +130,10 @@ void InkCanvas::_shade(const Poly& poly, Color c, double s, double depth) {
     }
     const double len = std::hypot(light.x, light.y);
     if (!(len > 0)) return;
-    const Vec2 shift = Vec2{light.x / len, light.y / len} * d;
+    const Point shift = Point{light.x / len, light.y / len} * d;
     Poly moved;
     moved.reserve(poly.size());
-    for (const Vec2& v : poly) moved.push_back(v + shift);
+    for (const Point& v : poly) moved.push_back(v + shift);
     const Color shade = c.darkened(static_cast<float>(s)).blended(0.12f, Color::hex("3a2050"));
     _fill_all(difference(poly, moved), shade);
 }
@@ -145,11 +148,11 @@ void InkCanvas::band(const Poly& points, double width, Color c, double outline, 
     for (const Poly& piece : offset(points, width / 2, ClipperLib::etOpenRound)) shape(piece, c, outline, shadow);
 }
 
-void InkCanvas::ellipse(Vec2 center, Vec2 r, Color c, double outline, double shadow) {
+void InkCanvas::ellipse(Point center, Point r, Color c, double outline, double shadow) {
     shape(ell(center, r), c, outline, shadow);
 }
 
-Poly InkCanvas::ell(Vec2 center, Vec2 r, double rot, int seg) {
+InkCanvas::Poly InkCanvas::ell(Point center, Point r, double rot, int seg) {
     Poly out;
     if (seg < 1) return out;
     const double cr = std::cos(rot), sr = std::sin(rot);
@@ -161,11 +164,11 @@ Poly InkCanvas::ell(Vec2 center, Vec2 r, double rot, int seg) {
     return out;
 }
 
-Poly InkCanvas::rect(double x, double y, double rw, double rh) {
+InkCanvas::Poly InkCanvas::rect(double x, double y, double rw, double rh) {
     return {{x, y}, {x + rw, y}, {x + rw, y + rh}, {x, y + rh}};
 }
 
-Poly InkCanvas::curve(Vec2 a, Vec2 q, Vec2 b, int seg) {
+InkCanvas::Poly InkCanvas::curve(Point a, Point q, Point b, int seg) {
     Poly out;
     if (seg < 1) return {a, b};
     for (int i = 0; i <= seg; ++i) {
@@ -175,21 +178,21 @@ Poly InkCanvas::curve(Vec2 a, Vec2 q, Vec2 b, int seg) {
     return out;
 }
 
-Poly InkCanvas::teeth(Vec2 a, Vec2 b, int n, double depth, Vec2 dir) {
+InkCanvas::Poly InkCanvas::teeth(Point a, Point b, int n, double depth, Point dir) {
     Poly out;
     if (n < 1) return {a, b};
     const int count = 2 * n + 1;
     for (int i = 0; i < count; ++i) {
-        Vec2 p = a + (b - a) * (double(i) / (count - 1));
+        Point p = a + (b - a) * (double(i) / (count - 1));
         if (i % 2 == 1) p = p + dir * depth;
         out.push_back(p);
     }
     return out;
 }
 
-Poly InkCanvas::lock(Vec2 r1, Vec2 r2, Vec2 tip, Vec2 bend) {
-    const Vec2 m = (r1 + r2) * 0.5;
-    const Vec2 q = m + (tip - m) * 0.5 + bend;
+InkCanvas::Poly InkCanvas::lock(Point r1, Point r2, Point tip, Point bend) {
+    const Point m = (r1 + r2) * 0.5;
+    const Point q = m + (tip - m) * 0.5 + bend;
     Poly out = curve(r1, q + (r1 - m) * 0.5, tip, 6);
     Poly back = curve(tip, q + (r2 - m) * 0.5, r2, 6);
     out.insert(out.end(), back.begin() + 1, back.end());

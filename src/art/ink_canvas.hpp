@@ -7,18 +7,18 @@
 
 #include <vector>
 
-struct Vec2 {
-    double x = 0, y = 0;
-    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    constexpr Vec2 operator*(double k) const { return {x * k, y * k}; }
-    constexpr bool operator==(const Vec2&) const = default;
-};
-
-using Poly = std::vector<Vec2>;
-
 class InkCanvas {
 public:
+    /// A point in units. Kept inside the class: the engine has its own float point type.
+    struct Point {
+        double x = 0, y = 0;
+        constexpr Point operator+(Point o) const { return {x + o.x, y + o.y}; }
+        constexpr Point operator-(Point o) const { return {x - o.x, y - o.y}; }
+        constexpr Point operator*(double k) const { return {x * k, y * k}; }
+        constexpr bool operator==(const Point&) const = default;
+    };
+    using Poly = std::vector<Point>;
+
     /// Colour of outlines, and of strokes unless told otherwise.
     static constexpr Color INK = Color::hex("16101a");
 
@@ -28,7 +28,7 @@ public:
     Image img;  ///< the working image, twice the output size
     double k;   ///< working pixels per unit
     int w, h;   ///< working size
-    Vec2 light{-1.0, -0.8};
+    Point light{-1.0, -0.8};
 
     /// The output image: the working image halved, each pixel the average of a 2 x 2 block.
     Image finish() const;
@@ -44,21 +44,21 @@ public:
     /// A thick line drawn as an outlined, shaded shape.
     void band(const Poly& points, double width, Color c, double outline = 1.4, double shadow = 0.2);
     /// An outlined, shaded ellipse of radii r.
-    void ellipse(Vec2 center, Vec2 r, Color c, double outline = 1.6, double shadow = 0.22);
+    void ellipse(Point center, Point r, Color c, double outline = 1.6, double shadow = 0.22);
 
     // Shape builders, in units.
 
     /// seg points around an ellipse of radii r, turned by rot radians.
-    static Poly ell(Vec2 center, Vec2 r, double rot = 0.0, int seg = 28);
+    static Poly ell(Point center, Point r, double rot = 0.0, int seg = 28);
     static Poly rect(double x, double y, double rw, double rh);
-    static Poly quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d) { return {a, b, c, d}; }
-    static Poly tri(Vec2 a, Vec2 b, Vec2 c) { return {a, b, c}; }
+    static Poly quad(Point a, Point b, Point c, Point d) { return {a, b, c, d}; }
+    static Poly tri(Point a, Point b, Point c) { return {a, b, c}; }
     /// seg + 1 points of the quadratic Bezier from a to b with control point q.
-    static Poly curve(Vec2 a, Vec2 q, Vec2 b, int seg = 10);
+    static Poly curve(Point a, Point q, Point b, int seg = 10);
     /// A zigzag of n teeth: 2n + 1 points from a to b, every odd one pushed by dir * depth.
-    static Poly teeth(Vec2 a, Vec2 b, int n, double depth, Vec2 dir = {0, 1});
+    static Poly teeth(Point a, Point b, int n, double depth, Point dir = {0, 1});
     /// A pointed lock of hair from the base edge r1-r2 to tip, its middle pushed by bend: 13 points.
-    static Poly lock(Vec2 r1, Vec2 r2, Vec2 tip, Vec2 bend = {0, 0});
+    static Poly lock(Point r1, Point r2, Point tip, Point bend = {0, 0});
 
 private:
     /// Fills several polygons together by the even-odd rule, so holes stay open.

@@ -1,6 +1,7 @@
 #include "cli/art_sheet.hpp"
 
 #include "art/doll.hpp"
+#include "art/ink_canvas.hpp"
 #include "art/png_write.hpp"
 #include "art/sprites.hpp"
 #include "data/roster.hpp"
@@ -105,6 +106,31 @@ std::vector<Entry> layer_entries(std::string_view key, const std::vector<std::st
     return out;
 }
 
+// The smooth surface has no figure of its own in the game; this sampler shows every kind of mark it
+// makes: outlined and shaded ellipses, shapes, locks, bands, teeth and plain strokes.
+Image ink_sampler() {
+    InkCanvas c(96, 96, 3);
+    const Color ink_body = Color::hex("39457a"), lantern = Color::hex("ffe36b");
+    c.band({{6, 27}, {10, 24}, {16, 27}, {22, 24}, {26, 27}}, 2.2, Color::hex("1d2340"));
+    c.ellipse({16, 15}, {10, 9}, ink_body);
+    for (int i = 0; i < 5; ++i) {
+        double x = 8.5 + i * 3.5;
+        c.shape(InkCanvas::lock({x - 1.6, 6.5}, {x + 1.6, 6.5}, {x - 1.2 + i * 0.6, 1.0}, {-0.6, 0}),
+                Color::hex("2a3360"), 1.0, 0.2);
+    }
+    c.ellipse({16, 13}, {4.5, 3.5}, Color::hex("e8f4ff"), 1.2, 0.15);
+    c.ellipse({16, 13}, {2.4, 2.4}, Color::hex("3ec7d6"), 0.0, 0.2);
+    c.fill(InkCanvas::rect(15.6, 11, 0.8, 4), Color::hex("0a0c18"));
+    InkCanvas::Poly mouth = InkCanvas::teeth({10, 19}, {22, 19}, 6, 1.4);
+    mouth.push_back({22, 21.5});
+    mouth.push_back({10, 21.5});
+    c.shape(mouth, Color::hex("0a0c18"), 0.8, 0.0);
+    c.shape(InkCanvas::teeth({10.5, 19.2}, {21.5, 19.2}, 6, 1.1), Color::hex("e8f4ff"), 0.0, 0.0);
+    c.ellipse({27, 25}, {2.2, 2.8}, lantern, 1.0, 0.3);
+    c.stroke(InkCanvas::curve({27, 22}, {29, 18}, {24, 17}), 0.5);
+    return c.finish();
+}
+
 bool parse_scale(const std::string& text, int& out) {
     if (text.empty() || text.size() > 2) return false;
     int v = 0;
@@ -187,6 +213,8 @@ int run_art_sheet(const std::vector<std::string>& args) {
         colors.push_back({std::string("#") + c, Doll::render(body, DollLook::from_record(look))});
     }
     sheets.push_back({"colors.png", contact_sheet(colors, 4, scale)});
+
+    sheets.push_back({"ink.png", contact_sheet({{"ink_canvas", ink_sampler()}}, 1, std::max(1, scale / 2))});
 
     for (const auto& [name, img] : sheets) {
         const fs::path file = dir / name;

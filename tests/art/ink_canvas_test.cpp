@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+using Point = InkCanvas::Point;
+using Poly = InkCanvas::Poly;
+
 namespace {
 const Color RED = Color::hex("c03030");
 
@@ -65,7 +68,7 @@ TEST(InkCanvas, ShapeHasRoundedInkRimAndShadeAwayFromTheLight) {
     for (int x = 0; x < static_cast<int>(3 * k); ++x) ink_left += c.img.at(x, mid) == InkCanvas::INK.to_rgba8();
     EXPECT_NEAR(ink_left, 1.6 * k, 1.0);
     // Corners are rounded: the pixel just off the square's corner diagonal is outside the rim.
-    Vec2 corner{3 * k, 3 * k};
+    Point corner{3 * k, 3 * k};
     int d = static_cast<int>(1.6 * k * 0.85);
     EXPECT_EQ(c.img.at(static_cast<int>(corner.x) - d, static_cast<int>(corner.y) - d).a, 0);
     EXPECT_EQ(c.img.at(static_cast<int>(corner.x) - 2, static_cast<int>(corner.y) - 2), InkCanvas::INK.to_rgba8());
@@ -124,16 +127,16 @@ TEST(InkCanvas, BuildersMakeTheListedPoints) {
 
     Poly q = InkCanvas::curve({0, 0}, {5, 10}, {10, 0}, 10);
     ASSERT_EQ(q.size(), 11u);
-    EXPECT_EQ(q.front(), (Vec2{0, 0}));
-    EXPECT_EQ(q.back(), (Vec2{10, 0}));
+    EXPECT_EQ(q.front(), (Point{0, 0}));
+    EXPECT_EQ(q.back(), (Point{10, 0}));
     EXPECT_NEAR(q[5].x, 5, 1e-9);
     EXPECT_NEAR(q[5].y, 5, 1e-9);
 
     Poly l = InkCanvas::lock({0, 0}, {4, 0}, {2, 10}, {1, 0});
     ASSERT_EQ(l.size(), 13u);
-    EXPECT_EQ(l.front(), (Vec2{0, 0}));
-    EXPECT_EQ(l[6], (Vec2{2, 10}));
-    EXPECT_EQ(l.back(), (Vec2{4, 0}));
+    EXPECT_EQ(l.front(), (Point{0, 0}));
+    EXPECT_EQ(l[6], (Point{2, 10}));
+    EXPECT_EQ(l.back(), (Point{4, 0}));
     // The bend pushes the middle of both sides the same way.
     EXPECT_GT(l[3].x, InkCanvas::lock({0, 0}, {4, 0}, {2, 10})[3].x);
 }

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -18,11 +19,21 @@ fs::path temp_dir(const std::string& name) {
     return fs::temp_directory_path() / ("gw_art_sheet_" + name + "_" + std::to_string(::getpid()));
 }
 
-// Reads a pixel of a surface loaded from a PNG, as RGBA.
-Rgba8 pixel(SDL_Surface* s, int x, int y) {
+// Every pixel of a PNG file as RGBA, or nothing when SDL_image cannot read it.
+std::vector<Rgba8> load_pixels(const fs::path& file, int& w, int& h) {
+    std::vector<Rgba8> out;
+    SDL_Surface* s = IMG_Load(file.string().c_str());
+    if (!s) return out;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    Rgba8 out{p[0], p[1], p[2], p[3]};
+    SDL_FreeSurface(s);
+    if (!rgba) return out;
+    w = rgba->w;
+    h = rgba->h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            out.push_back({p[0], p[1], p[2], p[3]});
+        }
     SDL_FreeSurface(rgba);
     return out;
 }
@@ -32,27 +43,20 @@ TEST(ArtSheet, WritesEverySheetAsAReadablePng) {
     const fs::path dir = temp_dir("ok") / "nested";
     ASSERT_EQ(run_art_sheet({"--out", dir.string(), "--scale", "1"}), 0);
     for (const char* name : {"creatures.png", "ids.png", "sinners.png", "tops.png", "bottoms.png", "hats.png",
-                             "accs.png", "props.png", "hair.png", "colors.png"}) {
+                             "accs.png", "props.png", "hair.png", "colors.png", "ink.png"}) {
         SCOPED_TRACE(name);
-        SDL_Surface* s = IMG_Load((dir / name).string().c_str());
-        ASSERT_NE(s, nullptr) << IMG_GetError();
-        EXPECT_GE(s->w, Doll::W);
-        EXPECT_GE(s->h, Doll::H);
-        SDL_FreeSurface(s);
+        int w = 0, h = 0;
+        std::vector<Rgba8> px = load_pixels(dir / name, w, h);
+        ASSERT_FALSE(px.empty()) << IMG_GetError();
+        EXPECT_GE(w, Doll::W);
+        EXPECT_GE(h, Doll::H);
     }
-    // At scale 1 the first creature cell holds the rat exactly as drawn, standing on the cell's
-    // bottom edge: find its nose.
-    SDL_Surface* sheet = IMG_Load((dir / "creatures.png").string().c_str());
-    ASSERT_NE(sheet, nullptr);
-    bool nose = false;
-    for (int y = 0; y < sheet->h && !nose; ++y)
-        for (int x = 0; x < sheet->w && !nose; ++x) nose = pixel(sheet, x, y) == Color::hex("3a2a2a").to_rgba8();
-    EXPECT_TRUE(nose);
-    bool magenta = false;
-    for (int y = 0; y < sheet->h && !magenta; ++y)
-        for (int x = 0; x < sheet->w && !magenta; ++x) magenta = pixel(sheet, x, y) == Rgba8{255, 0, 255, 255};
-    EXPECT_TRUE(magenta) << "the placeholder is on the sheet";
-    SDL_FreeSurface(sheet);
+    // At scale 1 the creatures appear exactly as drawn: the rat's nose and the magenta placeholder.
+    int w = 0, h = 0;
+    std::vector<Rgba8> sheet = load_pixels(dir / "creatures.png", w, h);
+    auto has = [&](Rgba8 c) { return std::find(sheet.begin(), sheet.end(), c) != sheet.end(); };
+    EXPECT_TRUE(has(Color::hex("3a2a2a").to_rgba8()));
+    EXPECT_TRUE(has(Rgba8{255, 0, 255, 255})) << "the placeholder is on the sheet";
     fs::remove_all(temp_dir("ok"));
 }
 
