@@ -286,7 +286,6 @@ void Doll::_face(PixelCanvas& c, const Ctx& k) {
 }
 
 void Doll::_face_acc(PixelCanvas& c, const Ctx& k) {
-    const DollGeometry& g = k.g;
     const std::string& a = k.look.acc;
     if (a == "glasses") {
         const Color rim(0.1f, 0.1f, 0.12f), glint(0.7f, 0.85f, 1.f);
@@ -301,7 +300,6 @@ void Doll::_face_acc(PixelCanvas& c, const Ctx& k) {
         c.rect(10, k.ey - 1, 3, 3, patch);
     } else if (a == "mask") {
         c.rect(10, k.ey + 2, 11, 3, k.look.c3);
-        (void)g;
     }
 }
 
