@@ -145,10 +145,31 @@ const TextLayout& RichText::_layout_now() const {
         p.wrap_width = std::max(1.0f, w);
         p.line_spacing = line_spacing_;
         layout_.set_spans(spans_, st, f, p);
+        bar_ = false;
+        if (!fit_ && layout_.size().y > size().y + 0.5f && w > 2 * t.scroll_bar_width) {
+            // Taller than the box: lines make room for the scroll bar.
+            bar_ = true;
+            p.wrap_width = w - t.scroll_bar_width - 2;
+            layout_.set_spans(spans_, st, f, p);
+        }
         laid_width_ = w;
         dirty_ = false;
     }
     return layout_;
+}
+
+Rect RichText::_bar_rect() const {
+    float bw = theme().scroll_bar_width;
+    return {size().x - bw, 0, bw, size().y};
+}
+
+Rect RichText::_grabber_rect() const {
+    Rect bar = _bar_rect();
+    float total = std::max(content_height(), 1.0f);
+    float gh = std::min(bar.h, std::max(24.0f, bar.h * bar.h / total));
+    float range = max_scroll();
+    float y = range > 0 ? (bar.h - gh) * scroll_ / range : 0;
+    return {bar.x, y, bar.w, gh};
 }
 
 float RichText::content_height() const { return spans_.empty() ? 0 : _layout_now().size().y; }
@@ -183,11 +204,34 @@ void RichText::_draw(Canvas& canvas) {
     if (clip) canvas.push_clip(r);
     l.draw_at(canvas, {0, -std::round(scroll_)});
     if (clip) canvas.pop_clip();
+    if (bar_ && max_scroll() > 0) {
+        const Theme& t = theme();
+        canvas.draw_box(t.scroll_track, _bar_rect());
+        canvas.draw_box(dragging_ ? t.scroll_grabber_pressed : t.scroll_grabber, _grabber_rect());
+    }
 }
 
 bool RichText::_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::WHEEL && max_scroll() > 0) {
         set_scroll(scroll_ - ev.wheel * theme().scroll_step);
+        return true;
+    }
+    if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT && bar_ && max_scroll() > 0 &&
+        _bar_rect().contains(ev.pos)) {
+        Rect g = _grabber_rect();
+        if (!g.contains(ev.pos) && size().y > g.h) set_scroll((ev.pos.y - g.h * 0.5f) / (size().y - g.h) * max_scroll());
+        dragging_ = true;
+        drag_from_y_ = ev.pos.y;
+        drag_from_scroll_ = scroll_;
+        return true;
+    }
+    if (ev.type == InputType::POINTER_MOVE && dragging_) {
+        float gh = _grabber_rect().h;
+        if (size().y > gh) set_scroll(drag_from_scroll_ + (ev.pos.y - drag_from_y_) / (size().y - gh) * max_scroll());
+        return true;
+    }
+    if (ev.type == InputType::POINTER_UP && dragging_) {
+        dragging_ = false;
         return true;
     }
     return false;

@@ -1,7 +1,7 @@
 #pragma once
 // A rich-text box: text with bold, italic and colour spans written in a small markup
 // ("[b]bold[/b]", "[i]italic[/i]", "[color=e9b949]gold[/color]"), wrapped at the box's width.
-// It scrolls with the wheel when its text is taller than the box, and can keep itself scrolled
+// It scrolls with the wheel or its bar when its text is taller than the box, and can keep itself scrolled
 // to the newest line; with fit_content it grows to its text instead.
 
 #include "engine/node.hpp"
@@ -52,6 +52,8 @@ protected:
 private:
     void _changed();
     const TextLayout& _layout_now() const;
+    Rect _bar_rect() const;
+    Rect _grabber_rect() const;
 
     std::string markup_, plain_;
     std::vector<TextSpan> spans_;
@@ -61,6 +63,9 @@ private:
     float line_spacing_ = 0;
     bool fit_ = false, follow_ = false;
     float scroll_ = 0;
+    bool dragging_ = false;
+    float drag_from_y_ = 0, drag_from_scroll_ = 0;
+    mutable bool bar_ = false;
     mutable TextLayout layout_;
     mutable float laid_width_ = -1;
     mutable bool dirty_ = true;

@@ -81,6 +81,14 @@ TEST(Widgets, RichTextLogFollowsTheNewestLineUnlessScrolledBack) {
     EXPECT_LT(back, log->max_scroll());
     log->append("more\n");
     EXPECT_EQ(log->scroll(), back);
+    // Its bar drags it back to the end, where it follows again.
+    h.stage().input(InputEvent::move({296, 2}));
+    h.stage().input(InputEvent::down({296, 2}));
+    h.stage().input(InputEvent::move({296, 400}));
+    h.stage().input(InputEvent::up({296, 400}));
+    EXPECT_EQ(log->scroll(), log->max_scroll());
+    log->append("newest\n");
+    EXPECT_EQ(log->scroll(), log->max_scroll());
 }
 
 TEST(Widgets, ParticlesPreRunFillTheFieldAndFollowTheirSettings) {
