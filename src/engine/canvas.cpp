@@ -185,6 +185,7 @@ void Canvas::_use(Texture* tex, Blend blend) {
     if (tex != batch_tex_ || blend != batch_blend_ || clip_dirty_) {
         flush();
         batch_tex_ = tex;
+        batch_keep_ = tex->weak_from_this().lock();
         batch_blend_ = blend;
         inv_tw_ = 1.0f / static_cast<float>(tex->width());
         inv_th_ = 1.0f / static_cast<float>(tex->height());

@@ -111,7 +111,6 @@ public:
     void record_batches(std::vector<SubmittedBatch>* out) { record_ = out; }
 
 private:
-    struct Batch;
     void _use(Texture* tex, Blend blend);
     uint32_t _vertex(Vec2 local, const SDL_Color& col, float u, float v);
     uint32_t _vertex_screen(Vec2 screen, const SDL_Color& col, float u, float v);
@@ -139,7 +138,7 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     Texture* batch_tex_ = nullptr;
-    SDL_Texture* batch_sdl_ = nullptr;
+    std::shared_ptr<Texture> batch_keep_;  // a texture released mid-frame lives until its batch is drawn
     Blend batch_blend_ = Blend::NORMAL;
     float inv_tw_ = 1.0f, inv_th_ = 1.0f;
     bool clip_dirty_ = true;

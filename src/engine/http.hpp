@@ -44,7 +44,6 @@ public:
 
 private:
     struct Job;
-    void _reap();
     std::vector<std::shared_ptr<Job>> jobs_;
     mutable std::mutex mu_;
 };

@@ -12,7 +12,7 @@
 /// How a texture is sampled when drawn larger or smaller than its pixels.
 enum class Filter { NEAREST, LINEAR };
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     /// A texture of w x h pixels from tightly packed RGBA8 rows (4·w bytes each, top row first).
     /// Sizes below 1 or a short buffer give null.
