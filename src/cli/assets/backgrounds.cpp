@@ -49,6 +49,30 @@ double fbm(double x, double y, int seed, int octaves = 4) {
     return sum / norm;
 }
 
+// A smooth field sampled every STEP pixels and read back bilinearly: broad noise costs a
+// sixteenth of its per-pixel price and looks the same.
+class Coarse {
+public:
+    static constexpr int STEP = 4;
+    template <class F>
+    Coarse(int w, int h, F f) : gw_(w / STEP + 2), gh_(h / STEP + 2), v_(static_cast<size_t>(gw_) * gh_) {
+        for (int j = 0; j < gh_; ++j)
+            for (int i = 0; i < gw_; ++i) v_[static_cast<size_t>(j) * gw_ + i] = static_cast<float>(f(i * STEP, j * STEP));
+    }
+    double at(int x, int y) const {
+        const int i = x / STEP, j = y / STEP;
+        const double fx = double(x % STEP) / STEP, fy = double(y % STEP) / STEP;
+        const auto g = [&](int a, int b) { return double(v_[static_cast<size_t>(b) * gw_ + a]); };
+        const double top = g(i, j) + (g(i + 1, j) - g(i, j)) * fx;
+        const double bottom = g(i, j + 1) + (g(i + 1, j + 1) - g(i, j + 1)) * fx;
+        return top + (bottom - top) * fy;
+    }
+
+private:
+    int gw_, gh_;
+    std::vector<float> v_;
+};
+
 // A painting in floating point, composited layer by layer and quantised once at the end.
 class Canvas {
 public:
@@ -91,20 +115,10 @@ public:
     template <class F>
     void shape(const Shape& sh, double alpha, F paint) {
         const double k = s();
-        const Shape scaled = Raster::transform(sh, 0, 0, 0, k);
-        const std::vector<float> cov = raster_.coverage(scaled);
-        // Only the shape's bounding box can be covered.
-        double x0 = w_, y0 = h_, x1 = 0, y1 = 0;
-        for (const Path& p : scaled)
-            for (const Pt& q : p) {
-                x0 = std::min(x0, q.x), y0 = std::min(y0, q.y);
-                x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-            }
-        const int ix0 = std::max(0, int(x0) - 1), iy0 = std::max(0, int(y0) - 1);
-        const int ix1 = std::min(w_ - 1, int(x1) + 1), iy1 = std::min(h_ - 1, int(y1) + 1);
-        for (int y = iy0; y <= iy1; ++y)
-            for (int x = ix0; x <= ix1; ++x) {
-                const float c = cov[static_cast<size_t>(y) * w_ + x];
+        const Raster::Mask m = raster_.mask(Raster::transform(sh, 0, 0, 0, k));
+        for (int y = m.y0; y < m.y0 + m.h; ++y)
+            for (int x = m.x0; x < m.x0 + m.w; ++x) {
+                const float c = m.at(x, y);
                 if (c <= 0.f) continue;
                 const Rgb col = paint((x + 0.5) / k, (y + 0.5) / k);
                 at(x, y) = mix(at(x, y), col, c * alpha);
@@ -116,9 +130,10 @@ public:
 
     /// Multiplies by a cloudy texture: a painted, uneven surface instead of a flat gradient.
     void mottle(double amount, double scale, int seed) {
+        const Coarse field(w_, h_, [&](double x, double y) { return fbm(x / (scale * s()), y / (scale * s()), seed); });
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x) {
-                const double n = fbm(x / (scale * s()), y / (scale * s()), seed);
+                const double n = field.at(x, y);
                 const float f = static_cast<float>(1 + amount * (n - 0.5) * 2);
                 Rgb& p = at(x, y);
                 p.r *= f, p.g *= f, p.b *= f;
@@ -128,12 +143,13 @@ public:
     /// A drifting band of fog centred at height y (scene units).
     void fog(double y, double height, Rgb c, double alpha, int seed) {
         const double k = s();
+        const Coarse field(w_, h_, [&](double px, double py) { return fbm(px / (260 * k), py / (90 * k), seed, 3); });
         for (int py = 0; py < h_; ++py) {
             const double d = (py / k - y) / height;
             if (std::fabs(d) >= 1) continue;
             const double band = std::pow(1 - d * d, 2);
             for (int px = 0; px < w_; ++px) {
-                const double n = fbm(px / (260 * k), py / (90 * k), seed, 3);
+                const double n = field.at(px, py);
                 at(px, py) = mix(at(px, py), c, alpha * band * std::clamp(n * 1.6 - 0.3, 0.0, 1.0));
             }
         }

@@ -27,15 +27,17 @@ void blend(Image& img, int x, int y, Color c, float cov) {
 }
 }  // namespace
 
-std::vector<float> Raster::coverage(const Shape& shape) const {
+Raster::Mask Raster::mask(const Shape& shape) const {
     const int W = img_.width(), H = img_.height();
-    std::vector<float> cov(static_cast<size_t>(W) * H, 0.f);
+    Mask m;
     std::vector<Edge> edges;
-    double ymin = 1e30, ymax = -1e30;
+    double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
     for (const Path& p : shape) {
         if (p.size() < 3) continue;
         for (size_t i = 0; i < p.size(); ++i) {
             const Pt a = p[i], b = p[(i + 1) % p.size()];
+            xmin = std::min({xmin, a.x, b.x});
+            xmax = std::max({xmax, a.x, b.x});
             if (a.y == b.y) continue;
             // Signed so that a contour of positive area winds +1 inside.
             if (a.y < b.y) edges.push_back({a.x, a.y, b.x, b.y, -1});
@@ -44,14 +46,22 @@ std::vector<float> Raster::coverage(const Shape& shape) const {
             ymax = std::max({ymax, a.y, b.y});
         }
     }
-    if (edges.empty()) return cov;
-    const int row0 = std::max(0, static_cast<int>(std::floor(ymin)));
-    const int row1 = std::min(H - 1, static_cast<int>(std::ceil(ymax)));
+    if (edges.empty()) return m;
+    m.x0 = std::clamp(static_cast<int>(std::floor(xmin)), 0, W);
+    m.y0 = std::clamp(static_cast<int>(std::floor(ymin)), 0, H);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(xmax)) + 1, 0, W);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(ymax)) + 1, 0, H);
+    m.w = x1 - m.x0;
+    m.h = y1 - m.y0;
+    if (m.w <= 0 || m.h <= 0) return Mask{};
+    m.cov.assign(static_cast<size_t>(m.w) * m.h, 0.f);
+    // Spans are kept in image columns but clipped to the box.
+    const double left = m.x0, right = x1;
     std::vector<double> direct(static_cast<size_t>(W) + 1), diff(static_cast<size_t>(W) + 2);
     std::vector<std::pair<double, int>> xs;
-    for (int y = row0; y <= row1; ++y) {
-        std::fill(direct.begin(), direct.end(), 0.0);
-        std::fill(diff.begin(), diff.end(), 0.0);
+    for (int y = m.y0; y < y1; ++y) {
+        std::fill(direct.begin() + m.x0, direct.begin() + x1 + 1, 0.0);
+        std::fill(diff.begin() + m.x0, diff.begin() + x1 + 2, 0.0);
         bool any = false;
         for (int k = 0; k < SUB; ++k) {
             const double sy = y + (k + 0.5) / SUB;
@@ -67,8 +77,8 @@ std::vector<float> Raster::coverage(const Shape& shape) const {
             for (size_t i = 0; i + 1 < xs.size(); ++i) {
                 wind += xs[i].second;
                 if (wind <= 0) continue;
-                const double a = std::clamp(xs[i].first, 0.0, double(W));
-                const double b = std::clamp(xs[i + 1].first, 0.0, double(W));
+                const double a = std::clamp(xs[i].first, left, right);
+                const double b = std::clamp(xs[i + 1].first, left, right);
                 if (b <= a) continue;
                 any = true;
                 const int ia = static_cast<int>(a), ib = static_cast<int>(b);
@@ -84,12 +94,21 @@ std::vector<float> Raster::coverage(const Shape& shape) const {
         }
         if (!any) continue;
         double run = 0.0;
-        float* out = &cov[static_cast<size_t>(y) * W];
-        for (int x = 0; x < W; ++x) {
+        float* out = &m.cov[static_cast<size_t>(y - m.y0) * m.w];
+        for (int x = m.x0; x < x1; ++x) {
             run += diff[static_cast<size_t>(x)];
-            out[x] = static_cast<float>(std::clamp((run + direct[static_cast<size_t>(x)]) / SUB, 0.0, 1.0));
+            out[x - m.x0] = static_cast<float>(std::clamp((run + direct[static_cast<size_t>(x)]) / SUB, 0.0, 1.0));
         }
     }
+    return m;
+}
+
+std::vector<float> Raster::coverage(const Shape& shape) const {
+    const int W = img_.width(), H = img_.height();
+    std::vector<float> cov(static_cast<size_t>(W) * H, 0.f);
+    const Mask m = mask(shape);
+    for (int y = m.y0; y < m.y0 + m.h; ++y)
+        for (int x = m.x0; x < m.x0 + m.w; ++x) cov[static_cast<size_t>(y) * W + x] = m.at(x, y);
     return cov;
 }
 
@@ -98,11 +117,10 @@ void Raster::fill(const Shape& shape, Color c) {
 }
 
 void Raster::fill(const Shape& shape, const Paint& paint) {
-    const std::vector<float> cov = coverage(shape);
-    const int W = img_.width(), H = img_.height();
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const float c = cov[static_cast<size_t>(y) * W + x];
+    const Mask m = mask(shape);
+    for (int y = m.y0; y < m.y0 + m.h; ++y)
+        for (int x = m.x0; x < m.x0 + m.w; ++x) {
+            const float c = m.at(x, y);
             if (c > 0.f) blend(img_, x, y, paint(x + 0.5, y + 0.5), c);
         }
 }

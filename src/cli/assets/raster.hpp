@@ -24,7 +24,14 @@ public:
     /// Paints onto `img` (not owned), which must outlive the painter.
     explicit Raster(Image& img) : img_(img) {}
 
-    /// Coverage 0..1 of `shape` for every pixel, row by row.
+    /// Coverage 0..1 of a shape over the part of the image its bounding box meets.
+    struct Mask {
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        std::vector<float> cov;  ///< w * h values, row by row
+        float at(int x, int y) const { return cov[static_cast<size_t>(y - y0) * w + (x - x0)]; }
+    };
+    Mask mask(const Shape& shape) const;
+    /// Coverage 0..1 of `shape` for every pixel of the image, row by row.
     std::vector<float> coverage(const Shape& shape) const;
     /// Composites `shape` over the image in `c` (its alpha multiplies the coverage).
     void fill(const Shape& shape, Color c);
