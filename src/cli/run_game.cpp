@@ -89,6 +89,11 @@ int run_windowed(const Options& opts) {
 }  // namespace
 
 int run_game(const Options& opts) {
+    std::string message;
+    if (!Platform::prepare(opts.user_dir, message)) {
+        std::fprintf(stderr, "gloamwright: %s\n", message.c_str());
+        return 1;
+    }
     if (!opts.screenshot.empty()) return run_headless(opts);
     return run_windowed(opts);
 }

@@ -62,8 +62,16 @@ bool Platform::save_png(const std::string& path) const {
     if (!surface_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-              IMG_SavePNG(shot, path.c_str()) == 0;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (ok) {
+        // A window shows no alpha; blending leaves the off-screen surface a shade below opaque, which
+        // would make a screenshot faintly see-through.
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) + y * shot->pitch);
+            for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+        }
+        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    }
     SDL_FreeSurface(shot);
     return ok;
 }
