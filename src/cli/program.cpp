@@ -12,12 +12,13 @@
 #include "scenes/ui.hpp"
 #include "state/game.hpp"
 
-Program::Program(const Options& opts, bool silent) {
+Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed) {
     Files::init(opts.user_dir);
 
     GameSetup setup;
     setup.user_dir = Files::user_dir();
     setup.args = opts.args;
+    setup.seed = seed;
     setup.install_theme = [] { set_theme(UI::make_theme()); };
     game_ = std::make_unique<Game>(std::move(setup));
     set_game(game_.get());

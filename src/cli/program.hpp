@@ -6,7 +6,9 @@
 
 #include "cli/command_line.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class AudioBackend;
@@ -18,8 +20,9 @@ class Stage;
 class Program {
 public:
     /// Runs the start-up steps that need no stage. `opts.user_dir` (or the platform's per-user
-    /// folder) holds the profile; `silent` forces the silent sound backend (headless runs, tests).
-    Program(const Options& opts, bool silent);
+    /// folder) holds the profile; `silent` forces the silent sound backend (headless runs, tests);
+    /// `seed` fixes the game's generator (tests), else it is seeded unpredictably.
+    Program(const Options& opts, bool silent, std::optional<uint64_t> seed = std::nullopt);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
