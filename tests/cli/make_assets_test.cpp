@@ -126,7 +126,9 @@ TEST_F(MakeAssets, EverySoundDecodesShortMonoAndBelowFullScale) {
         // The tail fades to nothing, so that a cut-off voice never clicks.
         EXPECT_LT(std::fabs(wav->samples.back()), 0.01f) << name;
     }
-    EXPECT_EQ(files, static_cast<int>(Sounds::make_all().size()));
+    int expected = 0;
+    for (const Sounds::Recipe& r : Sounds::RECIPES()) expected += r.variants;
+    EXPECT_EQ(files, expected);
 }
 
 TEST_F(MakeAssets, SoundsAreBalancedAndVariantsDiffer) {
