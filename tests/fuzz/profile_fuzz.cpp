@@ -46,6 +46,13 @@ public:
         files.erase(from);
         return true;
     }
+    // Saves replace files whole and never write into one in place, so a copy behaves as a link.
+    bool link(const std::string& from, const std::string& to) override {
+        auto it = files.find(from);
+        if (it == files.end() || files.count(to)) return false;
+        files[to] = it->second;
+        return true;
+    }
     bool remove(const std::string& path) override { return files.erase(path) > 0; }
     bool fsync_dir(const std::string&) override { return true; }
 };
