@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace combat_fixture;
 
 namespace {
@@ -299,4 +301,64 @@ TEST(CombatClash, EventJsonCarriesExactlyItsKeys) {
                                               "mult", "crit", "rupture", "sinking", "hp"}));
     EXPECT_EQ(h["skill"], "ally_s1");
     EXPECT_EQ(event_to_json(ev.back()), (Json{{"t", "turn_end"}, {"turn", 1}}));
+}
+
+TEST(CombatClash, FlatBonusSourcesShowInGuardPower) {
+    // A guard's power is base + flat bonus with coin power 0, so each source can be read off it.
+    Json guard = Json{{"kind", "guard"}, {"base", 5}, {"coin", 0}, {"coins", 1}, {"sin", "wrath"}};
+    Json leash = Json{{"type", "partner_power"}, {"with", "nekomata"}, {"value", 1}};
+    Json seething = Json{{"type", "power"}, {"value", 2}, {"cond", {{"sin", "wrath"}}}};
+    Json patience = Json{{"type", "power"}, {"value", 1}, {"cond", {{"sp_above", 19}}}};
+    Json one_sided_only = Json{{"type", "power"}, {"value", 9}, {"cond", {{"one_sided", true}}}};
+    struct Case {
+        const char* name;
+        bool nekomata_alive;
+        int velvet, nekomata, koi;
+    };
+    const Case cases[] = {
+        {"partners both gain", true, 5 + 1 + 1, 5 + 1 + 1, 5 + 1 + 2},
+        {"a fallen partner gives nothing", false, 5 + 1, 0, 5 + 1 + 2},
+    };
+    for (const Case& c : cases) {
+        Fight f;
+        f.party.push_back(ally(Json{{"sinner", "velvet"}, {"defense", guard}, {"passives", {Json{{"fx", {leash}}}}}}, "velvet"));
+        f.party.push_back(ally(Json{{"sinner", "nekomata"}, {"defense", guard}}, "nekomata"));
+        f.party.push_back(ally(Json{{"sinner", "koi"}, {"defense", guard},
+                                    {"passives", {Json{{"fx", {seething, patience, one_sided_only}}}}}}, "koi"));
+        f.start(foes(enemy(Json{{"dice", 0}})), Json{{"sin_power", {{"wrath", 1}, {"lust", 5}}}});
+        if (!c.nekomata_alive) f.party[1]->hp = 0;
+        f.party[2]->sp = 19;  // "sp_above" 19 does not hold at 19
+        f.logic.begin_turn();
+        for (Slot* s : f.logic.ally_slots()) ASSERT_TRUE(f.logic.choose_skill(*s, s->unit->defense()));
+        // Three guards of one sin chain; the chain bonus is the same for each, so take it out.
+        int chain = f.logic.ally_slots()[0]->res_bonus;
+        const auto& ev = f.logic.resolve();
+        std::map<const Unit*, int> power;
+        for (auto* g : of_type(ev, EventType::GUARD)) power[g->unit] = g->amount - chain;
+        EXPECT_EQ(power[f.party[0].get()], c.velvet) << c.name;
+        EXPECT_EQ(power[f.party[1].get()], c.nekomata) << c.name;
+        EXPECT_EQ(power[f.party[2].get()], c.koi) << c.name;
+    }
+}
+
+TEST(CombatClash, LosingAtTheSpFloorPanicsAndEndsTheUnitsTurn) {
+    Fight f;
+    f.party.push_back(ally_with(flat_skill(1), Json{{"dice", 2}, {"speed", {9, 9}}}));
+    f.start(foes(enemy(Json{{"skills", deck_of("big")}, {"hp", 1000}, {"speed", {1, 1}}})));
+    f.party[0]->sp = -43;
+    f.logic.begin_turn();
+    auto dice = f.logic.ally_slots();
+    Slot* e = f.logic.enemy_slots()[0];
+    for (Slot* d : dice) f.logic.choose_skill(*d, d->options[0]);
+    face_off(f.logic, *dice[0], *e);
+    const auto& ev = f.logic.resolve();
+    auto t = types(ev);
+    ASSERT_GE(t.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(t.begin(), t.begin() + 6),
+              (std::vector<std::string>{"resonance", "use", "use", "clash", "sp", "panic"}));
+    EXPECT_EQ(ev[4].amount, -2);
+    EXPECT_EQ(ev[4].sp, -45);
+    EXPECT_TRUE(f.party[0]->panicked);
+    EXPECT_TRUE(dice[1]->done);
+    EXPECT_EQ(of_type(ev, EventType::USE).size(), 2u);  // the second die never acts
 }
