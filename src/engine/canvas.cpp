@@ -500,6 +500,23 @@ void Canvas::draw_ring(Vec2 center, float radius, float width, const Rgba& c) {
 void Canvas::draw_texture(Texture& tex, const Rect& dst, const Rgba& tint, const Rect* src, bool flip_h) {
     if (dst.w == 0 || dst.h == 0) return;
     Rect s = src ? *src : Rect{0, 0, static_cast<float>(tex.width()), static_cast<float>(tex.height())};
+    if (tex.filter() == Filter::MIPMAP && s.w > 0 && s.h > 0) {
+        const Xform& x = transform();
+        float sx = std::fabs(dst.w) * std::sqrt(x.a * x.a + x.b * x.b) / s.w;
+        float sy = std::fabs(dst.h) * std::sqrt(x.c * x.c + x.d * x.d) / s.h;
+        float f = 1.0f;
+        Texture& level = tex.level_for(std::max(sx, sy), f);
+        if (&level != &tex) {
+            Rect ls{s.x * f, s.y * f, s.w * f, s.h * f};
+            Vec2 corners[4] = {{dst.x, dst.y}, {dst.right(), dst.y}, {dst.right(), dst.bottom()}, {dst.x, dst.bottom()}};
+            if (flip_h) {
+                std::swap(corners[0], corners[1]);
+                std::swap(corners[2], corners[3]);
+            }
+            textured_quad(level, corners, ls, tint);
+            return;
+        }
+    }
     Vec2 corners[4] = {{dst.x, dst.y}, {dst.right(), dst.y}, {dst.right(), dst.bottom()}, {dst.x, dst.bottom()}};
     if (flip_h) {
         std::swap(corners[0], corners[1]);
@@ -525,13 +542,28 @@ void Canvas::textured_quad(Texture& tex, const Vec2 corners[4], const Rect& src,
 void Canvas::draw_mesh(Texture* tex, std::span<const Vec2> pos, std::span<const Vec2> uv, std::span<const int> indices,
                        const Rgba& tint) {
     if (pos.empty() || indices.size() < 3) return;
+    float uv_factor = 1.0f;
+    if (tex && tex->filter() == Filter::MIPMAP && uv.size() >= pos.size()) {
+        // The drawn scale, from the first triangle's area on screen against its area in the image.
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            size_t a = static_cast<size_t>(indices[i]), b = static_cast<size_t>(indices[i + 1]),
+                   c = static_cast<size_t>(indices[i + 2]);
+            if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 || a >= pos.size() || b >= pos.size() ||
+                c >= pos.size())
+                continue;
+            float tex_area = std::fabs((uv[b] - uv[a]).cross(uv[c] - uv[a]));
+            float pos_area = std::fabs((pos[b] - pos[a]).cross(pos[c] - pos[a])) * std::fabs(transform().determinant());
+            if (tex_area > 1e-6f) tex = &tex->level_for(std::sqrt(pos_area / tex_area), uv_factor);
+            break;
+        }
+    }
     _with_overbright(tint, [&](const Rgba& eff) {
         _use(tex, blend_);
         SDL_Color col = _color(eff);
         uint32_t base = static_cast<uint32_t>(verts_.size());
         for (size_t i = 0; i < pos.size(); ++i) {
             if (tex && i < uv.size())
-                _vertex(pos[i], col, uv[i].x * inv_tw_, uv[i].y * inv_th_);
+                _vertex(pos[i], col, uv[i].x * uv_factor * inv_tw_, uv[i].y * uv_factor * inv_th_);
             else
                 _plain(transform().apply(pos[i]), col);
         }

@@ -47,7 +47,7 @@ TextureRef ImageLoader::decode(const std::string& path, Filter filter) {
     }
     TextureRef t = Texture::from_surface(s, filter);
     SDL_FreeSurface(s);
-    if (t && filter == Filter::LINEAR) {
+    if (t && filter != Filter::NEAREST) {
         bleed_edges(t->pixels_mut(), t->width(), t->height());
         t->mark_dirty();
     }

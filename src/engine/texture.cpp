@@ -1,6 +1,7 @@
 #include "engine/texture.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -64,12 +65,14 @@ void Texture::set_filter(Filter f) {
 void Texture::mark_dirty() {
     dirty_y0_ = 0;
     dirty_y1_ = h_;
+    mips_.clear();
 }
 
 void Texture::mark_dirty_rows(int y0, int y1) {
     y0 = std::clamp(y0, 0, h_);
     y1 = std::clamp(y1, 0, h_);
     if (y1 <= y0) return;
+    mips_.clear();
     if (dirty_y1_ <= dirty_y0_) {
         dirty_y0_ = y0;
         dirty_y1_ = y1;
@@ -84,6 +87,46 @@ bool Texture::update(const uint8_t* rgba, size_t size) {
     std::memcpy(pixels_.data(), rgba, size);
     mark_dirty();
     return true;
+}
+
+namespace {
+
+// A 2 x 2 box filter that weights colours by alpha, so transparent pixels do not darken edges.
+std::shared_ptr<Texture> halved(const Texture& t) {
+    int w = std::max(1, t.width() / 2), h = std::max(1, t.height() / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    const std::vector<uint8_t>& in = t.pixels();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                int sx = std::min(x * 2 + (k & 1), t.width() - 1), sy = std::min(y * 2 + (k >> 1), t.height() - 1);
+                const uint8_t* p = &in[(static_cast<size_t>(sy) * t.width() + sx) * 4];
+                for (int c = 0; c < 3; ++c) sum[c] += p[c] * p[3];
+                sum[3] += p[3];
+            }
+            uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(sum[3] ? sum[c] / sum[3] : 0);
+            o[3] = static_cast<uint8_t>((sum[3] + 2) / 4);
+        }
+    }
+    return Texture::from_rgba(w, h, std::move(out), Filter::LINEAR);
+}
+
+}  // namespace
+
+Texture& Texture::level_for(float scale, float& factor) {
+    factor = 1.0f;
+    if (filter_ != Filter::MIPMAP || !(scale > 0.0f) || scale > 0.75f) return *this;
+    int k = std::min(12, static_cast<int>(std::floor(std::log2(1.0f / scale))));
+    Texture* level = this;
+    for (int i = 0; i < k; ++i) {
+        if (level->width() <= 1 && level->height() <= 1) break;
+        if (static_cast<size_t>(i) >= mips_.size()) mips_.push_back(halved(*level));
+        level = mips_[static_cast<size_t>(i)].get();
+    }
+    factor = static_cast<float>(level->width()) / static_cast<float>(w_);
+    return *level;
 }
 
 SDL_Texture* Texture::sdl_texture(SDL_Renderer* renderer) {

@@ -9,8 +9,10 @@
 #include <memory>
 #include <vector>
 
-/// How a texture is sampled when drawn larger or smaller than its pixels.
-enum class Filter { NEAREST, LINEAR };
+/// How a texture is sampled when drawn larger or smaller than its pixels. MIPMAP is LINEAR plus
+/// halved copies, picked when the texture is drawn at half its size or less, so that strongly
+/// reduced images stay smooth instead of shimmering.
+enum class Filter { NEAREST, LINEAR, MIPMAP };
 
 class Texture : public std::enable_shared_from_this<Texture> {
 public:
@@ -47,6 +49,11 @@ public:
     /// Replaces all pixels with a buffer of the same size; false (and no change) otherwise.
     bool update(const uint8_t* rgba, size_t size);
 
+    /// The copy to sample when drawn at `scale` times its size: this texture, or with MIPMAP a
+    /// halved copy (made on first need, dropped when the pixels change). `factor` receives the
+    /// copy's size relative to this one.
+    Texture& level_for(float scale, float& factor);
+
     /// The SDL texture for `renderer`, created or refreshed as needed; null when SDL refuses.
     /// Only the drawing code calls this.
     SDL_Texture* sdl_texture(SDL_Renderer* renderer);
@@ -67,6 +74,7 @@ private:
     uint64_t epoch_ = 0;
     int dirty_y0_ = 0, dirty_y1_ = 0;  // rows [y0, y1) to upload; empty when clean
     bool filter_dirty_ = false;
+    std::vector<std::shared_ptr<Texture>> mips_;  // mips_[k] is half the size of level k
 };
 
 using TextureRef = std::shared_ptr<Texture>;

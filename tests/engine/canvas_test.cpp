@@ -275,3 +275,33 @@ TEST_F(CanvasTest, DegenerateShapesDrawNothingOrSomethingButNeverCrash) {
     canvas_->flush();
     EXPECT_EQ(canvas_->transform(), Xform::identity());
 }
+
+TEST_F(CanvasTest, MipmappedImagesAverageWhenDrawnSmall) {
+    // A one-pixel checkerboard drawn at an eighth of its size: sampled directly it stays black and
+    // white; through its halved copies every pixel is the average grey.
+    std::vector<uint8_t> px(64 * 64 * 4, 255);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((x + y) % 2) px[(y * 64 + x) * 4] = px[(y * 64 + x) * 4 + 1] = px[(y * 64 + x) * 4 + 2] = 0;
+    auto mip = Texture::from_rgba(64, 64, px.data(), Filter::MIPMAP);
+    auto plain = Texture::from_rgba(64, 64, px.data(), Filter::NEAREST);
+    canvas_->draw_texture(*mip, Rect{10, 10, 8, 8});
+    canvas_->draw_texture(*plain, Rect{30, 10, 8, 8});
+    int spread_mip = 0, spread_plain = 0;
+    for (int y = 10; y < 18; ++y)
+        for (int x = 0; x < 8; ++x) {
+            spread_mip = std::max(spread_mip, std::abs(red(10 + x, y) - 128));
+            spread_plain = std::max(spread_plain, std::abs(red(30 + x, y) - 128));
+        }
+    EXPECT_LT(spread_mip, 20);
+    EXPECT_GT(spread_plain, 100);
+    // Meshes pick their level from their size on screen too.
+    const std::vector<Vec2> pos = {{50, 10}, {58, 10}, {58, 18}, {50, 18}};
+    const std::vector<Vec2> uv = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
+    canvas_->draw_mesh(mip.get(), pos, uv, idx);
+    int spread_mesh = 0;
+    for (int y = 10; y < 18; ++y)
+        for (int x = 50; x < 58; ++x) spread_mesh = std::max(spread_mesh, std::abs(red(x, y) - 128));
+    EXPECT_LT(spread_mesh, 20);
+}
