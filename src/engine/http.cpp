@@ -42,7 +42,7 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return cancelled->load() ? 1 : 0;
 }
 
-void run_get(Http::Callback*, HttpResult& out, const std::string& url, double timeout_s, size_t max_bytes,
+void run_get(HttpResult& out, const std::string& url, double timeout_s, size_t max_bytes,
              std::atomic<bool>& cancelled) {
     CURL* c = curl_easy_init();
     if (!c) {
@@ -53,7 +53,9 @@ void run_get(Http::Callback*, HttpResult& out, const std::string& url, double ti
     long ms = std::max(1L, static_cast<long>(std::lround(timeout_s * 1000.0)));
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure request never follows a redirect down to plain http.
+    const bool secure = url.size() >= 8 && (url[4] == 's' || url[4] == 'S');
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
@@ -109,7 +111,7 @@ void Http::get(const std::string& url, double timeout_s, Callback done, size_t m
     } else {
         Job* j = job.get();
         job->worker = std::thread([j] {
-            run_get(nullptr, j->result, j->url, j->timeout_s, j->max_bytes, j->cancelled);
+            run_get(j->result, j->url, j->timeout_s, j->max_bytes, j->cancelled);
             j->finished = true;
         });
     }

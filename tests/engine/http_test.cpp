@@ -161,3 +161,15 @@ TEST(Http, DestroyingTheClientCancelsWithoutCallbacks) {
     EXPECT_FALSE(called);
     EXPECT_LT(took, 5.0);
 }
+
+TEST(Http, FollowsARedirectWithinHttp) {
+    LoopbackServer target(std::string("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"));
+    LoopbackServer moved("HTTP/1.1 302 Found\r\nLocation: " + target.url("/feed") +
+                         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    Http http;
+    std::optional<HttpResult> got;
+    http.get(moved.url(), 5.0, [&](const HttpResult& r) { got = r; });
+    ASSERT_TRUE(wait_for(http, got, 5.0).has_value());
+    EXPECT_TRUE(got->ok);
+    EXPECT_EQ(got->body, "ok");
+}
