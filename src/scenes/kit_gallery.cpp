@@ -50,8 +50,8 @@ KitGallery::KitGallery() : Node("KitGallery") {
     UI::backdrop(this, "title", 0.55f, true);
 
     Row* right = UI::top_bar(this, "Interface kit", "Every widget, box and effect of the kit  \u00b7  SPACE replays the effects", "");
-    right->add(UI::chip("token", "1250", UI::GOLD, "\u25c6"));
-    right->add(UI::chip("cinder", "38", UI::col("ff8c2e"), "\u2726"));
+    right->add(UI::chip("coin_heads", "1250", UI::GOLD, "\u25c6"));
+    right->add(UI::chip("map_treasure", "3", UI::INK, "\u2726"));
     auto* again = right->add(UI::button("REPLAY", UI::GOLD, 17));
     again->set_name("Replay");
     again->set_tooltip("Plays every effect and recipe again");
@@ -100,8 +100,9 @@ void KitGallery::_build_widgets(Node* col) {
     locked->set_name("Locked");
 
     auto* chips = row_of(col, 10);
-    chips->add(UI::chip("token", "1250", UI::GOLD, "\u25c6"));
-    chips->add(UI::chip("cinder", "38", UI::col("ff8c2e"), "\u2726"));
+    chips->add(UI::chip("coin_heads", "1250 TOKENS", UI::GOLD, "\u25c6"));
+    chips->add(UI::chip("kit_no_cinder_icon", "38", UI::GOLD, "\u2726"));
+    chips->add(UI::chip("map_treasure", "3", UI::INK, "\u2726"));
     chips->add(UI::chip("kit_no_such_icon", "7"))->set_name("BareChip");
     chips->add(UI::chip("ego", "3", Rgba::hex("ff3d8b"), "E"));
     chips->add(UI::label("NEW!", 14, UI::ACCENT))->set_size_flags_v(SIZE_SHRINK_CENTER);
