@@ -424,30 +424,33 @@ void ego(Pen& p) {
 }
 
 void slash(Pen& p) {
-    // A curved blade and the arc it cuts.
-    p.fill(Shape{R::arc_band(50, 60, 34, 42, PI * 1.02, PI * 1.75)}, INK_LINE);
-    p.fill(Shape{R::arc_band(50, 60, 36, 40, PI * 1.06, PI * 1.7)}, CREAM.at_alpha(0.9f));
+    // A broad curved blade and the bright arc it cuts.
+    p.fill(Shape{R::arc_band(44, 62, 36, 46, PI * 1.0, PI * 1.78)}, INK_LINE);
+    p.fill(Shape{R::arc_band(44, 62, 38.5, 43.5, PI * 1.04, PI * 1.74)}, CREAM);
     Path blade;
-    const Path edge = R::quad({22, 84}, {34, 36}, {82, 14}, 20);
-    const Path back = R::quad({82, 14}, {46, 44}, {34, 86}, 20);
+    const Path edge = R::quad({20, 86}, {30, 34}, {86, 10}, 20);
+    const Path back = R::quad({86, 10}, {52, 46}, {38, 88}, 20);
     blade.insert(blade.end(), edge.begin(), edge.end());
     blade.insert(blade.end(), back.begin() + 1, back.end());
-    p.ink(R::solid(blade), STEEL, 14, 86);
-    p.line(R::quad({29, 76}, {39, 42}, {74, 19}, 16), 2.2, Color(1, 1, 1, 0.65f));
-    p.ink(rot(R::rounded(18, 80, 22, 6, 2), -30, 29, 83), GOLD, 78, 88, 5);
-    p.ink(rot(R::rect(14, 86, 7, 10), -30, 17, 91), Color::hex("6b4a35"), 84, 96, 5);
+    p.ink(R::solid(blade), STEEL, 10, 88);
+    p.line(R::quad({28, 78}, {38, 40}, {78, 17}, 16), 2.6, Color(1, 1, 1, 0.7f));
+    p.ink(rot(R::rounded(16, 80, 28, 8, 2), -30, 30, 84), GOLD, 78, 90, 5);
+    p.ink(rot(R::rect(11, 87, 9, 11), -30, 15, 92), Color::hex("6b4a35"), 84, 98, 5);
 }
 
 void pierce(Pen& p) {
-    // A spear point thrusting to the upper right.
-    Shape s = {
-        R::solid({{50, 10}, {64, 36}, {56, 46}, {56, 54}, {44, 54}, {44, 46}, {36, 36}}),
-    };
-    Shape shaft = {R::rect(46, 52, 8, 44)};
-    p.ink(rot(shaft, 45), Color::hex("8a6a4a"), 40, 96);
-    p.ink(rot(R::rounded(40, 52, 20, 6, 2), 45), GOLD, 52, 58, 5);
-    p.ink(rot(s, 45), STEEL, 10, 54);
-    p.line(rot(Path{{50, 14}, {50, 50}}, 45), 2.2, Color(1, 1, 1, 0.6f));
+    // A broad spear point thrusting to the upper right, with the rush of air behind it.
+    // The shaft lies on x + y = 100; the streaks run beside it.
+    for (const double k : {-12.0, 12.0}) {
+        const Path streak = {{16 + k, 84 + k}, {32 + k, 68 + k}};
+        p.line(streak, 7);
+        p.line(streak, 3, CREAM.at_alpha(0.9f));
+    }
+    Shape head = {R::solid({{50, 2}, {68, 34}, {58, 46}, {58, 54}, {42, 54}, {42, 46}, {32, 34}})};
+    p.ink(rot(Shape{R::rect(45.5, 52, 9, 46)}, 45), Color::hex("8a6a4a"), 40, 98);
+    p.ink(rot(R::rounded(38, 51, 24, 7, 2), 45), GOLD, 51, 58, 5);
+    p.ink(rot(head, 45), STEEL, 2, 54);
+    p.line(rot(Path{{50, 8}, {50, 50}}, 45), 2.6, Color(1, 1, 1, 0.65f));
 }
 
 void blunt(Pen& p) {
