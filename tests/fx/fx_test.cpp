@@ -390,3 +390,34 @@ TEST(FxSound, RecipesPlayThroughTheSoundPlayer) {
     EXPECT_NE(out.plays[1].path.find("crit.wav"), std::string::npos);
     EXPECT_DOUBLE_EQ(out.plays[0].volume_db, 0.0);
 }
+
+TEST(FxEffects, EgoBurstStartsItsThreeRingsApart) {
+    FxRig rig;
+    auto rings = [&] {
+        size_t n = 0;
+        for (const auto& c : rig.fx->layer().children())
+            if (auto* s = dynamic_cast<FxShape*>(c.get()); s && s->line_width > 0 && !s->is_queued_for_deletion()) ++n;
+        return n;
+    };
+    rig.fx->play("ego_burst", {400, 400});
+    EXPECT_EQ(rings(), 1u);
+    rig.run(0.1);
+    EXPECT_EQ(rings(), 2u);
+    rig.run(0.1);
+    EXPECT_EQ(rings(), 3u);
+    // Ink blobs come along; the options' colour tints the rings only.
+    EXPECT_EQ(rig.shapes(), 3u + 9u);
+}
+
+TEST(FxEffects, CritBurstRingIsRedWhateverTheColour) {
+    FxRig rig;
+    FxOpts o;
+    o.color = Rgba::hex("3ec7d6");
+    rig.fx->play("crit_burst", {0, 0}, o);
+    ASSERT_EQ(rig.shapes(), 3u);
+    auto* ring = dynamic_cast<FxShape*>(rig.fx->layer().child(2));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->color, Rgba::hex("ff4040"));
+    EXPECT_EQ(ring->points.size(), 32u);
+    EXPECT_EQ(dynamic_cast<FxShape*>(rig.fx->layer().child(0))->color, Fx::INK);
+}
