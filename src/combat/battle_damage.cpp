@@ -238,7 +238,7 @@ void BattleLogic::_apply_effect(const SkillEffect& effect, Slot& slot, Unit* tar
     Unit& giver = *slot.unit;
     auto apply_to = [&](Unit* receiver) {
         if (!receiver || !receiver->alive()) return;
-        if (!effect.status.empty()) {
+        if (effect.does == SkillEffect::Does::STATUS) {
             if (effect.status_id < 0) return;
             int64_t potency = effect.pot;
             if (giver.is_ally) potency += mods_.status_bonus[static_cast<size_t>(effect.status_id)];
@@ -252,9 +252,9 @@ void BattleLogic::_apply_effect(const SkillEffect& effect, Slot& slot, Unit* tar
             e.pot = p;
             e.cnt = effect.cnt;
             e.src = &giver;
-        } else if (effect.action == "sp") {
+        } else if (effect.does == SkillEffect::Does::SP) {
             _sp_rule(*receiver, effect.amount);
-        } else if (effect.action == "heal") {
+        } else if (effect.does == SkillEffect::Does::HEAL) {
             int gained = receiver->heal(effect.amount);
             BattleEvent& e = _push(EventType::HEAL);
             e.unit = receiver;

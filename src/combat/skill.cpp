@@ -52,6 +52,13 @@ SkillEffect SkillEffect::from_dict(const Json& rec) {
     e.cnt = clamped_int(rec, "cnt", 0);
     e.action = rec_str(rec, "do");
     e.amount = clamped_int(rec, "amount", 0);
+    e.to = e.target == "self" ? To::SELF : e.target == "allies" ? To::ALLIES : To::TARGET;
+    if (!e.status.empty())
+        e.does = Does::STATUS;
+    else if (e.action == "sp")
+        e.does = Does::SP;
+    else if (e.action == "heal")
+        e.does = Does::HEAL;
     return e;
 }
 

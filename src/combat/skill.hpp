@@ -14,6 +14,9 @@ enum class EffectWhen { USE, HIT, HEADS_HIT, CLASH_WIN, KILL, OTHER };
 
 /// One effect record of a skill: when it fires, on whom, and what it gives.
 struct SkillEffect {
+    enum class To { TARGET, SELF, ALLIES };
+    enum class Does { STATUS, SP, HEAL, NOTHING };
+
     std::string when;              ///< "use", "hit", "heads_hit", "clash_win", "kill" (kept as written)
     EffectWhen trigger = EffectWhen::OTHER;  ///< parsed `when`; OTHER never fires
     int coin = -1;                 ///< coin index a "hit"/"heads_hit" effect is restricted to; -1 = every coin
@@ -24,9 +27,11 @@ struct SkillEffect {
     int cnt = 0;                   ///< count given with `status`
     std::string action;            ///< the record's "do": "sp", "heal" or ""
     int amount = 0;                ///< value for `action`
+    To to = To::TARGET;            ///< parsed `target`
+    Does does = Does::NOTHING;     ///< parsed `status` / `action`
 
-    bool on_self() const { return target == "self"; }
-    bool on_allies() const { return target == "allies"; }
+    bool on_self() const { return to == To::SELF; }
+    bool on_allies() const { return to == To::ALLIES; }
 
     /// Reads an effect record; missing keys and wrong types take the defaults above.
     static SkillEffect from_dict(const Json& rec);
