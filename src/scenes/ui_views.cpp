@@ -126,6 +126,7 @@ StageHolder::StageHolder(Vec2 box) : Node("Stage") {
 }
 
 void StageHolder::_layout() {
+    Node::_layout();  // lets the view grow to its minimum size first
     if (!view) return;
     Vec2 s = size(), vs = view->size();
     view->set_position({(s.x - vs.x) * 0.5f, s.y - 6.0f - vs.y});
