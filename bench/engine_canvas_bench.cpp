@@ -202,6 +202,23 @@ void floor_frame(benchmark::State& state, bool gl) {
     state.counters["draw_calls"] = static_cast<double>(batches.size());
 }
 
+// The canvas' own share: the frame's triangles built and batched, with nothing submitted.
+void BM_StressFrameCanvasBuildOnly(benchmark::State& state) {
+    Scene scene;
+    Canvas cv(nullptr);
+    scene.draw(cv);
+    uint64_t allocs = 0;
+    const bool counting = heap_allocations != nullptr;
+    for (auto _ : state) {
+        uint64_t a0 = counting ? heap_allocations() : 0;
+        scene.draw(cv);
+        if (counting) allocs += heap_allocations() - a0;
+    }
+    if (counting)
+        state.counters["allocs_per_frame"] =
+            benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+
 void BM_StressFrameCanvasSoftware(benchmark::State& s) { canvas_frame(s, false); }
 void BM_StressFrameFloorSoftware(benchmark::State& s) { floor_frame(s, false); }
 void BM_StressFrameCanvasOpenGL(benchmark::State& s) { canvas_frame(s, true); }
@@ -209,6 +226,7 @@ void BM_StressFrameFloorOpenGL(benchmark::State& s) { floor_frame(s, true); }
 
 }  // namespace
 
+BENCHMARK(BM_StressFrameCanvasBuildOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressFrameCanvasSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressFrameFloorSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressFrameCanvasOpenGL)->Unit(benchmark::kMillisecond);
