@@ -59,7 +59,11 @@ Image Sprites::rat() {
     c.line(25, 27, 28, 25, pink);
     c.line(28, 25, 31, 19, pink);
     c.ellipse(18, 23, 9, 6, grey);
-    c.ellipse(20, 20, 6, 2.5, light);
+    // A lighter saddle of fur along the spine, ragged at its ends.
+    c.ellipse(20.5, 19.5, 5.5, 2, light);
+    c.line(13, 19, 15, 19, light);
+    c.px(27, 20, light);
+    c.px(16, 21, light);
     c.rect(11, 27, 3, 3, pink);
     c.rect(23, 27, 3, 3, pink);
     // Ear behind the head, head, snout.
