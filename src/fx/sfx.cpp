@@ -1,5 +1,7 @@
 #include "fx/sfx.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -78,6 +80,9 @@ void Sfx::play(const std::string& name, double vol_db, double pitch_jitter) {
     const int voice = next_voice_;
     next_voice_ = (next_voice_ + 1) % VOICES;
     const SampleId sample = (*samples)[rng_->pick_index(samples->size())];
-    const double speed = 1.0 + (rng_->randf() * 2.0 - 1.0) * pitch_jitter;
+    // A jitter of 1 or more could ask for a standstill or a backward speed, which no voice can
+    // play; the sound would take a voice and stay silent.
+    const double jitter = std::min(std::fabs(pitch_jitter), MAX_JITTER);
+    const double speed = 1.0 + (rng_->randf() * 2.0 - 1.0) * jitter;
     out_->play(voice, sample, volume_db + vol_db, speed);
 }

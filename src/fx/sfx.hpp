@@ -19,6 +19,8 @@ public:
     static constexpr int VOICES = AudioBackend::VOICES;
     /// Extensions tried, in this order.
     static const std::vector<std::string>& EXTENSIONS();
+    /// Largest pitch change honoured: a speed never falls below a tenth of normal.
+    static constexpr double MAX_JITTER = 0.9;
     /// Sounds played instead when a name has no files of its own (one level deep).
     static const std::map<std::string, std::string>& ALIASES();
 
@@ -40,7 +42,8 @@ public:
     bool muted = false;
 
     /// Plays the sound `name` at `vol_db` decibels relative to normal, with a random change of
-    /// speed and pitch of up to +-pitch_jitter. A name without samples plays nothing.
+    /// speed and pitch of up to +-pitch_jitter (its size, at most MAX_JITTER). A name without
+    /// samples plays nothing.
     void play(const std::string& name, double vol_db = 0.0, double pitch_jitter = 0.08);
 
     /// The sample files of `name` in lookup order (paths relative to the data folder), looked up

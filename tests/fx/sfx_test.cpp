@@ -175,6 +175,15 @@ TEST(Sfx, VolumeAndPitchJitter) {
     EXPECT_LE(hi, 1.2);
     EXPECT_LT(lo, 0.85);  // the whole range is used, not just a sliver of it
     EXPECT_GT(hi, 1.15);
+
+    // Jitters too large to play are held to a speed that still sounds.
+    out.played.clear();
+    for (int i = 0; i < 200; ++i) sfx.play("coin", 0.0, i % 2 ? 3.0 : -3.0);
+    ASSERT_EQ(out.played.size(), 200u);
+    for (const Played& p : out.played) {
+        EXPECT_GE(p.speed, 1.0 - Sfx::MAX_JITTER);
+        EXPECT_LE(p.speed, 1.0 + Sfx::MAX_JITTER);
+    }
 }
 
 TEST(Sfx, LooksUpOnceAndSkipsFilesThatDoNotDecode) {
