@@ -332,3 +332,21 @@ TEST(PuppetBuild, ClearingOutfitsKeepsTheBody) {
     p.wear("head/cap");
     EXPECT_EQ(outfit_meshes(p).size(), 1u);
 }
+
+TEST(PuppetBuild, WeaponDefaultsSitBehindTheArm) {
+    PuppetData data;
+    data.standard();
+    // No "img", "angle", "image_scale", "scale" or "over": weapon.png, upright, one unit a pixel.
+    data.write_json("art/weapons/fan/weapon.json", Json::parse(R"({"grip": [3, 4], "flip": true})"));
+    data.image("art/weapons/fan/weapon.png", 10, 12);
+    Puppet p;
+    ASSERT_TRUE(p.build("koi", {}, "", Json::parse(R"({"weapons": {"right": "fan"}})")));
+    PuppetWeapon* w = p.weapons.at("w_right").get();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->z(), Puppet::Z_BASE + 2 - 1);
+    EXPECT_FLOAT_EQ(w->rest_rotation, 0.0f);
+    ASSERT_EQ(w->child_count(), 1u);
+    EXPECT_EQ(w->child(0)->size(), Vec2(10, 12));
+    EXPECT_EQ(w->child(0)->position(), Vec2(-3, -4));
+    EXPECT_FLOAT_EQ(w->child(0)->scale().x, 1.0f);
+}
