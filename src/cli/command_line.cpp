@@ -2,7 +2,9 @@
 
 #include "cli/run_game.hpp"
 #include "cli/tools.hpp"
+#include "data/roster.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -50,6 +52,8 @@ std::string usage_text() {
         "  --screenshot FILE           run without a window and save the frame as a PNG file\n"
         "  --after SECONDS             with --screenshot: game seconds to run first (default 0)\n"
         "  --check-updates             check for a newer build even in a development build\n"
+        "  --battle [--floor N] [--room fight|elite|guardian|boss] [--builder SINNER]\n"
+        "                              start a run and open a fight on the battle screen\n"
         "  res://tests/...             any argument starting so selects the test profile\n";
     if (!subcommands().empty()) {
         text += "\nCommands:\n";
@@ -62,6 +66,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     out = Options{};
     out.args = args;
     bool have_after = false;
+    bool have_battle_arg = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& dest) {
@@ -92,12 +97,44 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             have_after = true;
         } else if (a == "--check-updates") {
             out.check_updates = true;
+        } else if (a == "--battle") {
+            out.battle = true;
+        } else if (a == "--floor") {
+            std::string v;
+            if (!value(v)) return false;
+            char* end = nullptr;
+            const long f = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || f < 1 || f > 10) {
+                error = "--floor needs a floor number from 1 to 10, not '" + v + "'";
+                return false;
+            }
+            out.battle_floor = static_cast<int>(f);
+            have_battle_arg = true;
+        } else if (a == "--room") {
+            if (!value(out.battle_room)) return false;
+            if (out.battle_room != "fight" && out.battle_room != "elite" && out.battle_room != "guardian" &&
+                out.battle_room != "boss") {
+                error = "--room needs fight, elite, guardian or boss, not '" + out.battle_room + "'";
+                return false;
+            }
+            have_battle_arg = true;
+        } else if (a == "--builder") {
+            if (!value(out.battle_builder)) return false;
+            if (std::find(Roster::ORDER.begin(), Roster::ORDER.end(), out.battle_builder) == Roster::ORDER.end()) {
+                error = "--builder needs a Sinner key, not '" + out.battle_builder + "'";
+                return false;
+            }
+            have_battle_arg = true;
         } else if (a.rfind("res://", 0) == 0) {
             // Profile selection; read later from `args`.
         } else {
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (have_battle_arg && !out.battle) {
+        error = "--floor, --room and --builder only go with --battle";
+        return false;
     }
     if (have_after && out.screenshot.empty()) {
         error = "--after only goes with --screenshot";

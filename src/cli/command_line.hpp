@@ -14,6 +14,10 @@ struct Options {
     double after = 0.0;        ///< game seconds to run before the screenshot
     std::string screen;        ///< screen to open first, by module name
     bool check_updates = false;  ///< run the update check even in a development build
+    bool battle = false;       ///< start a run and open the battle screen directly
+    int battle_floor = 1;      ///< with --battle: the floor of the fight
+    std::string battle_room = "fight";  ///< with --battle: fight, elite, guardian or boss
+    std::string battle_builder;         ///< with --battle: a Sinner key for a builder run instead of a tower run
     std::vector<std::string> args;  ///< every argument as given, for the profile choice
 };
 

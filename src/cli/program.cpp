@@ -10,7 +10,13 @@
 #include "scenes/app.hpp"
 #include "scenes/screens.hpp"
 #include "scenes/ui.hpp"
+#include "engine/http.hpp"
+#include "engine/url.hpp"
 #include "state/game.hpp"
+#include "state/updater.hpp"
+
+#include <algorithm>
+#include <ctime>
 
 Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed) {
     Files::init(opts.user_dir);
@@ -23,6 +29,21 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
     game_ = std::make_unique<Game>(std::move(setup));
     set_game(game_.get());
 
+    updater_ = std::make_unique<Updater>(
+        Updater::site_from_environment(),
+        [](const std::string& url, double timeout, auto done) {
+            Http::shared().get(url, timeout, [done](const HttpResult& r) { done(r.ok, r.status, r.body); });
+        },
+        [](const std::string& url) { return Url::open(url); },
+        [] { return static_cast<int64_t>(std::time(nullptr)); });
+#ifdef NDEBUG
+    const bool release = true;
+#else
+    const bool release = false;
+#endif
+    // Development builds stay quiet unless asked; headless runs (screenshots, tests) never ask.
+    if ((release || opts.check_updates) && !silent) updater_->check();
+
     audio_ = silent ? std::make_unique<SilentAudio>() : AudioBackend::open();
     sfx_ = std::make_unique<Sfx>(audio_.get(), Files::data_dir());
     UI::install(sfx_.get());
@@ -31,6 +52,17 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
     fx_->set_sfx(sfx_.get());
 
     install_screens();
+    if (opts.battle) _start_battle_run(opts);
+}
+
+void Program::_start_battle_run(const Options& opts) {
+    if (opts.battle_builder.empty())
+        game_->new_tower_run();
+    else
+        game_->new_builder_run(opts.battle_builder);
+    game_->floor_num = std::clamp(opts.battle_floor, 1, std::max(1, game_->floor_total()));
+    game_->new_map();
+    game_->room = opts.battle_room;
 }
 
 Program::~Program() {
@@ -43,6 +75,7 @@ void Program::attach(Stage& stage) { fx_->attach(stage); }
 
 std::string Program::first_screen(const Options& opts) {
     if (!opts.screen.empty()) return opts.screen;
+    if (opts.battle) return "battle";
     if (has_screen(std::string(UI::MAIN_MENU))) return std::string(UI::MAIN_MENU);
     return "kit";
 }

@@ -16,6 +16,7 @@ class Fx;
 class Game;
 class Sfx;
 class Stage;
+class Updater;
 
 class Program {
 public:
@@ -39,7 +40,11 @@ public:
     Sfx& sfx() { return *sfx_; }
 
 private:
+    /// --battle: a fresh run on the asked floor, standing in the asked room.
+    void _start_battle_run(const Options& opts);
+
     std::unique_ptr<Game> game_;
+    std::unique_ptr<Updater> updater_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<Sfx> sfx_;
     std::unique_ptr<Fx> fx_;
