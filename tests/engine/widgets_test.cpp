@@ -6,7 +6,11 @@
 #include "engine/screen_registry.hpp"
 #include "engine/widgets.hpp"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -155,6 +159,29 @@ TEST(Harness, OpensRegisteredScreensByNameAndFindsElements) {
     EXPECT_EQ(h.find("go"), h.find_text("GO"));
     EXPECT_NE(h.find("go"), nullptr);
     EXPECT_TRUE(has_screen("harness_probe"));
+}
+
+TEST(Harness, SavesTheFrameAsAPngFile) {
+    Harness h;
+    ASSERT_TRUE(h.can_draw());
+    auto s = std::make_unique<Node>();
+    ColorRect* r = s->make<ColorRect>(Rgba(0, 1, 0));
+    r->set_rect({10, 20, 30, 40});
+    h.open(std::move(s));
+    std::string path = (std::filesystem::temp_directory_path() / "gw_harness_frame.png").string();
+    ASSERT_TRUE(h.save_png(path));
+    SDL_Surface* img = IMG_Load(path.c_str());
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->w, 1920);
+    EXPECT_EQ(img->h, 1080);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    auto at = [&](int x, int y) { return static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+    EXPECT_GT(at(20, 30)[1], 250);  // inside the green rectangle
+    EXPECT_LT(at(5, 5)[1], 5);      // outside it
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(img);
+    std::remove(path.c_str());
 }
 
 }  // namespace
