@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -102,4 +103,44 @@ TEST(Audio, RecordingBackendLogsPlays) {
     EXPECT_EQ(rec.plays[0].path, "audio/sfx/click.ogg");
     EXPECT_DOUBLE_EQ(rec.plays[0].volume_db, -6);
     EXPECT_DOUBLE_EQ(rec.plays[0].rate, 1.05);
+}
+
+TEST(Audio, PlaybackRateChangesTheLengthOfWhatIsHeard) {
+    // The disk driver writes the real mixed output to a file, in real time.
+    fs::path dir = fs::temp_directory_path() / ("gw_audio_disk_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    write_wav(dir / "tone.wav", 44100, 0.4);
+    auto heard_seconds = [&](double rate) {
+        const fs::path out = dir / ("out_" + std::to_string(rate) + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+        double seconds = -1;
+        {
+            auto audio = AudioBackend::open();
+            if (audio->silent()) return seconds;
+            SampleId s = audio->load((dir / "tone.wav").string());
+            audio->play(0, s, 0, rate);
+            for (int i = 0; i < 150 && audio->playing(0); ++i) SDL_Delay(10);
+            SDL_Delay(100);
+        }
+        // 44.1 kHz stereo 16-bit: count the frames between the first and last loud sample.
+        std::ifstream in(out, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto* smp = reinterpret_cast<const int16_t*>(bytes.data());
+        size_t n = bytes.size() / 2, first = n, last = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (std::abs(smp[i]) > 1000) {
+                first = std::min(first, i);
+                last = i;
+            }
+        if (first < last) seconds = static_cast<double>(last - first) / 2.0 / 44100.0;
+        return seconds;
+    };
+    double normal = heard_seconds(1.0), fast = heard_seconds(2.0);
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::remove_all(dir);
+    if (normal < 0 || fast < 0) GTEST_SKIP() << "the disk audio driver is not available";
+    EXPECT_NEAR(normal, 0.4, 0.03);
+    EXPECT_NEAR(fast, 0.2, 0.03);
 }
