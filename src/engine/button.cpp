@@ -111,8 +111,7 @@ void Button::_layout() {
     for (auto& c : children()) {
         if (!c->visible()) continue;
         if (c->anchor() == Anchor::NONE) {
-            c->set_position(r.position());
-            c->set_size({std::max(r.w, c->minimum_size().x), std::max(r.h, c->minimum_size().y)});
+            fit_child(*c, r);
         } else {
             _place_anchored(*c);
         }

@@ -355,6 +355,28 @@ void Node::_layout() {
     for (auto& c : children_) _place_anchored(*c);
 }
 
+// ---- placing in containers ------------------------------------------------------------
+
+void fit_child(Node& c, const Rect& r) {
+    Vec2 m = c.minimum_size();
+    Rect out = r;
+    unsigned fh = c.size_flags_h(), fv = c.size_flags_v();
+    if (!(fh & SIZE_FILL)) {
+        out.w = std::min(m.x, r.w);
+        if (fh & SIZE_SHRINK_CENTER) out.x = r.x + std::floor((r.w - out.w) * 0.5f);
+        else if (fh & SIZE_SHRINK_END) out.x = r.x + r.w - out.w;
+    }
+    if (!(fv & SIZE_FILL)) {
+        out.h = std::min(m.y, r.h);
+        if (fv & SIZE_SHRINK_CENTER) out.y = r.y + std::floor((r.h - out.h) * 0.5f);
+        else if (fv & SIZE_SHRINK_END) out.y = r.y + r.h - out.h;
+    }
+    out.w = std::max(out.w, m.x);
+    out.h = std::max(out.h, m.y);
+    c.set_position({std::round(out.x), std::round(out.y)});
+    c.set_size({std::round(out.w), std::round(out.h)});
+}
+
 // ---- tween helpers ---------------------------------------------------------------------------
 
 namespace tw {

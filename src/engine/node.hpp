@@ -324,6 +324,10 @@ private:
     std::vector<std::shared_ptr<Timer>> timers_;
 };
 
+/// Places `c` inside `r` by its size flags: FILL stretches it over r, otherwise it keeps its
+/// minimum size at the start, centre or end; it never gets less than its minimum size.
+void fit_child(Node& c, const Rect& r);
+
 /// Tween helpers for the usual properties of an element; they do nothing once it is gone.
 namespace tw {
 PropertyTweener<Vec2>& position(Tween& t, Node* n, Vec2 to, double dur);

@@ -243,4 +243,42 @@ TEST(Stage, DisabledButtonTakesTheClickButIsNotPressed) {
     EXPECT_EQ(presses, 1);
 }
 
+TEST(Stage, CursorShapeFollowsTheElementUnderThePointer) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>();
+    b->set_rect({0, 0, 100, 50});
+    b->set_cursor(Cursor::HAND);
+    Label* inside = b->make<Label>("go");  // transparent to the pointer: the button's cursor shows
+    (void)inside;
+    h.open(std::move(screen));
+    h.move_pointer({50, 25});
+    EXPECT_EQ(h.stage().cursor(), Cursor::HAND);
+    h.move_pointer({500, 500});
+    EXPECT_EQ(h.stage().cursor(), Cursor::ARROW);
+}
+
+TEST(Stage, ButtonContentChildrenFollowTheirSizeFlagsInsideTheBox) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>();
+    StyleBox box;
+    box.set_margin(10);
+    b->set_all_boxes(box);
+    b->set_rect({0, 0, 200, 100});
+    ColorRect* icon = b->make<ColorRect>();
+    icon->set_min_size({20, 20});
+    icon->set_size_flags_h(SIZE_SHRINK_CENTER);
+    icon->set_size_flags_v(SIZE_SHRINK_CENTER);
+    h.open(std::move(screen));
+    EXPECT_EQ(icon->rect(), (Rect{90, 40, 20, 20}));
+    EXPECT_EQ(b->minimum_size(), (Vec2{40, 40}));
+    // Content that took the pointer would stop the press; content of a button is made transparent.
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    icon->set_mouse_filter(MouseFilter::IGNORE);
+    h.click_at({100, 50});
+    EXPECT_EQ(presses, 1);
+}
+
 }  // namespace
