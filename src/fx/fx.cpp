@@ -152,7 +152,11 @@ void Fx::set_sfx(Sfx* sfx) {
     play_sound = [sfx](const std::string& name, double db, double jitter) { sfx->play(name, db, jitter); };
 }
 
-void Fx::register_effect(const std::string& name, Effect fn) { registry_[name] = std::move(fn); }
+void Fx::register_effect(const std::string& name, Effect fn) {
+    auto [it, added] = registry_.insert_or_assign(name, std::move(fn));
+    (void)it;
+    if (added) order_.push_back(name);
+}
 
 bool Fx::has(std::string_view name) const {
     return FxRecipes::find(name) != nullptr || registry_.find(name) != registry_.end() ||

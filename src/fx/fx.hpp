@@ -113,6 +113,8 @@ public:
     // ---- the registry -----------------------------------------------------------------------
     /// Puts an effect into the registry under `name`, replacing any earlier one.
     void register_effect(const std::string& name, Effect fn);
+    /// The registered effects' names in the order they were first registered.
+    const std::vector<std::string>& effect_names() const { return order_; }
     /// True for a registered effect, a recipe or an effect module of that name.
     bool has(std::string_view name) const;
     /// Plays the recipe or effect `name` at `pos`; an unknown name does nothing.
@@ -186,6 +188,7 @@ private:
     std::unique_ptr<Node> layer_, flash_;
     NodeRef layer_ref_, flash_ref_, driver_ref_;
     std::map<std::string, Effect, std::less<>> registry_;
+    std::vector<std::string> order_;
     std::map<std::string, TextureRef, std::less<>> sprites_;
 
     NodeRef shake_target_;

@@ -139,6 +139,17 @@ TEST(FxRegistry, HasKnowsRecipesEffectsAndModules) {
     EXPECT_FALSE(fresh.fx->has("rupture"));
 }
 
+TEST(FxRegistry, TheDrawnEffectsAreRegisteredInOrder) {
+    FxRig rig;
+    const Names want = {"slash", "pierce", "impact", "sparks", "shards", "clash_spark", "ring",
+                        "crit_burst", "ink_burst", "afterimage_ring", "motes", "drops", "embers", "ego_burst"};
+    EXPECT_EQ(rig.fx->effect_names(), want);
+    rig.fx->register_effect("ring", [](Node&, Vec2, const FxOpts&) {});
+    rig.fx->register_effect("rupture", [](Node&, Vec2, const FxOpts&) {});
+    EXPECT_EQ(rig.fx->effect_names().size(), 15u);
+    EXPECT_EQ(rig.fx->effect_names().back(), "rupture");
+}
+
 TEST(FxRegistry, UnknownNamesDrawAndSoundNothing) {
     FxRig rig;
     rig.fx->play("rupture", {0, 0});
