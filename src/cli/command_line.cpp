@@ -1,5 +1,7 @@
 #include "cli/command_line.hpp"
 
+#include "cli/art_sheet.hpp"
+#include "cli/make_assets.hpp"
 #include "cli/run_game.hpp"
 #include "cli/tools.hpp"
 #include "data/roster.hpp"
@@ -25,6 +27,10 @@ const std::vector<Subcommand>& subcommands() {
          run_simulate},
         {"inspect", "inspect ids|map|encounter|battle ...             print what the rules produce",
          run_inspect},
+        {"art-sheet", "art-sheet --out DIR [--scale N]                   contact sheets of the drawn art",
+         run_art_sheet},
+        {"make-assets", "make-assets --out DIR [--only sounds|icons|backgrounds]   write the game's own art and sound",
+         run_make_assets},
     };
     return table;
 }
