@@ -161,19 +161,18 @@ void map_exit(Pen& p) {
 void map_fight(Pen& p) {
     const Color c = Color::hex("e8dcc8");
     medallion(p, c);
-    Pen& q = p;
     // Crossed swords, drawn small enough to sit inside the rim.
-    auto small_sword = [&](double deg) {
+    auto small_sword = [&p, c](double deg) {
         const double s = 0.62;
         Path b = moved({{50, 10}, {55, 20}, {55, 62}, {45, 62}, {45, 20}}, 0, 2, s);
         Path guard = moved(R::rounded(34, 61, 32, 7, 3), 0, 2, s);
         Path grip = moved(R::rect(46.5, 67, 7, 15), 0, 2, s);
         Path pommel = moved(R::circle(50, 85, 5.5, 32), 0, 2, s);
-        q.ink(rot(grip, deg), Color::hex("6b4a35"), 55, 75, 5);
-        q.ink(rot(pommel, deg), GOLD, 70, 80, 5);
-        q.ink(rot(b, deg), c.lightened(0.3f), 25, 65, 5);
-        q.fill(rot(moved(Path{{50, 14}, {51.5, 20}, {51.5, 59}, {50, 59}}, 0, 2, s), deg), Color(1, 1, 1, 0.6f));
-        q.ink(rot(guard, deg), GOLD, 60, 66, 5);
+        p.ink(rot(grip, deg), Color::hex("6b4a35"), 55, 75, 5);
+        p.ink(rot(pommel, deg), GOLD, 70, 80, 5);
+        p.ink(rot(b, deg), c.lightened(0.3f), 25, 65, 5);
+        p.fill(rot(moved(Path{{50, 14}, {51.5, 20}, {51.5, 59}, {50, 59}}, 0, 2, s), deg), Color(1, 1, 1, 0.6f));
+        p.ink(rot(guard, deg), GOLD, 60, 66, 5);
     };
     small_sword(-42);
     small_sword(42);
