@@ -35,7 +35,7 @@ public:
     Json mods = Json::object();
     std::array<int, Sin::COUNT> res{};       ///< sin resources, indexed like Sin::ALL
     std::array<int, Sin::COUNT> reserved{};  ///< promised to E.G.O skills chosen this turn
-    std::vector<BattleEvent> events;         ///< records of the current step
+    std::vector<BattleEvent> events;         ///< records of the current step; replaced by the next one
     std::string result;                      ///< "", "win" or "lose"
 
     /// Listeners told once, with the victory flag, when the fight is decided.
