@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -108,7 +107,6 @@ bool Tween::advance(double dt) {
         started_ = true;
         // A loop that takes no time would spin for ever inside one frame.
         if (loops_ == 0 && pass_duration() < 1e-6) {
-            std::fprintf(stderr, "tween: endless loop of zero length refused; playing it once\n");
             refused_ = true;
             loops_ = 1;
         }

@@ -113,13 +113,18 @@ TEST(Tween, FiniteLoopsReplayAndThenFinishOnce) {
 TEST(Tween, EndlessLoopOfZeroLengthIsRefusedInsteadOfHanging) {
     Node n;
     int calls = 0, finished = 0;
+    bool refused = false;
     Tween& t = n.create_tween().set_loops(0);
     t.call([&] { ++calls; });
     tw::alpha(t, &n, 0.5f, 0.0);
-    t.finished.connect([&] { ++finished; });
+    t.finished.connect([&] {
+        ++finished;
+        refused = t.was_refused();  // still alive while it notifies
+    });
     n.process_tree(FRAME, FRAME);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(refused);
     EXPECT_EQ(n.alpha(), 0.5f);
     EXPECT_EQ(n.tween_count(), 0u);
 }
