@@ -1,9 +1,11 @@
 #include "scenes/screens.hpp"
 
+#include "scenes/battle.hpp"
 #include "scenes/kit_gallery.hpp"
 
 // One line per screen: the registry holds the only path from a name to a screen, so a screen that is
 // not installed here cannot be opened.
 void install_screens() {
     KitGallery::install();
+    Battle::install();
 }
