@@ -409,3 +409,43 @@ TEST_F(ActorTest, SkillPlateSlidesInAboveTheHudAndFadesAway) {
     EXPECT_EQ(enemy->find("SkillPlate"), nullptr);
     EXPECT_EQ(h().find_text(UI::upper(k->name)), nullptr);
 }
+
+// ---- the whole look ------------------------------------------------------------------------------
+
+TEST_F(ActorTest, RingsShowSelectionInGoldAndTargetInRed) {
+    ally_unit->add_status("burn", 4, 2);
+    ally_unit->sp = 25;
+    ally->refresh();
+    enemy_unit->add_status("bleed", 2, 3);
+    enemy_unit->shield = 5;
+    enemy->refresh();
+    Slot a = slot(ally_unit.get(), 0, 6, first_skill(ally_unit.get()), enemy_unit.get());
+    Slot e1 = slot(enemy_unit.get(), 0, 3, first_skill(enemy_unit.get()), ally_unit.get());
+    Slot e2 = slot(enemy_unit.get(), 1, 5, first_skill(enemy_unit.get()), ally_unit.get());
+    a.target = &e1;
+    ally->set_dice({&a});
+    enemy->set_dice({&e1, &e2});
+    ally->style_dice(&a, &e1);
+    enemy->style_dice(&a, &e1);
+    ally->set_highlight(true, false);
+    enemy->set_highlight(false, true);
+    h().run_for(0.5);
+    h().render();
+    // A point on the ring's outline, a little below its right end, where no body covers it.
+    auto on_ring = [](const Actor* act) {
+        const float rx = act->box.x * 0.34f;
+        return act->position() + Vec2{rx * std::cos(0.3f), rx * 0.22f * std::sin(0.3f)};
+    };
+    const Vec2 pa = on_ring(ally), pe = on_ring(enemy);
+    EXPECT_TRUE(near(h().pixel(int(pa.x), int(pa.y)), UI::GOLD, 0.12f));
+    EXPECT_TRUE(near(h().pixel(int(pe.x), int(pe.y)), Rgba::hex("ff6b6b"), 0.12f));
+    if (const char* shot = std::getenv("GW_ACTOR_SHOT")) {
+        ally->show_skill(first_skill(ally_unit.get()));
+        enemy->show_coins({true, false, true}, Rgba::hex("e5383b"));
+        h().run_for(0.4);
+        h().save_png(shot);
+    }
+    ally->set_highlight(false, false);
+    h().render();
+    EXPECT_FALSE(near(h().pixel(int(pa.x), int(pa.y)), UI::GOLD, 0.12f));
+}
