@@ -2,10 +2,14 @@
 
 #include "scenes/battle.hpp"
 #include "scenes/kit_gallery.hpp"
+#include "scenes/map.hpp"
+#include "scenes/team.hpp"
 
 // One line per screen: the registry holds the only path from a name to a screen, so a screen that is
 // not installed here cannot be opened.
 void install_screens() {
     KitGallery::install();
     Battle::install();
+    MapScreen::install();
+    TeamScreen::install();
 }
