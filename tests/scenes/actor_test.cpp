@@ -1,5 +1,7 @@
 #include "scenes/actor.hpp"
 
+#include "art/puppet_fixture.hpp"
+#include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
 #include "combat/skill.hpp"
@@ -448,4 +450,24 @@ TEST_F(ActorTest, RingsShowSelectionInGoldAndTargetInRed) {
     ally->set_highlight(false, false);
     h().render();
     EXPECT_FALSE(near(h().pixel(int(pa.x), int(pa.y)), UI::GOLD, 0.12f));
+}
+
+TEST_F(ActorTest, PuppetBodyTakesPosesItselfWhileMotionsMoveItsBox) {
+    PuppetData data;
+    data.standard();
+    auto u = Unit::from_id("koi_base", Roster::ids()["koi_base"], Roster::sinner_name("koi"));
+    u->look = Json::parse(R"({"items": ["head/cap"]})");
+    Actor* a = stand(u.get(), {900, 700});
+    h().step();
+    ASSERT_NE(a->puppet_view, nullptr);
+    EXPECT_EQ(a->body, a->puppet_view);
+    EXPECT_TRUE(near(a->body->position(), {-70, -210}));
+    a->pose("attack", 0.05);
+    h().run_for(0.1);
+    EXPECT_EQ(a->puppet_view->puppet->cur_pose, "attack");
+    EXPECT_FLOAT_EQ(a->body->rotation(), 0.0f);  // the figure leans, not its box
+    a->stagger_anim();
+    h().run_for(0.3);
+    EXPECT_EQ(a->puppet_view->puppet->cur_pose, "hurt");
+    EXPECT_NEAR(a->body->rotation(), -0.12f, 1e-4);
 }
