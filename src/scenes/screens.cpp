@@ -1,6 +1,7 @@
 #include "scenes/screens.hpp"
 
 #include "scenes/battle.hpp"
+#include "scenes/interlude.hpp"
 #include "scenes/kit_gallery.hpp"
 #include "scenes/map.hpp"
 #include "scenes/team.hpp"
@@ -11,5 +12,6 @@ void install_screens() {
     KitGallery::install();
     Battle::install();
     MapScreen::install();
+    Interlude::install();
     TeamScreen::install();
 }
