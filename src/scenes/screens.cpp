@@ -3,6 +3,7 @@
 #include "scenes/battle.hpp"
 #include "scenes/interlude.hpp"
 #include "scenes/kit_gallery.hpp"
+#include "scenes/main_menu.hpp"
 #include "scenes/map.hpp"
 #include "scenes/team.hpp"
 
@@ -10,6 +11,7 @@
 // not installed here cannot be opened.
 void install_screens() {
     KitGallery::install();
+    MainMenu::install();
     Battle::install();
     MapScreen::install();
     Interlude::install();
