@@ -1,10 +1,12 @@
 #include "scenes/screens.hpp"
 
 #include "scenes/battle.hpp"
+#include "scenes/draw.hpp"
 #include "scenes/interlude.hpp"
 #include "scenes/kit_gallery.hpp"
 #include "scenes/main_menu.hpp"
 #include "scenes/map.hpp"
+#include "scenes/missions.hpp"
 #include "scenes/team.hpp"
 
 // One line per screen: the registry holds the only path from a name to a screen, so a screen that is
@@ -14,6 +16,8 @@ void install_screens() {
     MainMenu::install();
     Battle::install();
     MapScreen::install();
+    DrawScreen::install();
+    MissionsScreen::install();
     Interlude::install();
     TeamScreen::install();
 }
