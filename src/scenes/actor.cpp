@@ -327,8 +327,9 @@ void Actor::set_hud_visible(bool v, double t) {
 
 void Actor::_draw(Canvas& canvas) {
     const float rx = box.x * 0.34f, ry = rx * 0.22f;
-    Vec2 pts[33];
-    for (int i = 0; i < 33; ++i) {
+    // 32 segments; the closing point is implied, so the outline has no zero-length joint.
+    Vec2 pts[32];
+    for (int i = 0; i < 32; ++i) {
         const float a = static_cast<float>(i) / 32.0f * 6.2831853f;
         pts[i] = {std::cos(a) * rx, std::sin(a) * ry};
     }
