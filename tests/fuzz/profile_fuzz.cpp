@@ -1,61 +1,15 @@
 // Feeds arbitrary bytes to the profile loader as the profile file. Nothing may crash or throw, and a
-// loaded profile must survive a save and a second load unchanged.
+// loaded profile must survive a save and a second load unchanged. The files live in memory, so no
+// fuzz input ever reaches the disk.
 
-#include "state/file_ops.hpp"
 #include "state/game.hpp"
+#include "state/state_fixture.hpp"
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
-
-// A whole file system in memory: fast, and no fuzz input ever reaches the disk.
-class MemoryFiles : public FileOps {
-public:
-    std::map<std::string, std::string> files;
-    std::map<int, std::string> open_files;
-    int next_fd = 3;
-
-    bool exists(const std::string& path) override { return files.count(path) > 0; }
-    Read read_all(const std::string& path, size_t max_bytes, std::string& out) override {
-        auto it = files.find(path);
-        if (it == files.end()) return Read::missing;
-        if (it->second.size() > max_bytes) return Read::too_big;
-        out = it->second;
-        return Read::ok;
-    }
-    int open_write(const std::string& path) override {
-        files[path].clear();
-        open_files[next_fd] = path;
-        return next_fd++;
-    }
-    long write(int fd, const char* data, size_t n) override {
-        auto it = open_files.find(fd);
-        if (it == open_files.end()) return -1;
-        files[it->second].append(data, n);
-        return static_cast<long>(n);
-    }
-    bool fsync(int) override { return true; }
-    bool close(int fd) override { return open_files.erase(fd) > 0; }
-    bool rename(const std::string& from, const std::string& to) override {
-        auto it = files.find(from);
-        if (it == files.end()) return false;
-        files[to] = it->second;
-        files.erase(from);
-        return true;
-    }
-    // Saves replace files whole and never write into one in place, so a copy behaves as a link.
-    bool link(const std::string& from, const std::string& to) override {
-        auto it = files.find(from);
-        if (it == files.end() || files.count(to)) return false;
-        files[to] = it->second;
-        return true;
-    }
-    bool remove(const std::string& path) override { return files.erase(path) > 0; }
-    bool fsync_dir(const std::string&) override { return true; }
-};
 
 GameSetup setup_for(MemoryFiles& files) {
     GameSetup s;
