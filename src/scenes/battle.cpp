@@ -376,7 +376,8 @@ void Battle::_cam_reset(double t) {
 Task Battle::_open() {
     co_await next_frame();
     co_await next_frame();
-    co_await start(_intro());
+    TaskRef intro = start(_intro());
+    co_await intro;
     busy = false;
     _new_turn();
 }
@@ -388,9 +389,9 @@ Task Battle::_intro() {
     _cam_reset(_t(0.9));
     const std::string& room = g.room;
     const bool big = room == "elite" || room == "guardian" || room == "boss";
-    co_await start(_banner(_room_title(),
-                           fmt("Floor %d · %s  —  %s", g.floor_num, g.floor_name().c_str(), names_of(logic.enemies).c_str()),
-                           big ? UI::ACCENT : UI::INK, 1.0));
+    std::string sub = fmt("Floor %d · %s  —  %s", g.floor_num, g.floor_name().c_str(), names_of(logic.enemies).c_str());
+    TaskRef banner = start(_banner(_room_title(), std::move(sub), big ? UI::ACCENT : UI::INK, 1.0));
+    co_await banner;
 }
 
 // ---- banners and popups -----------------------------------------------------------------------

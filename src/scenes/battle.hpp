@@ -121,7 +121,12 @@ public:
     TaskRef play_records(std::vector<BattleEvent> records, bool finish = true);
 
     Task _playback(std::vector<BattleEvent> records, bool finish);
-    Task _play(BattleEvent e);
+    /// Shows one record; the returned handle ends when what the record holds up is over.
+    TaskRef _play(const BattleEvent& e);
+    Task _pause(double x);
+    Task _play_ego(Actor* a, std::string sub, Rgba col);
+    Task _guard_tail(Actor* a);
+    Task _evade_tail(Actor* a);
     Task _play_clash(BattleEvent e);
     Task _play_hit(BattleEvent e);
     Task _engage(BattleEvent use);

@@ -112,39 +112,49 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
     while (i < n) {
         const BattleEvent& e = r[i];
         if (e.t == EventType::USE) {
-            co_await start(_disengage());
+            TaskRef home = start(_disengage());
+            co_await home;
             size_t j = i + 1;
             while (j < n && is(r[j], {EventType::STATUS, EventType::SP, EventType::USE, EventType::PASSIVE, EventType::HEAL}))
                 ++j;
             if (j < n && r[j].t == EventType::CLASH && (r[j].a == e.unit || r[j].b == e.unit)) {
                 for (size_t k = i; k < j; ++k) {
-                    if (r[k].t == EventType::USE)
+                    if (r[k].t == EventType::USE) {
                         _log_use(r[k]);
-                    else
-                        co_await start(_play(r[k]));
+                    } else {
+                        TaskRef shown = _play(r[k]);
+                        co_await shown;
+                    }
                 }
-                co_await start(_play_clash(r[j]));
+                TaskRef fought = start(_play_clash(r[j]));
+                co_await fought;
                 i = j + 1;
                 continue;
             }
             _log_use(e);
-            co_await start(_engage(e));
+            TaskRef approach = start(_engage(e));
+            co_await approach;
             ++i;
             continue;
         }
         if (is(e, {EventType::GUARD, EventType::EGO, EventType::WIN, EventType::LOSE, EventType::RECOVER, EventType::CALM,
-                   EventType::REDIRECT, EventType::RESONANCE}))
-            co_await start(_disengage());
-        co_await start(_play(e));
+                   EventType::REDIRECT, EventType::RESONANCE})) {
+            TaskRef home = start(_disengage());
+            co_await home;
+        }
+        TaskRef shown = _play(e);
+        co_await shown;
         ++i;
     }
     if (!finish) co_return;
-    co_await start(_disengage());
+    TaskRef home = start(_disengage());
+    co_await home;
     for (auto& [unit, actor] : actors) actor->refresh();
     Game& g = game();
     for (int s = 0; s < Sin::COUNT; ++s) g.resources[Sin::ALL[static_cast<size_t>(s)]] = logic.res[static_cast<size_t>(s)];
     if (!logic.result.empty()) {
-        co_await start(_end_battle());
+        TaskRef end = start(_end_battle());
+        co_await end;
         co_return;
     }
     busy = false;
@@ -159,11 +169,13 @@ Task Battle::_end_battle() {
         for (Unit* u : logic.allies)
             if (Actor* a = _actor(u); a && u->alive()) a->pose("attack", 0.2);
         if (Fx* fx = Fx::current()) fx->flash(Rgba(1, 0.9f, 0.6f, 0.25f), 0.4);
-        co_await start(_banner("VICTORY", "", UI::GOLD, 1.0));
+        TaskRef banner = start(_banner("VICTORY", "", UI::GOLD, 1.0));
+        co_await banner;
     } else {
         UI::play_sound("lose", 0, 0.0);
-        co_await start(_banner("DEFEAT", g.mode == "builder" ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
-                               UI::col("ff6b6b"), 1.3));
+        TaskRef banner = start(_banner("DEFEAT", g.mode == "builder" ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
+                                       UI::col("ff6b6b"), 1.3));
+        co_await banner;
     }
     g.on_battle_end(result);
     std::string next = NEXT_SCREEN;
@@ -271,7 +283,8 @@ Task Battle::_engage(BattleEvent use) {
     UI::play_sound("whoosh", -4, 0.08);
     const Vec2 spot = _strike_spot(*s, *d);
     _dash_fx(*s, spot);
-    co_await Actor::until(s->move_to(spot, _t(0.28), "dash"));
+    TweenRef dash = s->move_to(spot, _t(0.28), "dash");
+    co_await Actor::until(dash);
 }
 
 Task Battle::_disengage() {
@@ -312,7 +325,8 @@ Task Battle::_play_clash(BattleEvent e) {
     _dash_fx(*a, pa);
     _dash_fx(*b, pb);
     a->move_to(pa, _t(0.26), "dash");
-    co_await Actor::until(b->move_to(pb, _t(0.26), "dash"));
+    TweenRef meet = b->move_to(pb, _t(0.26), "dash");
+    co_await Actor::until(meet);
     a->pose("idle", 0.1);
     b->pose("idle", 0.1);
     const Rgba ca = sin_col(e.sa);
@@ -386,7 +400,8 @@ Task Battle::_play_hit(BattleEvent e) {
     const Vec2 spot = _strike_spot(*s, *d);
     if ((s->position() - spot).length() > 24.0f) {
         _dash_fx(*s, spot);
-        co_await Actor::until(s->move_to(spot, _t(0.13), "dash"));
+        TweenRef close_in = s->move_to(spot, _t(0.13), "dash");
+        co_await Actor::until(close_in);
     }
     const Rgba sc = sin_col(e.skill);
     s->pose(e.coin % 2 == 0 ? "attack" : "dash", 0.04);
@@ -424,7 +439,29 @@ Task Battle::_play_hit(BattleEvent e) {
     s->pose("idle", 0.1);
 }
 
-Task Battle::_play(BattleEvent e) {
+Task Battle::_pause(double x) { co_await _wait(x); }
+
+Task Battle::_play_ego(Actor* a, std::string sub, Rgba col) {
+    TaskRef banner = start(_banner("E.G.O", std::move(sub), col, 0.5));
+    co_await banner;
+    a->settle();
+    _cam_reset(_t(0.3));
+    co_await _wait(0.2);
+}
+
+Task Battle::_guard_tail(Actor* a) {
+    co_await _wait(0.4);
+    a->hide_skill();
+}
+
+Task Battle::_evade_tail(Actor* a) {
+    co_await _wait(0.3);
+    a->settle();
+}
+
+// The immediate part of a record's display happens here; what holds the sequence up is the
+// returned task. No waits inside a switch: the compiler mishandles temporaries there.
+TaskRef Battle::_play(const BattleEvent& e) {
     Fx* fx = Fx::current();
     Actor* a = _actor(e.unit);
     auto play_fx = [&](const std::string& name, Actor* at, std::optional<Rgba> col = std::nullopt, float scale = 1.0f) {
@@ -445,15 +482,10 @@ Task Battle::_play(BattleEvent e) {
             play_fx("ego", a, sc);
             a->flash(UI::lightened(sc, 0.5f), 0.5);
             a->pose("attack", 0.15);
-            co_await start(_banner("E.G.O", name_of(e.unit) + " — " + (e.skill ? e.skill->name : std::string()), sc, 0.5));
-            a->settle();
-            _cam_reset(_t(0.3));
-            co_await _wait(0.2);
-            break;
+            return start(_play_ego(a, name_of(e.unit) + " — " + (e.skill ? e.skill->name : std::string()), sc));
         }
         case EventType::CLASH:
-            co_await start(_play_clash(e));
-            break;
+            return start(_play_clash(e));
         case EventType::REDIRECT:
             _log(esc(fmt("%s is faster and forces %s into a clash.", name_of(e.unit).c_str(), name_of(e.foe).c_str())));
             break;
@@ -465,12 +497,9 @@ Task Battle::_play(BattleEvent e) {
             _log(esc(fmt("%s braces with %s (shield %d).", name_of(e.unit).c_str(), e.skill ? e.skill->name.c_str() : "?",
                          e.amount)));
             a->refresh();
-            co_await _wait(0.4);
-            a->hide_skill();
-            break;
+            return start(_guard_tail(a));
         case EventType::HIT:
-            co_await start(_play_hit(e));
-            break;
+            return start(_play_hit(e));
         case EventType::STATUS:
             _popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot), UI::col(Status::color(e.status)), 17);
             if (fx && fx->has(e.status)) play_fx(std::string(e.status), a);
@@ -484,8 +513,7 @@ Task Battle::_play(BattleEvent e) {
                 a->set_hp(e.hp);
             }
             _log(esc(fmt("  %s takes %d from %s.", name_of(e.unit).c_str(), e.dmg, Status::title(e.status).c_str())));
-            co_await _wait(0.25);
-            break;
+            return start(_pause(0.25));
         case EventType::SP:
             if (a) a->refresh();
             break;
@@ -505,9 +533,7 @@ Task Battle::_play(BattleEvent e) {
             a->pose("dash", 0.05);
             a->knockback(60, _t(0.15));
             journal.push_back("knockback " + a->unit->name + " 60");
-            co_await _wait(0.3);
-            a->settle();
-            break;
+            return start(_evade_tail(a));
         case EventType::EVADE_FAIL:
             _popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 18);
             break;
@@ -517,15 +543,13 @@ Task Battle::_play(BattleEvent e) {
             if (a) a->stagger_anim();
             _log(colored(UI::GOLD, esc(fmt("%s is staggered! They take Fatal damage.", name_of(e.unit).c_str()))));
             if (a) a->refresh();
-            co_await _wait(0.45);
-            break;
+            return start(_pause(0.45));
         case EventType::PANIC:
             _popup(e.unit, "PANIC", UI::col("ff6b6b"), 36, true);
             play_fx("panic", a);
             _log(colored(UI::col("ff6b6b"), esc(fmt("%s panics and can't act.", name_of(e.unit).c_str()))));
             if (a) a->refresh();
-            co_await _wait(0.4);
-            break;
+            return start(_pause(0.4));
         case EventType::DIE:
             _log(colored(UI::col("ff6b6b"), esc(fmt("%s falls.", name_of(e.unit).c_str()))));
             play_fx("die", a, std::nullopt, cam_zoom);
@@ -534,8 +558,7 @@ Task Battle::_play(BattleEvent e) {
                 a->die_anim(_t(0.5));
                 a->refresh();
             }
-            co_await _wait(0.5);
-            break;
+            return start(_pause(0.5));
         case EventType::PASSIVE:
             _log(colored(UI::GOLD, esc(name_of(e.unit) + ": " + std::string(e.text))));
             if (a) a->refresh();
@@ -550,4 +573,5 @@ Task Battle::_play(BattleEvent e) {
         default:
             break;
     }
+    return {};
 }
