@@ -2,6 +2,7 @@
 
 #include "scenes/battle.hpp"
 #include "scenes/draw.hpp"
+#include "scenes/forge_pick.hpp"
 #include "scenes/interlude.hpp"
 #include "scenes/kit_gallery.hpp"
 #include "scenes/main_menu.hpp"
@@ -20,4 +21,5 @@ void install_screens() {
     MissionsScreen::install();
     Interlude::install();
     TeamScreen::install();
+    ForgePickScreen::install();
 }
