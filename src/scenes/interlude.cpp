@@ -322,10 +322,8 @@ void Interlude::_builder_reward() {
     row->set_name("Choices");
     row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
-    int n = 0;
     for (const Json& offer : Forge::offers(g.build, g.floor_num + (elite ? 2 : 0), g.rng)) {
         auto* card = _choice_card(row, rec_str(offer, "title"), rec_str(offer, "text"), offer_color(offer));
-        card->set_name("Offer" + std::to_string(n++));
         card->pressed.connect([this, offer] {
             if (leaving_) return;
             game().apply_offer(offer);
