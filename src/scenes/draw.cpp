@@ -252,7 +252,8 @@ std::unique_ptr<Panel> DrawScreen::_card(const Json& result) const {
     p->set_box(box);
     p->set_min_size(Vec2(260, 300));
     p->set_size_flags_h(SIZE_EXPAND | SIZE_SHRINK_CENTER);
-    p->set_size_flags_v(SIZE_SHRINK_BEGIN);
+    // A name on two lines makes its card taller; the others of its row stretch to match.
+    p->set_size_flags_v(SIZE_FILL);
     p->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* col = p->make<Column>(0.0f);
