@@ -229,7 +229,7 @@ void Battle::_build_hud() {
     lp->hide();
     log_panel = add(std::move(lp));
     auto lb = std::make_unique<RichText>();
-    lb->set_font_size(13);
+    lb->set_font_size(15);
     lb->set_fonts(RichFonts{UI::bold_font(), nullptr, nullptr});
     lb->set_scroll_following(true);
     lb->set_name("Log");

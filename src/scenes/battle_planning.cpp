@@ -168,7 +168,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     const bool chosen = selected && selected->skill == skill;
     auto b = std::make_unique<Button>();
     b->set_name(fmt("Card%d", number));
-    b->set_min_size(Vec2(178, 190));
+    b->set_min_size(Vec2(200, 196));
     b->set_clip_children(true);
     StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::col("0b0810")),
                            chosen ? UI::WHITE : UI::darkened(col, 0.1f), chosen ? 3.0f : 2.0f, 6, 8);
@@ -187,10 +187,12 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     b->set_box(Button::PRESSED, hot);
     b->set_box(Button::DISABLED, off);
 
-    auto* m = b->make<Margin>();
+    // A plain holder, so that a long effect text is clipped by the card instead of growing it.
+    auto* m = b->make<Node>("Face");
     m->set_anchor(Anchor::FULL_RECT, 18, 12, 8, 6);
     m->set_mouse_filter(MouseFilter::IGNORE);
     auto* c = m->make<Column>(1.0f);
+    c->set_anchor(Anchor::FULL_RECT);
     c->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* kind = c->make<Row>(4.0f);
@@ -210,7 +212,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     auto name = UI::label(UI::upper(skill->name), 18, UI::WHITE);
     name->set_font(UI::title_font());
     name->set_wrap(true);
-    name->set_min_size(Vec2(146, 0));
+    name->set_min_size(Vec2(168, 0));
     c->add(std::move(name));
 
     auto* pl = c->make<Row>(3.0f);
@@ -251,13 +253,13 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
             if (!cost.empty()) cost += ", ";
             cost += fmt("%d %s", amount, Sin::title(sin).c_str());
         }
-        c->add(UI::label("Cost: " + cost, 11, UI::GOLD));
+        c->add(UI::label("Cost: " + cost, 13, UI::GOLD));
     }
     const std::string effect = skill->effect_text();
     if (!effect.empty()) {
-        auto el = UI::label(effect, 11, UI::lightened(UI::DIM, 0.2f));
+        auto el = UI::label(effect, 13, UI::lightened(UI::DIM, 0.2f));
         el->set_wrap(true);
-        el->set_min_size(Vec2(146, 0));
+        el->set_min_size(Vec2(168, 0));
         c->add(std::move(el));
     }
     // Nothing inside the card takes the pointer from it.
@@ -267,7 +269,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     if (skill->is_ego() && !chosen && !logic.can_afford(*skill)) b->set_disabled(true);
 
     Button* raw = b.get();
-    raw->set_pivot(Vec2(89, 190));
+    raw->set_pivot(Vec2(100, 196));
     raw->resized.connect([raw] { raw->set_pivot(Vec2(raw->size().x * 0.5f, raw->size().y)); });
     raw->mouse_entered.connect([raw] {
         Tween& t = raw->create_tween();

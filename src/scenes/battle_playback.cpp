@@ -478,8 +478,16 @@ TaskRef Battle::_play(const BattleEvent& e) {
         case EventType::EGO: {
             if (!a) break;
             const Rgba sc = sin_col(e.skill);
-            _cam_to(a->home - Vec2(0, 120), 1.45f, _t(0.3));
-            play_fx("ego", a, sc);
+            const Vec2 focus = a->home - Vec2(0, 120);
+            _cam_to(focus, 1.45f, _t(0.3));
+            if (fx) {
+                // Where the body will stand once the camera arrives, so the burst sits on it.
+                const Vec2 body = a->position() - Vec2(0, a->box.y * 0.45f);
+                FxOpts o;
+                o.color = sc;
+                o.scale = cam_zoom;
+                fx->play("ego", Vec2(0.5f * 1920, 0.46f * 1080) + (body - focus) * 1.45f, o);
+            }
             a->flash(UI::lightened(sc, 0.5f), 0.5);
             a->pose("attack", 0.15);
             return start(_play_ego(a, name_of(e.unit) + " — " + (e.skill ? e.skill->name : std::string()), sc));
