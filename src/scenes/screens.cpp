@@ -2,6 +2,7 @@
 
 #include "scenes/battle.hpp"
 #include "scenes/draw.hpp"
+#include "scenes/editor.hpp"
 #include "scenes/forge_pick.hpp"
 #include "scenes/interlude.hpp"
 #include "scenes/kit_gallery.hpp"
@@ -22,4 +23,5 @@ void install_screens() {
     Interlude::install();
     TeamScreen::install();
     ForgePickScreen::install();
+    EditorScreen::install();
 }
