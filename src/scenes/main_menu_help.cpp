@@ -112,7 +112,8 @@ void MainMenu::_build_help() {
     dim->set_anchor(Anchor::FULL_RECT);
     dim->set_rect(Rect(0, 0, 1920, 1080));
 
-    auto* panel = help->add(UI::panel(Rgba::hex("110c16"), UI::PANEL_L));
+    auto* panel = help->make<Panel>();
+    panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.96f), UI::PANEL_L, 12, 30));
     panel->set_name("HelpPanel");
     panel->set_mouse_filter(MouseFilter::STOP);
     panel->set_rect(Rect(400, 110, 1120, 860));
@@ -131,7 +132,7 @@ void MainMenu::_build_help() {
     close->set_size_flags_v(SIZE_SHRINK_CENTER);
     close->pressed.connect([this] { hide_help(); });
 
-    col->add(UI::rule(UI::ACCENT, 1070, 3));
+    col->add(UI::rule(UI::ACCENT, 1060, 3));
 
     auto* text = col->make<RichText>(help_text());
     text->set_name("HelpText");

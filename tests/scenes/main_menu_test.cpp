@@ -1,3 +1,5 @@
+#include "art/puppet_fixture.hpp"
+#include "art/puppet_rect.hpp"
 #include "data/progress.hpp"
 #include "data/roster.hpp"
 #include "engine/screen_registry.hpp"
@@ -124,11 +126,11 @@ TEST_F(MainMenuTest, HoverSlidesTheItemAndPlaysTheSoftClick) {
 }
 
 TEST_F(MainMenuTest, StillImageFigureStaysQuietOnHover) {
+    KitDataDir empty;  // no rig data, so every figure is a flat image
     ASSERT_NE(open_menu(), nullptr);
     const std::string s = Roster::ORDER[3];
     Node* fig = h().find("Figure_" + s);
     ASSERT_NE(fig, nullptr);
-    // The premise: no rig data in the test's data folder, so every figure is a flat image.
     ASSERT_EQ(fig->find("PuppetRect"), nullptr);
     ASSERT_NE(fig->find("FitRect"), nullptr);
     auto* hit = fig->find_as<Button>("FigureButton_" + s);
@@ -140,6 +142,26 @@ TEST_F(MainMenuTest, StillImageFigureStaysQuietOnHover) {
     ASSERT_TRUE(h().hover(hit));
     h().run_for(0.5);
     for (const SoundCall& c : sounds.calls) EXPECT_NE(c.name, "whoosh");
+}
+
+TEST_F(MainMenuTest, PuppetFigureStrikesAPoseOnHover) {
+    PuppetData data;
+    data.standard();
+    ASSERT_NE(open_menu(), nullptr);
+    Node* fig = h().find("Figure_koi");
+    ASSERT_NE(fig, nullptr);
+    auto* view = fig->find_as<PuppetRect>("PuppetRect");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->puppet, nullptr);
+
+    KitSounds sounds;
+    ASSERT_TRUE(h().hover(fig->find("FigureButton_koi")));
+    h().run_for(0.15);
+    ASSERT_EQ(sounds.calls.size(), 1u);
+    EXPECT_EQ(sounds.calls[0], (SoundCall{"whoosh", -20.0, 0.1}));
+    EXPECT_EQ(view->puppet->cur_pose, "attack");
+    h().run_for(0.5);
+    EXPECT_EQ(view->puppet->cur_pose, "idle");
 }
 
 TEST_F(MainMenuTest, LineupHasSixFiguresInTwoRows) {
