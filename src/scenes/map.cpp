@@ -66,7 +66,11 @@ void MapScreen::_after_first_frame() {
     if (visited.is_array() && visited.size() == 1) _show_banner();
 }
 
-void MapScreen::_process(double dt) { t_ += dt; }
+void MapScreen::_process(double dt) {
+    t_ += dt;
+    // Wrapped text settles its height a frame late; the party panel keeps to its content.
+    if (party_col_->size().y > party_col_->minimum_size().y + 1) party_col_->set_size(Vec2(250, 0));
+}
 
 // ---- top bar ----------------------------------------------------------------------------------
 
@@ -156,6 +160,7 @@ void MapScreen::_refresh_party() {
         sum->set_fit_content(true);
         sum->set_min_size(Vec2(226, 0));
     }
+    party_col_->set_size(Vec2(250, 0));
 }
 
 // ---- legend and banner ------------------------------------------------------------------------
@@ -190,7 +195,7 @@ void MapScreen::_show_banner() {
     band->set_name("FloorBanner");
     band->set_mouse_filter(MouseFilter::IGNORE);
     band->set_rect(Rect(0, size().y / 2 - 80, size().x, 160));
-    band->set_z(50);
+    band->set_z(30);  // above the board, under any panel
     band->set_alpha(0);
     auto* text = band->make<Column>(-2.0f);
     text->set_mouse_filter(MouseFilter::IGNORE);

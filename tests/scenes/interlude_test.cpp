@@ -2,6 +2,7 @@
 #include "data/forge.hpp"
 #include "data/roster.hpp"
 #include "engine/button.hpp"
+#include "engine/screen_registry.hpp"
 #include "scenes/interlude.hpp"
 #include "screen_fixture.hpp"
 
@@ -186,10 +187,18 @@ TEST_F(InterludeTest, TakingTheExitDoorForgesTheBuild) {
     h().press("ExitDoor");
     h().run_for(0.5);
     EXPECT_TRUE(game().map.empty());
-    // Without a look editor the build is forged at once, so it is never lost.
-    EXPECT_EQ(game().custom.size(), customs + 1);
-    EXPECT_EQ(rec_str(game().custom.back(), "name"), "Unnamed");
-    EXPECT_TRUE(game().build.empty());
+    EXPECT_EQ(game().editing, "");
+    if (has_screen(Interlude::EDITOR_SCREEN)) {
+        // The look editor forges it.
+        EXPECT_EQ(game().custom.size(), customs);
+        EXPECT_FALSE(game().build.empty());
+        EXPECT_EQ(h().find("Interlude"), nullptr);
+    } else {
+        // Without a look editor the build is forged at once, so it is never lost.
+        EXPECT_EQ(game().custom.size(), customs + 1);
+        EXPECT_EQ(rec_str(game().custom.back(), "name"), "Unnamed");
+        EXPECT_TRUE(game().build.empty());
+    }
 }
 
 TEST_F(InterludeTest, TopOfTheTowerInBuilderMode) {
