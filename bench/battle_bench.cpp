@@ -1,0 +1,82 @@
+// Cost of the battle screen: one steady planning frame with six allies, four enemies and every
+// arrow drawn (process, layout and drawing in the software renderer), and refreshing everything
+// after a die press (HUD texts, dice styles, resource row, cards, info panel with the clash odds,
+// arrows).
+
+#include "engine/harness.hpp"
+#include "engine/theme.hpp"
+#include "scenes/app.hpp"
+#include "scenes/battle.hpp"
+#include "scenes/ui.hpp"
+#include "state/game.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+/// A game over a throwaway profile folder, with a tower run in an elite room of floor 9.
+struct BenchGame {
+    std::string dir;
+    std::unique_ptr<Game> game;
+    BenchGame() {
+        char tmpl[] = "/tmp/gw_battle_bench_XXXXXX";
+        const char* made = ::mkdtemp(tmpl);
+        dir = made ? made : "/tmp";
+        GameSetup s;
+        s.user_dir = dir;
+        s.seed = 7;
+        s.install_theme = [] { set_theme(UI::make_theme()); };
+        game = std::make_unique<Game>(s);
+        set_game(game.get());
+        game->new_tower_run();
+        game->floor_num = 9;
+        game->room = "elite";
+    }
+    ~BenchGame() {
+        set_game(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Battle* open_planning(Harness& h) {
+    auto screen = std::make_unique<Battle>();
+    Battle* b = screen.get();
+    h.open(std::move(screen));
+    for (int i = 0; i < 600 && b->busy; ++i) h.step();
+    b->_on_auto();
+    b->_on_die(b->logic.ally_slots().front());
+    h.step();
+    return b;
+}
+
+void BM_BattlePlanningFrame(benchmark::State& state) {
+    Harness h;
+    BenchGame g;
+    open_planning(h);
+    for (auto _ : state) {
+        h.step();
+        h.render();
+    }
+}
+BENCHMARK(BM_BattlePlanningFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BattleRefreshAll(benchmark::State& state) {
+    Harness h;
+    BenchGame g;
+    Battle* b = open_planning(h);
+    auto dice = b->logic.ally_slots();
+    size_t i = 0;
+    for (auto _ : state) {
+        b->_on_die(dice[i++ % dice.size()]);
+        h.step();  // frees the old cards and resource items, lays out the new ones
+    }
+}
+BENCHMARK(BM_BattleRefreshAll)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
