@@ -173,3 +173,19 @@ TEST_F(TeamTest, TokensChipShowsTheProfilesTokens) {
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->find_as<Label>("Value")->text(), "4321");
 }
+
+TEST_F(TeamTest, EditLookOpensTheEditorForTheCustomIdAndTheEditorComesBack) {
+    game().custom["custom_nekomata_1"] = custom_record("nekomata", "Bell Thief");
+    game().equipped["nekomata"] = "custom_nekomata_1";
+    ASSERT_NE(open_team(), nullptr);
+    EXPECT_FALSE(h().find("EditLook_melody")->visible());
+    ASSERT_TRUE(h().find("EditLook_nekomata")->visible());
+    ASSERT_TRUE(h().press("EditLook_nekomata"));
+    h().run_for(0.5);
+    EXPECT_EQ(game().editing, "custom_nekomata_1");
+    ASSERT_NE(h().stage().screen(), nullptr);
+    EXPECT_EQ(h().stage().screen()->name(), "EditorScreen");
+    ASSERT_TRUE(h().press("Back"));
+    h().step(2);
+    EXPECT_EQ(h().stage().screen()->name(), "TeamScreen");
+}
