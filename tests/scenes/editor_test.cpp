@@ -298,3 +298,24 @@ TEST_F(EditorTest, RandomizeStaysInsideTheOptions) {
     EXPECT_EQ(ed->current("top"), "shirt");
     EXPECT_EQ(ed->skin(), "e8c9ae");
 }
+
+TEST_F(EditorTest, TheNameFieldTakesTypingBackspaceSelectionAndPaste) {
+    ASSERT_NE(edit("custom_melody_1"), nullptr);
+    auto* field = h().find_as<TextField>("NameField");
+    ASSERT_TRUE(h().press(field));
+    h().press_key(SDLK_END);
+    h().press_key(SDLK_BACKSPACE);
+    h().press_key(SDLK_BACKSPACE);
+    h().type_text("mp");
+    EXPECT_EQ(field->text(), "Lamp Eatmp");
+    h().press_key(SDLK_a, KMOD_LCTRL);
+    h().type_text("Ash");
+    EXPECT_EQ(field->text(), "Ash");
+    clipboard_set(" and a very long tail of words");
+    h().press_key(SDLK_v, KMOD_LCTRL);
+    const std::string want = std::string("Ash and a very long tail of words").substr(0, EditorScreen::NAME_LIMIT);
+    EXPECT_EQ(field->text(), want);
+    ASSERT_TRUE(h().press("Save"));
+    h().step(2);
+    EXPECT_EQ(rec_str(game().custom["custom_melody_1"], "name"), want);
+}
