@@ -311,15 +311,21 @@ void Battle::_refresh_info() {
         }
     }
     if (s.res_bonus > 0) t += "\n" + colored(UI::GOLD, fmt("Resonance +%d power", s.res_bonus));
+    // The panel has room for five threats; more would push it off the screen.
+    constexpr int SHOWN_THREATS = 5;
+    int threats = 0;
     for (Slot* es : logic.enemy_slots()) {
         if (es->target_unit != &u || !es->skill || !es->skill->is_attack()) continue;
         bool met = false;
         for (Slot* as : logic.ally_slots())
             if (as->target == es && logic.will_clash(*as)) met = true;
-        if (!met)
+        if (met) continue;
+        if (++threats <= SHOWN_THREATS)
             t += "\n" + colored(UI::col("ff6b6b"), esc(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(),
                                                             es->skill->name.c_str())));
     }
+    if (threats > SHOWN_THREATS)
+        t += "\n" + colored(UI::col("ff6b6b"), fmt("...and %d more will hit unopposed.", threats - SHOWN_THREATS));
     info->set_text(t);
 }
 

@@ -1,5 +1,6 @@
 #include "battle_fixture.hpp"
 
+#include "combat/db.hpp"
 #include "combat/sin.hpp"
 
 #include <SDL.h>
@@ -212,4 +213,66 @@ TEST_F(BattleTest, SpeedButtonCyclesAndWorksWhileBusy) {
     EXPECT_DOUBLE_EQ(b->_t(1.0), 0.25);
     h().press(b->speed_button);
     EXPECT_EQ(b->speed_button->text(), "1x");
+}
+
+TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
+    Battle* b = open_battle("elite");
+    ASSERT_NE(b, nullptr);
+    Slot* s = b->selected;
+    ASSERT_NE(s, nullptr);
+    auto unopposed = [&] {
+        int n = 0;
+        for (Slot* es : b->logic.enemy_slots()) {
+            if (es->target_unit != s->unit || !es->skill || !es->skill->is_attack()) continue;
+            bool met = false;
+            for (Slot* as : b->logic.ally_slots())
+                if (as->target == es && b->logic.will_clash(*as)) met = true;
+            if (!met) ++n;
+        }
+        return n;
+    };
+    auto lines = [&] {
+        const std::string text(b->info->visible_text());
+        int n = 0;
+        for (size_t at = text.find("will hit unopposed."); at != std::string::npos;
+             at = text.find("will hit unopposed.", at + 1))
+            ++n;
+        return n;
+    };
+    const int before = unopposed();
+    EXPECT_EQ(lines(), before > 5 ? 6 : before);
+    // meet one threat head on: aim the selected die at a die aimed at its unit
+    for (Slot* es : b->logic.enemy_slots()) {
+        if (es->target_unit != s->unit) continue;
+        b->_on_card(s->options[0]->is_attack() ? s->options[0] : s->options[1]);
+        if (!s->skill || !s->skill->is_attack()) GTEST_SKIP() << "no attack drawn";
+        b->_on_die(s);
+        b->logic.set_target(*s, es);
+        b->_refresh_all();
+        if (b->logic.will_clash(*s)) {
+            EXPECT_EQ(unopposed(), before - 1);
+            EXPECT_EQ(lines(), unopposed() > 5 ? 6 : unopposed());
+        }
+        break;
+    }
+}
+
+TEST_F(BattleTest, GiftsChipCountsAndListsTheGifts) {
+    game().new_tower_run();
+    std::vector<std::string> keys;
+    for (const auto& [key, gift] : Db::GIFTS.items()) {
+        (void)gift;
+        if (keys.size() < 2) keys.push_back(key);
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    game().gifts = keys;
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    Node* chip = h().find("Gifts");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(dynamic_cast<Label*>(chip->find("Value"))->text(), "2");
+    const Json& g0 = Db::GIFTS[keys[0]];
+    const Json& g1 = Db::GIFTS[keys[1]];
+    EXPECT_EQ(chip->tooltip(), rec_str(g0, "name") + " — " + rec_str(g0, "desc") + "\n" + rec_str(g1, "name") + " — " +
+                                   rec_str(g1, "desc"));
 }
