@@ -132,7 +132,7 @@ void Interlude::_line(const std::string& text, Rgba color) {
 
 void Interlude::_end_view(const std::string& title, const std::string& line, Rgba color) {
     _title(title, color);
-    _line(line, color);
+    _line(line, UI::DIM);
     _party_row();
     auto* tokens = col_->add(UI::label(fmt("Tokens: %d", static_cast<int>(game().tokens)), 18, UI::GOLD));
     tokens->set_name("Tokens");

@@ -311,3 +311,42 @@ TEST_F(MapTest, AbandonEmptiesTheMap) {
     h().step(1);
     EXPECT_TRUE(game().map.empty());
 }
+
+TEST_F(MapTest, RoomTintsAndPointersFollowTheWalk) {
+    game().new_tower_run();
+    retype_middle(game().map, "rest");
+    MapScreen* m = open_map();
+    ASSERT_NE(m, nullptr);
+    const int first = first_choice();
+    h().press(m->room_button(first));
+    h().run_for(0.7);
+    h().press("Choice:Rest");
+    h().step(1);
+    h().press("Continue");
+    h().run_for(0.3);
+    ASSERT_EQ(rec_int(game().map, "cur"), first);
+    ASSERT_EQ(m->open_panel(), nullptr);
+
+    const Json& map = game().map;
+    const std::vector<int> open = FloorMap::choices(map);
+    const int64_t cur_col = rec_int(FloorMap::node(map, first), "col");
+    int checked_behind = 0, checked_ahead = 0;
+    for (const Json& n : map["nodes"]) {
+        const int id = static_cast<int>(rec_int(n, "id"));
+        Button* b = m->room_button(id);
+        ASSERT_NE(b, nullptr);
+        const Rgba tint = b->find_as<ImageRect>("Icon")->tint();
+        const bool visited = id == 0 || id == first;
+        const bool can = std::find(open.begin(), open.end(), id) != open.end();
+        Rgba want = Rgba::white();
+        if (visited) want = Rgba(0.55f, 0.5f, 0.58f, 0.85f);
+        else if (!can && rec_int(n, "col") > cur_col) want = Rgba(0.62f, 0.58f, 0.66f, 0.9f), ++checked_ahead;
+        else if (!can) want = Rgba(0.3f, 0.27f, 0.33f, 0.7f), ++checked_behind;
+        EXPECT_FLOAT_EQ(tint.r, want.r) << id;
+        EXPECT_FLOAT_EQ(tint.a, want.a) << id;
+        EXPECT_EQ(b->cursor(), can ? Cursor::HAND : Cursor::ARROW) << id;
+        EXPECT_EQ(m->can_enter(id), can) << id;
+    }
+    EXPECT_GT(checked_behind, 0);  // the other rooms of the column just left
+    EXPECT_GT(checked_ahead, 0);
+}
