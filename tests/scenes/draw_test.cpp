@@ -227,3 +227,17 @@ TEST_F(DrawTest, CardsUnfoldAndRareCardsFlare) {
     EXPECT_EQ(wins, hot);
     EXPECT_EQ(clicks, 10 - hot);
 }
+
+TEST_F(DrawTest, BackLeadsToTheMainMenuEvenWhileCardsAreShown) {
+    DrawScreen* s = open_with(1000);
+    h().press("Draw10");
+    h().run_for(0.5);
+    ASSERT_TRUE(s->revealing());
+    ASSERT_TRUE(h().press("Back"));
+    h().run_for(0.5);
+    ASSERT_NE(h().stage().screen(), nullptr);
+    EXPECT_EQ(h().stage().screen()->name(), "MainMenu");
+    // Leaving before the last card undoes nothing: the whole draw was taken and saved.
+    EXPECT_FALSE(game().owned.empty());
+    EXPECT_LT(game().tokens, 1000);
+}

@@ -120,3 +120,11 @@ TEST_F(MissionsTest, SeveralDoneMissionsClaimOneAtATime) {
     EXPECT_EQ(text("Round_forge"), "  ROUND 2");
     EXPECT_EQ(text("Round_bosses"), "  ROUND 2");
 }
+
+TEST_F(MissionsTest, BackLeadsToTheMainMenu) {
+    open();
+    ASSERT_TRUE(h().press("Back"));
+    h().run_for(0.5);
+    ASSERT_NE(h().stage().screen(), nullptr);
+    EXPECT_EQ(h().stage().screen()->name(), "MainMenu");
+}
