@@ -1,9 +1,11 @@
 #include "combat/db.hpp"
+#include "data/floor_map.hpp"
 #include "data/forge.hpp"
 #include "data/roster.hpp"
 #include "engine/button.hpp"
 #include "engine/screen_registry.hpp"
 #include "scenes/interlude.hpp"
+#include "scenes/map.hpp"
 #include "screen_fixture.hpp"
 
 namespace {
@@ -225,4 +227,53 @@ TEST_F(InterludeTest, HealNoteByModeAndFloor) {
         ASSERT_NE(open_after(game().is_boss_floor(c.floor) ? "boss" : "guardian", c.floor), nullptr);
         EXPECT_EQ(text_of(h().find("HealNote")), c.note);
     }
+}
+
+TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
+    game().new_tower_run();
+    for (Json& n : game().map["nodes"]) {
+        const int64_t col = rec_int(n, "col");
+        if (col == 1) n["type"] = "fight";
+        else if (col == 2 || col == 3) n["type"] = "treasure";
+    }
+    auto walk = [&] {
+        const int id = FloorMap::choices(game().map).front();
+        auto* m = h().find_as<MapScreen>("MapScreen");
+        EXPECT_NE(m, nullptr);
+        if (!m) return -1;
+        h().press(m->room_button(id));
+        h().run_for(0.7);
+        return id;
+    };
+    auto settle_win = [&] {
+        h().run_for(0.5);
+        EXPECT_EQ(h().find("MapScreen"), nullptr);  // the battle screen took over
+        game().on_battle_end("win");
+        h().open("interlude");
+        h().run_for(0.4);
+        // Take no gift: the continue button or the skip button leads on.
+        if (!h().press("Continue")) h().press("Skip");
+        h().run_for(0.6);
+    };
+
+    ASSERT_TRUE(h().open("map"));
+    h().run_for(0.6);
+    const int fight = walk();
+    EXPECT_EQ(game().room, "fight");
+    settle_win();
+    ASSERT_NE(h().find("MapScreen"), nullptr);
+    EXPECT_EQ(rec_int(game().map, "cur"), fight);
+    EXPECT_EQ(h().find("FloorBanner"), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        walk();
+        h().press("Continue");
+        h().run_for(0.3);
+    }
+    walk();
+    EXPECT_EQ(game().room, "guardian");
+    settle_win();
+    EXPECT_EQ(game().floor_num, 2);
+    ASSERT_NE(h().find("MapScreen"), nullptr);
+    EXPECT_EQ(rec_int(game().map, "cur"), 0);
+    EXPECT_NE(h().find("FloorBanner"), nullptr);
 }
