@@ -170,7 +170,7 @@ void TeamScreen::_fill(SinnerColumn& c) {
     auto it = std::find(ids.begin(), ids.end(), key);
     const int pos = it == ids.end() ? 1 : static_cast<int>(it - ids.begin()) + 1;
     c.index->set_text(fmt("%d / %d", pos, static_cast<int>(ids.size())));
-    c.edit->set_visible(custom);
+    c.edit->set_visible(custom && has_screen(EDITOR_SCREEN));
 }
 
 void TeamScreen::step(const std::string& sinner, int d) {
