@@ -143,7 +143,7 @@ void MapScreen::_make_rooms() {
             cap->set_name("Caption");
             cap->set_mouse_filter(MouseFilter::IGNORE);
             Vec2 m = cap->minimum_size();
-            cap->set_rect(Rect((s - m.x) / 2, s - 4, m.x, m.y));
+            cap->set_rect(Rect((s - m.x) / 2, s + 2, m.x, m.y));
         }
         b->mouse_entered.connect([this, id] {
             if (can_enter(id)) UI::play_sound("click", -20, 0.2);
