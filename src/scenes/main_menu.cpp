@@ -99,11 +99,13 @@ StyleBox disabled_box() {
 
 const std::vector<MainMenu::Entry>& MainMenu::ENTRIES() {
     static const std::vector<Entry> e = {
-        {"01", "CLIMB THE TOWER", "map_guardian", "team", "e0284f", "ClimbItem"},
-        {"02", "BUILD AN ID", "ego", "forge_pick", "b46cff", "BuildItem"},
-        {"03", "SINNERS & IDS", "guard", "team", "7fd8ff", "SinnersItem"},
-        {"04", "MISSIONS", "map_treasure", "missions", "e9b949", "MissionsItem"},
-        {"05", "COIN DRAW", "coin_heads", "draw", "ff8c2e", "DrawItem"},
+        {"01", "CLIMB THE TOWER", "All six sinners \u00b7 ten floors \u00b7 bosses on 5 and 10", "map_guardian", "team",
+         "e0284f", "ClimbItem"},
+        {"02", "BUILD AN ID", "One sinner climbs alone, then forges a new ID", "ego", "forge_pick", "b46cff",
+         "BuildItem"},
+        {"03", "SINNERS & IDS", "Equip IDs, read kits, dress custom IDs", "guard", "team", "7fd8ff", "SinnersItem"},
+        {"04", "MISSIONS", "", "map_treasure", "missions", "e9b949", "MissionsItem"},
+        {"05", "COIN DRAW", "", "coin_heads", "draw", "ff8c2e", "DrawItem"},
     };
     return e;
 }
@@ -326,7 +328,7 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     texts->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* title = texts->add(UI::heading(e.title, primary ? 42 : 31, open ? (primary ? UI::WHITE : UI::INK) : UI::DIM));
     title->set_name("Title");
-    std::string sub_text;
+    std::string sub_text = e.sub;
     const std::string screen = e.screen;
     int claimable = 0;
     if (screen == "missions") {
@@ -334,12 +336,6 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
         sub_text = missions_line(claimable);
     } else if (screen == "draw") {
         sub_text = draw_line(has_game() ? game().tokens : 0);
-    } else if (std::string(e.name) == "ClimbItem") {
-        sub_text = "All six sinners \u00b7 ten floors \u00b7 bosses on 5 and 10";
-    } else if (std::string(e.name) == "BuildItem") {
-        sub_text = "One sinner climbs alone, then forges a new ID";
-    } else {
-        sub_text = "Equip IDs, read kits, dress custom IDs";
     }
     auto* sub = texts->add(UI::label(sub_text, primary ? 17 : 15,
                                      open ? (primary ? UI::lightened(UI::DIM, 0.35f) : UI::DIM) : Rgba::hex("5d5266")));

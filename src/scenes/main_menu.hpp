@@ -28,6 +28,7 @@ public:
     struct Entry {
         const char* num;
         const char* title;
+        const char* sub;     ///< the fixed sub-line; the missions and draw items make theirs from the profile
         const char* icon;
         const char* screen;
         const char* accent;  ///< rrggbb of its border, number and glow

@@ -87,6 +87,11 @@ TEST_F(MainMenuTest, ItemsLeadOnlyToScreensThatExist) {
         const bool open = has_screen(e.screen);
         EXPECT_EQ(b->disabled(), !open) << e.name;
         EXPECT_EQ(b->tooltip(), open ? "" : MainMenu::NOT_OPEN) << e.name;
+        EXPECT_EQ(text_of(e.name, "Title"), e.title);
+        if (*e.sub) {
+            EXPECT_EQ(text_of(e.name, "Sub"), e.sub);
+        }
+        EXPECT_EQ(text_of(e.name, "Number"), e.num);
     }
     // An open item fades to its screen; only the one press changes the screen.
     for (const MainMenu::Entry& e : MainMenu::ENTRIES()) {
