@@ -445,7 +445,7 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold) 
     if (wl) wl->queue_free();
 }
 
-void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, bool big) {
+void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, bool big, int line) {
     Actor* a = _actor(u);
     if (!a) return;
     journal.push_back("popup " + text);
@@ -458,10 +458,15 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
     p->set_size(sz);
     p->set_pivot(sz * 0.5f);
     Rng& rng = UIViews::rng();
-    const float r1 = static_cast<float>(rng.randf() * 60.0 - 30.0);
-    const float r2 = static_cast<float>(rng.randf() * 30.0 - 20.0);
+    float r1 = static_cast<float>(rng.randf() * 60.0 - 30.0);
+    float r2 = static_cast<float>(rng.randf() * 30.0 - 20.0);
+    if (line > 0) {
+        // Under the damage number: its place is only known roughly, so keep to the middle.
+        r1 = 0;
+        r2 = 48.0f + 22.0f * static_cast<float>(line - 1);
+    }
     const float x = r1 + 20.0f * a->dir;
-    const float y = -a->box.y * (big ? 0.75f : 0.6f) + r2;
+    const float y = -a->box.y * (big || line > 0 ? 0.75f : 0.6f) + r2;
     p->set_position(a->position() + Vec2(x - sz.x * 0.5f, y));
     const float s0 = big ? 1.9f : 1.4f;
     p->set_scale(Vec2(s0, s0));

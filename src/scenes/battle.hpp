@@ -75,7 +75,9 @@ public:
     /// A title strip that slides in, holds and slides out; the task ends when it is gone.
     Task _banner(std::string title, std::string sub, Rgba col, double hold = 0.7);
     /// A floating text over the unit's actor; nothing when it has none. Never waited for.
-    void _popup(const Unit* u, const std::string& text, Rgba col, int size = 22, bool big = false);
+    /// `line` > 0 stacks a text below the first popup of the same moment, so that a hit's
+    /// labels never cover its damage number.
+    void _popup(const Unit* u, const std::string& text, Rgba col, int size = 22, bool big = false, int line = 0);
     /// Moves the camera so that the world point `focus` rests at the screen's focal point.
     void _cam_to(Vec2 focus, float z, double t);
     void _cam_reset(double t);

@@ -428,9 +428,10 @@ Task Battle::_play_hit(BattleEvent e) {
     d->knockback(heavy ? 40 : 22, _t(0.13));
     journal.push_back(fmt("knockback %s %d", d->unit->name.c_str(), heavy ? 40 : 22));
     _popup(d->unit, std::to_string(e.dmg) + (e.crit ? "!" : ""), dc, heavy ? 46 : 36, true);
-    if (e.crit) _popup(d->unit, "CRITICAL", UI::col("ffd36b"), 18);
-    if (e.mult != 1.0) _popup(d->unit, UI::upper(Sin::resist_label(e.mult)), dc, 16);
-    if (e.absorbed > 0) _popup(d->unit, fmt("-%d BLOCKED", e.absorbed), UI::col("e2cf9c"), 15);
+    int line = 0;
+    if (e.crit) _popup(d->unit, "CRITICAL", UI::col("ffd36b"), 18, false, ++line);
+    if (e.mult != 1.0) _popup(d->unit, UI::upper(Sin::resist_label(e.mult)), dc, 16, false, ++line);
+    if (e.absorbed > 0) _popup(d->unit, fmt("-%d BLOCKED", e.absorbed), UI::col("e2cf9c"), 15, false, ++line);
     d->set_hp(e.hp);
     _log(esc(fmt("  %s coin %d%s → %d dmg%s", name_of(e.src).c_str(), e.coin + 1, e.heads ? " (H)" : "", e.dmg,
                  e.crit ? " CRIT" : "")));
