@@ -243,7 +243,7 @@ TEST_F(BattlePlayback, ResourcesCarryBackAfterEachTurn) {
 
 TEST_F(BattlePlayback, WholeBattleByAutoAndClashEndsAndLeaves) {
     b->speed_mult = 4.0;
-    for (Unit* e : b->logic.enemies) e->max_hp = e->hp = 150;  // more than one turn of damage
+    for (Unit* e : b->logic.enemies) e->max_hp = e->hp = 300;  // more than one turn of damage
     auto leaving = [&] { return !b->journal.empty() && b->journal.back().rfind("go ", 0) == 0; };
     int turns = 0;
     while (!leaving() && turns < 60) {
