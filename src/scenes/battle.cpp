@@ -188,7 +188,7 @@ void Battle::_build_hud() {
     auto* titles = top->make<Column>(-4.0f);
     header = titles->add(UI::heading("", 28));
     header->set_name("Header");
-    sub_line = titles->add(UI::label("", 14, UI::DIM));
+    sub_line = titles->add(UI::label("", 16, UI::DIM));
     sub_line->set_name("SubLine");
     auto* spacer = top->make<Node>();
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);

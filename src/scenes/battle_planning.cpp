@@ -200,12 +200,12 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     if (UI::icon("sin_" + skill->sin)) kind->add(UI::icon_rect("sin_" + skill->sin, 24));
     std::string kt = skill->is_guard() ? "GUARD" : skill->is_evade() ? "EVADE" : fmt("SKILL %d", skill->tier);
     if (skill->is_ego()) kt = "E.G.O";
-    auto kl = UI::label(kt, 13, UI::lightened(col, 0.35f));
+    auto kl = UI::label(kt, 14, UI::lightened(col, 0.35f));
     kl->set_font(UI::title_font());
     kl->set_size_flags_h(SIZE_EXPAND_FILL);
     kl->set_size_flags_v(SIZE_SHRINK_CENTER);
     kind->add(std::move(kl));
-    auto nl = UI::label(std::to_string(number), 13, UI::DIM);
+    auto nl = UI::label(std::to_string(number), 14, UI::DIM);
     nl->set_size_flags_v(SIZE_SHRINK_CENTER);
     kind->add(std::move(nl));
 
@@ -242,7 +242,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
         ki->set_size_flags_v(SIZE_SHRINK_CENTER);
         pl->add(std::move(ki));
     } else if (skill->is_attack()) {
-        auto dl = UI::label(Sin::title(skill->dtype), 12, UI::DIM);
+        auto dl = UI::label(Sin::title(skill->dtype), 13, UI::DIM);
         dl->set_size_flags_v(SIZE_SHRINK_CENTER);
         pl->add(std::move(dl));
     }
