@@ -71,7 +71,7 @@ EditorScreen::~EditorScreen() = default;
 void EditorScreen::_build_left(Node* parent) {
     const Rgba sc = UIViews::sinner_color(sinner_);
     auto* col = quiet(parent->make<Column>(12.0f));
-    col->set_min_size(Vec2(600, 0));
+    col->set_min_size(Vec2(720, 0));
 
     auto* card = col->add(std::make_unique<Panel>());
     card->set_name("PreviewCard");
@@ -121,7 +121,7 @@ void EditorScreen::_build_right(Node* parent) {
     const Rgba sc = UIViews::sinner_color(sinner_);
     auto* panel = parent->add(UI::panel());
     panel->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* col = quiet(panel->make<Column>(6.0f));
+    auto* col = quiet(panel->make<Column>(8.0f));
     col->add(UI::heading(UI::upper(Roster::sinner_name(sinner_)) + " \u00b7 APPEARANCE", 32,
                          UI::lightened(sc, 0.3f)));
     for (const auto& [slot, label] : SLOTS) _picker_row(col, slot, label);
@@ -167,7 +167,7 @@ void EditorScreen::_picker_row(Node* parent, const std::string& slot, const std:
     prev->pressed.connect([this, slot] { step(slot, -1); });
     auto* v = r->add(UI::label("", 17, UI::INK));
     v->set_name("Value_" + slot);
-    v->set_min_size(Vec2(380, 0));
+    v->set_min_size(Vec2(540, 0));
     v->set_align(HAlign::CENTER);
     v->set_clip_text(true);
     v->set_size_flags_v(SIZE_SHRINK_CENTER);
