@@ -86,6 +86,10 @@ TEST_F(EditorTest, ADollLookStartsFromTheResolvedPuppetLook) {
     EXPECT_NE(h().find_text("SAVE ID"), nullptr);
     EXPECT_EQ(h().find("Delete"), nullptr);
     EXPECT_EQ(h().find("Back"), nullptr);
+    // No rig in this data folder: the card stays empty, and a pose button does nothing.
+    EXPECT_EQ(ed->preview(), nullptr);
+    EXPECT_EQ(h().find("PreviewHolder")->child_count(), 0u);
+    EXPECT_TRUE(h().press("Pose_attack"));
 }
 
 TEST_F(EditorTest, AMissingCatalogOffersOnlyTheEmptyValue) {

@@ -61,3 +61,19 @@ TEST_F(ScreenTest, ClimbingAsASinnerReplacesAnOldBuildAndOpensTheMap) {
     ASSERT_NE(h().stage().screen(), nullptr);
     EXPECT_EQ(h().stage().screen()->name(), "MapScreen");
 }
+
+TEST_F(ScreenTest, ForgePickCardLightsUpUnderThePointer) {
+    ASSERT_TRUE(h().open(ForgePickScreen::SCREEN));
+    h().run_for(0.6);
+    auto* card = h().find_as<Panel>("Card_scarlet");
+    ASSERT_NE(card, nullptr);
+    const float plain = card->box().shadow_size;
+    const Rgba plain_border = card->box().border;
+    h().hover(h().find("Kind_scarlet"));
+    h().step();
+    const bool changed = card->box().shadow_size != plain || !(card->box().border == plain_border);
+    EXPECT_TRUE(changed);
+    h().move_pointer(Vec2(5, 1075));
+    h().step();
+    EXPECT_FLOAT_EQ(card->box().shadow_size, plain);
+}
