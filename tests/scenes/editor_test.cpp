@@ -323,3 +323,17 @@ TEST_F(EditorTest, TheNameFieldTakesTypingBackspaceSelectionAndPaste) {
     h().step(2);
     EXPECT_EQ(rec_str(game().custom["custom_melody_1"], "name"), want);
 }
+
+TEST_F(EditorTest, AForgedIdShowsOnTheTeamScreenAsCustom) {
+    game().new_builder_run("koi");
+    auto* ed = forge();
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(ed->sinner(), "koi");
+    h().find_as<TextField>("NameField")->set_text("Rain Cutter");
+    ASSERT_TRUE(h().press("Save"));
+    h().run_for(0.5);
+    ASSERT_EQ(screen_name(), "TeamScreen");
+    EXPECT_EQ(h().find_as<Label>("IdName_koi")->text(), "Rain Cutter  \u270e");
+    EXPECT_EQ(h().find_as<Label>("Index_koi")->text(), "2 / 2");
+    EXPECT_TRUE(h().find("EditLook_koi")->visible());
+}
