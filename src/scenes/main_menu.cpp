@@ -14,6 +14,7 @@
 #include "state/game.hpp"
 #include "state/updater.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
