@@ -5,9 +5,11 @@
 #include "engine/button.hpp"
 #include "engine/rich_text.hpp"
 #include "scenes/map.hpp"
+#include "scenes/ui.hpp"
 #include "screen_fixture.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -349,4 +351,37 @@ TEST_F(MapTest, RoomTintsAndPointersFollowTheWalk) {
     }
     EXPECT_GT(checked_behind, 0);  // the other rooms of the column just left
     EXPECT_GT(checked_ahead, 0);
+}
+
+TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
+    game().new_tower_run();
+    for (Json& n : game().map["nodes"])
+        if (rec_int(n, "col") == 1) n["type"] = "fight";
+    MapScreen* m = open_map();
+    ASSERT_NE(m, nullptr);
+    std::vector<std::tuple<std::string, double, double>> heard;
+    auto saved = UI::sound;
+    UI::sound = [&heard](const std::string& n, double db, double jitter) { heard.emplace_back(n, db, jitter); };
+    int far = -1;
+    for (const Json& n : game().map["nodes"])
+        if (rec_int(n, "col") == 3) far = static_cast<int>(rec_int(n, "id"));
+    h().hover(m->room_button(far));
+    EXPECT_TRUE(heard.empty());
+    const int id = first_choice();
+    h().hover(m->room_button(id));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], std::make_tuple(std::string("click"), -20.0, 0.2));
+    h().press(m->room_button(id));
+    h().run_for(0.7);
+    UI::sound = saved;
+    std::vector<std::string> names;
+    for (const auto& [n, db, j] : heard) {
+        names.push_back(n);
+        if (n == "whoosh" || n == "clash") {
+            EXPECT_EQ(db, -6.0) << n;
+        }
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "whoosh"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "clash"), names.end());
+    EXPECT_EQ(game().room, "fight");
 }
