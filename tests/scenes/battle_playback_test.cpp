@@ -264,3 +264,23 @@ TEST_F(BattlePlayback, WholeBattleByAutoAndClashEndsAndLeaves) {
     EXPECT_EQ(battle(), nullptr);
     EXPECT_NE(h().stage().screen(), nullptr);
 }
+
+TEST_F(BattlePlayback, BannerWithoutSubShowsOnlyItsTitleAndPopupsNeedAnActor) {
+    TaskRef t = b->start(b->_banner("ROUND", "", UI::GOLD, 0.1));
+    h().step();
+    Node* banner = h().find("Banner");
+    ASSERT_NE(banner, nullptr);
+    Node* title = banner->find("BannerTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->parent()->child_count(), 1u);
+    for (int i = 0; i < 120 && !t.done(); ++i) h().step();
+    EXPECT_TRUE(t.done());
+    h().step();
+    EXPECT_EQ(h().find("Banner"), nullptr) << "the layer removes itself";
+
+    const size_t before = b->journal.size();
+    Unit stranger;
+    b->_popup(&stranger, "LOST", UI::WHITE);
+    EXPECT_EQ(b->journal.size(), before);
+    EXPECT_EQ(h().find_text("LOST"), nullptr);
+}
