@@ -137,14 +137,13 @@ TEST_F(DrawTest, FirstDrawSendsTheCoinOffAndLaterDrawsSkipTheAltar) {
     };
     EXPECT_EQ(coins(), 1);
 
-    Node* first = card(0);
+    NodeRef first = card(0)->weak();
     h().press("Draw1");
     h().step();
-    // No altar this time: the new card is there at once and replaces the old one.
+    // No altar this time: the new card is there at once and the old one is gone.
     EXPECT_EQ(s->cards_shown(), 1);
-    EXPECT_NE(card(0), nullptr);
-    EXPECT_NE(card(0), first);
-    EXPECT_FALSE(first->visible());
+    ASSERT_NE(card(0), nullptr);
+    EXPECT_FALSE(first);
     EXPECT_EQ(coins(), 1);
     finish(s);
     EXPECT_FALSE(altar->visible());
