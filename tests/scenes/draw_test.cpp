@@ -240,3 +240,15 @@ TEST_F(DrawTest, BackLeadsToTheMainMenuEvenWhileCardsAreShown) {
     EXPECT_FALSE(game().owned.empty());
     EXPECT_LT(game().tokens, 1000);
 }
+
+TEST_F(DrawTest, TheMainMenuLeadsHereAndToTheMissions) {
+    for (auto [item, screen] : {std::pair{"DrawItem", "DrawScreen"}, std::pair{"MissionsItem", "MissionsScreen"}}) {
+        ASSERT_TRUE(h().open("main_menu"));
+        h().run_for(2.0);  // past the menu's opening
+        ASSERT_NE(h().find(item), nullptr) << item;
+        ASSERT_TRUE(h().press(item)) << item;
+        h().run_for(1.0);
+        ASSERT_NE(h().stage().screen(), nullptr);
+        EXPECT_EQ(h().stage().screen()->name(), screen);
+    }
+}
