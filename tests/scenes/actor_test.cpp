@@ -349,10 +349,12 @@ TEST_F(ActorTest, DrawnCoinIsAGoldFaceInADarkRim) {
     EXPECT_EQ(px(16, 2)[3], 255);
     EXPECT_EQ(px(0, 0)[3], 0);
     EXPECT_EQ(px(16, 0)[3], 0);  // d = 15.5: outside
-    // Without coin icons every coin shows the drawn one.
-    ASSERT_EQ(UI::icon("coin_heads"), nullptr);
-    EXPECT_EQ(Actor::coin_image("coin_heads"), t);
-    EXPECT_EQ(Actor::coin_image("coin_tails"), t);
+    // A missing icon gives the drawn coin; an icon in the data folder wins.
+    EXPECT_EQ(Actor::coin_image("no_such_coin"), t);
+    for (const char* name : {"coin_heads", "coin_tails"}) {
+        TextureRef icon = UI::icon(name);
+        EXPECT_EQ(Actor::coin_image(name), icon ? icon : t) << name;
+    }
 }
 
 TEST_F(ActorTest, ClashCoinsSpinUpBreakAndClear) {
