@@ -8,6 +8,7 @@
 #include "scenes/actor.hpp"
 #include "scenes/app.hpp"
 #include "scenes/battle_arrows.hpp"
+#include "scenes/format.hpp"
 #include "scenes/ui.hpp"
 #include "scenes/ui_views.hpp"
 #include "state/game.hpp"
@@ -20,12 +21,6 @@ namespace {
 
 constexpr float W = 1920.0f;
 constexpr float H = 1080.0f;
-
-std::string fmt(const char* f, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
 
 std::string names_of(const std::vector<Unit*>& units) {
     std::string out;

@@ -6,6 +6,7 @@
 #include "combat/status.hpp"
 #include "scenes/actor.hpp"
 #include "scenes/battle_arrows.hpp"
+#include "scenes/format.hpp"
 #include "scenes/ui.hpp"
 #include "scenes/ui_views.hpp"
 
@@ -15,12 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string fmt(const char* f, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
 
 std::string colored(Rgba c, const std::string& text) {
     return "[color=" + UI::hex(c) + "]" + text + "[/color]";

@@ -7,6 +7,7 @@
 #include "fx/fx.hpp"
 #include "scenes/actor.hpp"
 #include "scenes/app.hpp"
+#include "scenes/format.hpp"
 #include "scenes/ui.hpp"
 #include "scenes/ui_views.hpp"
 #include "state/game.hpp"
@@ -14,12 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string fmt(const char* f, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
 
 /// Ten stacked translucent discs: together a warm light that is brightest in the middle.
 class AltarGlow : public Node {

@@ -12,6 +12,7 @@
 #include "engine/screen_registry.hpp"
 #include "engine/widgets.hpp"
 #include "scenes/app.hpp"
+#include "scenes/format.hpp"
 #include "scenes/ui.hpp"
 #include "scenes/ui_views.hpp"
 #include "state/game.hpp"
@@ -20,23 +21,9 @@
 
 namespace {
 
-std::string fmt(const char* f, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
-
 const Rgba GREY = Rgba::hex("6e6378");
 const Rgba RED = Rgba::hex("ff6b6b");
 const Rgba GREEN = Rgba::hex("4fd17a");
-
-Rgba offer_color(const Json& offer) {
-    const std::string kind = rec_str(offer, "kind");
-    if (kind == "skill") return UI::col(Sin::color(rec_str(rec_obj(offer, "skill"), "sin")), UI::ACCENT);
-    if (kind == "ego") return UI::GOLD;
-    if (kind == "passive") return UI::ACCENT;
-    return Rgba::hex("5a8ae0");
-}
 
 std::string sinner_name(const Game& g) { return Roster::sinner_name(rec_str(g.build, "sinner")); }
 
@@ -323,7 +310,7 @@ void Interlude::_builder_reward() {
     row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const Json& offer : Forge::offers(g.build, g.floor_num + (elite ? 2 : 0), g.rng)) {
-        auto* card = _choice_card(row, rec_str(offer, "title"), rec_str(offer, "text"), offer_color(offer));
+        auto* card = _choice_card(row, rec_str(offer, "title"), rec_str(offer, "text"), UIViews::offer_color(offer));
         card->pressed.connect([this, offer] {
             if (leaving_) return;
             game().apply_offer(offer);

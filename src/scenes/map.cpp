@@ -8,6 +8,7 @@
 #include "engine/rich_text.hpp"
 #include "engine/screen_registry.hpp"
 #include "scenes/app.hpp"
+#include "scenes/format.hpp"
 #include "scenes/ui.hpp"
 #include "scenes/ui_views.hpp"
 #include "state/game.hpp"
@@ -15,12 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string fmt(const char* f, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
 
 const Rgba GREY = Rgba::hex("6e6378");
 

@@ -11,6 +11,7 @@
 #include "engine/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "scenes/app.hpp"
+#include "scenes/format.hpp"
 #include "scenes/map.hpp"
 #include "scenes/ui.hpp"
 #include "scenes/ui_views.hpp"
@@ -20,23 +21,8 @@
 
 namespace {
 
-std::string fmt(const char* f, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
-
 const Rgba GREY = Rgba::hex("6e6378");
 const Rgba GREEN = Rgba::hex("4fd17a");
-
-/// The colour an offer is shown in: a new skill in its sin's, E.G.O gold, a passive the accent.
-Rgba offer_color(const Json& offer) {
-    const std::string kind = rec_str(offer, "kind");
-    if (kind == "skill") return UI::col(Sin::color(rec_str(rec_obj(offer, "skill"), "sin")), UI::ACCENT);
-    if (kind == "ego") return UI::GOLD;
-    if (kind == "passive") return UI::ACCENT;
-    return Rgba::hex("5a8ae0");
-}
 
 std::unique_ptr<Label> wrapped(const std::string& text, int size, Rgba color, float width) {
     auto l = UI::label(text, size, color);
@@ -301,7 +287,7 @@ void MapScreen::_build_shop() {
                 const Json& offer = rec_obj(it, "offer");
                 title = rec_str(offer, "title");
                 text = rec_str(offer, "text");
-                color = offer_color(offer);
+                color = UIViews::offer_color(offer);
             }
             auto* card = _card(row, title, text, color, sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price)),
                                Vec2(290, 190));
@@ -394,7 +380,7 @@ void MapScreen::open_upgrade(const std::string& title, int floor_bonus) {
     row->set_alignment(Align::CENTER);
     int n = 0;
     for (const Json& offer : Forge::offers(g.build, g.floor_num + floor_bonus, g.rng)) {
-        auto* card = _card(row, rec_str(offer, "title"), rec_str(offer, "text"), offer_color(offer),
+        auto* card = _card(row, rec_str(offer, "title"), rec_str(offer, "text"), UIViews::offer_color(offer),
                            UI::upper(rec_str(offer, "kind")), Vec2(320, 190));
         card->set_name("Offer" + std::to_string(n++));
         card->pressed.connect([this, offer] {

@@ -3,6 +3,7 @@
 #include "data/progress.hpp"
 #include "engine/screen_registry.hpp"
 #include "scenes/app.hpp"
+#include "scenes/format.hpp"
 #include "scenes/ui.hpp"
 #include "state/game.hpp"
 
@@ -10,12 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-std::string fmt(const char* f, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
 
 const Rgba BLUE = Rgba::hex("3d6fe0");
 const Rgba GREY = Rgba::hex("6e6378");

@@ -4,6 +4,7 @@
 #include "data/roster.hpp"
 #include "engine/screen_registry.hpp"
 #include "scenes/app.hpp"
+#include "scenes/format.hpp"
 #include "scenes/ui.hpp"
 #include "scenes/ui_views.hpp"
 #include "state/game.hpp"
@@ -19,12 +20,6 @@ const Rgba HP_GREEN = Rgba::hex("6fdc8c");
 
 constexpr Vec2 FIGURE_BOX{190, 280};
 constexpr Vec2 STAGE_BOX{190, 290};
-
-std::string fmt(const char* f, auto... args) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 

@@ -167,6 +167,14 @@ Rng& UIViews::rng() {
 
 // ---- colours and text ----------------------------------------------------------------------------
 
+Rgba UIViews::offer_color(const Json& offer) {
+    const std::string kind = rec_str(offer, "kind");
+    if (kind == "skill") return UI::col(Sin::color(rec_str(rec_obj(offer, "skill"), "sin")), UI::ACCENT);
+    if (kind == "ego") return UI::GOLD;
+    if (kind == "passive") return UI::ACCENT;
+    return Rgba::hex("5a8ae0");
+}
+
 Rgba UIViews::sinner_color(std::string_view s) {
     auto it = Roster::SINNERS.find(s);
     if (it == Roster::SINNERS.end()) return UI::ACCENT;

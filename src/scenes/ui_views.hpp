@@ -44,6 +44,9 @@ public:
     static std::unique_ptr<Node> stage(std::unique_ptr<Node> view, Vec2 box, Rng* rng = nullptr);
     /// The colour of the first sin of the Sinner's kit, or ACCENT.
     static Rgba sinner_color(std::string_view s);
+    /// The colour a builder offer is shown in: a new skill in its sin's, E.G.O gold, a passive the
+    /// accent, anything else a steel blue.
+    static Rgba offer_color(const Json& offer);
     /// Rich text describing an ID record, one line per fact, each ending in a line break.
     static std::string id_summary(const Json& d);
     /// One rich-text line describing skill record `k` under `tag` ("S1", "Def", "E.G.O").
