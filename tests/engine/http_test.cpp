@@ -1,82 +1,14 @@
 #include "engine/http.hpp"
+#include "support/loopback_server.hpp"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 
 namespace {
-
-// A one-connection server on 127.0.0.1 that either answers with `response` or holds the
-// connection open without a word until it is stopped.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::optional<std::string> response) : response_(std::move(response)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0) return;
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { _serve(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int port() const { return port_; }
-    std::string url(const std::string& path = "/version.json") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    bool _wait(int fd) {
-        while (!stop_) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0) return true;
-        }
-        return false;
-    }
-    void _serve() {
-        if (!_wait(fd_)) return;
-        int c = ::accept(fd_, nullptr, nullptr);
-        if (c < 0) return;
-        std::string req;
-        char buf[1024];
-        while (req.find("\r\n\r\n") == std::string::npos && _wait(c)) {
-            ssize_t n = ::read(c, buf, sizeof buf);
-            if (n <= 0) break;
-            req.append(buf, static_cast<size_t>(n));
-        }
-        if (response_) {
-            ssize_t ignored = ::write(c, response_->data(), response_->size());
-            (void)ignored;
-        } else {
-            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ::close(c);
-    }
-    std::optional<std::string> response_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 // Polls like the main loop does, one "frame" every 5 ms, until the callback ran.
 std::optional<HttpResult> wait_for(Http& http, std::optional<HttpResult>& slot, double seconds) {
