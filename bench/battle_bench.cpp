@@ -3,6 +3,7 @@
 // after a die press (HUD texts, dice styles, resource row, cards, info panel with the clash odds,
 // arrows).
 
+#include "bench_game.hpp"
 #include "engine/harness.hpp"
 #include "engine/theme.hpp"
 #include "scenes/app.hpp"
@@ -18,31 +19,6 @@
 #include <string>
 
 namespace {
-
-/// A game over a throwaway profile folder, with a tower run in an elite room of floor 9.
-struct BenchGame {
-    std::string dir;
-    std::unique_ptr<Game> game;
-    BenchGame() {
-        char tmpl[] = "/tmp/gw_battle_bench_XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        dir = made ? made : "/tmp";
-        GameSetup s;
-        s.user_dir = dir;
-        s.seed = 7;
-        s.install_theme = [] { set_theme(UI::make_theme()); };
-        game = std::make_unique<Game>(s);
-        set_game(game.get());
-        game->new_tower_run();
-        game->floor_num = 9;
-        game->room = "elite";
-    }
-    ~BenchGame() {
-        set_game(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 Battle* open_planning(Harness& h) {
     auto screen = std::make_unique<Battle>();

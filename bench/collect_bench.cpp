@@ -2,6 +2,7 @@
 // bars and buttons, laid out on the next frame), and one steady frame of the draw screen showing
 // ten cards (process, layout and drawing in the software renderer).
 
+#include "bench_game.hpp"
 #include "engine/harness.hpp"
 #include "engine/theme.hpp"
 #include "scenes/app.hpp"
@@ -18,28 +19,6 @@
 #include <string>
 
 namespace {
-
-/// A game over a throwaway profile folder, set as the screens' game state while it lives.
-struct BenchGame {
-    std::string dir;
-    std::unique_ptr<Game> game;
-    BenchGame() {
-        char tmpl[] = "/tmp/gw_collect_bench_XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        dir = made ? made : "/tmp";
-        GameSetup s;
-        s.user_dir = dir;
-        s.seed = 7;
-        s.install_theme = [] { set_theme(UI::make_theme()); };
-        game = std::make_unique<Game>(s);
-        set_game(game.get());
-    }
-    ~BenchGame() {
-        set_game(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 void BM_MissionsRefill(benchmark::State& state) {
     Harness h;
