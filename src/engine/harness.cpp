@@ -2,9 +2,6 @@
 
 #include "engine/screen_registry.hpp"
 
-#include <cmath>
-#include <cstdio>
-
 Harness::Harness(double step) : step_(step > 0 ? step : 1.0 / 60.0) {
     platform_ = Platform::open_headless();
     if (platform_) canvas_ = std::make_unique<Canvas>(platform_->renderer());
@@ -129,25 +126,3 @@ Rgba Harness::pixel(int x, int y) {
                        static_cast<uint8_t>(v >> 24));
 }
 
-int Harness::screenshot(const std::string& screen, double after, const std::string& png) {
-    Harness h;
-    if (!h.can_draw()) {
-        std::fprintf(stderr, "gloamwright: no off-screen renderer: %s\n", SDL_GetError());
-        return 1;
-    }
-    if (!h.open(screen)) {
-        std::string names;
-        for (auto& n : screen_names()) names += " " + n;
-        std::fprintf(stderr, "gloamwright: no screen named '%s' (known:%s)\n", screen.c_str(), names.c_str());
-        return 2;
-    }
-    // Whole frames, so that the same number of seconds always gives the same picture.
-    // open() already ran the first of them.
-    long frames = std::lround(std::ceil(after / h.step_seconds() - 1e-9));
-    if (frames > 1) h.step(static_cast<int>(frames - 1));
-    if (!h.save_png(png)) {
-        std::fprintf(stderr, "gloamwright: cannot write %s: %s\n", png.c_str(), SDL_GetError());
-        return 1;
-    }
-    return 0;
-}

@@ -64,10 +64,6 @@ public:
     /// The colour of one pixel of the last rendered frame.
     Rgba pixel(int x, int y);
 
-    /// The command line's --screenshot: opens the registered screen `screen`, runs `after`
-    /// seconds of game time in whole frames and writes the frame to `png`. Returns the exit
-    /// status (0 on success) and says on stderr what went wrong otherwise.
-    static int screenshot(const std::string& screen, double after, const std::string& png);
 
 private:
     double step_;
