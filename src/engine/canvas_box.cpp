@@ -3,6 +3,8 @@
 
 #include "engine/canvas.hpp"
 
+#include "engine/outline_math.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -53,34 +55,9 @@ void skew_and_transform(std::vector<Vec2>& pts, float skew, float cy, const Xfor
     }
 }
 
-float signed_area(const std::vector<Vec2>& pts) {
-    float a = 0;
-    for (size_t i = 0, n = pts.size(); i < n; ++i) a += pts[i].cross(pts[(i + 1) % n]);
-    return a * 0.5f;
-}
-
-// Same rule as the canvas' own miter normals; kept local so the box code reads on its own.
+// The canvas's own rule, so a box's fringe and border meet its fill exactly as other shapes do.
 void normals(const std::vector<Vec2>& pts, std::vector<Vec2>& out) {
-    size_t n = pts.size();
-    float sign = signed_area(pts) >= 0 ? 1.0f : -1.0f;
-    out.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        Vec2 p0 = pts[(i + n - 1) % n], p1 = pts[i], p2 = pts[(i + 1) % n];
-        Vec2 e0 = (p1 - p0).normalized(), e1 = (p2 - p1).normalized();
-        Vec2 n0 = Vec2{e0.y, -e0.x} * sign, n1 = Vec2{e1.y, -e1.x} * sign;
-        if (e0.length_squared() == 0) n0 = n1;
-        if (e1.length_squared() == 0) n1 = n0;
-        Vec2 dm = (n0 + n1) * 0.5f;
-        float l2 = dm.length_squared();
-        if (l2 > 1e-6f) {
-            dm = dm * (1.0f / l2);
-            float len = dm.length();
-            if (len > 3.0f) dm = dm * (3.0f / len);
-        } else {
-            dm = n1;
-        }
-        out[i] = dm;
-    }
+    outline::miter_normals(pts, outline::signed_area(pts) >= 0 ? 1.0f : -1.0f, out);
 }
 
 }  // namespace
