@@ -66,6 +66,7 @@ public:
     std::vector<std::string> events_seen;
     Json shop = Json::object();
     int64_t last_cinders = 0;
+    int battle_speed = 1;                      ///< the playback speed the player last chose this run: 1, 2 or 4
     std::string editing;                       ///< ID key the look editor opens; "" for the build
 
     /// Start-up: chooses the profile path, seeds the generator, installs the theme, loads the profile.

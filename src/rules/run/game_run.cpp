@@ -39,6 +39,7 @@ void Game::_reset_run() {
     events_seen.clear();
     shop = Json::object();
     room = "fight";
+    battle_speed = 1;
     party.clear();
 }
 
