@@ -361,8 +361,7 @@ void MapScreen::open_treasure() {
             text += " and [color=" + UI::hex(UI::GOLD) + "]" + UIViews::escape(rec_str(gr, "name")) + "[/color] \u2014 " +
                     UIViews::escape(rec_str(gr, "desc"));
         }
-        text += ".";
-        col->add(rich(text, 18, 780))->set_name("TreasureText");
+        col->add(rich(sentence(text), 18, 780))->set_name("TreasureText");
         _continue(col);
     }
     _refresh_chips();
