@@ -82,6 +82,17 @@ public:
     /// Throws SimCapExceeded when a cap trips.
     RunOutcome play_run(const std::string& mode, const std::string& sinner);
 
+    /// Starts a run of `mode` ("tower", or "builder" for `sinner`) to be played room by room.
+    void start_run(const std::string& mode, const std::string& sinner);
+    /// Chooses a room, enters it and plays it out, the battle and its reward included; false once
+    /// the run is over (then nothing more is played). Throws SimCapExceeded when a battle's cap trips.
+    bool play_room(RunOutcome& out);
+
+    /// What the scripted player chose in this run, in order: "room ID", "rest", "steel", "train",
+    /// "choice I" (an event's choice), "mend", "buy I", "pick 0" (the first gift or upgrade offered;
+    /// nothing when it skipped) and "exit door".
+    std::vector<std::string> moves;
+
     /// Sees the fight after each turn has begun (resolved false) and after it was resolved (true).
     using TurnWatcher = std::function<void(const BattleLogic&, bool resolved)>;
 
@@ -97,12 +108,13 @@ public:
 private:
     int _choose_room(const std::vector<int>& choices);
     void _play_room(const std::string& type, RunOutcome& out);
+    void _battle(RunOutcome& out);
     bool _after_battle(RunOutcome& out);  // false when the run is over
     void _rest();
     void _event(RunOutcome& out);
     void _shop();
     void _treasure(RunOutcome& out);
-    void _upgrade(int floor_bonus);
+    void _upgrade();
     double _party_health() const;
     void _gain_cinders(int64_t before, RunOutcome& out) const;
 
