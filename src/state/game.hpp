@@ -228,10 +228,15 @@ public:
     /// Sets up the battle of the room being played: its own generator seeded from the run's, the
     /// room's enemies, the run modifiers and the sin resources carried by the run.
     void start_battle(BattleLogic& battle);
-    /// After each resolved turn: counts the player's statistics from the turn's records (left in
-    /// `battle.events`) and carries the sin resources into the run. Returns the statistics counted,
-    /// in record order.
+    /// Counts the player's statistics from a resolved turn's records (`add_stat`, not saved);
+    /// returns the statistics counted, in record order.
+    std::vector<std::string> count_turn(const std::vector<BattleEvent>& records);
+    /// Copies the battle's sin resources into the run, for the next turn and the next battle.
+    void carry_resources(const BattleLogic& battle);
+    /// Both of the above, after each resolved turn (its records are left in `battle.events`).
     std::vector<std::string> after_turn(const BattleLogic& battle);
+    /// Tokens a won guardian of the current floor pays.
+    int64_t guardian_tokens() const;
     /// Settles a decided battle: carries the resources and calls `on_battle_end` with its result.
     void finish_battle(const BattleLogic& battle);
 

@@ -250,12 +250,9 @@ void Game::on_battle_end(std::string_view result) {
         save_profile();
         return;
     }
-    tokens += Progress::FLOOR_TOKENS;
+    tokens += guardian_tokens();
     add_stat("floors");
-    if (is_boss_floor()) {
-        tokens += Progress::BOSS_TOKENS;
-        add_stat("bosses");
-    }
+    if (is_boss_floor()) add_stat("bosses");
     if (mode == "tower" && is_final_floor()) add_stat("tower_clears");
     if (mode == "builder" && floor_num >= Forge::EXIT_FROM_FLOOR && !is_final_floor())
         exit_door = rng.randf() < Forge::EXIT_CHANCE;
@@ -348,13 +345,13 @@ void Game::start_battle(BattleLogic& battle) {
     }
 }
 
-std::vector<std::string> Game::after_turn(const BattleLogic& battle) {
+std::vector<std::string> Game::count_turn(const std::vector<BattleEvent>& records) {
     std::vector<std::string> counted;
     auto add = [&](const char* name) {
         add_stat(name);
         counted.emplace_back(name);
     };
-    for (const BattleEvent& e : battle.events) {
+    for (const BattleEvent& e : records) {
         switch (e.t) {
             case EventType::CLASH:
                 if (e.winner && e.winner->is_ally) add("clash_wins");
@@ -378,14 +375,25 @@ std::vector<std::string> Game::after_turn(const BattleLogic& battle) {
                 break;
         }
     }
+    return counted;
+}
+
+void Game::carry_resources(const BattleLogic& battle) {
     for (size_t i = 0; i < Sin::ALL.size(); ++i) resources[Sin::ALL[i]] = battle.res[i];
+}
+
+std::vector<std::string> Game::after_turn(const BattleLogic& battle) {
+    std::vector<std::string> counted = count_turn(battle.events);
+    carry_resources(battle);
     return counted;
 }
 
 void Game::finish_battle(const BattleLogic& battle) {
-    for (size_t i = 0; i < Sin::ALL.size(); ++i) resources[Sin::ALL[i]] = battle.res[i];
+    carry_resources(battle);
     on_battle_end(battle.result);
 }
+
+int64_t Game::guardian_tokens() const { return Progress::FLOOR_TOKENS + (is_boss_floor() ? Progress::BOSS_TOKENS : 0); }
 
 bool Game::run_over() const { return last_result != "win" || (room_cleared_is_guardian() && is_final_floor()); }
 
