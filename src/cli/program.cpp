@@ -16,10 +16,13 @@
 #include "state/updater.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <ctime>
 
 Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed) {
     Files::init(opts.user_dir);
+    _warn_without_data_folder();
 
     GameSetup setup;
     setup.user_dir = Files::user_dir();
@@ -53,6 +56,18 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
 
     install_screens();
     if (opts.battle) _start_battle_run(opts);
+}
+
+void Program::_warn_without_data_folder() {
+    static bool warned = false;
+    std::error_code ec;
+    if (warned || std::filesystem::is_directory(Files::data_dir(), ec)) return;
+    warned = true;
+    std::fprintf(stderr,
+                 "gloamwright: no game data folder at %s; the game draws and plays its fallbacks. "
+                 "Build the game with tools/run.sh (or the build's data_folder target), or point "
+                 "GLOAMWRIGHT_DATA_DIR at a data folder.\n",
+                 Files::data_dir().c_str());
 }
 
 void Program::_start_battle_run(const Options& opts) {

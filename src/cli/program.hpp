@@ -42,6 +42,8 @@ public:
 private:
     /// --battle: a fresh run on the asked floor, standing in the asked room.
     void _start_battle_run(const Options& opts);
+    /// Says once on standard error when the data folder is missing, naming where it was looked for.
+    void _warn_without_data_folder();
 
     std::unique_ptr<Game> game_;
     std::unique_ptr<Updater> updater_;

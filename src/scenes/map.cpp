@@ -57,7 +57,7 @@ void MapScreen::_after_first_frame() {
     _place_rooms();
     placed_ = true;
     UI::fade_in(this, 0.35);
-    const Json& visited = game().map["visited"];
+    const Json& visited = rec_arr(game().map, "visited");
     if (visited.is_array() && visited.size() == 1) _show_banner();
 }
 

@@ -111,7 +111,7 @@ std::string MapScreen::_room_tooltip(const Json& node) const {
 }
 
 void MapScreen::_make_rooms() {
-    const Json& nodes = game().map["nodes"];
+    const Json& nodes = rec_arr(game().map, "nodes");
     if (!nodes.is_array()) return;
     for (const Json& node : nodes) {
         const int id = static_cast<int>(rec_int(node, "id"));
@@ -171,7 +171,7 @@ void MapScreen::_place_rooms() {
 
 void MapScreen::_restyle_rooms() {
     const Json& map = game().map;
-    const Json& visited = map["visited"];
+    const Json& visited = rec_arr(map, "visited");
     const std::vector<int> open = FloorMap::choices(map);
     const int64_t cur_col = rec_int(FloorMap::node(map, rec_int(map, "cur")), "col");
     for (auto& [id, b] : rooms_) {
@@ -227,8 +227,8 @@ void MapScreen::_make_marker() {
 
 void MapScreen::_draw_paths(Canvas& canvas) {
     const Json& map = game().map;
-    const Json& nodes = map["nodes"];
-    const Json& visited = map["visited"];
+    const Json& nodes = rec_arr(map, "nodes");
+    const Json& visited = rec_arr(map, "visited");
     if (!nodes.is_array() || !placed_) return;
     const int64_t cur = rec_int(map, "cur");
     const float s4 = static_cast<float>(std::sin(4 * t_));

@@ -312,6 +312,41 @@ TEST_F(MapTest, AbandonEmptiesTheMap) {
     h().press("Choice:Abandon");
     h().step(1);
     EXPECT_TRUE(game().map.empty());
+    // The map keeps drawing through the fade after its run is gone.
+    for (int i = 0; i < 9; ++i) {
+        h().step(8);
+        h().render();
+    }
+    EXPECT_EQ(h().find("MapScreen"), nullptr);
+}
+
+TEST_F(MapTest, AbandonFromEveryPanelAndMidWalkFadesToTheMenu) {
+    for (const char* type : {"rest", "event", "shop", "treasure"}) {
+        SCOPED_TRACE(type);
+        game().new_tower_run();
+        retype_middle(game().map, type);
+        MapScreen* m = open_map();
+        ASSERT_NE(m, nullptr);
+        m->walk_to(first_choice());
+        h().step(3);
+        ASSERT_TRUE(m->walking());
+        // Mid-walk the abandon button does nothing.
+        h().press("Abandon");
+        h().step(1);
+        EXPECT_EQ(m->open_panel(), nullptr);
+        h().run_for(0.8);
+        ASSERT_NE(m->open_panel(), nullptr);
+        m->open_abandon();
+        h().run_for(0.3);
+        ASSERT_TRUE(h().press("Choice:Abandon"));
+        for (int i = 0; i < 10; ++i) {
+            h().step(9);
+            h().render();
+        }
+        EXPECT_TRUE(game().map.empty());
+        EXPECT_EQ(h().find("MapScreen"), nullptr);
+        EXPECT_NE(h().find("MainMenu"), nullptr);
+    }
 }
 
 TEST_F(MapTest, RoomTintsAndPointersFollowTheWalk) {
