@@ -13,6 +13,7 @@ constexpr double REST_HEALS = 0.75;  // below this a rest heals instead of level
 constexpr int EXIT_DOOR_FROM = 7;
 constexpr double LOSING_BADLY = 0.25;  // clash odds below which a guard is better than an attack
 constexpr int GREEDY_TRIALS = 100;     // enough to rank two options; the planning preview uses more
+constexpr uint64_t CHOICE_SALT = 0x9e3779b97f4a7c15ULL;  // keeps the choice sequence apart from the game's
 
 }  // namespace
 
@@ -120,6 +121,9 @@ void RunSimulator::start_run(const std::string& mode, const std::string& sinner)
     } else {
         game_.new_tower_run();
     }
+    // Seeded from a copy, so that the game's own sequence is the one a player's run would see.
+    Rng peek = game_.rng;
+    choice_rng_.seed_with(peek.next_u64() ^ CHOICE_SALT);
     run_over_ = false;
     run_won_ = false;
     moves.clear();
@@ -243,7 +247,7 @@ void RunSimulator::_event(RunOutcome& out) {
         if (game_.can_choose(choices[i])) affordable.push_back(i);
     }
     if (affordable.empty()) return;
-    const size_t pick = affordable[game_.rng.pick_index(affordable.size())];
+    const size_t pick = affordable[choice_rng_.pick_index(affordable.size())];
     moves.push_back("choice " + std::to_string(pick));
     const int64_t before = game_.cinders;
     const Json report = game_.choose(choices[pick]);

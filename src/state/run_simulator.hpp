@@ -1,8 +1,9 @@
 #pragma once
 // Plays whole runs without a screen, with a scripted player, so that designers can measure how hard
 // the tower is and tests can drive every run operation end to end. The player's choices follow a
-// fixed, simple policy (see `SimPolicy`); every random draw comes from the game's generator or from a
-// policy generator seeded from it, so one seed always replays the same runs.
+// fixed, simple policy (see `SimPolicy`). The game's generator makes exactly the draws a player's run
+// through the screens makes; the scripted player's own random choices come from a generator of its
+// own, seeded from a copy of the game's at the start of each run. One seed always replays the same runs.
 //
 // The scripted player on the map: rest when the party's mean HP ratio is below 0.6 and a rest can be
 // reached; else the merchant when the cinders cover its cheapest price; else a fight, then an event,
@@ -120,6 +121,7 @@ private:
 
     Game& game_;
     SimPolicy policy_;
+    Rng choice_rng_;  // the scripted player's own choices, never the game's draws
     bool run_over_ = false;
     bool run_won_ = false;
 };
