@@ -8,6 +8,7 @@
 #include "scenes/ui.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -81,6 +82,123 @@ TextureRef fade_texture(float top, float bottom) {
     return tex;
 }
 
+/// Bilinear sampling positions of one axis: for each output pixel, the two source texels and the
+/// weight of the second, for a source of `n` texels laid from `offset` with `scale` output pixels
+/// per texel (how a linearly filtered texture is sampled at pixel centres).
+struct Taps {
+    std::vector<int> i0, i1;
+    std::vector<float> t;
+};
+
+Taps taps(int out, int n, float offset, float scale) {
+    Taps tp;
+    tp.i0.resize(static_cast<size_t>(out));
+    tp.i1.resize(static_cast<size_t>(out));
+    tp.t.resize(static_cast<size_t>(out));
+    for (int x = 0; x < out; ++x) {
+        float f = (static_cast<float>(x) + 0.5f - offset) / scale - 0.5f;
+        float fl = std::floor(f);
+        int a = static_cast<int>(fl);
+        tp.t[static_cast<size_t>(x)] = f - fl;
+        tp.i0[static_cast<size_t>(x)] = std::clamp(a, 0, n - 1);
+        tp.i1[static_cast<size_t>(x)] = std::clamp(a + 1, 0, n - 1);
+    }
+    return tp;
+}
+
+/// The whole backdrop as one opaque picture of w x h: the BG colour, the picture (if any) scaled to
+/// cover and multiplied by the tint, then darkened by the vignette; what the three layers drawn one
+/// over another used to give.
+std::vector<uint8_t> compose_backdrop(const Texture* pic, Rgba tint, int w, int h) {
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    const Texture& vig = *vignette_texture(0.85f);
+    const std::vector<uint8_t>& vp = vig.pixels();
+    const Taps vx = taps(w, vig.width(), 0, static_cast<float>(w) / vig.width());
+    const Taps vy = taps(h, vig.height(), 0, static_cast<float>(h) / vig.height());
+    Taps px, py;
+    const uint8_t* pp = nullptr;
+    int pw = 0;
+    if (pic) {
+        pw = pic->width();
+        const int ph = pic->height();
+        const float k = std::max(static_cast<float>(w) / pw, static_cast<float>(h) / ph);
+        px = taps(w, pw, (static_cast<float>(w) - pw * k) * 0.5f, k);
+        py = taps(h, ph, (static_cast<float>(h) - ph * k) * 0.5f, k);
+        pp = pic->pixels().data();
+    }
+    const float bg[3] = {UI::BG.r, UI::BG.g, UI::BG.b}, tn[3] = {tint.r, tint.g, tint.b};
+    std::vector<float> vrow(static_cast<size_t>(vig.width()));
+    for (int y = 0; y < h; ++y) {
+        const size_t yy = static_cast<size_t>(y);
+        // The vignette's alpha along this row, once per texel column.
+        const uint8_t* va = &vp[static_cast<size_t>(vy.i0[yy]) * vig.width() * 4];
+        const uint8_t* vb = &vp[static_cast<size_t>(vy.i1[yy]) * vig.width() * 4];
+        for (int i = 0; i < vig.width(); ++i)
+            vrow[static_cast<size_t>(i)] = va[i * 4 + 3] + (vb[i * 4 + 3] - va[i * 4 + 3]) * vy.t[yy];
+        const uint8_t* r0 = pp ? pp + static_cast<size_t>(py.i0[yy]) * pw * 4 : nullptr;
+        const uint8_t* r1 = pp ? pp + static_cast<size_t>(py.i1[yy]) * pw * 4 : nullptr;
+        const float ty = pp ? py.t[yy] : 0.0f;
+        uint8_t* o = &out[yy * static_cast<size_t>(w) * 4];
+        for (int x = 0; x < w; ++x, o += 4) {
+            const size_t xx = static_cast<size_t>(x);
+            float c[3] = {bg[0], bg[1], bg[2]};
+            if (pp) {
+                const int a = px.i0[xx] * 4, b = px.i1[xx] * 4;
+                const float tx = px.t[xx];
+                float s[4];
+                for (int k = 0; k < 4; ++k) {
+                    float top = r0[a + k] + (r0[b + k] - r0[a + k]) * tx;
+                    float bot = r1[a + k] + (r1[b + k] - r1[a + k]) * tx;
+                    s[k] = (top + (bot - top) * ty) * (1.0f / 255.0f);
+                }
+                for (int k = 0; k < 3; ++k) c[k] = s[k] * tn[k] * s[3] + c[k] * (1.0f - s[3]);
+            }
+            const float v0 = vrow[static_cast<size_t>(vx.i0[xx])], v1 = vrow[static_cast<size_t>(vx.i1[xx])];
+            const float keep = 1.0f - (v0 + (v1 - v0) * vx.t[xx]) * (1.0f / 255.0f);
+            for (int k = 0; k < 3; ++k)
+                o[k] = static_cast<uint8_t>(std::clamp(c[k] * keep * 255.0f + 0.5f, 0.0f, 255.0f));
+            o[3] = 255;
+        }
+    }
+    return out;
+}
+
+/// The composed backdrop of one picture (empty: none) at one brightness and size, shared by every
+/// screen that asks for it; the last few stay, and each holds only its GPU copy once drawn.
+TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, bool& picture) {
+    struct Made {
+        std::string key;
+        TextureRef tex;
+        bool picture;
+    };
+    static std::vector<Made> made;  // most recent first
+    constexpr size_t KEEP = 3;
+    const std::string key = rel + "|" + std::to_string(dim) + "|" + std::to_string(w) + "x" + std::to_string(h);
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (made[i].key != key) continue;
+        std::rotate(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(i), made.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        picture = made.front().picture;
+        return made.front().tex;
+    }
+    // Decoded for this once, not kept: only the composed picture is ever drawn. A file that will
+    // not decode leaves the plain backdrop, as a missing one does.
+    auto decode = [rel] {
+        return Files::data_exists(rel) ? ImageLoader::decode(Files::data_path(rel), Filter::LINEAR) : nullptr;
+    };
+    TextureRef pic = decode();
+    picture = pic != nullptr;
+    const Rgba tint = UI::backdrop_tint(dim);
+    TextureRef tex = Texture::from_rgba(w, h, compose_backdrop(pic.get(), tint, w, h), Filter::LINEAR);
+    if (!tex) return nullptr;
+    tex->drop_pixels_after_upload([decode, tint, w, h] {
+        TextureRef again = decode();
+        return compose_backdrop(again.get(), tint, w, h);
+    });
+    made.insert(made.begin(), Made{key, tex, picture});
+    if (made.size() > KEEP) made.pop_back();
+    return tex;
+}
+
 /// A black full-screen cover at drawing order 200.
 ColorRect* cover(Node* parent, float alpha, MouseFilter filter) {
     auto* c = parent->make<ColorRect>(Rgba::black());
@@ -108,34 +226,28 @@ Rgba UI::backdrop_tint(float dim) { return Rgba(dim, dim * 0.95f, dim * 1.08f, 1
 
 ImageRect* UI::backdrop(Node* parent, const std::string& art, float dim, bool embers) {
     if (!parent) return nullptr;
-    auto* bg = parent->make<ColorRect>(BG);
-    bg->set_name("Backdrop");
-    bg->set_mouse_filter(MouseFilter::IGNORE);
-    fill_parent(bg);
-
     std::string rel = std::string(BG_DIR) + art + ".png";
     if (art.empty()) {
         // Screens without their own picture share the battle hall, kept well in the dark.
         rel = std::string(BG_DIR) + "battle.png";
         dim = std::min(dim, 0.28f);
     }
-    ImageRect* image = nullptr;
-    if (Files::data_exists(rel)) {
-        if (TextureRef tex = ImageLoader::texture(rel, Filter::LINEAR)) {
-            image = parent->make<ImageRect>(tex, Stretch::COVER);
-            image->set_name("BackdropImage");
-            image->set_tint(backdrop_tint(dim));
-            image->set_mouse_filter(MouseFilter::IGNORE);
-            fill_parent(image);
-        }
-    }
-    parent->add(vignette());
-    fill_parent(parent->children().back().get());
+    // The fill, the tinted picture and the vignette as one opaque layer, composed once per
+    // picture and size: the renderer fills the screen once instead of three times, blending.
+    const Vec2 area = area_of(parent);
+    bool picture = false;
+    TextureRef tex = backdrop_texture(rel, dim, static_cast<int>(std::lround(area.x)),
+                                      static_cast<int>(std::lround(area.y)), picture);
+    auto* layer = parent->make<ImageRect>(tex, Stretch::COVER);
+    layer->set_name(picture ? "BackdropImage" : "Backdrop");
+    layer->set_opaque(true);
+    layer->set_mouse_filter(MouseFilter::IGNORE);
+    fill_parent(layer);
     if (embers) {
         parent->add(ember_field());
         fill_parent(parent->children().back().get());
     }
-    return image;
+    return picture ? layer : nullptr;
 }
 
 std::unique_ptr<ImageRect> UI::vignette(float strength) {
