@@ -106,57 +106,102 @@ Taps taps(int out, int n, float offset, float scale) {
     return tp;
 }
 
+/// How much of the colour beneath the vignette lets through at each pixel of a w x h screen, in
+/// 1/65536ths: the 256 x 256 gradient stretched over the screen and sampled as the renderer would.
+/// Made once per screen size.
+const std::vector<uint32_t>& vignette_keep(int w, int h) {
+    static int made_w = 0, made_h = 0;
+    static std::vector<uint32_t> keep;
+    if (made_w == w && made_h == h) return keep;
+    const Texture& vig = *vignette_texture(0.85f);
+    const std::vector<uint8_t>& vp = vig.pixels();
+    const int vw = vig.width();
+    const Taps vx = taps(w, vw, 0, static_cast<float>(w) / vw);
+    const Taps vy = taps(h, vig.height(), 0, static_cast<float>(h) / vig.height());
+    keep.assign(static_cast<size_t>(w) * h, 0);
+    std::vector<float> row(static_cast<size_t>(vw));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* a = vp.data() + static_cast<size_t>(vy.i0[static_cast<size_t>(y)]) * vw * 4 + 3;
+        const uint8_t* b = vp.data() + static_cast<size_t>(vy.i1[static_cast<size_t>(y)]) * vw * 4 + 3;
+        const float t = vy.t[static_cast<size_t>(y)];
+        for (int i = 0; i < vw; ++i) row[static_cast<size_t>(i)] = a[i * 4] + (b[i * 4] - a[i * 4]) * t;
+        uint32_t* out = keep.data() + static_cast<size_t>(y) * w;
+        const int* i0 = vx.i0.data();
+        const int* i1 = vx.i1.data();
+        const float* tx = vx.t.data();
+        const float* r = row.data();
+        for (int x = 0; x < w; ++x) {
+            const float alpha = r[i0[x]] + (r[i1[x]] - r[i0[x]]) * tx[x];
+            out[x] = static_cast<uint32_t>((1.0f - alpha * (1.0f / 255.0f)) * 65536.0f + 0.5f);
+        }
+    }
+    made_w = w;
+    made_h = h;
+    return keep;
+}
+
 /// The whole backdrop as one opaque picture of w x h: the BG colour, the picture (if any) scaled to
 /// cover and multiplied by the tint, then darkened by the vignette; what the three layers drawn one
 /// over another used to give.
 std::vector<uint8_t> compose_backdrop(const Texture* pic, Rgba tint, int w, int h) {
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
-    const Texture& vig = *vignette_texture(0.85f);
-    const std::vector<uint8_t>& vp = vig.pixels();
-    const Taps vx = taps(w, vig.width(), 0, static_cast<float>(w) / vig.width());
-    const Taps vy = taps(h, vig.height(), 0, static_cast<float>(h) / vig.height());
+    const uint32_t* keep = vignette_keep(w, h).data();
+    // Colours in 1/256ths of a byte from here on.
+    const int bg[3] = {static_cast<int>(UI::BG.r * 65280), static_cast<int>(UI::BG.g * 65280),
+                       static_cast<int>(UI::BG.b * 65280)};
+    const int tn[3] = {static_cast<int>(tint.r * 256 + 0.5f), static_cast<int>(tint.g * 256 + 0.5f),
+                       static_cast<int>(tint.b * 256 + 0.5f)};
+    int pw = 0, ph = 0;
     Taps px, py;
     const uint8_t* pp = nullptr;
-    int pw = 0;
     if (pic) {
         pw = pic->width();
-        const int ph = pic->height();
+        ph = pic->height();
         const float k = std::max(static_cast<float>(w) / pw, static_cast<float>(h) / ph);
         px = taps(w, pw, (static_cast<float>(w) - pw * k) * 0.5f, k);
         py = taps(h, ph, (static_cast<float>(h) - ph * k) * 0.5f, k);
         pp = pic->pixels().data();
     }
-    const float bg[3] = {UI::BG.r, UI::BG.g, UI::BG.b}, tn[3] = {tint.r, tint.g, tint.b};
-    std::vector<float> vrow(static_cast<size_t>(vig.width()));
+    const bool same_size = pic && pw == w && ph == h;
+    std::vector<int> line(static_cast<size_t>(pw) * 4);  // the picture's row, blended between two
     for (int y = 0; y < h; ++y) {
-        const size_t yy = static_cast<size_t>(y);
-        // The vignette's alpha along this row, once per texel column.
-        const uint8_t* va = &vp[static_cast<size_t>(vy.i0[yy]) * vig.width() * 4];
-        const uint8_t* vb = &vp[static_cast<size_t>(vy.i1[yy]) * vig.width() * 4];
-        for (int i = 0; i < vig.width(); ++i)
-            vrow[static_cast<size_t>(i)] = va[i * 4 + 3] + (vb[i * 4 + 3] - va[i * 4 + 3]) * vy.t[yy];
-        const uint8_t* r0 = pp ? pp + static_cast<size_t>(py.i0[yy]) * pw * 4 : nullptr;
-        const uint8_t* r1 = pp ? pp + static_cast<size_t>(py.i1[yy]) * pw * 4 : nullptr;
-        const float ty = pp ? py.t[yy] : 0.0f;
-        uint8_t* o = &out[yy * static_cast<size_t>(w) * 4];
+        uint8_t* o = out.data() + static_cast<size_t>(y) * w * 4;
+        const uint32_t* kr = keep + static_cast<size_t>(y) * w;
+        const uint8_t* direct = same_size ? pp + static_cast<size_t>(y) * w * 4 : nullptr;
+        if (pp && !same_size) {
+            const uint8_t* r0 = pp + static_cast<size_t>(py.i0[static_cast<size_t>(y)]) * pw * 4;
+            const uint8_t* r1 = pp + static_cast<size_t>(py.i1[static_cast<size_t>(y)]) * pw * 4;
+            const int t = static_cast<int>(py.t[static_cast<size_t>(y)] * 256);
+            int* l = line.data();
+            for (int i = 0; i < pw * 4; ++i) l[i] = r0[i] * (256 - t) + r1[i] * t;
+        }
+        const int* l = line.data();
+        const int* i0 = px.i0.data();
+        const int* i1 = px.i1.data();
+        const float* tx = px.t.data();
         for (int x = 0; x < w; ++x, o += 4) {
-            const size_t xx = static_cast<size_t>(x);
-            float c[3] = {bg[0], bg[1], bg[2]};
+            int r = bg[0], g = bg[1], b = bg[2];
             if (pp) {
-                const int a = px.i0[xx] * 4, b = px.i1[xx] * 4;
-                const float tx = px.t[xx];
-                float s[4];
-                for (int k = 0; k < 4; ++k) {
-                    float top = r0[a + k] + (r0[b + k] - r0[a + k]) * tx;
-                    float bot = r1[a + k] + (r1[b + k] - r1[a + k]) * tx;
-                    s[k] = (top + (bot - top) * ty) * (1.0f / 255.0f);
+                int sr, sg, sb, sa;
+                if (direct) {
+                    const uint8_t* d = direct + x * 4;
+                    sr = d[0] << 8, sg = d[1] << 8, sb = d[2] << 8, sa = d[3] << 8;
+                } else {
+                    const int* pa = l + i0[x] * 4;
+                    const int* pb = l + i1[x] * 4;
+                    const int t = static_cast<int>(tx[x] * 256), u = 256 - t;
+                    sr = (pa[0] * u + pb[0] * t) >> 8, sg = (pa[1] * u + pb[1] * t) >> 8;
+                    sb = (pa[2] * u + pb[2] * t) >> 8, sa = (pa[3] * u + pb[3] * t) >> 8;
                 }
-                for (int k = 0; k < 3; ++k) c[k] = s[k] * tn[k] * s[3] + c[k] * (1.0f - s[3]);
+                const int alpha = sa / 255, rest = 256 - alpha;  // 0..256
+                r = (((sr * tn[0]) >> 8) * alpha + r * rest) >> 8;
+                g = (((sg * tn[1]) >> 8) * alpha + g * rest) >> 8;
+                b = (((sb * tn[2]) >> 8) * alpha + b * rest) >> 8;
             }
-            const float v0 = vrow[static_cast<size_t>(vx.i0[xx])], v1 = vrow[static_cast<size_t>(vx.i1[xx])];
-            const float keep = 1.0f - (v0 + (v1 - v0) * vx.t[xx]) * (1.0f / 255.0f);
-            for (int k = 0; k < 3; ++k)
-                o[k] = static_cast<uint8_t>(std::clamp(c[k] * keep * 255.0f + 0.5f, 0.0f, 255.0f));
+            const uint64_t kv = kr[x];
+            o[0] = static_cast<uint8_t>(std::min<uint64_t>(((r * kv >> 16) + 128) >> 8, 255));
+            o[1] = static_cast<uint8_t>(std::min<uint64_t>(((g * kv >> 16) + 128) >> 8, 255));
+            o[2] = static_cast<uint8_t>(std::min<uint64_t>(((b * kv >> 16) + 128) >> 8, 255));
             o[3] = 255;
         }
     }
@@ -173,7 +218,8 @@ TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, boo
     };
     static std::vector<Made> made;  // most recent first
     constexpr size_t KEEP = 3;
-    const std::string key = rel + "|" + std::to_string(dim) + "|" + std::to_string(w) + "x" + std::to_string(h);
+    // The full path: another data folder (tests make many) holds other pictures under the same name.
+    const std::string key = Files::data_path(rel) + "|" + rel + "|" + std::to_string(dim) + "|" + std::to_string(w) + "x" + std::to_string(h);
     for (size_t i = 0; i < made.size(); ++i) {
         if (made[i].key != key) continue;
         std::rotate(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(i), made.begin() + static_cast<std::ptrdiff_t>(i) + 1);
