@@ -36,6 +36,8 @@ public:
         auto* p = make<Particles>(amount);
         p->set_name("Embers");
         p->set_mouse_filter(MouseFilter::IGNORE);
+        // They drift slowly: a screen with nothing else moving may rest at a lower frame rate.
+        p->set_ambient(true);
         p->set_lifetime(9.0);
         // Before the first resize the strip sits where a 1600 x 900 view would put it.
         p->set_emission_rect(Vec2(800, 940), Vec2(1000, 10));
