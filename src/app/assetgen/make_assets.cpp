@@ -1,0 +1,114 @@
+#include "assetgen/make_assets.hpp"
+
+#include "art/png_write.hpp"
+#include "assetgen/backgrounds.hpp"
+#include "assetgen/icons.hpp"
+#include "assetgen/sounds.hpp"
+#include "assetgen/wav.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int EXIT_BAD_ARGS = 2;
+
+bool make_dir(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return fs::is_directory(dir, ec);
+}
+
+// Runs job(i) for every i below n on all cores; true when every job succeeded. The jobs share
+// nothing but their tables, which are built before the threads start.
+bool in_parallel(size_t n, const std::function<bool(size_t)>& job) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i = next++; i < n; i = next++)
+            if (!job(i)) ok = false;
+    };
+    const size_t threads = std::min<size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return ok;
+}
+
+bool write_sounds(const fs::path& out) {
+    const fs::path dir = out / "audio" / "sfx";
+    if (!make_dir(dir)) return false;
+    struct Job {
+        std::string name, file;
+        int variant;
+    };
+    std::vector<Job> jobs;
+    for (const Sounds::Recipe& r : Sounds::RECIPES()) {
+        if (r.variants <= 1) {
+            jobs.push_back({r.name, r.name + ".wav", 0});
+            continue;
+        }
+        for (int v = 0; v < r.variants; ++v) jobs.push_back({r.name, r.name + "_" + std::to_string(v + 1) + ".wav", v});
+    }
+    return in_parallel(jobs.size(), [&](size_t i) {
+        return Wav::save(Sounds::make(jobs[i].name, jobs[i].variant), Synth::RATE, (dir / jobs[i].file).string());
+    });
+}
+
+bool write_icons(const fs::path& out) {
+    const fs::path dir = out / "art" / "ui" / "icons";
+    if (!make_dir(dir)) return false;
+    const std::vector<std::string>& names = Icons::NAMES();
+    return in_parallel(names.size(), [&](size_t i) {
+        return PngWrite::save(Icons::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL);
+    });
+}
+
+bool write_backgrounds(const fs::path& out) {
+    const fs::path dir = out / "art" / "bg";
+    if (!make_dir(dir)) return false;
+    const std::vector<std::string>& names = Backgrounds::NAMES();
+    return in_parallel(names.size(), [&](size_t i) {
+        return PngWrite::save(Backgrounds::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL);
+    });
+}
+}  // namespace
+
+int run_make_assets(const std::vector<std::string>& args) {
+    std::string out, only;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--out" || args[i] == "--only") && i + 1 < args.size()) {
+            (args[i] == "--out" ? out : only) = args[i + 1];
+            ++i;
+        } else {
+            std::fprintf(stderr, "make-assets: unknown argument %s\n", args[i].c_str());
+            return EXIT_BAD_ARGS;
+        }
+    }
+    if (out.empty() || (!only.empty() && only != "sounds" && only != "icons" && only != "backgrounds")) {
+        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|icons|backgrounds]\n");
+        return EXIT_BAD_ARGS;
+    }
+    const fs::path root(out);
+    struct Step {
+        const char* name;
+        bool (*run)(const fs::path&);
+    };
+    for (const Step& s : {Step{"sounds", write_sounds}, Step{"icons", write_icons},
+                          Step{"backgrounds", write_backgrounds}}) {
+        if (!only.empty() && only != s.name) continue;
+        if (!s.run(root)) {
+            std::fprintf(stderr, "make-assets: cannot write the %s into %s\n", s.name, out.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
