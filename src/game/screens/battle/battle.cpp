@@ -400,7 +400,7 @@ Task Battle::_intro() {
 
 // ---- banners and popups -----------------------------------------------------------------------
 
-Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold) {
+Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, float top_frac) {
     journal.push_back("banner " + title);
     auto layer = std::make_unique<Node>("Banner");
     layer->set_size(Vec2(W, H));
@@ -408,7 +408,7 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold) 
     layer->set_mouse_filter(MouseFilter::IGNORE);
     layer->set_alpha(0.0f);
     Node* l = add(std::move(layer));
-    const float top = 0.36f * H;
+    const float top = top_frac * H;
     auto* strip = l->make<ColorRect>(Rgba(0, 0, 0, 0.72f), Vec2(W, 120));
     strip->set_position(Vec2(0, top));
     strip->set_mouse_filter(MouseFilter::IGNORE);
