@@ -16,7 +16,7 @@ public:
     };
 
     /// Loudness every piece is mastered to (ungated, K-weighted).
-    static constexpr double LUFS = -23.0;
+    static constexpr double LUFS = -26.0;
     /// Highest peak of any piece, in dBFS.
     static constexpr double CEILING_DB = -1.0;
 
