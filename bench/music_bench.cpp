@@ -2,8 +2,8 @@
 // second of samples, the floor), opening a track when a screen asks for it (against reading the
 // head of the file), and composing a piece (what live synthesis would pay for every second).
 
-#include "cli/assets/soundtrack.hpp"
-#include "engine/ogg_stream.hpp"
+#include "assetgen/soundtrack.hpp"
+#include "platform/ogg_stream.hpp"
 
 #include <benchmark/benchmark.h>
 
