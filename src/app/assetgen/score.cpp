@@ -240,6 +240,27 @@ void Tape::end_at(double from, double end) {
     }
 }
 
+void Tape::tone(double low_db, double low_hz, double high_db, double high_hz) {
+    auto shelf = [](bool high, double db, double hz) {
+        const double A = std::pow(10.0, db / 40.0), w0 = TAU * hz / R, c = std::cos(w0);
+        const double alpha = std::sin(w0) / 2.0 * std::sqrt(2.0), sa = 2.0 * std::sqrt(A) * alpha;
+        const double sign = high ? 1.0 : -1.0;
+        const double a0 = (A + 1) - sign * (A - 1) * c + sa;
+        return Biquad{A * ((A + 1) + sign * (A - 1) * c + sa) / a0, -2 * sign * A * ((A - 1) + sign * (A + 1) * c) / a0,
+                      A * ((A + 1) + sign * (A - 1) * c - sa) / a0, 2 * sign * ((A - 1) - sign * (A + 1) * c) / a0,
+                      ((A + 1) - sign * (A - 1) * c - sa) / a0};
+    };
+    for (std::vector<float>* ch : {&left, &right}) {
+        Biquad lo = shelf(false, low_db, low_hz), hi = shelf(true, high_db, high_hz);
+        // Round twice on a loop: the second pass starts from the state the end left.
+        const int passes = loop_ ? 2 : 1;
+        std::vector<float> out(ch->size());
+        for (int pass = 0; pass < passes; ++pass)
+            for (size_t i = 0; i < ch->size(); ++i) out[i] = static_cast<float>(hi.run(lo.run((*ch)[i])));
+        *ch = std::move(out);
+    }
+}
+
 double Tape::loudness() const {
     double sum = 0;
     for (const std::vector<float>* ch : {&left, &right}) {
@@ -295,6 +316,8 @@ Buffer Instruments::_bell(double hz, double ring, double bright) {
     static const Partial P[] = {
         {0.5, 0.50, 4.0},  {1.0, 0.65, 2.6}, {1.19, 0.50, 2.1}, {1.5, 0.22, 1.5},  {2.0, 0.55, 1.6},
         {2.51, 0.28, 0.9}, {2.66, 0.16, 0.7}, {3.01, 0.20, 0.6}, {4.16, 0.11, 0.32}, {5.43, 0.07, 0.2},
+        // The clang of the strike: high partials that are gone within a beat.
+        {6.79, 0.07, 0.12}, {8.23, 0.05, 0.09}, {9.87, 0.04, 0.07}, {11.6, 0.03, 0.05},
     };
     // Small bells ring shorter than great ones.
     const double scale = ring * std::clamp(std::pow(300.0 / hz, 0.35), 0.45, 1.6);
@@ -308,7 +331,7 @@ Buffer Instruments::_bell(double hz, double ring, double bright) {
         ring_partial(b, f, amp * 0.7, tau, uniform(0, TAU));
         ring_partial(b, f + beat, amp * 0.3, tau * 0.9, uniform(0, TAU));
     }
-    noise_burst(b, rng_, 0.25 * bright, 0.004, 1800);
+    noise_burst(b, rng_, 0.3 * bright, 0.005, 2500);
     edges(b, 0.0015, 0.3);
     return b;
 }

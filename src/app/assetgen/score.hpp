@@ -33,6 +33,9 @@ public:
     void hall(double wet, double room = 0.84, double damp = 0.45);
     /// Ends a tape that does not loop at `end` seconds, fading out from `from`.
     void end_at(double from, double end);
+    /// Tone: a low shelf of `low_db` below `low_hz` and a high shelf of `high_db` above `high_hz`
+    /// (a looping tape is filtered round, so its join stays whole).
+    void tone(double low_db, double low_hz, double high_db, double high_hz);
     /// Mastering: scales to `lufs` (ungated loudness, K-weighted) and rounds off any peak above
     /// the ceiling of `ceiling_db` dBFS.
     void master(double lufs, double ceiling_db = -1.0);

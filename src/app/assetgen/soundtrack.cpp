@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr double LOW_SHELF_DB = -3.0;
+constexpr double HIGH_SHELF_DB = 7.0;
+
 using Chord = std::vector<int>;  // MIDI notes, root first
 
 // One piece being written: a tape measured in beats, and the players of the tower's instruments.
@@ -29,7 +32,7 @@ struct Desk {
         tape.put(ins.tine(note_hz(midi), ring), human(b), vary(gain), pan);
     }
     void tick(double b, bool tock, double gain, double pan, double pitch = 1.0) {
-        tape.put(ins.tick(tock, pitch), human(b, 1.5), vary(gain, 0.2), pan);
+        tape.put(ins.tick(tock, pitch), human(b, 1.5), vary(gain * 1.5, 0.2), pan);
     }
     void pad(double b, double beats, const Chord& c, double gain, double bright = 1.0, double attack = 1.5,
              double release = 2.0) {
@@ -413,6 +416,9 @@ Tape Soundtrack::make(const std::string& name) {
     auto it = makers().find(name);
     if (it == makers().end()) return Tape(0.0, true);
     Tape t = it->second();
+    // The instruments are cast dark; the mix wants the bells' shimmer and the ticks to carry
+    // over the bass.
+    t.tone(LOW_SHELF_DB, 120.0, HIGH_SHELF_DB, 2000.0);
     t.master(LUFS, CEILING_DB);
     return t;
 }

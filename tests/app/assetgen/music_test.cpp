@@ -111,6 +111,9 @@ double amplitude_at(const std::vector<float>& x, double hz) {
 
 }  // namespace
 
+// Test names and failures show a piece by its name.
+void PrintTo(const Soundtrack::Piece& p, std::ostream* os) { *os << p.name; }
+
 TEST(OggMusic, EncodesAndStreamsBackBothChannelsToTheSample) {
     const Decoded d = decode(tone_file());
     EXPECT_EQ(d.rate, 44100);
@@ -202,6 +205,14 @@ TEST_P(Soundtrack_, LoopsJoinWithoutAJump) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, Soundtrack_, testing::ValuesIn(Soundtrack::PIECES()),
                          [](const auto& info) { return info.param.name; });
+
+TEST(SoundtrackFiles, TheSamePieceIsComposedToTheSameSamples) {
+    const Tape a = Soundtrack::make("defeat"), b = Soundtrack::make("defeat");
+    ASSERT_GT(a.size(), 0u);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.right, b.right);
+    EXPECT_EQ(Soundtrack::make("no_such_piece").size(), 0u);
+}
 
 TEST(SoundtrackFiles, SitBelowTheEffectsAndWithinTheirBudget) {
     double quietest_effect = 0;
