@@ -63,7 +63,7 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
     set_screen_listener([music, g](const std::string& screen) {
         if (auto track = MusicCues::track_for(screen, g)) music->play(*track);
     });
-    MusicCues::play_stinger = [music](const std::string& name) { music->stinger(name); };
+    MusicCues::install(music);
 
     fx_ = std::make_unique<Fx>(Files::data_dir());
     fx_->set_sfx(sfx_.get());
@@ -98,7 +98,7 @@ Program::~Program() {
     // Screens may still point at the state while the stage tears down; the stage is gone by now.
     UI::install(nullptr);
     set_screen_listener(nullptr);
-    MusicCues::play_stinger = nullptr;
+    MusicCues::install(nullptr);
     set_game(nullptr);
 }
 

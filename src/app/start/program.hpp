@@ -40,8 +40,8 @@ public:
     Game& game() { return *game_; }
     Fx& fx() { return *fx_; }
     Sfx& sfx() { return *sfx_; }
-    /// The music player. The settings' music volume and mute go to its set_music_volume and
-    /// set_muted, and a pause menu ducks it with duck(true) while open.
+    /// The music player; screens reach it through MusicCues (stinger, duck, set_volume,
+    /// set_muted).
     MusicPlayer& music() { return *music_; }
 
 private:

@@ -1,8 +1,11 @@
 #include "fx/music_cues.hpp"
 
+#include "loop/music_player.hpp"
 #include "run/game.hpp"
 
 namespace {
+
+MusicPlayer* g_player = nullptr;
 
 std::string title(const Game*) { return "title"; }
 std::string silence(const Game*) { return ""; }
@@ -44,6 +47,20 @@ std::optional<std::string> MusicCues::track_for(const std::string& screen, const
     return std::nullopt;
 }
 
+void MusicCues::install(MusicPlayer* player) { g_player = player; }
+
 void MusicCues::stinger(const std::string& name) {
-    if (play_stinger) play_stinger(name);
+    if (g_player) g_player->stinger(name);
+}
+
+void MusicCues::duck(bool on) {
+    if (g_player) g_player->duck(on);
+}
+
+void MusicCues::set_volume(double volume) {
+    if (g_player) g_player->set_music_volume(volume);
+}
+
+void MusicCues::set_muted(bool muted) {
+    if (g_player) g_player->set_muted(muted);
 }

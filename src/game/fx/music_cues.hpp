@@ -3,12 +3,12 @@
 // track name, and the stingers of the moments that have one. The music player does the rest; a
 // track without a file is silence.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class Game;
+class MusicPlayer;
 
 class MusicCues {
 public:
@@ -28,8 +28,14 @@ public:
     /// whatever plays (an overlay-like screen must not cut the music).
     static std::optional<std::string> track_for(const std::string& screen, const Game* game);
 
-    /// How stingers reach the music player; set at start-up (unset: no stinger plays).
-    static inline std::function<void(const std::string&)> play_stinger;
-    /// Plays the stinger `name` the way play_stinger says.
+    /// The music player screens reach through the calls below; start-up sets it (null: they do
+    /// nothing), the caller keeps ownership.
+    static void install(MusicPlayer* player);
+    /// Plays the stinger `name` over the track.
     static void stinger(const std::string& name);
+    /// Ducks the music while a pause menu is open.
+    static void duck(bool on);
+    /// The settings' music volume (0..1; 0 stops the decoder) and mute.
+    static void set_volume(double volume);
+    static void set_muted(bool muted);
 };

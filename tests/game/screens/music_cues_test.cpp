@@ -87,3 +87,30 @@ TEST_F(MusicCuesTest, OpeningAScreenAsksTheTableForItsTrack) {
     EXPECT_TRUE(out.calls[1].then_stop);
     program().music().set_output(nullptr);
 }
+
+TEST_F(MusicCuesTest, ScreensReachThePlayerForStingersDucksVolumeAndMute) {
+    RecordingMusic out;
+    MusicPlayer& music = program().music();
+    music.set_output(&out);
+    music.play("battle");
+    MusicCues::duck(true);
+    EXPECT_TRUE(music.ducked());
+    MusicCues::duck(false);
+    MusicCues::set_volume(0.5);
+    EXPECT_DOUBLE_EQ(music.music_volume(), 0.5);
+    MusicCues::set_muted(true);
+    EXPECT_TRUE(music.muted());
+    EXPECT_EQ(out.running(), 0);
+    MusicCues::set_muted(false);
+    MusicCues::stinger(MusicCues::VICTORY);
+    EXPECT_TRUE(music.stinger_ducking());
+    EXPECT_EQ(out.calls.back().path, Files::data_path(MusicPlayer::file_of("battle")));
+    music.set_output(nullptr);
+
+    // Without a player (before start-up, after the program ends) the calls do nothing.
+    MusicCues::install(nullptr);
+    MusicCues::stinger(MusicCues::DEFEAT);
+    MusicCues::duck(true);
+    EXPECT_FALSE(music.ducked());
+    MusicCues::install(&music);
+}
