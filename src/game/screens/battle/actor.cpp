@@ -150,6 +150,14 @@ void Actor::_place_hud() {
     const float floor_w = unit->is_ally ? 132.0f : 210.0f;
     const float w = std::max(floor_w, 44.0f * static_cast<float>(unit->dice));
     hud_top = -box.y * 0.97f - (unit->is_ally ? 80.0f : 96.0f);
+    // A long name steps its font down until it fits beside the HP number instead of being cut.
+    if (name_label && hp_label) {
+        hp_label->set_text(std::to_string(unit->max_hp));
+        const float room = w - hp_label->minimum_size().x - 4;
+        name_label->set_clip_text(false);
+        for (int size = 16; size > 11 && name_label->minimum_size().x > room; --size) name_label->set_font_size(size - 1);
+        name_label->set_clip_text(true);
+    }
     hud->set_min_size({w, 0});
     hud->set_size({w, hud->minimum_size().y});
     hud->set_position({-w * 0.5f, hud_top});

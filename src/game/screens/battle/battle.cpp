@@ -84,13 +84,7 @@ Battle::Battle() : Node("Battle") {
 
     _build_hud();
 
-    std::vector<Unit*> party;
-    for (auto& u : g.party) party.push_back(u.get());
-    logic.setup(party, g.current_enemies(), g.mods());
-    for (int i = 0; i < Sin::COUNT; ++i) {
-        auto it = g.resources.find(Sin::ALL[static_cast<size_t>(i)]);
-        if (it != g.resources.end()) logic.res[static_cast<size_t>(i)] = std::max(logic.res[static_cast<size_t>(i)], it->second);
-    }
+    g.start_battle(logic);
     _place_units();
 
     _log(fmt("[color=%s]%s[/color] — %s", UI::hex(UI::GOLD).c_str(), _room_title().c_str(),
@@ -299,7 +293,8 @@ void Battle::_refresh_header() {
     header->set_text(UI::upper(fmt("FLOOR %d · %s", g.floor_num, g.floor_name().c_str())));
     std::string mode = "Tower";
     if (g.mode != "tower") mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
-    sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(), logic.turn));
+    sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(),
+                          std::max(1, logic.turn)));  // the intro runs before turn 1 starts
 }
 
 void Battle::_clear(Node* n) {
