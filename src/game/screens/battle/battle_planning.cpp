@@ -336,6 +336,11 @@ void Battle::_draw_arrows() {
         if (!from || !to) continue;
         BattleArrows::Arc a;
         a.from = arrows->to_local(from->die_center(s));
+        a.ally = s->unit->is_ally;
+        // The die under the pointer (else the one being planned) stands out; the rest step back.
+        Slot* focus = hovered ? hovered : selected;
+        a.hot = focus && (s == focus || s->target == focus);
+        a.faded = focus && !a.hot;
         const bool shown = s->target && to->dice.count(s->target) > 0;
         a.to = arrows->to_local(shown ? to->die_center(s->target) : to->body_center());
         if (s->unit->is_ally) {
@@ -349,5 +354,7 @@ void Battle::_draw_arrows() {
         }
         arcs.push_back(a);
     }
+    // Hot arrows last, so they lie over the others.
+    std::stable_partition(arcs.begin(), arcs.end(), [](const BattleArrows::Arc& a) { return !a.hot; });
     arrows->set_arcs(std::move(arcs));
 }
