@@ -337,10 +337,11 @@ void Battle::_draw_arrows() {
         BattleArrows::Arc a;
         a.from = arrows->to_local(from->die_center(s));
         a.ally = s->unit->is_ally;
-        // The die under the pointer (else the one being planned) stands out; the rest step back.
-        Slot* focus = hovered ? hovered : selected;
-        a.hot = focus && (s == focus || s->target == focus);
-        a.faded = focus && !a.hot;
+        // The die being planned stands out; pointing at a die brings out its arrows and those
+        // aimed at it, and every other arrow steps back.
+        const bool pointed = hovered && (s == hovered || s->target == hovered);
+        a.hot = pointed || (!hovered && s == selected);
+        a.faded = hovered && !pointed;
         const bool shown = s->target && to->dice.count(s->target) > 0;
         a.to = arrows->to_local(shown ? to->die_center(s->target) : to->body_center());
         if (s->unit->is_ally) {
