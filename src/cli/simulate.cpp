@@ -5,6 +5,7 @@
 
 #include "cli/sim_args.hpp"
 #include "data/roster.hpp"
+#include "state/planner_duel.hpp"
 #include "state/run_simulator.hpp"
 
 #include <cstdio>
@@ -14,9 +15,12 @@ namespace {
 
 const char* SIMULATE_USAGE =
     "Usage: gloamwright simulate --runs N [--mode tower|builder] [--sinner KEY] [--seed S]\n"
-    "                            [--policy auto|greedy] [--json] [--user-dir DIR]\n"
+    "                            [--policy auto|greedy|search] [--budget TURNS] [--json] [--user-dir DIR]\n"
+    "       gloamwright simulate --duel [--fights N] [--seed S] [--budget TURNS] [--json]\n"
     "  Plays N complete runs with a scripted player and reports how they went.\n"
-    "  Builder runs use --sinner, or each Sinner in turn when it is not given.\n";
+    "  Builder runs use --sinner, or each Sinner in turn when it is not given.\n"
+    "  --budget is the search player's limit in simulated turns for each planned turn.\n"
+    "  --duel fights the same seeded battles with every scripted player, N of each kind (default 50).\n";
 
 int usage_error(const std::string& error) {
     std::fprintf(stderr, "gloamwright simulate: %s\n\n%s", error.c_str(), SIMULATE_USAGE);
@@ -35,7 +39,8 @@ bool known_sinner(const std::string& key) {
 int run_simulate(const std::vector<std::string>& args) {
     ToolArgs a;
     std::string error;
-    if (!a.parse(args, {"--runs", "--mode", "--sinner", "--seed", "--policy", "--user-dir"}, {"--json", "--help"},
+    if (!a.parse(args, {"--runs", "--mode", "--sinner", "--seed", "--policy", "--user-dir", "--budget", "--fights"},
+                 {"--json", "--help", "--duel"},
                  error)) {
         return usage_error(error);
     }
@@ -43,24 +48,41 @@ int run_simulate(const std::vector<std::string>& args) {
         std::fputs(SIMULATE_USAGE, stdout);
         return 0;
     }
-    int64_t runs = 0, seed = 0;
-    if (!a.get_int("--runs", 100, 1, 1000000, runs, error) || !a.get_int("--seed", 1, 0, INT64_MAX, seed, error)) {
+    int64_t runs = 0, seed = 0, budget = 0, fights = 0;
+    if (!a.get_int("--runs", 100, 1, 1000000, runs, error) || !a.get_int("--seed", 1, 0, INT64_MAX, seed, error) ||
+        !a.get_int("--budget", SearchOptions::DEFAULT_BUDGET, 1, 10000000, budget, error) ||
+        !a.get_int("--fights", 50, 1, 100000, fights, error)) {
         return usage_error(error);
+    }
+    SearchOptions search;
+    search.budget = static_cast<int>(budget);
+    if (a.has("--duel")) {
+        const DuelTable table =
+            PlannerDuel::run({SimPolicy::automatic, SimPolicy::greedy, SimPolicy::search},
+                             PlannerDuel::standard_cases(), static_cast<int>(fights), static_cast<uint64_t>(seed), search);
+        if (a.has("--json")) {
+            std::printf("%s\n", table.to_json().dump(2).c_str());
+        } else {
+            std::fputs(table.to_text().c_str(), stdout);
+        }
+        return 0;
     }
     const std::string mode = a.get("--mode", "tower");
     const std::string policy_name = a.get("--policy", "auto");
     const std::string sinner = a.get("--sinner");
     if (mode != "tower" && mode != "builder") return usage_error("--mode is tower or builder, not '" + mode + "'");
-    if (policy_name != "auto" && policy_name != "greedy") {
-        return usage_error("--policy is auto or greedy, not '" + policy_name + "'");
+    if (policy_name != "auto" && policy_name != "greedy" && policy_name != "search") {
+        return usage_error("--policy is auto, greedy or search, not '" + policy_name + "'");
     }
     if (!sinner.empty() && !known_sinner(sinner)) return usage_error("no Sinner is called '" + sinner + "'");
-    const SimPolicy policy = policy_name == "greedy" ? SimPolicy::greedy : SimPolicy::automatic;
+    const SimPolicy policy = policy_name == "greedy"   ? SimPolicy::greedy
+                             : policy_name == "search" ? SimPolicy::search
+                                                       : SimPolicy::automatic;
 
     ToolSession session;
     if (!session.open(a.get("--user-dir"), static_cast<uint64_t>(seed))) return 1;
     Game& game = session.game();
-    RunSimulator sim(game, policy);
+    RunSimulator sim(game, policy, search);
     SimReport report;
     report.mode = mode;
     report.policy = policy_name;

@@ -298,7 +298,7 @@ int RunSimulator::fight(const TurnWatcher& watch) {
         if (turns >= TURN_CAP) throw SimCapExceeded{"a battle went past " + std::to_string(TURN_CAP) + " turns"};
         battle.begin_turn();
         if (watch) watch(battle, false);
-        if (policy_ == SimPolicy::greedy) plan_greedy(battle);
+        plan_turn(policy_, battle, static_cast<uint64_t>(seed) * 1000003u + static_cast<uint64_t>(battle.turn), search_);
         battle.auto_assign();
         battle.resolve();
         ++turns;
@@ -307,6 +307,11 @@ int RunSimulator::fight(const TurnWatcher& watch) {
     }
     game_.on_battle_end(battle.result);
     return turns;
+}
+
+void RunSimulator::plan_turn(SimPolicy policy, BattleLogic& battle, uint64_t seed, const SearchOptions& search) {
+    if (policy == SimPolicy::greedy) plan_greedy(battle);
+    if (policy == SimPolicy::search) SearchPlanner::apply(battle, SearchPlanner::plan(battle, seed, search));
 }
 
 void RunSimulator::plan_greedy(BattleLogic& battle) {

@@ -14,6 +14,7 @@
 
 #include "combat/battle_logic.hpp"
 #include "combat/record.hpp"
+#include "combat/search_planner.hpp"
 #include "state/game.hpp"
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 enum class SimPolicy {
     automatic,  ///< the battle core's own automatic plan
     greedy,     ///< per die, the option with the best clash odds; a guard when every option loses badly
+    search,     ///< the search planner: whole plans tried on forks of the fight
 };
 
 /// The result of one simulated run.
@@ -76,7 +78,8 @@ public:
     /// A run that enters more rooms than this is an error.
     static constexpr int ROOM_CAP = 400;
 
-    RunSimulator(Game& game, SimPolicy policy) : game_(game), policy_(policy) {}
+    RunSimulator(Game& game, SimPolicy policy, const SearchOptions& search = {})
+        : game_(game), policy_(policy), search_(search) {}
 
     /// Plays one run of `mode` ("tower", or "builder" for `sinner`) to its end.
     /// Throws SimCapExceeded when a cap trips.
@@ -91,8 +94,13 @@ public:
 
     /// Plans every ally die of the current turn by the greedy rule.
     static void plan_greedy(BattleLogic& battle);
+    /// Plans the current turn by `policy` (nothing for automatic plans); `seed` feeds the search only.
+    static void plan_turn(SimPolicy policy, BattleLogic& battle, uint64_t seed,
+                          const SearchOptions& search = {});
 
-    static const char* policy_name(SimPolicy p) { return p == SimPolicy::greedy ? "greedy" : "auto"; }
+    static const char* policy_name(SimPolicy p) {
+        return p == SimPolicy::greedy ? "greedy" : p == SimPolicy::search ? "search" : "auto";
+    }
 
 private:
     int _choose_room(const std::vector<int>& choices);
@@ -108,6 +116,7 @@ private:
 
     Game& game_;
     SimPolicy policy_;
+    SearchOptions search_;
     bool run_over_ = false;
     bool run_won_ = false;
 };
