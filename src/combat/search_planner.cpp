@@ -44,7 +44,7 @@ public:
         if (!origin_.result.empty() || dice_.empty()) return out;
         for (size_t d : dice_) candidates_.push_back(_candidates(d));
         std::vector<Choice> plan = _opening();
-        double best = _evaluate(plan);
+        double best = _can_afford_one() ? _evaluate(plan) : 0.0;
         bool improved = true;
         while (improved && _can_afford_one()) {
             improved = false;

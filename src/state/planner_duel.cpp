@@ -9,7 +9,7 @@
 std::vector<DuelCase> PlannerDuel::standard_cases() {
     return {
         {2, "elite", 0.6}, {3, "guardian", 0.6}, {4, "elite", 0.6},  {5, "boss", 1.0},
-        {6, "elite", 0.7}, {8, "guardian", 0.8}, {9, "elite", 0.8}, {10, "boss", 1.0},
+        {6, "elite", 1.0}, {7, "fight", 1.0}, {8, "guardian", 1.0}, {9, "fight", 1.0}, {10, "boss", 1.0},
     };
 }
 
@@ -116,11 +116,13 @@ std::string DuelTable::to_text() const {
     for (size_t i = 0; i < cases.size(); ++i) {
         std::snprintf(buf, sizeof buf, "%5d  %-8s  %7.0f%%", cases[i].floor, cases[i].room.c_str(),
                       100.0 * cases[i].hp);
-        out += std::string(buf) + cells(scores[i]) + "\n";
+        out += buf;
+        out += cells(scores[i]) + "\n";
     }
     std::vector<DuelScore> totals;
     for (size_t p = 0; p < players.size(); ++p) totals.push_back(total(p));
     std::snprintf(buf, sizeof buf, "%-5s  %-8s  %8s", "all", "", "");
-    out += std::string(buf) + cells(totals) + "\n";
+    out += buf;
+    out += cells(totals) + "\n";
     return out;
 }
