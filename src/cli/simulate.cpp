@@ -15,7 +15,8 @@ namespace {
 
 const char* SIMULATE_USAGE =
     "Usage: gloamwright simulate --runs N [--mode tower|builder] [--sinner KEY] [--seed S]\n"
-    "                            [--policy auto|greedy|search] [--budget TURNS] [--json] [--user-dir DIR]\n"
+    "                            [--policy auto|greedy|search] [--difficulty gentle|standard|cruel]\n"
+    "                            [--budget TURNS] [--json] [--user-dir DIR]\n"
     "       gloamwright simulate --duel [--fights N] [--seed S] [--budget TURNS] [--json]\n"
     "  Plays N complete runs with a scripted player and reports how they went.\n"
     "  Builder runs use --sinner, or each Sinner in turn when it is not given.\n"
@@ -39,7 +40,8 @@ bool known_sinner(const std::string& key) {
 int run_simulate(const std::vector<std::string>& args) {
     ToolArgs a;
     std::string error;
-    if (!a.parse(args, {"--runs", "--mode", "--sinner", "--seed", "--policy", "--user-dir", "--budget", "--fights"},
+    if (!a.parse(args, {"--runs", "--mode", "--sinner", "--seed", "--policy", "--user-dir", "--budget", "--fights",
+                  "--difficulty"},
                  {"--json", "--help", "--duel"},
                  error)) {
         return usage_error(error);
@@ -70,6 +72,9 @@ int run_simulate(const std::vector<std::string>& args) {
     const std::string mode = a.get("--mode", "tower");
     const std::string policy_name = a.get("--policy", "auto");
     const std::string sinner = a.get("--sinner");
+    const std::string difficulty_key = a.get("--difficulty", "standard");
+    const std::optional<Difficulty> difficulty = Difficulties::from_key(difficulty_key);
+    if (!difficulty) return usage_error("--difficulty is gentle, standard or cruel, not '" + difficulty_key + "'");
     if (mode != "tower" && mode != "builder") return usage_error("--mode is tower or builder, not '" + mode + "'");
     if (policy_name != "auto" && policy_name != "greedy" && policy_name != "search") {
         return usage_error("--policy is auto, greedy or search, not '" + policy_name + "'");
@@ -82,10 +87,12 @@ int run_simulate(const std::vector<std::string>& args) {
     ToolSession session;
     if (!session.open(a.get("--user-dir"), static_cast<uint64_t>(seed))) return 1;
     Game& game = session.game();
+    game.difficulty = *difficulty;
     RunSimulator sim(game, policy, search);
     SimReport report;
     report.mode = mode;
     report.policy = policy_name;
+    report.difficulty = difficulty_key;
     report.seed = static_cast<uint64_t>(seed);
     try {
         for (int64_t i = 0; i < runs; ++i) {

@@ -5,6 +5,7 @@
 // The profile is saved whole, synchronously, at fixed moments (see each operation); runs are never
 // saved.
 
+#include "combat/difficulty.hpp"
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
 #include "combat/unit.hpp"
@@ -52,6 +53,7 @@ public:
 
     // ---- the run ---------------------------------------------------------------------------
     std::string mode;                          ///< "tower" or "builder"
+    Difficulty difficulty = Difficulty::standard;  ///< chosen when a climb starts; kept for the next one
     std::vector<std::unique_ptr<Unit>> party;  ///< the very units every battle of the run fights with
     int floor_num = 1;
     std::vector<std::string> gifts;

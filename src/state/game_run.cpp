@@ -94,7 +94,7 @@ std::string Game::enter_room(int id) {
 bool Game::room_cleared_is_guardian() const { return room == "guardian" || room == "boss"; }
 
 std::vector<std::unique_ptr<Unit>> Game::current_enemies() {
-    return Db::encounter(floors(), floor_num, room, mode == "builder", rng);
+    return Db::encounter(floors(), floor_num, room, mode == "builder", rng, difficulty);
 }
 
 Json Game::mods() const { return Db::merge_mods(gifts); }
@@ -230,7 +230,7 @@ void Game::on_battle_end(std::string_view result) {
     last_result = std::string(result);
     last_cinders = 0;
     if (result != "win") return;
-    last_cinders = Db::cinders_for(room, floor_num, rng);
+    last_cinders = Db::cinders_for(room, floor_num, rng, difficulty);
     cinders += last_cinders;
     Db::after_fight(party, mode == "builder" ? Forge::SOLO_AFTER_FIGHT : 0.05);
     if (!room_cleared_is_guardian()) {

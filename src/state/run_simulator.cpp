@@ -45,6 +45,19 @@ void SimReport::add(const RunOutcome& run) {
     cinders += run.cinders_earned;
     tokens += run.tokens_earned;
     wall_ms += run.wall_ms;
+    auto& who = by_sinner[run.sinner];
+    ++who.first;
+    who.second += run.won ? 1 : 0;
+    for (const RunOutcome::BossVisit& v : run.boss_hp) {
+        BossSums& b = boss_hp[v.floor];
+        ++b.runs;
+        b.hp_in += v.hp_in;
+        if (v.hp_out >= 0.0) ++b.wins, b.hp_out += v.hp_out;
+    }
+    if (run.won) {
+        for (const std::string& g : run.gifts) ++winner_gifts[g];
+        for (const std::string& id : run.ids) ++winner_ids[id];
+    }
 }
 
 Json SimReport::to_json(bool with_times) const {
@@ -61,6 +74,7 @@ Json SimReport::to_json(bool with_times) const {
     }
     Json out = {{"mode", mode},
                 {"policy", policy},
+                {"difficulty", difficulty},
                 {"seed", seed},
                 {"runs", runs},
                 {"win_rate", runs ? static_cast<double>(wins) / runs : 0.0},
@@ -72,6 +86,24 @@ Json SimReport::to_json(bool with_times) const {
                 {"tokens_per_run", runs ? static_cast<double>(tokens) / runs : 0.0},
                 {"top_loss_cause", top_cause},
                 {"top_loss_cause_runs", top}};
+    Json sinners = Json::object();
+    for (const auto& [who, rw] : by_sinner)
+        sinners[who.empty() ? "party" : who] =
+            Json{{"runs", rw.first}, {"win_rate", rw.first ? static_cast<double>(rw.second) / rw.first : 0.0}};
+    out["win_rate_by_sinner"] = sinners;
+    Json deaths = Json::array();
+    for (size_t f = 0; f < died.size(); ++f) deaths.push_back(died[f]);
+    out["death_floor_runs"] = deaths;
+    Json bosses = Json::array();
+    for (const auto& [floor, b] : boss_hp)
+        bosses.push_back(Json{{"floor", floor},
+                              {"runs", b.runs},
+                              {"hp_in_mean", b.runs ? b.hp_in / b.runs : 0.0},
+                              {"wins", b.wins},
+                              {"hp_left_mean", b.wins ? b.hp_out / b.wins : 0.0}});
+    out["boss_hp"] = bosses;
+    out["winner_gifts"] = winner_gifts;
+    out["winner_ids"] = winner_ids;
     if (with_times) out["wall_ms_per_run"] = runs ? wall_ms / runs : 0.0;
     return out;
 }
@@ -80,8 +112,9 @@ std::string SimReport::to_text() const {
     const Json j = to_json();
     char line[256];
     std::string out;
-    std::snprintf(line, sizeof line, "%d %s runs (policy %s, seed %llu): %.1f%% won\n", runs, mode.c_str(),
-                  policy.c_str(), static_cast<unsigned long long>(seed), 100.0 * j["win_rate"].get<double>());
+    std::snprintf(line, sizeof line, "%d %s runs (policy %s, %s, seed %llu): %.1f%% won\n", runs, mode.c_str(),
+                  policy.c_str(), difficulty.c_str(), static_cast<unsigned long long>(seed),
+                  100.0 * j["win_rate"].get<double>());
     out += line;
     out += "floor  reached  died there\n";
     for (const Json& f : j["floors"]) {
@@ -101,6 +134,46 @@ std::string SimReport::to_text() const {
                       j["top_loss_cause"].get<std::string>().c_str(), j["top_loss_cause_runs"].get<int>());
         out += line;
     }
+    if (by_sinner.size() > 1 || (by_sinner.size() == 1 && !by_sinner.begin()->first.empty())) {
+        out += "won by Sinner:";
+        for (const auto& [who, rw] : by_sinner) {
+            std::snprintf(line, sizeof line, " %s %.1f%% (%d)", who.empty() ? "party" : who.c_str(),
+                          rw.first ? 100.0 * rw.second / rw.first : 0.0, rw.first);
+            out += line;
+        }
+        out += "\n";
+    }
+    int most = 0;
+    for (int n : died) most = std::max(most, n);
+    if (most > 0) {
+        out += "deaths by floor:\n";
+        for (size_t f = 0; f < died.size(); ++f) {
+            std::snprintf(line, sizeof line, "%5zu  %5d  %s\n", f + 1, died[f],
+                          std::string(static_cast<size_t>(40.0 * died[f] / most + 0.5), '#').c_str());
+            out += line;
+        }
+    }
+    for (const auto& [floor, b] : boss_hp) {
+        std::snprintf(line, sizeof line,
+                      "boss of floor %d: %d runs arrived with %.1f%% HP on average; %d won it with %.1f%% left\n",
+                      floor, b.runs, b.runs ? 100.0 * b.hp_in / b.runs : 0.0, b.wins,
+                      b.wins ? 100.0 * b.hp_out / b.wins : 0.0);
+        out += line;
+    }
+    auto held = [&](const char* title, const std::map<std::string, int>& counts) {
+        if (counts.empty()) return;
+        std::vector<std::pair<int, std::string>> sorted;
+        for (const auto& [k, n] : counts) sorted.emplace_back(-n, k);
+        std::sort(sorted.begin(), sorted.end());
+        out += title;
+        for (const auto& [n, k] : sorted) {
+            std::snprintf(line, sizeof line, " %s %d", k.c_str(), -n);
+            out += line;
+        }
+        out += "\n";
+    };
+    held("winners held gifts:", winner_gifts);
+    held("winners' IDs:", winner_ids);
     return out;
 }
 
@@ -125,6 +198,11 @@ RunOutcome RunSimulator::play_run(const std::string& mode, const std::string& si
         const std::string type = game_.enter_room(_choose_room(choices));
         _play_room(type, out);
     }
+    out.sinner = mode == "builder" ? sinner : "";
+    out.gifts = game_.gifts;
+    for (const auto& u : game_.party) out.ids.push_back(mode == "builder" ? sinner : u->id);
+    out.boss_hp = std::move(boss_hp_);
+    boss_hp_.clear();
     game_.map = Json::object();
     out.won = run_won_;
     out.tokens_earned = game_.tokens - tokens_before;
@@ -283,6 +361,7 @@ void RunSimulator::_treasure(RunOutcome& out) {
 // ---- battles -----------------------------------------------------------------------------------
 
 int RunSimulator::fight(const TurnWatcher& watch) {
+    if (game_.room == "boss") boss_hp_.push_back({game_.floor_num, _party_health(), -1.0});
     BattleLogic battle;
     std::vector<Unit*> allies;
     for (const auto& u : game_.party) allies.push_back(u.get());
@@ -305,6 +384,7 @@ int RunSimulator::fight(const TurnWatcher& watch) {
         for (size_t i = 0; i < Sin::ALL.size(); ++i) game_.resources[std::string(Sin::ALL[i])] = battle.res[i];
         if (watch) watch(battle, true);
     }
+    if (game_.room == "boss" && battle.result == "win" && !boss_hp_.empty()) boss_hp_.back().hp_out = _party_health();
     game_.on_battle_end(battle.result);
     return turns;
 }

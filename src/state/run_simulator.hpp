@@ -32,6 +32,7 @@ enum class SimPolicy {
 /// The result of one simulated run.
 struct RunOutcome {
     bool won = false;           ///< tower cleared, or build forged
+    std::string sinner;         ///< builder runs: the Sinner who climbed; "" in the tower
     int floor_reached = 1;      ///< the highest floor stood on
     int death_floor = 0;        ///< 0 when the run was not lost
     std::string death_room;     ///< room type of the lost battle
@@ -39,12 +40,23 @@ struct RunOutcome {
     int64_t cinders_earned = 0;
     int64_t tokens_earned = 0;
     double wall_ms = 0.0;
+    /// Each boss room entered: its floor, the party's mean HP ratio on entering it and, when won, on
+    /// leaving it (before the after-fight heal); -1 when lost.
+    struct BossVisit {
+        int floor = 0;
+        double hp_in = 0.0;
+        double hp_out = -1.0;
+    };
+    std::vector<BossVisit> boss_hp;
+    std::vector<std::string> gifts;               ///< held at the end
+    std::vector<std::string> ids;                 ///< the party's IDs (builder: the Sinner's key)
 };
 
 /// Sums of many runs.
 struct SimReport {
     std::string mode;
     std::string policy;
+    std::string difficulty = "standard";
     uint64_t seed = 0;
     int runs = 0;
     int wins = 0;
@@ -57,6 +69,17 @@ struct SimReport {
     int64_t tokens = 0;
     double wall_ms = 0.0;
     std::map<std::string, int> causes;  ///< "floor F room" -> lost runs
+    std::map<std::string, std::pair<int, int>> by_sinner;  ///< Sinner ("" for the tower) -> runs, wins
+    /// Boss floor -> runs entering it, summed HP ratio on entering, runs winning it, summed HP ratio left.
+    struct BossSums {
+        int runs = 0;
+        double hp_in = 0.0;
+        int wins = 0;
+        double hp_out = 0.0;
+    };
+    std::map<int, BossSums> boss_hp;
+    std::map<std::string, int> winner_gifts;               ///< gift -> won runs that held it
+    std::map<std::string, int> winner_ids;                 ///< ID -> won runs that had it in the party
 
     void add(const RunOutcome& run);
     /// The same figures as one JSON object. Wall times are left out when `with_times` is false,
@@ -115,6 +138,7 @@ private:
     void _gain_cinders(int64_t before, RunOutcome& out) const;
 
     Game& game_;
+    std::vector<RunOutcome::BossVisit> boss_hp_;  // of the run being played
     SimPolicy policy_;
     SearchOptions search_;
     bool run_over_ = false;
