@@ -4,8 +4,8 @@
 #include "combat/battle_logic.hpp"
 #include "combat/db.hpp"
 #include "combat/search_planner.hpp"
-#include "data/roster.hpp"
-#include "state/planner_duel.hpp"
+#include "content/roster.hpp"
+#include "sim/planner_duel.hpp"
 
 #include <benchmark/benchmark.h>
 
