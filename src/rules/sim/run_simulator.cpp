@@ -1,6 +1,7 @@
 #include "sim/run_simulator.hpp"
 
 #include "combat/db.hpp"
+#include "sim/run_values.hpp"
 #include "content/events.hpp"
 #include "content/floor_map.hpp"
 #include "content/forge.hpp"
@@ -225,6 +226,16 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
         return -1;
     };
     const int cheapest = game_.mode == "builder" ? 55 + 4 * game_.floor_num : 60 + 3 * game_.floor_num;
+    if (policy_ == SimPolicy::search) {
+        const RunSituation s = _situation(cheapest);
+        int best = choices.front();
+        double best_value = -1e18;
+        for (int id : choices) {
+            const double v = RunValues::room(rec_str(FloorMap::node(game_.map, id), "type"), s);
+            if (v > best_value) best_value = v, best = id;
+        }
+        return best;
+    }
     std::vector<std::string> order;
     if (_party_health() < HURT) order.push_back("rest");
     if (game_.cinders >= cheapest) order.push_back("shop");
@@ -233,6 +244,32 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
         if (int id = first_of(t); id >= 0) return id;
     }
     return choices.front();
+}
+
+RunSituation RunSimulator::_situation(int64_t cheapest) const {
+    RunSituation s;
+    s.health = _party_health();
+    for (const auto& u : game_.party) s.any_fallen = s.any_fallen || !u->alive();
+    s.cinders = game_.cinders;
+    s.cheapest_card = cheapest;
+    s.builder = game_.mode == "builder";
+    return s;
+}
+
+size_t RunSimulator::_best_gift(const std::vector<std::string>& gifts) const {
+    if (policy_ != SimPolicy::search) return 0;
+    size_t best = 0;
+    for (size_t i = 1; i < gifts.size(); ++i)
+        if (RunValues::gift(gifts[i], game_.party) > RunValues::gift(gifts[best], game_.party)) best = i;
+    return best;
+}
+
+size_t RunSimulator::_best_offer(const std::vector<Json>& offers) const {
+    if (policy_ != SimPolicy::search) return 0;
+    size_t best = 0;
+    for (size_t i = 1; i < offers.size(); ++i)
+        if (RunValues::offer(offers[i]) > RunValues::offer(offers[best])) best = i;
+    return best;
 }
 
 void RunSimulator::_gain_cinders(int64_t before, RunOutcome& out) const {
@@ -271,7 +308,7 @@ bool RunSimulator::_after_battle(RunOutcome& out) {
     if (game_.mode == "builder") {
         if (guardian || elite || game_.rng.randf() < 0.6) {
             std::vector<Json> offers = Forge::offers(game_.build, game_.floor_num + (elite ? 2 : 0), game_.rng);
-            if (!offers.empty()) game_.apply_offer(offers.front());
+            if (!offers.empty()) game_.apply_offer(offers[_best_offer(offers)]);
         }
         if (guardian && game_.exit_door && game_.floor_num >= EXIT_DOOR_FROM) {
             run_won_ = true;
@@ -279,7 +316,7 @@ bool RunSimulator::_after_battle(RunOutcome& out) {
         }
     } else if (guardian || elite || game_.rng.randf() < 0.35) {
         std::vector<std::string> gifts = game_.gift_choices(3);
-        if (!gifts.empty()) game_.gifts.push_back(gifts.front());
+        if (!gifts.empty()) game_.gifts.push_back(gifts[_best_gift(gifts)]);
     }
     if (guardian) game_.advance_floor();
     return true;
@@ -287,11 +324,12 @@ bool RunSimulator::_after_battle(RunOutcome& out) {
 
 void RunSimulator::_upgrade(int floor_bonus) {
     std::vector<Json> offers = Forge::offers(game_.build, game_.floor_num + floor_bonus, game_.rng);
-    if (!offers.empty()) game_.apply_offer(offers.front());
+    if (!offers.empty()) game_.apply_offer(offers[_best_offer(offers)]);
 }
 
 void RunSimulator::_rest() {
-    if (_party_health() < REST_HEALS) {
+    const bool heals = policy_ == SimPolicy::search ? RunValues::rest_heals(_situation(0)) : _party_health() < REST_HEALS;
+    if (heals) {
         Db::heal_party(game_.party, game_.rest_heal(), 0.35);
     } else if (game_.mode == "builder") {
         _upgrade(0);
@@ -308,7 +346,17 @@ void RunSimulator::_event(RunOutcome& out) {
         if (game_.cinders >= rec_int(rec_obj(choice, "fx"), "cost")) affordable.push_back(&choice);
     }
     if (affordable.empty()) return;
-    const Json& choice = *affordable[game_.rng.pick_index(affordable.size())];
+    size_t pick = 0;
+    if (policy_ == SimPolicy::search) {
+        const RunSituation s = _situation(0);
+        for (size_t i = 1; i < affordable.size(); ++i)
+            if (RunValues::outcome(rec_obj(*affordable[i], "fx"), s) >
+                RunValues::outcome(rec_obj(*affordable[pick], "fx"), s))
+                pick = i;
+    } else {
+        pick = game_.rng.pick_index(affordable.size());
+    }
+    const Json& choice = *affordable[pick];
     const int64_t before = game_.cinders;
     const Json report = game_.apply_fx(rec_obj(choice, "fx"));
     _gain_cinders(before, out);
@@ -331,7 +379,19 @@ void RunSimulator::_shop() {
         Db::heal_party(game_.party, 0.3, 0.3);
     }
     if (shop.contains("items") && shop["items"].is_array()) {
-        for (Json& item : shop["items"]) {
+        // The search player buys the cards it values most first; the others left to right.
+        std::vector<Json*> items;
+        for (Json& item : shop["items"]) items.push_back(&item);
+        if (policy_ == SimPolicy::search) {
+            auto worth = [&](const Json* item) {
+                return item->contains("gift") ? RunValues::gift(rec_str(*item, "gift"), game_.party)
+                                              : RunValues::offer(rec_obj(*item, "offer"));
+            };
+            std::stable_sort(items.begin(), items.end(),
+                             [&](const Json* a, const Json* b) { return worth(a) > worth(b); });
+        }
+        for (Json* entry : items) {
+            Json& item = *entry;
             const int64_t price = rec_int(item, "price");
             if (rec_bool(item, "sold") || game_.cinders < price) continue;
             game_.cinders -= price;

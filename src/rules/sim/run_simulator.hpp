@@ -16,6 +16,7 @@
 #include "combat/record.hpp"
 #include "combat/search_planner.hpp"
 #include "run/game.hpp"
+#include "sim/run_values.hpp"
 
 #include <cstdint>
 #include <map>
@@ -135,6 +136,10 @@ private:
     void _treasure(RunOutcome& out);
     void _upgrade(int floor_bonus);
     double _party_health() const;
+    // The search player's value estimates away from battle (the other players keep their rules).
+    RunSituation _situation(int64_t cheapest) const;
+    size_t _best_gift(const std::vector<std::string>& gifts) const;
+    size_t _best_offer(const std::vector<Json>& offers) const;
     void _gain_cinders(int64_t before, RunOutcome& out) const;
 
     Game& game_;
