@@ -270,6 +270,12 @@ void Battle::_build_hud() {
     ab->set_tooltip("Fill every empty die with a skill and target. (A)");
     ab->pressed.connect(weak().token(), [this] { _on_auto(); });
     auto_button = brow->add(std::move(ab));
+    auto hb = UI::button("HINT", UI::col("8a7a96"), 17);
+    hb->set_name("HintButton");
+    hb->set_size_flags_h(SIZE_EXPAND_FILL);
+    hb->set_tooltip("Plan every die as a strong player would; change any of it before the clash. (H)");
+    hb->pressed.connect(weak().token(), [this] { _on_hint(); });
+    hint_button = brow->add(std::move(hb));
     auto sb = UI::button("1x", UI::col("8a7a96"), 17);
     sb->set_name("SpeedButton");
     sb->set_min_size(Vec2(80, 44));
@@ -278,6 +284,7 @@ void Battle::_build_hud() {
     speed_button = brow->add(std::move(sb));
     clash_button->set_disabled(true);
     auto_button->set_disabled(true);
+    hint_button->set_disabled(true);
 }
 
 void Battle::_refresh_header() {
