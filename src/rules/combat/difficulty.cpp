@@ -2,11 +2,12 @@
 
 namespace {
 
-// Chosen from the balance report of the search player (simulate --table): it clears the tower on
-// "Gentle" about half the time and on "Cruel" rarely.
-constexpr DifficultyMods GENTLE{0.8, -1, 0, 125};
+// Chosen from the balance report (simulate --table). The search player clears the tower on
+// "Standard" nearly always, so "Cruel" is set where it still wins now and then (about one climb in
+// twenty), and "Gentle" where a player who only ever presses AUTO clears it about half the time.
+constexpr DifficultyMods GENTLE{0.8, -2, -1, 125};
 constexpr DifficultyMods STANDARD{};
-constexpr DifficultyMods CRUEL{1.2, 1, 0, 80};
+constexpr DifficultyMods CRUEL{1.6, 3, 1, 80};
 
 }  // namespace
 
@@ -49,9 +50,9 @@ std::string_view Difficulties::name(Difficulty d) {
 std::string_view Difficulties::blurb(Difficulty d) {
     switch (d) {
         case Difficulty::gentle:
-            return "Enemies have 20% less HP and one level less; rooms pay 25% more cinders.";
+            return "Enemies: 20% less HP, 2 levels lower, 1 die fewer. Rooms pay 25% more cinders.";
         case Difficulty::cruel:
-            return "Enemies have 20% more HP and one level more; rooms pay 20% fewer cinders.";
+            return "Enemies: 60% more HP, 3 levels higher, 1 more die. Rooms pay 20% fewer cinders.";
         case Difficulty::standard:
             break;
     }
