@@ -15,3 +15,14 @@ std::string fmt(const char* format, A... args) {
     std::snprintf(out.data(), out.size() + 1, format, args...);
     return out;
 }
+
+/// The text as a sentence: a full stop added unless it already ends in one (or in ! or ?).
+inline std::string sentence(std::string text) {
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
+    return text;
+}
+
+/// "1 token", "5 tokens": a count with its noun, plural unless the count is one.
+inline std::string count_of(long long n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n == 1 || n == -1 ? "" : "s");
+}

@@ -1,10 +1,7 @@
 #include "sim/run_simulator.hpp"
 
-#include "combat/db.hpp"
-#include "sim/run_values.hpp"
-#include "content/events.hpp"
 #include "content/floor_map.hpp"
-#include "content/forge.hpp"
+#include "sim/run_values.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -17,10 +14,7 @@ constexpr double REST_HEALS = 0.75;  // below this a rest heals instead of level
 constexpr int EXIT_DOOR_FROM = 7;
 constexpr double LOSING_BADLY = 0.25;  // clash odds below which a guard is better than an attack
 constexpr int GREEDY_TRIALS = 100;     // enough to rank two options; the planning preview uses more
-
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
+constexpr uint64_t CHOICE_SALT = 0x9e3779b97f4a7c15ULL;  // keeps the choice sequence apart from the game's
 
 }  // namespace
 
@@ -184,31 +178,47 @@ RunOutcome RunSimulator::play_run(const std::string& mode, const std::string& si
     const auto started = std::chrono::steady_clock::now();
     RunOutcome out;
     const int64_t tokens_before = game_.tokens;
-    if (mode == "builder") {
-        game_.new_builder_run(sinner);
-    } else {
-        game_.new_tower_run();
-    }
-    run_over_ = false;
-    run_won_ = false;
-    for (int rooms = 0; !run_over_; ++rooms) {
-        if (rooms >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
-        out.floor_reached = std::max(out.floor_reached, game_.floor_num);
-        const std::vector<int> choices = FloorMap::choices(game_.map);
-        if (choices.empty()) throw SimCapExceeded{"a map left the party with nowhere to go"};
-        const std::string type = game_.enter_room(_choose_room(choices));
-        _play_room(type, out);
+    start_run(mode, sinner);
+    for (int rooms = 0; play_room(out); ++rooms) {
+        if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
     }
     out.sinner = mode == "builder" ? sinner : "";
     out.gifts = game_.gifts;
     for (const auto& u : game_.party) out.ids.push_back(mode == "builder" ? sinner : u->id);
     out.boss_hp = std::move(boss_hp_);
     boss_hp_.clear();
-    game_.map = Json::object();
+    game_.end_run();
     out.won = run_won_;
     out.tokens_earned = game_.tokens - tokens_before;
     out.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     return out;
+}
+
+void RunSimulator::start_run(const std::string& mode, const std::string& sinner) {
+    if (mode == "builder") {
+        game_.new_builder_run(sinner);
+    } else {
+        game_.new_tower_run();
+    }
+    // Seeded from a copy, so that the game's own sequence is the one a player's run would see.
+    Rng peek = game_.rng;
+    choice_rng_.seed_with(peek.next_u64() ^ CHOICE_SALT);
+    run_over_ = false;
+    run_won_ = false;
+    moves.clear();
+}
+
+bool RunSimulator::play_room(RunOutcome& out) {
+    if (run_over_) return false;
+    out.floor_reached = std::max(out.floor_reached, game_.floor_num);
+    const std::vector<int> choices = FloorMap::choices(game_.map);
+    if (choices.empty()) throw SimCapExceeded{"a map left the party with nowhere to go"};
+    const int id = _choose_room(choices);
+    moves.push_back("room " + std::to_string(id));
+    const std::string type = game_.enter_room(id);
+    _play_room(type, out);
+    out.floor_reached = std::max(out.floor_reached, game_.floor_num);
+    return !run_over_;
 }
 
 double RunSimulator::_party_health() const {
@@ -225,9 +235,8 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
         }
         return -1;
     };
-    const int cheapest = game_.mode == "builder" ? 55 + 4 * game_.floor_num : 60 + 3 * game_.floor_num;
     if (policy_ == SimPolicy::search) {
-        const RunSituation s = _situation(cheapest);
+        const RunSituation s = _situation();
         int best = choices.front();
         double best_value = -1e18;
         for (int id : choices) {
@@ -238,7 +247,7 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
     }
     std::vector<std::string> order;
     if (_party_health() < HURT) order.push_back("rest");
-    if (game_.cinders >= cheapest) order.push_back("shop");
+    if (game_.cinders >= game_.cheapest_price()) order.push_back("shop");
     for (const char* t : {"fight", "event", "treasure", "elite", "rest", "shop", "guardian", "boss"}) order.push_back(t);
     for (const std::string& t : order) {
         if (int id = first_of(t); id >= 0) return id;
@@ -246,12 +255,12 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
     return choices.front();
 }
 
-RunSituation RunSimulator::_situation(int64_t cheapest) const {
+RunSituation RunSimulator::_situation() const {
     RunSituation s;
     s.health = _party_health();
     for (const auto& u : game_.party) s.any_fallen = s.any_fallen || !u->alive();
     s.cinders = game_.cinders;
-    s.cheapest_card = cheapest;
+    s.cheapest_card = game_.cheapest_price();
     s.builder = game_.mode == "builder";
     return s;
 }
@@ -278,8 +287,7 @@ void RunSimulator::_gain_cinders(int64_t before, RunOutcome& out) const {
 
 void RunSimulator::_play_room(const std::string& type, RunOutcome& out) {
     if (FloorMap::is_battle(type)) {
-        out.battle_turns.push_back(fight());
-        run_over_ = !_after_battle(out);
+        _battle(out);
     } else if (type == "rest") {
         _rest();
     } else if (type == "event") {
@@ -291,6 +299,11 @@ void RunSimulator::_play_room(const std::string& type, RunOutcome& out) {
     }
 }
 
+void RunSimulator::_battle(RunOutcome& out) {
+    out.battle_turns.push_back(fight());
+    run_over_ = !_after_battle(out);
+}
+
 bool RunSimulator::_after_battle(RunOutcome& out) {
     out.cinders_earned += game_.last_cinders;
     if (game_.last_result != "win") {
@@ -298,154 +311,130 @@ bool RunSimulator::_after_battle(RunOutcome& out) {
         out.death_room = game_.room;
         return false;
     }
-    const bool guardian = game_.room_cleared_is_guardian();
-    const bool elite = game_.room == "elite";
-    if (guardian && game_.is_final_floor()) {
+    if (game_.run_over()) {
         // Forging is the look editor's business, after the run: the build is ready, the run is won.
         run_won_ = true;
         return false;
     }
-    if (game_.mode == "builder") {
-        if (guardian || elite || game_.rng.randf() < 0.6) {
-            std::vector<Json> offers = Forge::offers(game_.build, game_.floor_num + (elite ? 2 : 0), game_.rng);
-            if (!offers.empty()) game_.apply_offer(offers[_best_offer(offers)]);
-        }
-        if (guardian && game_.exit_door && game_.floor_num >= EXIT_DOOR_FROM) {
-            run_won_ = true;
-            return false;
-        }
-    } else if (guardian || elite || game_.rng.randf() < 0.35) {
-        std::vector<std::string> gifts = game_.gift_choices(3);
-        if (!gifts.empty()) game_.gifts.push_back(gifts[_best_gift(gifts)]);
+    const BattleReward reward = game_.roll_reward();
+    if (!reward.offers.empty()) {
+        const size_t pick = _best_offer(reward.offers);
+        game_.apply_offer(reward.offers[pick]);
+        moves.push_back("pick " + std::to_string(pick));
+    } else if (!reward.gifts.empty()) {
+        const size_t pick = _best_gift(reward.gifts);
+        game_.take_gift(reward.gifts[pick]);
+        moves.push_back("pick " + std::to_string(pick));
     }
-    if (guardian) game_.advance_floor();
+    if (game_.room_cleared_is_guardian() && game_.exit_door && game_.floor_num >= EXIT_DOOR_FROM) {
+        moves.push_back("exit door");
+        run_won_ = true;
+        return false;
+    }
+    game_.move_on();
     return true;
 }
 
-void RunSimulator::_upgrade(int floor_bonus) {
-    std::vector<Json> offers = Forge::offers(game_.build, game_.floor_num + floor_bonus, game_.rng);
-    if (!offers.empty()) game_.apply_offer(offers[_best_offer(offers)]);
+void RunSimulator::_upgrade() {
+    std::vector<Json> offers = game_.room_upgrades();
+    if (!offers.empty()) {
+        const size_t pick = _best_offer(offers);
+        game_.apply_offer(offers[pick]);
+        moves.push_back("pick " + std::to_string(pick));
+    }
 }
 
 void RunSimulator::_rest() {
-    const bool heals = policy_ == SimPolicy::search ? RunValues::rest_heals(_situation(0)) : _party_health() < REST_HEALS;
+    const bool heals = policy_ == SimPolicy::search ? RunValues::rest_heals(_situation()) : _party_health() < REST_HEALS;
     if (heals) {
-        Db::heal_party(game_.party, game_.rest_heal(), 0.35);
+        game_.rest();
+        moves.push_back("rest");
     } else if (game_.mode == "builder") {
-        _upgrade(0);
+        moves.push_back("train");
+        _upgrade();
     } else {
-        game_.add_levels(1);
+        game_.steel();
+        moves.push_back("steel");
     }
 }
 
 void RunSimulator::_event(RunOutcome& out) {
-    const Json& event = Events::pick(game_.rng, game_.events_seen);
-    game_.events_seen.push_back(rec_str(event, "id"));
-    std::vector<const Json*> affordable;
-    for (const Json& choice : rec_arr(event, "choices")) {
-        if (game_.cinders >= rec_int(rec_obj(choice, "fx"), "cost")) affordable.push_back(&choice);
+    const Json& event = game_.start_event();
+    std::vector<size_t> affordable;
+    const Json& choices = rec_arr(event, "choices");
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (game_.can_choose(choices[i])) affordable.push_back(i);
     }
     if (affordable.empty()) return;
     size_t pick = 0;
     if (policy_ == SimPolicy::search) {
-        const RunSituation s = _situation(0);
-        for (size_t i = 1; i < affordable.size(); ++i)
-            if (RunValues::outcome(rec_obj(*affordable[i], "fx"), s) >
-                RunValues::outcome(rec_obj(*affordable[pick], "fx"), s))
+        const RunSituation s = _situation();
+        pick = affordable.front();
+        for (size_t i : affordable)
+            if (RunValues::outcome(rec_obj(choices[i], "fx"), s) > RunValues::outcome(rec_obj(choices[pick], "fx"), s))
                 pick = i;
     } else {
-        pick = game_.rng.pick_index(affordable.size());
+        pick = affordable[choice_rng_.pick_index(affordable.size())];
     }
-    const Json& choice = *affordable[pick];
+    moves.push_back("choice " + std::to_string(pick));
     const int64_t before = game_.cinders;
-    const Json report = game_.apply_fx(rec_obj(choice, "fx"));
+    const Json report = game_.choose(choices[pick]);
     _gain_cinders(before, out);
-    if (const std::string fight_room = rec_str(report, "fight"); !fight_room.empty()) {
-        game_.room = fight_room;
-        out.battle_turns.push_back(fight());
-        run_over_ = !_after_battle(out);
+    if (!rec_str(report, "fight").empty()) {
+        _battle(out);
     } else if (rec_bool(report, "upgrade")) {
-        _upgrade(1);
+        _upgrade();
     }
 }
 
 void RunSimulator::_shop() {
-    if (game_.shop.empty()) game_.make_shop();
-    Json& shop = game_.shop;
-    const int64_t mend = rec_int(shop, "mend");
-    if (_party_health() < REST_HEALS && !rec_bool(shop, "mended") && game_.cinders >= mend) {
-        game_.cinders -= mend;
-        shop["mended"] = true;
-        Db::heal_party(game_.party, 0.3, 0.3);
+    game_.open_shop();
+    if (_party_health() < REST_HEALS && game_.mend()) moves.push_back("mend");
+    const Json& items = rec_arr(game_.shop, "items");
+    std::vector<size_t> order;
+    for (size_t i = 0; i < items.size(); ++i) order.push_back(i);
+    // The search player buys the cards it values most first; the others left to right.
+    if (policy_ == SimPolicy::search) {
+        std::vector<double> worth;
+        for (const Json& item : items)
+            worth.push_back(item.contains("gift") ? RunValues::gift(rec_str(item, "gift"), game_.party)
+                                                  : RunValues::offer(rec_obj(item, "offer")));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return worth[a] > worth[b]; });
     }
-    if (shop.contains("items") && shop["items"].is_array()) {
-        // The search player buys the cards it values most first; the others left to right.
-        std::vector<Json*> items;
-        for (Json& item : shop["items"]) items.push_back(&item);
-        if (policy_ == SimPolicy::search) {
-            auto worth = [&](const Json* item) {
-                return item->contains("gift") ? RunValues::gift(rec_str(*item, "gift"), game_.party)
-                                              : RunValues::offer(rec_obj(*item, "offer"));
-            };
-            std::stable_sort(items.begin(), items.end(),
-                             [&](const Json* a, const Json* b) { return worth(a) > worth(b); });
-        }
-        for (Json* entry : items) {
-            Json& item = *entry;
-            const int64_t price = rec_int(item, "price");
-            if (rec_bool(item, "sold") || game_.cinders < price) continue;
-            game_.cinders -= price;
-            item["sold"] = true;
-            if (item.contains("gift")) {
-                const std::string gift = rec_str(item, "gift");
-                if (!contains(game_.gifts, gift)) game_.gifts.push_back(gift);
-            } else {
-                game_.apply_offer(rec_obj(item, "offer"));
-            }
-        }
+    for (size_t i : order) {
+        if (game_.buy(i)) moves.push_back("buy " + std::to_string(i));
     }
-    game_.shop = Json::object();
+    game_.leave_shop();
 }
 
 void RunSimulator::_treasure(RunOutcome& out) {
     const int64_t before = game_.cinders;
-    game_.cinders += 20 + 2 * game_.floor_num;
-    if (game_.mode == "builder") {
-        _upgrade(1);
-    } else {
-        game_.apply_fx(Json{{"gift", 1}});
-    }
+    if (game_.open_treasure().upgrade) _upgrade();
     _gain_cinders(before, out);
 }
 
 // ---- battles -----------------------------------------------------------------------------------
 
 int RunSimulator::fight(const TurnWatcher& watch) {
-    if (game_.room == "boss") boss_hp_.push_back({game_.floor_num, _party_health(), -1.0});
     BattleLogic battle;
-    std::vector<Unit*> allies;
-    for (const auto& u : game_.party) allies.push_back(u.get());
-    const int64_t seed = static_cast<int64_t>(game_.rng.next_u64() >> 1);
-    battle.setup(allies, game_.current_enemies(), game_.mods(), seed);
-    // Sin resources carry over from earlier fights of the run.
-    for (size_t i = 0; i < Sin::ALL.size(); ++i) {
-        auto it = game_.resources.find(std::string(Sin::ALL[i]));
-        if (it != game_.resources.end()) battle.res[i] = std::max(battle.res[i], it->second);
-    }
+    game_.start_battle(battle);
+    if (game_.room == "boss") boss_hp_.push_back({game_.floor_num, _party_health(), -1.0});
     int turns = 0;
     while (battle.result.empty()) {
         if (turns >= TURN_CAP) throw SimCapExceeded{"a battle went past " + std::to_string(TURN_CAP) + " turns"};
         battle.begin_turn();
         if (watch) watch(battle, false);
-        plan_turn(policy_, battle, static_cast<uint64_t>(seed) * 1000003u + static_cast<uint64_t>(battle.turn), search_);
+        // Seeded by the fight's own state (read from a copy), so the plans replay with the fight.
+        Rng peek = battle.rng;
+        plan_turn(policy_, battle, peek.next_u64(), search_);
         battle.auto_assign();
         battle.resolve();
         ++turns;
-        for (size_t i = 0; i < Sin::ALL.size(); ++i) game_.resources[std::string(Sin::ALL[i])] = battle.res[i];
+        game_.after_turn(battle);
         if (watch) watch(battle, true);
     }
     if (game_.room == "boss" && battle.result == "win" && !boss_hp_.empty()) boss_hp_.back().hp_out = _party_health();
-    game_.on_battle_end(battle.result);
+    game_.finish_battle(battle);
     return turns;
 }
 

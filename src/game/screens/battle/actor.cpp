@@ -113,7 +113,7 @@ void Actor::_build_hud() {
     dice_row->set_min_size({0, 40});
     dice_row->set_mouse_filter(MouseFilter::IGNORE);
 
-    state_label = hud->add(hud_label("", 13, UI::GOLD, 0));
+    state_label = hud->add(hud_label("", 17, UI::GOLD, 0));
     state_label->set_name("State");
     state_label->set_font(UI::title_font());
     state_label->set_align(HAlign::CENTER);
@@ -122,12 +122,13 @@ void Actor::_build_hud() {
     auto* name_row = hud->make<Row>(4.0f);
     name_row->set_name("NameRow");
     name_row->set_mouse_filter(MouseFilter::IGNORE);
-    name_label = name_row->add(hud_label(unit->is_ally ? "" : UI::upper(unit->name), 13, UI::INK, 4));
+    // Allies carry their names too: six of them in a line are otherwise told apart only by figure.
+    name_label = name_row->add(hud_label(UI::upper(unit->name), 16, UI::INK, 4));
     name_label->set_name("Name");
     name_label->set_font(UI::title_font());
     name_label->set_clip_text(true);
     name_label->set_size_flags_h(SIZE_EXPAND_FILL);
-    hp_label = name_row->add(hud_label("", 12, UI::INK, 4));
+    hp_label = name_row->add(hud_label("", 15, UI::INK, 4));
     hp_label->set_name("Hp");
 
     auto bar = UI::bar(unit->is_ally ? ALLY_HP : ENEMY_HP, 9);
@@ -146,9 +147,17 @@ void Actor::_build_hud() {
 
 void Actor::_place_hud() {
     if (!hud || !unit) return;
-    const float floor_w = unit->is_ally ? 96.0f : 170.0f;
+    const float floor_w = unit->is_ally ? 132.0f : 210.0f;
     const float w = std::max(floor_w, 44.0f * static_cast<float>(unit->dice));
     hud_top = -box.y * 0.97f - (unit->is_ally ? 80.0f : 96.0f);
+    // A long name steps its font down until it fits beside the HP number instead of being cut.
+    if (name_label && hp_label) {
+        hp_label->set_text(std::to_string(unit->max_hp));
+        const float room = w - hp_label->minimum_size().x - 4;
+        name_label->set_clip_text(false);
+        for (int size = 16; size > 11 && name_label->minimum_size().x > room; --size) name_label->set_font_size(size - 1);
+        name_label->set_clip_text(true);
+    }
     hud->set_min_size({w, 0});
     hud->set_size({w, hud->minimum_size().y});
     hud->set_position({-w * 0.5f, hud_top});
@@ -266,7 +275,7 @@ std::unique_ptr<Node> Actor::_status_chip(const std::string& name, const StatusS
         sq->set_mouse_filter(MouseFilter::IGNORE);
         row->add(std::move(sq));
     }
-    auto pot = hud_label(std::to_string(rec.pot), 12, UI::lightened(sc, 0.3f), 3);
+    auto pot = hud_label(std::to_string(rec.pot), 15, UI::lightened(sc, 0.3f), 3);
     pot->set_font(UI::title_font());
     pot->set_size_flags_v(SIZE_SHRINK_CENTER);
     row->add(std::move(pot));
@@ -285,7 +294,7 @@ void Actor::refresh() {
     for (auto& c : status_row->children()) discard(c.get());
     if (unit->uses_sp) {
         const Rgba c = unit->sp >= 20 ? SP_HIGH : unit->sp <= -20 ? SP_LOW : UI::DIM;
-        auto sp = hud_label(fmt_int("SP%+d", unit->sp), 11, c, 3);
+        auto sp = hud_label(fmt_int("SP%+d", unit->sp), 15, c, 3);
         sp->set_name("Sp");
         sp->set_size_flags_v(SIZE_SHRINK_CENTER);
         status_row->add(std::move(sp));
@@ -296,7 +305,7 @@ void Actor::refresh() {
     }
     if (unit->shield > 0) status_row->add(_status_chip("protection", StatusStack{unit->shield, 1}, "guard"));
     if (unit->perm_power > 0) {
-        auto pp = hud_label(fmt_int("+%dP", unit->perm_power), 11, PERM_POWER, 0);
+        auto pp = hud_label(fmt_int("+%dP", unit->perm_power), 15, PERM_POWER, 0);
         pp->set_name("PermPower");
         pp->set_size_flags_v(SIZE_SHRINK_CENTER);
         status_row->add(std::move(pp));

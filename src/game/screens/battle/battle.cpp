@@ -84,13 +84,7 @@ Battle::Battle() : Node("Battle") {
 
     _build_hud();
 
-    std::vector<Unit*> party;
-    for (auto& u : g.party) party.push_back(u.get());
-    logic.setup(party, g.current_enemies(), g.mods());
-    for (int i = 0; i < Sin::COUNT; ++i) {
-        auto it = g.resources.find(Sin::ALL[static_cast<size_t>(i)]);
-        if (it != g.resources.end()) logic.res[static_cast<size_t>(i)] = std::max(logic.res[static_cast<size_t>(i)], it->second);
-    }
+    g.start_battle(logic);
     _place_units();
 
     _log(fmt("[color=%s]%s[/color] — %s", UI::hex(UI::GOLD).c_str(), _room_title().c_str(),
@@ -141,10 +135,21 @@ std::vector<Vec2> Battle::enemy_homes(int m, float w, float h) {
     return out;
 }
 
+float Battle::weight_scale(const Unit& u) {
+    if (u.is_ally) return 1.0f;
+    // A field's ordinary enemies stay near their usual size as their floors add HP; a guardian or
+    // a boss, with several times their HP, stands over them, the last boss tallest of all.
+    constexpr float USUAL_HP = 150.0f, MAX_SCALE = 2.6f;
+    float s = std::max(1.0f, std::sqrt(static_cast<float>(std::max(1, u.max_hp)) / USUAL_HP));
+    if (u.name.rfind("Elite ", 0) == 0) s *= 1.12f;
+    return std::min(s, MAX_SCALE);
+}
+
 Vec2 Battle::box_for(const Unit& u) {
     if (u.is_ally) return {150, 222};
-    if (TextureRef tex = UIViews::unit_texture(u); tex && tex->width() <= 64) return {150, 150};
-    return u.dice > 1 ? Vec2(330, 330) : Vec2(230, 215);
+    const float k = weight_scale(u);
+    if (TextureRef tex = UIViews::unit_texture(u); tex && tex->width() <= 64) return Vec2(150, 150) * k;
+    return (u.dice > 1 ? Vec2(330, 330) : Vec2(230, 215)) * std::min(k, 1.6f);
 }
 
 void Battle::_place_units() {
@@ -276,7 +281,10 @@ void Battle::_build_hud() {
     hb->set_tooltip("Plan every die as a strong player would; change any of it before the clash. (H)");
     hb->pressed.connect(weak().token(), [this] { _on_hint(); });
     hint_button = brow->add(std::move(hb));
-    auto sb = UI::button("1x", UI::col("8a7a96"), 17);
+    // The speed the player chose stays for the rest of the run.
+    const int kept = game().battle_speed;
+    speed_mult = kept == 2 || kept == 4 ? kept : 1;
+    auto sb = UI::button(fmt("%dx", static_cast<int>(speed_mult)), UI::col("8a7a96"), 17);
     sb->set_name("SpeedButton");
     sb->set_min_size(Vec2(80, 44));
     sb->set_tooltip("Animation speed");
@@ -292,7 +300,8 @@ void Battle::_refresh_header() {
     header->set_text(UI::upper(fmt("FLOOR %d · %s", g.floor_num, g.floor_name().c_str())));
     std::string mode = "Tower";
     if (g.mode != "tower") mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
-    sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(), logic.turn));
+    sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(),
+                          std::max(1, logic.turn)));  // the intro runs before turn 1 starts
 }
 
 void Battle::_clear(Node* n) {
@@ -447,10 +456,20 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold) 
     if (wl) wl->queue_free();
 }
 
+void Battle::_process(double dt) { clock_ += dt; }
+
 void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, bool big, int line) {
     Actor* a = _actor(u);
     if (!a) return;
     journal.push_back("popup " + text);
+    // Words over one unit queue up: each waits a beat after the one before and rises a little
+    // higher, so a burst of statuses reads as words instead of one smear.
+    PopupLane& lane = popup_lanes_[u];
+    const bool queued = lane.free_at > clock_;
+    lane.stack = queued ? (lane.stack + 1) % 4 : 0;
+    const double delay = queued ? lane.free_at - clock_ : 0.0;
+    lane.free_at = std::max(clock_, lane.free_at) + _t(line > 0 ? 0.08 : 0.16);
+
     auto h = UI::heading(text, size, col);
     h->set_outline(static_cast<float>(std::max(6, size / 4)), Rgba(0, 0, 0, 0.85f));
     h->set_z(460);
@@ -466,6 +485,9 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
         // Under the damage number: its place is only known roughly, so keep to the middle.
         r1 = 0;
         r2 = 48.0f + 22.0f * static_cast<float>(line - 1);
+    } else if (lane.stack > 0) {
+        r1 = (lane.stack % 2 ? 34.0f : -34.0f);
+        r2 = -30.0f * static_cast<float>(lane.stack);
     }
     const float x = r1 + 20.0f * a->dir;
     const float y = -a->box.y * (big || line > 0 ? 0.75f : 0.6f) + r2;
@@ -473,6 +495,11 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
     const float s0 = big ? 1.9f : 1.4f;
     p->set_scale(Vec2(s0, s0));
     Tween& tw = p->create_tween();
+    if (delay > 0) {
+        p->set_alpha(0);
+        tw.interval(delay);
+        tw::alpha(tw, p, 1.0f, 0.01);
+    }
     tw::scale(tw, p, Vec2(1, 1), 0.12).set_trans(Trans::BACK).set_ease(Ease::OUT);
     tw.interval(0.25);
     tw::position(tw, p, p->position() - Vec2(0, 46), 0.55).set_trans(Trans::QUAD).set_ease(Ease::OUT);

@@ -93,7 +93,10 @@ public:
     /// Home points of n allies (or enemies) on a W x H screen.
     static std::vector<Vec2> ally_homes(int n, float w, float h);
     static std::vector<Vec2> enemy_homes(int m, float w, float h);
-    /// The actor box of a unit.
+    /// How much larger than an ordinary enemy a unit is drawn: 1 for allies and the common run of
+    /// enemies, up to 2.6 for the heaviest boss.
+    static float weight_scale(const Unit& u);
+    /// The actor box of a unit, scaled by its weight.
     static Vec2 box_for(const Unit& u);
 
     // ---- planning ------------------------------------------------------------------------------
@@ -148,7 +151,15 @@ public:
     /// Empties a row at once for lookups and layout; the old children are freed at the frame's end.
     static void _clear(Node* n);
 
+protected:
+    void _process(double dt) override;
+
 private:
+    /// When a unit's next popup may show, and how high the present burst has stacked.
+    struct PopupLane {
+        double free_at = 0;
+        int stack = 0;
+    };
     Task _open();
     Task _intro();
     void _build_hud();
@@ -156,4 +167,6 @@ private:
     TweenRef cam_tween_;
     std::string gifts_tooltip_;
     int hitstop_guard_ = 0;
+    double clock_ = 0;  ///< game time since the screen opened
+    std::map<const Unit*, PopupLane> popup_lanes_;
 };

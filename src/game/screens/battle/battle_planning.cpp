@@ -7,6 +7,8 @@
 #include "combat/status.hpp"
 #include "screens/battle/actor.hpp"
 #include "screens/battle/battle_arrows.hpp"
+#include "run/game.hpp"
+#include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
@@ -115,6 +117,7 @@ void Battle::_on_hint() {
 
 void Battle::_on_speed() {
     speed_mult = speed_mult >= 4.0 ? 1.0 : speed_mult * 2.0;
+    game().battle_speed = static_cast<int>(speed_mult);
     speed_button->set_text(fmt("%dx", static_cast<int>(speed_mult)));
 }
 

@@ -66,35 +66,7 @@ void Battle::_on_fight() {
 }
 
 void Battle::_count_stats(const std::vector<BattleEvent>& records) {
-    Game& g = game();
-    auto add = [&](const char* name) {
-        g.add_stat(name);
-        journal.push_back(std::string("stat ") + name);
-    };
-    for (const BattleEvent& e : records) {
-        switch (e.t) {
-            case EventType::CLASH:
-                if (e.winner && e.winner->is_ally) add("clash_wins");
-                break;
-            case EventType::STAGGER:
-                if (e.unit && !e.unit->is_ally) add("staggers");
-                break;
-            case EventType::DIE:
-                if (e.unit && !e.unit->is_ally) add("kills");
-                break;
-            case EventType::STATUS:
-                if (e.src && e.src->is_ally && e.unit && !e.unit->is_ally) add("statuses");
-                break;
-            case EventType::EGO:
-                add("ego");
-                break;
-            case EventType::RESONANCE:
-                add("resonance");
-                break;
-            default:
-                break;
-        }
-    }
+    for (const std::string& name : game().count_turn(records)) journal.push_back("stat " + name);
 }
 
 TaskRef Battle::play_records(std::vector<BattleEvent> records, bool finish) {
@@ -145,8 +117,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
     TaskRef home = start(_disengage());
     co_await home;
     for (auto& [unit, actor] : actors) actor->refresh();
-    Game& g = game();
-    for (int s = 0; s < Sin::COUNT; ++s) g.resources[Sin::ALL[static_cast<size_t>(s)]] = logic.res[static_cast<size_t>(s)];
+    game().carry_resources(logic);
     if (!logic.result.empty()) {
         TaskRef end = start(_end_battle());
         co_await end;
@@ -172,7 +143,7 @@ Task Battle::_end_battle() {
                                        UI::col("ff6b6b"), 1.3));
         co_await banner;
     }
-    g.on_battle_end(result);
+    g.finish_battle(logic);
     std::string next = NEXT_SCREEN;
     if (!has_screen(next)) next = std::string(UI::MAIN_MENU);
     if (!has_screen(next)) next = "kit";

@@ -9,6 +9,7 @@
 #include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
+#include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
 #include "run/game.hpp"
@@ -120,9 +121,7 @@ std::string MainMenu::missions_line(int n) {
 
 std::string MainMenu::draw_line(int64_t tokens) {
     if (tokens <= 0) return "Spend tokens on new IDs";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "Spend %lld tokens on new IDs", static_cast<long long>(tokens));
-    return buf;
+    return "Spend " + count_of(static_cast<long long>(tokens), "token") + " on new IDs";
 }
 
 std::string MainMenu::update_text(const Json& feed) {

@@ -78,8 +78,8 @@ protected:
 
 // ---- building ------------------------------------------------------------------------------------
 
-TEST_F(ActorTest, AllyShowsNoNameEnemyShowsItsNameInCapitals) {
-    EXPECT_EQ(ally->name_label->text(), "");
+TEST_F(ActorTest, AllyAndEnemyShowTheirNamesInCapitals) {
+    EXPECT_EQ(ally->name_label->text(), UI::upper(ally_unit->name));
     EXPECT_EQ(enemy->name_label->text(), UI::upper(enemy_unit->name));
     EXPECT_EQ(ally->dir, 1.0f);
     EXPECT_EQ(enemy->dir, -1.0f);
@@ -95,7 +95,7 @@ TEST_F(ActorTest, HudWidthAndPlacementFollowSideAndDice) {
         int dice;
         float width;
     };
-    for (Case c : {Case{true, 1, 96}, Case{true, 3, 132}, Case{false, 1, 170}, Case{false, 5, 220}}) {
+    for (Case c : {Case{true, 1, 132}, Case{true, 4, 176}, Case{false, 1, 210}, Case{false, 5, 220}}) {
         SCOPED_TRACE(std::to_string(c.dice));
         auto u = c.ally ? Unit::from_id("koi_base", Roster::ids()["koi_base"]) : Db::make_enemy("rat", 1);
         u->dice = c.dice;

@@ -2,6 +2,7 @@
 
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
+#include "ui/ui.hpp"
 
 #include <SDL.h>
 
@@ -65,6 +66,68 @@ TEST_F(BattleTest, PlacesUnitsByTheFieldRule) {
     EXPECT_EQ(Battle::background_for(10, has({"battle_5"})), "battle_5");
     EXPECT_EQ(Battle::background_for(1, has({"battle_1"})), "battle_1");
     EXPECT_EQ(Battle::background_for(5, has({"battle_1", "battle_2"})), "battle");
+}
+
+TEST_F(BattleTest, BossesStandOverTheFieldByTheirWeight) {
+    // Enemies at the levels their floors give them: an ordinary one keeps its size, an elite grows
+    // a little, the floor-5 boss a lot and the floor-10 boss most.
+    const auto rat = Db::make_enemy("rat", 3);
+    const auto hound = Db::make_enemy("hound", 9);
+    const auto warden = Db::make_enemy("bell_warden", 5);
+    const auto clock = Db::make_enemy("clockmaker", 10);
+    warden->max_hp = 707;
+    clock->max_hp = 1386;
+    auto elite = Db::make_enemy("hound", 5);
+    elite->name = "Elite " + elite->name;
+    EXPECT_FLOAT_EQ(Battle::weight_scale(*rat), 1.0f);
+    EXPECT_LT(Battle::weight_scale(*hound), 1.2f);
+    EXPECT_GT(Battle::weight_scale(*elite), 1.05f);
+    EXPECT_GT(Battle::weight_scale(*warden), 1.8f);
+    EXPECT_GT(Battle::weight_scale(*clock), Battle::weight_scale(*warden) + 0.2f);
+    EXPECT_LE(Battle::weight_scale(*clock), 2.6f);
+    EXPECT_GT(Battle::box_for(*clock).y, 2 * Battle::box_for(*rat).y);
+}
+
+TEST_F(BattleTest, TheChosenSpeedStaysForTheRestOfTheRun) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->speed_button->text(), "1x");
+    h().press("SpeedButton");
+    h().press("SpeedButton");
+    EXPECT_EQ(b->speed_mult, 4.0);
+    b = open_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->speed_mult, 4.0);
+    EXPECT_EQ(b->speed_button->text(), "4x");
+    // A new run starts at the usual speed again.
+    game().new_tower_run();
+    b = open_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->speed_mult, 1.0);
+}
+
+TEST_F(BattleTest, PopupsOverOneUnitQueueInTimeAndSpace) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    const Unit* u = b->logic.enemies.front();
+    const size_t before = b->world->children().size();
+    for (const char* word : {"STAGGER", "RUPTURE 1", "FATAL 2"}) b->_popup(u, word, UI::GOLD);
+    std::vector<Label*> words;
+    for (size_t i = before; i < b->world->children().size(); ++i)
+        if (auto* l = dynamic_cast<Label*>(b->world->children()[i].get())) words.push_back(l);
+    ASSERT_EQ(words.size(), 3u);
+    h().step();
+    // The first shows at once; the others wait their turn, each higher than the one before.
+    EXPECT_GT(words[0]->alpha(), 0.5f);
+    EXPECT_EQ(words[1]->alpha(), 0.0f);
+    EXPECT_EQ(words[2]->alpha(), 0.0f);
+    EXPECT_LT(words[1]->position().y, words[0]->position().y + 20);
+    EXPECT_LT(words[2]->position().y, words[1]->position().y);
+    h().run_for(0.2);
+    EXPECT_GT(words[1]->alpha(), 0.5f);
+    EXPECT_EQ(words[2]->alpha(), 0.0f);
+    h().run_for(0.2);
+    EXPECT_GT(words[2]->alpha(), 0.5f);
 }
 
 TEST_F(BattleTest, EnemyDieWithNothingPlannedTakesFirstOptionAndAims) {

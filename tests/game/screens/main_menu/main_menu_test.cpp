@@ -68,7 +68,7 @@ TEST_F(MainMenuTest, MissionsSubLineAndBadgeFollowTheClaimableCount) {
 
 TEST_F(MainMenuTest, DrawLineAndChipShowTheTokens) {
     const std::pair<int64_t, std::string> cases[] = {{0, "Spend tokens on new IDs"}, {300, "Spend 300 tokens on new IDs"},
-                                                     {1, "Spend 1 tokens on new IDs"}};
+                                                     {1, "Spend 1 token on new IDs"}};
     for (const auto& [tokens, line] : cases) {
         game().tokens = tokens;
         ASSERT_NE(open_menu(0.2), nullptr);

@@ -184,7 +184,11 @@ TEST_F(MapTest, TreasureInATowerRunNamesTheGiftGained) {
     h().run_for(0.3);
     ASSERT_EQ(game().gifts.size(), 1u);
     const std::string name = rec_str(rec_obj(Db::GIFTS, game().gifts[0]), "name");
-    EXPECT_NE(text_of(h().find("TreasureText")).find(" and " + name), std::string::npos);
+    const std::string text = text_of(h().find("TreasureText"));
+    EXPECT_NE(text.find(" and " + name), std::string::npos);
+    // The gift's own sentence ends the text: one full stop, never two.
+    EXPECT_EQ(text.find(".."), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '.');
     h().press("Continue");
     h().run_for(0.2);
     EXPECT_EQ(m->open_panel(), nullptr);
