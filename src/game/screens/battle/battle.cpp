@@ -160,7 +160,16 @@ void Battle::_place_units() {
         actor->set_home(home);
         actor->set_name(std::string(u->is_ally ? "Ally" : "Enemy") + "_" + u->name);
         actor->die_clicked.connect(weak().token(), [this](Slot* d) { _on_die(d); });
-        actor->die_hovered.connect(weak().token(), [this](Slot*) { _refresh_info(); });
+        actor->die_hovered.connect(weak().token(), [this](Slot* d) {
+            hovered = d;
+            _refresh_info();
+            _draw_arrows();
+        });
+        actor->die_left.connect(weak().token(), [this](Slot* d) {
+            if (hovered != d) return;
+            hovered = nullptr;
+            _draw_arrows();
+        });
         actors[u] = actor;
     };
     std::vector<Vec2> ah = ally_homes(static_cast<int>(logic.allies.size()), W, H);
@@ -407,7 +416,7 @@ Task Battle::_intro() {
 
 // ---- banners and popups -----------------------------------------------------------------------
 
-Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold) {
+Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, float top_frac) {
     journal.push_back("banner " + title);
     auto layer = std::make_unique<Node>("Banner");
     layer->set_size(Vec2(W, H));
@@ -415,7 +424,7 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold) 
     layer->set_mouse_filter(MouseFilter::IGNORE);
     layer->set_alpha(0.0f);
     Node* l = add(std::move(layer));
-    const float top = 0.36f * H;
+    const float top = top_frac * H;
     auto* strip = l->make<ColorRect>(Rgba(0, 0, 0, 0.72f), Vec2(W, 120));
     strip->set_position(Vec2(0, top));
     strip->set_mouse_filter(MouseFilter::IGNORE);
