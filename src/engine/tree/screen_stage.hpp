@@ -74,6 +74,20 @@ public:
 
     void set_focus(Node* n);
     Node* focus() const { return focus_.get(); }
+    /// Whether the focus ring shows: after the focus moved by keys or the pad, until the next
+    /// pointer press.
+    bool focus_visible() const { return focus_visible_ && focus_.get() != nullptr; }
+    /// Moves the focus as the keys and the pad do and shows the ring.
+    void focus_by_keys(Node* n);
+    /// The topmost visible focus scope (null: the screen root).
+    Node* focus_scope();
+    /// The focusable, visible elements of the active scope, in drawing order.
+    void focus_candidates(std::vector<Node*>& out);
+    /// Moves the focus to the nearest candidate in a direction (dx, dy each -1, 0 or 1); the first
+    /// candidate when nothing is focused. False when there is nowhere to go.
+    bool move_focus(int dx, int dy);
+    /// Moves the focus to the next (or previous) candidate in tree order, wrapping.
+    bool focus_next(bool backwards);
 
     // ---- tooltips ----------------------------------------------------------------------------
     bool tooltip_visible() const { return tip_shown_; }
@@ -107,6 +121,7 @@ private:
     void _pointer_event(const InputEvent& ev);
     void _key_event(const InputEvent& ev);
     void _update_tooltip(double real_dt);
+    bool _navigate(const InputEvent& ev);
     void _draw_items(Canvas& canvas, const std::vector<Item>& items);
 
     Vec2 design_;
@@ -125,6 +140,7 @@ private:
     std::vector<NodeRef> hits_, hovered_, scratch_;
     NodeRef captured_;
     NodeRef focus_;
+    bool focus_visible_ = false;
     Cursor cursor_ = Cursor::ARROW;
 
     NodeRef tip_node_;
