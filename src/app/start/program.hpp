@@ -14,6 +14,8 @@
 class AudioBackend;
 class Fx;
 class Game;
+class Prefs;
+class SettingsStore;
 class Sfx;
 class Stage;
 class Updater;
@@ -38,6 +40,8 @@ public:
     Game& game() { return *game_; }
     Fx& fx() { return *fx_; }
     Sfx& sfx() { return *sfx_; }
+    /// The player's settings (settings.json beside the profile), the command line's overrides applied.
+    Prefs& prefs() { return *prefs_; }
 
 private:
     /// --battle: a fresh run on the asked floor, standing in the asked room.
@@ -50,4 +54,6 @@ private:
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<Sfx> sfx_;
     std::unique_ptr<Fx> fx_;
+    std::unique_ptr<SettingsStore> settings_store_;
+    std::unique_ptr<Prefs> prefs_;
 };

@@ -76,10 +76,7 @@ bool MainLoop::handle_event(const SDL_Event& e) {
         return true;
     }
     InputEvent ev;
-    if (input_from_sdl(e, ev) || pad_input_.from_sdl(e, ev)) {
-        if (ev.type == InputType::KEY_DOWN && key_filter_ && key_filter_(ev)) return true;
-        stage_.input(ev);
-    }
+    if (input_from_sdl(e, ev) || pad_input_.from_sdl(e, ev)) stage_.input(ev);
     return true;
 }
 

@@ -22,9 +22,6 @@ public:
 
     /// Called once per frame before the stage advances (HTTP results, audio upkeep).
     void set_before_frame(std::function<void()> fn) { before_ = std::move(fn); }
-    /// Called with every key press before the stage sees it (window keys such as F11); true keeps
-    /// it from the stage.
-    void set_key_filter(std::function<bool(const InputEvent&)> fn) { key_filter_ = std::move(fn); }
     /// Vsync as the renderer was made, and the frame cap (frames a second; 0 = none) kept by
     /// sleeping when vsync is off or does not hold the rate.
     void set_frame_cap(int fps) { frame_cap_ = fps < 0 ? 0 : fps; }
@@ -54,7 +51,6 @@ private:
     Stage& stage_;
     Canvas canvas_;
     std::function<void()> before_;
-    std::function<bool(const InputEvent&)> key_filter_;
     std::function<void()> window_changed_;
     PadInput pad_input_;
     std::vector<SDL_GameController*> pads_;

@@ -54,7 +54,7 @@ void Stage::frame(double real_dt) {
     if (real_dt < 0) real_dt = 0;
     advance_engine_frame();
     ++frames_;
-    double game_dt = real_dt * time_scale_;
+    double game_dt = paused_ ? 0.0 : real_dt * time_scale_;
     real_time_ += real_dt;
     game_time_ += game_dt;
 
@@ -90,6 +90,17 @@ void Stage::frame(double real_dt) {
     _collect();
     _update_hover();
     _update_tooltip(real_dt);
+}
+
+void Stage::refresh_text() {
+    auto again = [](Node& n) {
+        n.update_min_size();
+        n.queue_layout();
+    };
+    if (screen_) screen_->walk(again);
+    if (pending_) pending_->walk(again);
+    overlay_->walk(again);
+    tip_text_.clear();
 }
 
 void Stage::_collect() {
@@ -295,6 +306,7 @@ void Stage::_pointer_event(const InputEvent& in) {
 }
 
 void Stage::_key_event(const InputEvent& ev) {
+    if (ev.type == InputType::KEY_DOWN && key_filter && key_filter(ev)) return;
     if (Node* f = focus_.get()) {
         if (!f->is_visible_in_tree()) {
             set_focus(nullptr);

@@ -7,6 +7,7 @@
 #include "tree/node.hpp"
 #include "draw/text.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     double time_scale() const { return time_scale_; }
     void set_time_scale(double s) { time_scale_ = s < 0 ? 0 : s; }
     double game_time() const { return game_time_; }
+    /// While paused game time stands still (tweens, game timers, tasks, effects); real time and
+    /// the pointer go on, so a pause menu works.
+    void set_paused(bool on) { paused_ = on; }
+    bool paused() const { return paused_; }
     double real_time() const { return real_time_; }
     uint64_t frames() const { return frames_; }
 
@@ -52,6 +57,8 @@ public:
     void frame(double real_dt);
     /// Draws the screen, the overlay and the tooltip.
     void draw(Canvas& canvas);
+    /// Measures and lays out every element again (after the text scale changed).
+    void refresh_text();
     /// Elements laid out by the last frame (0 when nothing changed).
     int last_layout_count() const { return last_layout_; }
     /// Elements drawn by the last draw.
@@ -95,6 +102,9 @@ public:
     /// Where the tooltip box is drawn (kept on screen).
     Rect tooltip_rect() const { return tip_rect_; }
 
+    /// Sees every key press first (keys that work everywhere: mute, fullscreen); true keeps it
+    /// from the elements.
+    std::function<bool(const InputEvent&)> key_filter;
     /// A key press no element took (after the screen root had its chance).
     Signal<const InputEvent&> unhandled_key;
 
@@ -127,6 +137,7 @@ private:
     Vec2 design_;
     std::unique_ptr<Node> screen_, pending_, overlay_;
     double time_scale_ = 1.0, game_time_ = 0, real_time_ = 0;
+    bool paused_ = false;
     uint64_t frames_ = 0;
     int last_layout_ = 0, last_drawn_ = 0;
     bool quit_ = false;
