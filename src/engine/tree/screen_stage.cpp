@@ -331,6 +331,8 @@ void Stage::_key_event(const InputEvent& ev) {
 
 bool Stage::_navigate(const InputEvent& ev) {
     if (ev.ctrl() || ev.alt()) return false;
+    // A pad has no pointer: its A with nothing focused finds the first control instead.
+    if (ev.from_pad() && ev.key == SDLK_RETURN && !focus_.get()) return focus_next(false);
     switch (ev.key) {
         case SDLK_TAB: return focus_next(ev.shift());
         case SDLK_UP: return move_focus(0, -1);

@@ -1,4 +1,5 @@
 #include "screens/draw.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "content/progress.hpp"
 #include "content/roster.hpp"
@@ -44,6 +45,7 @@ void DrawScreen::install() {
 }
 
 DrawScreen::DrawScreen() : Node("DrawScreen") {
+    PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
 

@@ -1,4 +1,5 @@
 #include "screens/team.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
@@ -52,6 +53,7 @@ void TeamScreen::install() {
 }
 
 TeamScreen::TeamScreen() : Node("TeamScreen") {
+    PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
     focus_ = Roster::ORDER.front();

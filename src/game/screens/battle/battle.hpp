@@ -41,6 +41,7 @@ public:
     std::map<const Unit*, Actor*> actors;  ///< every unit's element; owned by `world`
     Slot* selected = nullptr;              ///< the allied die being planned
     bool busy = true;                      ///< planning input is ignored while set
+    bool pause_wanted = false;             ///< the pause key came during playback: pause after the step
     double speed_mult = 1.0;               ///< playback speed: 1, 2 or 4
     std::vector<Actor*> engaged;           ///< actors away from home, each once, in joining order
     float cam_zoom = 1.0f;

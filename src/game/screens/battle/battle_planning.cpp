@@ -1,6 +1,7 @@
 // Planning: the player gives each allied die a skill card and an enemy die to aim at.
 
 #include "screens/battle/battle.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "combat/sin.hpp"
 #include "combat/status.hpp"
@@ -45,6 +46,10 @@ void Battle::_new_turn() {
     arrows->show();
     _set_controls(true);
     _refresh_all();
+    if (pause_wanted) {
+        pause_wanted = false;
+        PauseMenu::open(this, true);
+    }
 }
 
 void Battle::_set_controls(bool on) {
@@ -109,6 +114,13 @@ void Battle::_on_speed() {
 
 bool Battle::_unhandled_key(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN) return false;
+    if (ev.from_pad()) {
+        // The pad's A presses what has the focus; X fills the plan and Y clashes.
+        if (ev.pad_button == SDL_CONTROLLER_BUTTON_X) _on_auto();
+        else if (ev.pad_button == SDL_CONTROLLER_BUTTON_Y) _on_fight();
+        else return false;
+        return true;
+    }
     switch (ev.key) {
         case SDLK_SPACE:
         case SDLK_RETURN:
