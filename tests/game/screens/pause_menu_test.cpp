@@ -8,6 +8,7 @@
 #include "screens/pause_menu.hpp"
 #include "screen_fixture.hpp"
 #include "ui/settings_panel.hpp"
+#include "tree/theme.hpp"
 
 #include <cstdlib>
 
@@ -174,4 +175,31 @@ TEST_F(PauseMenuTest, DuringPlaybackThePauseWaitsForTheEndOfTheStep) {
     const double t2 = h().stage().game_time();
     h().run_for(1.0);
     EXPECT_DOUBLE_EQ(h().stage().game_time(), t2);
+}
+
+// Every screen has a control the keys reach first, and the ring around it shows.
+TEST_F(PauseMenuTest, TheFocusRingShowsOnEveryScreen) {
+    const char* screens[] = {"main_menu", "team", "map", "battle", "interlude", "draw", "missions", "forge_pick", "editor"};
+    for (const char* name : screens) {
+        SCOPED_TRACE(name);
+        game().new_tower_run();
+        game().new_map();
+        ASSERT_TRUE(h().open(name));
+        h().run_for(2.5);
+        h().press_key(SDLK_TAB);
+        Node* f = h().stage().focus();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(h().stage().focus_visible());
+        h().render();
+        // The ring's top edge, just above the control's middle.
+        const Rect r = f->global_rect();
+        const int x = static_cast<int>(r.x + r.w / 2);
+        const int y = static_cast<int>(r.y - theme().focus_ring_gap + 1.5f);
+        if (x >= 0 && x < 1920 && y >= 0 && y < 1080) {
+            const Rgba px = h().pixel(x, y);
+            EXPECT_GT(px.r, 0.7f) << f->name();
+            EXPECT_GT(px.g, 0.55f) << f->name();
+        }
+        shot(std::string("focus_") + name + ".png");
+    }
 }
