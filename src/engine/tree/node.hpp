@@ -285,6 +285,10 @@ public:
     /// focusable elements inside the topmost visible scope, and keys nobody took end there (a
     /// modal panel). Without any, the screen root is the scope.
     bool focus_scope() const { return focus_scope_; }
+    /// Where the keys and the pad start when nothing has the focus yet (the screen's main control);
+    /// without one they start at the first control.
+    bool default_focus() const { return default_focus_; }
+    void set_default_focus(bool on) { default_focus_ = on; }
     void set_focus_scope(bool on) { focus_scope_ = on; }
     /// Offered every key press that the focused element did not take while this element is the
     /// active focus scope (or the screen root); true takes it.
@@ -328,6 +332,7 @@ private:
     bool processing_ = false;
     bool hovered_ = false;
     bool focus_scope_ = false;
+    bool default_focus_ = false;
     std::function<bool(const InputEvent&)> key_handler_;
     MouseFilter filter_ = MouseFilter::PASS;  // a plain holder; widgets choose their own
     Cursor cursor_ = Cursor::ARROW;

@@ -413,14 +413,22 @@ void Stage::focus_candidates(std::vector<Node*>& out) {
     out = std::move(found);
 }
 
+Node* Stage::_first_focus(const std::vector<Node*>& c, bool backwards) {
+    for (Node* n : c)
+        if (n->default_focus()) return n;
+    return backwards ? c.back() : c.front();
+}
+
 bool Stage::focus_next(bool backwards) {
     std::vector<Node*> c;
     focus_candidates(c);
     if (c.empty()) return false;
     auto at = std::find(c.begin(), c.end(), focus_.get());
-    size_t i;
-    if (at == c.end()) i = backwards ? c.size() - 1 : 0;
-    else i = (static_cast<size_t>(at - c.begin()) + (backwards ? c.size() - 1 : 1)) % c.size();
+    if (at == c.end()) {
+        focus_by_keys(_first_focus(c, backwards));
+        return true;
+    }
+    const size_t i = (static_cast<size_t>(at - c.begin()) + (backwards ? c.size() - 1 : 1)) % c.size();
     focus_by_keys(c[i]);
     return true;
 }
@@ -431,7 +439,7 @@ bool Stage::move_focus(int dx, int dy) {
     if (c.empty()) return false;
     Node* from = focus_.get();
     if (!from || std::find(c.begin(), c.end(), from) == c.end()) {
-        focus_by_keys(c.front());
+        focus_by_keys(_first_focus(c, false));
         return true;
     }
     const Rect fr = from->global_rect();

@@ -137,6 +137,8 @@ private:
     void _key_event(const InputEvent& ev);
     void _update_tooltip(double real_dt);
     bool _navigate(const InputEvent& ev);
+    /// Where the focus starts among candidates: the default one, else the first (last backwards).
+    Node* _first_focus(const std::vector<Node*>& c, bool backwards);
     void _draw_items(Canvas& canvas, const std::vector<Item>& items);
 
     Vec2 design_;

@@ -287,6 +287,7 @@ void TeamScreen::show_details(const std::string& sinner) {
 void TeamScreen::_build_start(Node* parent) {
     auto* b = parent->make<Button>();
     b->set_name("Climb");
+    b->set_default_focus(true);
     b->set_min_size(Vec2(360, 0));
     b->set_size_flags_v(SIZE_FILL);
     const Rgba bg = UI::blended(UI::darkened(UI::ACCENT, 0.55f), 0.25f, Rgba::hex("0d0a12"));

@@ -166,3 +166,19 @@ TEST(Focus, TheRingShowsAfterKeysAndGoesWithTheNextClick) {
     EXPECT_FALSE(g.h.stage().focus_visible());
     EXPECT_EQ(g.h.pixel(x, y), before);
 }
+
+TEST(Focus, KeysStartAtTheScreensDefaultControl) {
+    for (SDL_Keycode k : {SDLK_TAB, SDLK_DOWN, SDLK_LEFT}) {
+        Grid g;
+        g.b[4]->set_default_focus(true);
+        g.h.press_key(k);
+        EXPECT_EQ(g.focus(), g.b[4]) << SDL_GetKeyName(k);
+    }
+    Grid g;
+    g.b[4]->set_default_focus(true);
+    g.h.press_pad(SDL_CONTROLLER_BUTTON_A);  // a pad's A with nothing focused finds the control first
+    EXPECT_EQ(g.focus(), g.b[4]);
+    EXPECT_EQ(g.presses[4], 0);
+    g.h.press_pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(g.presses[4], 1);
+}

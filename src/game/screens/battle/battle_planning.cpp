@@ -178,6 +178,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     const bool chosen = selected && selected->skill == skill;
     auto b = std::make_unique<Button>();
     b->set_name(fmt("Card%d", number));
+    b->set_default_focus(number == 1);
     b->set_min_size(Vec2(200, 196));
     b->set_clip_children(true);
     StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::col("0b0810")),

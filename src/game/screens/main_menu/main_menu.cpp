@@ -357,6 +357,7 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
         return holder;
     }
     hit->set_cursor(Cursor::HAND);
+    hit->set_default_focus(primary);
     Weak<Panel> wf = face->weak_as<Panel>();
     Weak<Node> wa = arrow->weak();
     auto slide = [wf, wa, acc, primary](bool in) {
