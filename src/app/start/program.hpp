@@ -14,6 +14,8 @@
 class AudioBackend;
 class Fx;
 class Game;
+class MusicOutput;
+class MusicPlayer;
 class Prefs;
 class SettingsStore;
 class Sfx;
@@ -42,6 +44,9 @@ public:
     Sfx& sfx() { return *sfx_; }
     /// The player's settings (settings.json beside the profile), the command line's overrides applied.
     Prefs& prefs() { return *prefs_; }
+    /// The music player; screens reach it through MusicCues (stinger, duck, set_volume,
+    /// set_muted).
+    MusicPlayer& music() { return *music_; }
 
 private:
     /// --battle: a fresh run on the asked floor, standing in the asked room.
@@ -52,6 +57,8 @@ private:
     std::unique_ptr<Game> game_;
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<MusicOutput> music_out_;  ///< goes before audio_, which closes the device
+    std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<Sfx> sfx_;
     std::unique_ptr<Fx> fx_;
     std::unique_ptr<SettingsStore> settings_store_;

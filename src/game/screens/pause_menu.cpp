@@ -1,5 +1,6 @@
 #include "screens/pause_menu.hpp"
 
+#include "fx/music_cues.hpp"
 #include "run/game.hpp"
 #include "screens/main_menu/main_menu.hpp"
 #include "tree/screen_stage.hpp"
@@ -56,6 +57,7 @@ PauseMenu::PauseMenu(bool in_run) : Node("PauseMenu"), in_run_(in_run) {
 PauseMenu::~PauseMenu() {
     // However the menu goes (resumed, or with its screen), game time runs again.
     if (Stage* st = Stage::current()) st->set_paused(false);
+    if (!closing_) MusicCues::duck(false);
 }
 
 bool PauseMenu::is_pause_key(const InputEvent& ev) {
@@ -76,6 +78,7 @@ PauseMenu* PauseMenu::open(Node* screen, bool in_run) {
     p->set_rect({{}, screen->size()});
     p->_build();
     if (Stage* st = Stage::current()) st->set_paused(true);
+    MusicCues::duck(true);
     focus(p->find("PauseResume"));
     return p;
 }
@@ -125,6 +128,7 @@ void PauseMenu::resume() {
     if (closing_) return;
     closing_ = true;
     if (Stage* st = Stage::current()) st->set_paused(false);
+    MusicCues::duck(false);
     hide();
     queue_free();
 }

@@ -168,7 +168,16 @@ void Battle::_place_units() {
         actor->set_home(home);
         actor->set_name(std::string(u->is_ally ? "Ally" : "Enemy") + "_" + u->name);
         actor->die_clicked.connect(weak().token(), [this](Slot* d) { _on_die(d); });
-        actor->die_hovered.connect(weak().token(), [this](Slot*) { _refresh_info(); });
+        actor->die_hovered.connect(weak().token(), [this](Slot* d) {
+            hovered = d;
+            _refresh_info();
+            _draw_arrows();
+        });
+        actor->die_left.connect(weak().token(), [this](Slot* d) {
+            if (hovered != d) return;
+            hovered = nullptr;
+            _draw_arrows();
+        });
         actors[u] = actor;
     };
     std::vector<Vec2> ah = ally_homes(static_cast<int>(logic.allies.size()), W, H);

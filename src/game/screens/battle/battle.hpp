@@ -40,6 +40,7 @@ public:
     BattleLogic logic;
     std::map<const Unit*, Actor*> actors;  ///< every unit's element; owned by `world`
     Slot* selected = nullptr;              ///< the allied die being planned
+    Slot* hovered = nullptr;               ///< the die under the pointer, if any
     bool busy = true;                      ///< planning input is ignored while set
     bool pause_wanted = false;             ///< the pause key came during playback: pause after the step
     double speed_mult = 1.0;               ///< playback speed: 1, 2 or 4

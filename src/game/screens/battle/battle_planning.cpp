@@ -349,6 +349,12 @@ void Battle::_draw_arrows() {
         if (!from || !to) continue;
         BattleArrows::Arc a;
         a.from = arrows->to_local(from->die_center(s));
+        a.ally = s->unit->is_ally;
+        // The die being planned stands out; pointing at a die brings out its arrows and those
+        // aimed at it, and every other arrow steps back.
+        const bool pointed = hovered && (s == hovered || s->target == hovered);
+        a.hot = pointed || (!hovered && s == selected);
+        a.faded = hovered && !pointed;
         const bool shown = s->target && to->dice.count(s->target) > 0;
         a.to = arrows->to_local(shown ? to->die_center(s->target) : to->body_center());
         if (s->unit->is_ally) {
@@ -362,5 +368,7 @@ void Battle::_draw_arrows() {
         }
         arcs.push_back(a);
     }
+    // Hot arrows last, so they lie over the others.
+    std::stable_partition(arcs.begin(), arcs.end(), [](const BattleArrows::Arc& a) { return !a.hot; });
     arrows->set_arcs(std::move(arcs));
 }
