@@ -29,15 +29,19 @@ std::string capitalised(std::string s) {
     return s;
 }
 
-/// A card lit while the pointer is over it.
+/// A card lit while the pointer is over it or over its own button (which takes the hover from
+/// the card when the pointer moves onto it).
 class PickCard : public Panel {
 public:
     explicit PickCard(Rgba col) : col_(col) { set_box(UI::card_style(col_)); }
-    void _mouse_enter() override { set_box(UI::card_style(col_, true)); }
-    void _mouse_exit() override { set_box(UI::card_style(col_)); }
+    void _mouse_enter() override { _set_lit(on_card_ = true, on_button_); }
+    void _mouse_exit() override { _set_lit(on_card_ = false, on_button_); }
+    void set_button_hovered(bool on) { _set_lit(on_card_, on_button_ = on); }
 
 private:
+    void _set_lit(bool card, bool button) { set_box(UI::card_style(col_, card || button)); }
     Rgba col_;
+    bool on_card_ = false, on_button_ = false;
 };
 
 }  // namespace
@@ -145,6 +149,8 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     auto* b = col->add(UI::button("CLIMB AS " + UI::upper(Roster::sinner_name(sinner)), sc, 15));
     b->set_name("Climb_" + sinner);
     b->set_min_size(Vec2(0, 50));
+    b->mouse_entered.connect([card] { card->set_button_hovered(true); });
+    b->mouse_exited.connect([card] { card->set_button_hovered(false); });
     b->pressed.connect([this, sinner] { climb_as(sinner); });
 }
 

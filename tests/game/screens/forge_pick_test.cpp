@@ -73,6 +73,11 @@ TEST_F(ScreenTest, ForgePickCardLightsUpUnderThePointer) {
     h().step();
     const bool changed = card->box().shadow_size != plain || !(card->box().border == plain_border);
     EXPECT_TRUE(changed);
+    const float lit = card->box().shadow_size;
+    // Onto the card's own button: the card stays lit.
+    h().hover(h().find("Climb_scarlet"));
+    h().step();
+    EXPECT_FLOAT_EQ(card->box().shadow_size, lit);
     h().move_pointer(Vec2(5, 1075));
     h().step();
     EXPECT_FLOAT_EQ(card->box().shadow_size, plain);
