@@ -20,6 +20,8 @@ void Button::set_disabled(bool d) {
     if (d) held_ = false;
 }
 
+Rgba Button::children_modulate() const { return disabled_ ? theme().button_content_disabled : Rgba::white(); }
+
 void Button::set_flat(bool on) {
     flat_ = on;
     update_min_size();

@@ -19,6 +19,7 @@ public:
     const std::string& text() const { return text_; }
     void set_text(std::string t);
     bool disabled() const { return disabled_; }
+    Rgba children_modulate() const override;
     void set_disabled(bool d);
     /// A flat button draws no boxes (its content and text only).
     void set_flat(bool on);

@@ -158,6 +158,8 @@ public:
     void set_alpha(float a) { modulate_.a = a; }
     /// Colour multiplier of this element only.
     Rgba self_modulate() const { return self_modulate_; }
+    /// A colour multiplied into the children only (a disabled button greys what it holds).
+    virtual Rgba children_modulate() const { return Rgba::white(); }
     void set_self_modulate(Rgba c) { self_modulate_ = c; }
 
     /// Drawing order across the whole screen: higher draws later; ties keep tree order. Counts

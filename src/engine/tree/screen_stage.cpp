@@ -173,7 +173,8 @@ void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, 
         child_clip = clipped ? clip.intersection(mine) : mine;
         child_clipped = true;
     }
-    for (auto& c : n->children()) _collect_from(out, c.get(), xf, m, nz, child_clip, child_clipped, order);
+    const Rgba child_mod = m * n->children_modulate();
+    for (auto& c : n->children()) _collect_from(out, c.get(), xf, child_mod, nz, child_clip, child_clipped, order);
 }
 
 void Stage::draw(Canvas& canvas) {

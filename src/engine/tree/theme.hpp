@@ -32,6 +32,8 @@ struct Theme {
     Rgba button_text_hover = Rgba::white();
     Rgba button_text_pressed = Rgba::white();
     Rgba button_text_disabled = Rgba(0.5f, 0.5f, 0.5f);
+    /// What a disabled button does to everything it holds (titles, costs, icons): one look for all.
+    Rgba button_content_disabled = Rgba(0.45f, 0.43f, 0.48f, 0.75f);
 
     // The ring around the element that has the keyboard or pad focus, `focus_ring_gap` pixels
     // outside it; only its border is meant to show.

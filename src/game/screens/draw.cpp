@@ -4,6 +4,7 @@
 #include "content/progress.hpp"
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
+#include "draw/gradient.hpp"
 #include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "screens/battle/actor.hpp"
@@ -17,17 +18,26 @@
 
 namespace {
 
-/// Ten stacked translucent discs: together a warm light that is brightest in the middle.
+/// A warm light brightest in the middle, fading smoothly to nothing (stacked discs showed rings).
 class AltarGlow : public Node {
 public:
-    explicit AltarGlow(Vec2 centre) : Node("Glow"), centre_(centre) { set_mouse_filter(MouseFilter::IGNORE); }
+    static constexpr float RADIUS = 200.0f;
+    explicit AltarGlow(Vec2 centre) : Node("Glow"), centre_(centre) {
+        set_mouse_filter(MouseFilter::IGNORE);
+        const GradientStop stops[] = {{0.0f, Rgba(0.9f, 0.7f, 0.3f, 0.24f)},
+                                      {0.35f, Rgba(0.9f, 0.7f, 0.3f, 0.13f)},
+                                      {0.7f, Rgba(0.9f, 0.7f, 0.3f, 0.04f)},
+                                      {1.0f, Rgba(0.9f, 0.7f, 0.3f, 0.0f)}};
+        light_ = Gradient::radial(256, 256, stops);
+    }
     void _draw(Canvas& canvas) override {
-        for (int i = 0; i < 10; ++i)
-            canvas.fill_circle(centre_, 200.0f - 16.0f * static_cast<float>(i), Rgba(0.9f, 0.7f, 0.3f, 0.025f));
+        if (light_)
+            canvas.draw_texture(*light_, Rect(centre_.x - RADIUS, centre_.y - RADIUS, 2 * RADIUS, 2 * RADIUS));
     }
 
 private:
     Vec2 centre_;
+    TextureRef light_;
 };
 
 /// Takes a node out of sight and, with every name in it cleared, out of searches by name at once;

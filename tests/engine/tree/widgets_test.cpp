@@ -249,3 +249,28 @@ TEST(Harness, SavesTheFrameAsAPngFile) {
 }
 
 }  // namespace
+
+TEST(Widgets, ADisabledButtonGreysWhatItHoldsAndGivesItBackWhenEnabled) {
+    Harness h;
+    ASSERT_TRUE(h.can_draw());
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>();
+    b->set_rect({100, 100, 200, 100});
+    b->set_all_boxes(StyleBox{});
+    ColorRect* title = b->make<ColorRect>(Rgba(1, 1, 1, 1), Vec2(100, 50));
+    title->set_position({50, 25});
+    h.open(std::move(screen));
+    auto brightness = [&] {
+        h.step();
+        h.render();
+        const Rgba p = h.pixel(200, 150);
+        return p.r + p.g + p.b;
+    };
+    const float enabled = brightness();
+    b->set_disabled(true);
+    const float disabled = brightness();
+    b->set_disabled(false);
+    EXPECT_GT(enabled, 2.9f);
+    EXPECT_LT(disabled, 0.6f * enabled);
+    EXPECT_FLOAT_EQ(brightness(), enabled);
+}
