@@ -3,10 +3,12 @@
 #include "art/png_write.hpp"
 #include "cli/assets/backgrounds.hpp"
 #include "cli/assets/icons.hpp"
+#include "cli/assets/puppets.hpp"
 #include "cli/assets/sounds.hpp"
 #include "cli/assets/wav.hpp"
 
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +46,20 @@ bool write_backgrounds(const fs::path& out) {
         if (!PngWrite::save(Backgrounds::make(name), (dir / (name + ".png")).string())) return false;
     return true;
 }
+bool write_puppets(const fs::path& out) {
+    for (const PuppetRig::File& f : Puppets::make_all()) {
+        const fs::path p = out / f.path;
+        if (!make_dir(p.parent_path())) return false;
+        if (f.is_image) {
+            if (!PngWrite::save(f.image, p.string())) return false;
+            continue;
+        }
+        std::ofstream file(p, std::ios::binary | std::ios::trunc);
+        file << f.text;
+        if (!file) return false;
+    }
+    return true;
+}
 }  // namespace
 
 int run_make_assets(const std::vector<std::string>& args) {
@@ -57,8 +73,8 @@ int run_make_assets(const std::vector<std::string>& args) {
             return EXIT_BAD_ARGS;
         }
     }
-    if (out.empty() || (!only.empty() && only != "sounds" && only != "icons" && only != "backgrounds")) {
-        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|icons|backgrounds]\n");
+    if (out.empty() || (!only.empty() && only != "sounds" && only != "icons" && only != "backgrounds" && only != "puppets")) {
+        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|icons|backgrounds|puppets]\n");
         return EXIT_BAD_ARGS;
     }
     const fs::path root(out);
@@ -67,7 +83,7 @@ int run_make_assets(const std::vector<std::string>& args) {
         bool (*run)(const fs::path&);
     };
     for (const Step& s : {Step{"sounds", write_sounds}, Step{"icons", write_icons},
-                          Step{"backgrounds", write_backgrounds}}) {
+                          Step{"backgrounds", write_backgrounds}, Step{"puppets", write_puppets}}) {
         if (!only.empty() && only != s.name) continue;
         if (!s.run(root)) {
             std::fprintf(stderr, "make-assets: cannot write the %s into %s\n", s.name, out.c_str());
