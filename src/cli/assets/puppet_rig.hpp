@@ -27,7 +27,7 @@ constexpr Pt side(Pt p, bool back) { return back ? Pt{-p.x, p.y} : p; }
 
 /// Draw order of the layers, relative to the puppet.
 namespace Z {
-constexpr int BACK = -30, HAIR_BACK = -20;
+constexpr int BACK = -24, HAIR_BACK = -20;  // the puppet draws at Z_BASE (25) + z: never below 0
 constexpr int LEG = 0, FOOT = 2, PANTS_LEG = 4, SHOE = 6;
 constexpr int NECK = 8, TORSO = 9, BOTTOM = 10, DRESS_SKIRT = 13, TOP = 12, OUTER = 14, OUTER_TAILS = 15;
 /// Each arm: +1 sleeve, +2 outer sleeve, +4 the hand, so a held weapon (one below the hand) lies
