@@ -6,6 +6,7 @@
 #include "alloc_counter.hpp"
 #include "art/png_write.hpp"
 #include "art/puppet.hpp"
+#include "art/puppet_rect.hpp"
 #include "bench_game.hpp"
 #include "cli/assets/puppets.hpp"
 #include "data/roster.hpp"

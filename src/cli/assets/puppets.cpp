@@ -100,7 +100,7 @@ Json poses() {
                  "upperarm_b": 44, "forearm_b": 34,
                  "thigh_f": -52, "shin_f": 58, "foot_f": -10, "thigh_b": 38, "shin_b": 42, "foot_b": 20},
       "hurt":   {"x": -45, "y": 6, "lean": -11, "spine": -7, "chest": -5, "head": 15,
-                 "upperarm_f": -34, "forearm_f": -38, "w_arm_f": -24,
+                 "upperarm_f": -34, "forearm_f": -38, "w_arm_f": 50,
                  "upperarm_b": 32, "forearm_b": 36, "w_arm_b": 20,
                  "thigh_f": -12, "shin_f": 18, "thigh_b": 14, "shin_b": 12}
     })");
