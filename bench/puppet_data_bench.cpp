@@ -8,12 +8,12 @@
 #include "art/puppet.hpp"
 #include "art/puppet_rect.hpp"
 #include "bench_game.hpp"
-#include "cli/assets/puppets.hpp"
-#include "data/roster.hpp"
-#include "engine/harness.hpp"
-#include "scenes/actor.hpp"
-#include "scenes/battle.hpp"
-#include "scenes/editor.hpp"
+#include "assetgen/puppets.hpp"
+#include "content/roster.hpp"
+#include "loop/harness.hpp"
+#include "screens/battle/actor.hpp"
+#include "screens/battle/battle.hpp"
+#include "screens/editor/editor.hpp"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -11,6 +11,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()
