@@ -221,9 +221,11 @@ Shape open_front(double g, double hem_y, double gap) {
                  Shape{Raster::solid({{-gap * 0.5, -720}, {gap * 0.5, -720}, {gap, hem_y + 30}, {-gap, hem_y + 30}})});
 }
 
-Shape tails(double hem_y, double flare, double split) {
-    Path l = blob({{-4, -520}, {-86, -520}, {-96 - flare, hem_y}, {-split, hem_y + 8}, {-split * 0.4, -440}}, 5);
-    return Shape{l, mirror(l)};
+// The skirt of a coat, open in front from `split_y` down by `split` at the hem.
+Shape tails(double hem_y, double flare, double split, double split_y = -400) {
+    Path l = Raster::solid({{0, -524}, {-88, -524}, {-98 - flare * 0.5, (hem_y - 524) / 2}, {-98 - flare, hem_y},
+                            {-split, hem_y + 6}, {0, split_y}});
+    return Shape{blob(std::vector<Pt>(l.begin(), l.end()), 3), mirror(blob(std::vector<Pt>(l.begin(), l.end()), 3))};
 }
 
 void outer(const Library& lib) {
@@ -252,7 +254,8 @@ void outer(const Library& lib) {
                 s.ink(Raster::rounded(-96, -546, 192, 24, 8), C2);
             }),
             part("tails.png", "skirt", Z::OUTER_TAILS, [hem_y](Sheet& s) {
-                s.ink(tails(hem_y, hem_y > -200 ? 60 : 26, 14), C);
+                s.ink(tails(hem_y, hem_y > -200 ? 60 : 26, hem_y > -200 ? 40 : 20, hem_y > -200 ? -330 : -400), C);
+                s.line({{0, -430}, {0, hem_y > -200 ? -330.0 : -400.0}}, 4, C3);
             })};
         sleeves(p, 2, 1.95, 18, 4, C, true);
         lib.add("outer", name, std::move(p));
@@ -668,11 +671,12 @@ void hair_back(const Library& lib) {
 void eyes(Sheet& s, double open = 1.0, double look_y = 0, double brow_tilt = 0, double brow_lift = 0) {
     for (double d : {-1.0, 1.0}) {
         const Pt c{d * EYE_X, EYE_Y + look_y};
-        Path iris = Raster::ellipse(c.x, c.y, 21, 27 * open, 40);
+        Path iris = Raster::ellipse(c.x, c.y, 24, 31 * open, 40);
         s.ink(iris, Color::hex("e8e6ea"), 7);
-        s.fill(Raster::ellipse(c.x, c.y + 4 * open, 11, 15 * open, 32), Color::hex("4a4650"));
-        s.fill(Raster::circle(c.x - 7 * d, c.y - 10 * open, 6, 20), Color(1, 1, 1, 1));
-        s.line(curve({{c.x - 28, c.y - 18 * open}, {c.x, c.y - 30 * open}, {c.x + 28, c.y - 18 * open}}), 9);
+        s.fill(Raster::ellipse(c.x, c.y + 5 * open, 12, 17 * open, 32), Color::hex("4a4650"));
+        s.fill(Raster::circle(c.x - 8 * d, c.y - 12 * open, 7, 20), Color(1, 1, 1, 1));
+        s.fill(Raster::circle(c.x + 9 * d, c.y + 12 * open, 3.5, 16), Color(1, 1, 1, 0.8f));
+        s.line(curve({{c.x - 31, c.y - 20 * open}, {c.x, c.y - 34 * open}, {c.x + 31, c.y - 20 * open}}), 10);
         const double by = EYE_Y - 58 - brow_lift;
         s.line({{c.x - 24 * d, by + brow_tilt}, {c.x + 20 * d, by - brow_tilt}}, 7);
     }

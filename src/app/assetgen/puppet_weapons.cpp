@@ -65,11 +65,14 @@ void broadsword(Sheet& s) {
     s.line({{-18, -70}, {-17, -390}}, 4, Color(1, 1, 1, 0.7f));
 }
 
+// A pistol held up: the grip runs down from the hand, the barrel points along the weapon's axis.
 void pistol(Sheet& s, Color body, Color grip, double dir) {
-    s.ink(blob({{-16 * dir, -8}, {18 * dir, -12}, {30 * dir, 46}, {6 * dir, 54}}, 4), grip);
-    s.ink(Raster::rounded(dir > 0 ? -22 : -32, -150, 54, 150, 12), body);
-    s.ink(Raster::rounded(dir > 0 ? -12 : -10, -176, 22, 40, 6), body.darkened(0.25f));
-    s.line({{-4 * dir, -140}, {-4 * dir, -20}}, 4, Color(1, 1, 1, 0.5f));
+    s.ink(blob({{-18 * dir, -24}, {14 * dir, -30}, {30 * dir, 40}, {4 * dir, 50}}, 4), grip);
+    s.ink(Shape{Raster::ring(-24 * dir, -46, 18, 10)}, body.darkened(0.35f), 8);
+    s.ink(Raster::rounded(-20, -190, 40, 170, 10), body.darkened(0.12f));
+    s.ink(Raster::rounded(dir > 0 ? -14 : -12, -214, 26, 150, 8), body);
+    s.fill(Raster::rect(-10, -206, 20, 6), Color::hex("1a1a22"));
+    s.line({{-6 * dir, -200}, {-6 * dir, -80}}, 4, Color(1, 1, 1, 0.55f));
 }
 
 void gauntlet(Sheet& s) {
