@@ -176,3 +176,27 @@ TEST_F(EditorPuppetTest, AnOldCustomIdWithoutItemsShowsItsSinnersBaseLook) {
     ASSERT_NE(ed->preview(), nullptr);
     EXPECT_TRUE(wears(base, "top/" + ed->current("top"))) << ed->current("top");
 }
+
+TEST_F(EditorPuppetTest, PoseButtonsStrikeThePoseAndReturnToIdle) {
+    game().new_builder_run("scarlet");
+    game().editing = "";
+    EditorScreen* ed = open_editor();
+    ASSERT_NE(ed, nullptr);
+    for (const char* pose : {"attack", "dash", "hurt"}) {
+        auto* pr = dynamic_cast<PuppetRect*>(ed->preview());
+        ASSERT_NE(pr, nullptr);
+        std::vector<Vec2> rest;
+        for (PuppetMesh* m : pr->puppet->meshes()) rest.insert(rest.end(), m->pos.begin(), m->pos.end());
+        ASSERT_TRUE(h().press(std::string("Pose_") + pose));
+        h().run_for(0.2);
+        EXPECT_EQ(pr->puppet->cur_pose, pose);
+        pr->puppet->update_skin();
+        float moved = 0;
+        size_t i = 0;
+        for (PuppetMesh* m : pr->puppet->meshes())
+            for (Vec2 v : m->pos) moved = std::max(moved, (v - rest[i++]).length());
+        EXPECT_GT(moved, 100.0f) << pose;  // rig units: a stance, not a twitch
+        h().run_for(0.6);
+        EXPECT_EQ(pr->puppet->cur_pose, "idle") << pose;
+    }
+}
