@@ -42,7 +42,7 @@ const std::string& data_dir(bool with_puppets) {
             for (const PuppetRig::File& f : Puppets::make_all()) {
                 fs::create_directories((d / f.path).parent_path());
                 if (f.is_image)
-                    PngWrite::save(f.image, (d / f.path).string());
+                    PngWrite::save(f.image, (d / f.path).string(), PngWrite::Effort::FAST);
                 else
                     std::ofstream(d / f.path, std::ios::binary) << f.text;
             }

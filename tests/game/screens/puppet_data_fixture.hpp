@@ -30,7 +30,7 @@ struct GeneratedPuppets {
             const auto p = dir / f.path;
             std::filesystem::create_directories(p.parent_path());
             if (f.is_image)
-                EXPECT_TRUE(PngWrite::save(f.image, p.string()));
+                EXPECT_TRUE(PngWrite::save(f.image, p.string(), PngWrite::Effort::FAST));
             else
                 std::ofstream(p, std::ios::binary) << f.text;
         }

@@ -149,7 +149,7 @@ TEST(GeneratedPuppets, TheGeneratorWritesTheSameBytesEveryRun) {
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].path, b[i].path);
         if (a[i].is_image)
-            EXPECT_EQ(PngWrite::encode(a[i].image), PngWrite::encode(b[i].image)) << a[i].path;
+            EXPECT_EQ(a[i].image, b[i].image) << a[i].path;
         else
             EXPECT_EQ(a[i].text, b[i].text) << a[i].path;
     }
