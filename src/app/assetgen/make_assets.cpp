@@ -3,7 +3,9 @@
 #include "art/png_write.hpp"
 #include "assetgen/backgrounds.hpp"
 #include "assetgen/icons.hpp"
+#include "assetgen/ogg_writer.hpp"
 #include "assetgen/puppets.hpp"
+#include "assetgen/soundtrack.hpp"
 #include "assetgen/sounds.hpp"
 #include "assetgen/wav.hpp"
 
@@ -21,6 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int EXIT_BAD_ARGS = 2;
+// Vorbis quality of the music (about 80 kbit/s for these pieces): the whole soundtrack stays
+// within a few megabytes and the bells keep their shimmer.
+constexpr float MUSIC_QUALITY = 0.2f;
 
 bool make_dir(const fs::path& dir) {
     std::error_code ec;
@@ -63,6 +68,29 @@ bool write_sounds(const fs::path& out) {
     return in_parallel(jobs.size(), [&](size_t i) {
         return Wav::save(Sounds::make(jobs[i].name, jobs[i].variant), Synth::RATE, (dir / jobs[i].file).string());
     });
+}
+
+bool write_music(const fs::path& out) {
+    const fs::path dir = out / "audio" / "music";
+    if (!make_dir(dir)) return false;
+    const std::vector<Soundtrack::Piece>& pieces = Soundtrack::PIECES();
+    // Each piece is composed and encoded on its own: a few at once keep the build short.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i = next++; i < pieces.size(); i = next++) {
+            const Soundtrack::Piece& p = pieces[i];
+            const Tape t = Soundtrack::make(p.name);
+            const uint32_t serial = 0x6d750000u + static_cast<uint32_t>(i);
+            if (!OggWriter::save(t.left, t.right, Synth::RATE, MUSIC_QUALITY, serial, (dir / (p.name + ".ogg")).string()))
+                ok = false;
+        }
+    };
+    const size_t n = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+    return ok;
 }
 
 bool write_icons(const fs::path& out) {
@@ -108,8 +136,9 @@ int run_make_assets(const std::vector<std::string>& args) {
             return EXIT_BAD_ARGS;
         }
     }
-    if (out.empty() || (!only.empty() && only != "sounds" && only != "icons" && only != "backgrounds" && only != "puppets")) {
-        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|icons|backgrounds|puppets]\n");
+    if (out.empty() || (!only.empty() && only != "sounds" && only != "music" && only != "icons" &&
+                        only != "backgrounds" && only != "puppets")) {
+        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|puppets]\n");
         return EXIT_BAD_ARGS;
     }
     const fs::path root(out);
@@ -117,7 +146,7 @@ int run_make_assets(const std::vector<std::string>& args) {
         const char* name;
         bool (*run)(const fs::path&);
     };
-    for (const Step& s : {Step{"sounds", write_sounds}, Step{"icons", write_icons},
+    for (const Step& s : {Step{"sounds", write_sounds}, Step{"music", write_music}, Step{"icons", write_icons},
                           Step{"backgrounds", write_backgrounds}, Step{"puppets", write_puppets}}) {
         if (!only.empty() && only != s.name) continue;
         if (!s.run(root)) {

@@ -4,6 +4,7 @@
 #include "content/roster.hpp"
 #include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
+#include "ui/difficulty_picker.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
@@ -283,10 +284,14 @@ void TeamScreen::show_details(const std::string& sinner) {
 // ---- start ------------------------------------------------------------------------------------
 
 void TeamScreen::_build_start(Node* parent) {
-    auto* b = parent->make<Button>();
+    auto* start = parent->make<::Column>(10.0f);
+    start->set_mouse_filter(MouseFilter::IGNORE);
+    start->set_min_size(Vec2(360, 0));
+    start->set_size_flags_v(SIZE_FILL);
+    start->add(std::make_unique<DifficultyPicker>(game()));
+    auto* b = start->make<Button>();
     b->set_name("Climb");
-    b->set_min_size(Vec2(360, 0));
-    b->set_size_flags_v(SIZE_FILL);
+    b->set_size_flags_v(SIZE_EXPAND_FILL);
     const Rgba bg = UI::blended(UI::darkened(UI::ACCENT, 0.55f), 0.25f, Rgba::hex("0d0a12"));
     b->set_box(Button::State::NORMAL, UI::slab(bg, UI::ACCENT));
     b->set_box(Button::State::HOVER, UI::slab(UI::lightened(bg, 0.12f), UI::lightened(UI::ACCENT, 0.2f)));
