@@ -74,7 +74,7 @@ TEST_F(SettingsOverlayTest, EverySettingGoesFromTheOverlayToTheFileAndBackAfterA
     const std::vector<Step> steps = {
         {{SDLK_LEFT, SDLK_LEFT}},             // master 100 -> 90
         {{SDLK_LEFT}},                        // effects 100 -> 95
-        {{SDLK_RIGHT, SDLK_RIGHT}},           // music 80 -> 90
+        {{SDLK_LEFT, SDLK_LEFT}},             // music 100 -> 90
         {{SDLK_RETURN}},                      // mute on
         {{SDLK_RIGHT}},                       // fullscreen
         {{SDLK_SPACE}},                       // vsync off
