@@ -66,6 +66,7 @@ public:
     RichText* log_box = nullptr;
     Button* clash_button = nullptr;
     Button* auto_button = nullptr;
+    Button* hint_button = nullptr;
     Button* speed_button = nullptr;
     Node* bottom = nullptr;
 
@@ -108,6 +109,8 @@ public:
     void _on_die(Slot* die);
     void _on_card(Skill* skill);
     void _on_auto();
+    /// "HINT": replaces the plan with the search planner's, as a plan the player can still change.
+    void _on_hint();
     void _on_speed();
     void _refresh_all();
     void _refresh_header();

@@ -3,6 +3,7 @@
 #include "screens/battle/battle.hpp"
 #include "screens/pause_menu.hpp"
 
+#include "combat/search_planner.hpp"
 #include "combat/sin.hpp"
 #include "combat/status.hpp"
 #include "screens/battle/actor.hpp"
@@ -20,6 +21,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr uint64_t HINT_SEED = 0x48494e54;
 
 std::string colored(Rgba c, const std::string& text) {
     return "[color=" + UI::hex(c) + "]" + text + "[/color]";
@@ -56,6 +59,7 @@ void Battle::_new_turn() {
 void Battle::_set_controls(bool on) {
     clash_button->set_disabled(!on);
     auto_button->set_disabled(!on);
+    hint_button->set_disabled(!on);
     Tween& tw = bottom->create_tween();
     tw::alpha(tw, bottom, on ? 1.0f : 0.25f, 0.2);
 }
@@ -107,6 +111,16 @@ void Battle::_on_auto() {
     _refresh_all();
 }
 
+void Battle::_on_hint() {
+    if (busy || !logic.result.empty()) return;
+    // Seeded by the turn alone, so asking twice in one situation gives the same hint.
+    const SearchPlan plan = SearchPlanner::plan(logic, HINT_SEED + static_cast<uint64_t>(logic.turn));
+    if (plan.dice.empty()) return;
+    SearchPlanner::apply(logic, plan);
+    UI::play_sound("click", -6, 0.08);
+    _refresh_all();
+}
+
 void Battle::_on_speed() {
     speed_mult = speed_mult >= 4.0 ? 1.0 : speed_mult * 2.0;
     game().battle_speed = static_cast<int>(speed_mult);
@@ -129,6 +143,9 @@ bool Battle::_unhandled_key(const InputEvent& ev) {
             return true;
         case SDLK_a:
             _on_auto();
+            return true;
+        case SDLK_h:
+            _on_hint();
             return true;
         case SDLK_1:
         case SDLK_2:
