@@ -58,6 +58,9 @@ std::string usage_text() {
         "  --screenshot FILE           run without a window and save the frame as a PNG file\n"
         "  --after SECONDS             with --screenshot: game seconds to run first (default 0)\n"
         "  --check-updates             check for a newer build even in a development build\n"
+        "  --fullscreen                this run in borderless fullscreen (settings.json is not changed)\n"
+        "  --windowed                  this run in a window (settings.json is not changed)\n"
+        "  --mute                      this run without sound (settings.json is not changed)\n"
         "  --battle [--floor N] [--room fight|elite|guardian|boss] [--builder SINNER]\n"
         "                              start a run and open a fight on the battle screen\n"
         "  res://tests/...             any argument starting so selects the test profile\n";
@@ -103,6 +106,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             have_after = true;
         } else if (a == "--check-updates") {
             out.check_updates = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--windowed") {
+            out.windowed = true;
+        } else if (a == "--mute") {
+            out.mute = true;
         } else if (a == "--battle") {
             out.battle = true;
         } else if (a == "--floor") {
@@ -137,6 +146,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (out.fullscreen && out.windowed) {
+        error = "--fullscreen and --windowed cannot go together";
+        return false;
     }
     if (have_battle_arg && !out.battle) {
         error = "--floor, --room and --builder only go with --battle";
