@@ -4,6 +4,7 @@
 #include "assetgen/backgrounds.hpp"
 #include "assetgen/icons.hpp"
 #include "assetgen/ogg_writer.hpp"
+#include "assetgen/puppets.hpp"
 #include "assetgen/soundtrack.hpp"
 #include "assetgen/sounds.hpp"
 #include "assetgen/wav.hpp"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -108,6 +110,19 @@ bool write_backgrounds(const fs::path& out) {
         return PngWrite::save(Backgrounds::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL);
     });
 }
+bool write_puppets(const fs::path& out) {
+    const std::vector<PuppetRig::File> files = Puppets::make_all();
+    for (const PuppetRig::File& f : files)
+        if (!make_dir((out / f.path).parent_path())) return false;
+    return in_parallel(files.size(), [&](size_t i) {
+        const PuppetRig::File& f = files[i];
+        const fs::path p = out / f.path;
+        if (f.is_image) return PngWrite::save(f.image, p.string(), PngWrite::Effort::SMALL);
+        std::ofstream file(p, std::ios::binary | std::ios::trunc);
+        file << f.text;
+        return static_cast<bool>(file);
+    });
+}
 }  // namespace
 
 int run_make_assets(const std::vector<std::string>& args) {
@@ -122,8 +137,8 @@ int run_make_assets(const std::vector<std::string>& args) {
         }
     }
     if (out.empty() || (!only.empty() && only != "sounds" && only != "music" && only != "icons" &&
-                          only != "backgrounds")) {
-        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|music|icons|backgrounds]\n");
+                        only != "backgrounds" && only != "puppets")) {
+        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|puppets]\n");
         return EXIT_BAD_ARGS;
     }
     const fs::path root(out);
@@ -132,7 +147,7 @@ int run_make_assets(const std::vector<std::string>& args) {
         bool (*run)(const fs::path&);
     };
     for (const Step& s : {Step{"sounds", write_sounds}, Step{"music", write_music}, Step{"icons", write_icons},
-                          Step{"backgrounds", write_backgrounds}}) {
+                          Step{"backgrounds", write_backgrounds}, Step{"puppets", write_puppets}}) {
         if (!only.empty() && only != s.name) continue;
         if (!s.run(root)) {
             std::fprintf(stderr, "make-assets: cannot write the %s into %s\n", s.name, out.c_str());

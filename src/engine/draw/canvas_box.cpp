@@ -60,6 +60,15 @@ void normals(const std::vector<Vec2>& pts, std::vector<Vec2>& out) {
     outline::miter_normals(pts, outline::signed_area(pts) >= 0 ? 1.0f : -1.0f, out);
 }
 
+// `top` blended over `under`, as one colour that gives the same result over anything.
+Rgba over(const Rgba& top, const Rgba& under) {
+    const float a = top.a + under.a * (1.0f - top.a);
+    if (!(a > 0.0f)) return Rgba::transparent();
+    const float ku = under.a * (1.0f - top.a);
+    return {(top.r * top.a + under.r * ku) / a, (top.g * top.a + under.g * ku) / a, (top.b * top.a + under.b * ku) / a,
+            a};
+}
+
 }  // namespace
 
 void Canvas::draw_box(const StyleBox& s, const Rect& r) {
@@ -74,6 +83,13 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
     const float cy = r.center().y;
     const Rgba& mod = modulate();
     auto col = [&](const Rgba& c, float a = 1.0f) { return _color(c * mod, a); };
+    // A shadow straight under a filled box would be painted over everywhere but its fading rim:
+    // the fill and the border take its solid middle into their own colour, so the box's area is
+    // blended once instead of twice and looks the same.
+    const bool merge_shadow = s.shadow.a > 0 && s.bg.a > 0 && s.shadow_offset == Vec2() && blend_ == Blend::NORMAL;
+    auto col_over_shadow = [&](const Rgba& c) {
+        return merge_shadow ? _color(over(c * mod, s.shadow * mod)) : col(c);
+    };
 
     _use(nullptr, blend_);
     std::vector<Vec2>& pa = scratch_a_;
@@ -100,7 +116,8 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
             _plain(pa[i] - nrm[i] * in, sc_col);
             _plain(pa[i] + nrm[i] * (fade - in), clear);
         }
-        for (size_t i = 1; i + 1 < n; ++i) _tri(base, base + 2 * i, base + 2 * (i + 1));
+        if (!merge_shadow)
+            for (size_t i = 1; i + 1 < n; ++i) _tri(base, base + 2 * i, base + 2 * (i + 1));
         for (size_t i = 0; i < n; ++i) {
             uint32_t a0 = base + 2 * i, a1 = a0 + 1, b0 = base + 2 * ((i + 1) % n), b1 = b0 + 1;
             _tri(a0, b0, b1);
@@ -159,12 +176,12 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
     skew_and_transform(pc, s.skew, cy, x);
 
     if (s.bg.a > 0 && pc.size() >= 3) {
-        SDL_Color fill = col(s.bg);
+        SDL_Color fill = col_over_shadow(s.bg);
         uint32_t base = static_cast<uint32_t>(verts_.size());
         for (const Vec2& p : pc) _plain(p, fill);
         for (size_t i = 1; i + 1 < pc.size(); ++i) _tri(base, base + i, base + i + 1);
     }
-    if (has_border) _ring_between(pb, pc, col(s.border));
+    if (has_border) _ring_between(pb, pc, col_over_shadow(s.border));
 
     if (aa) {
         // The fringe: solid at the half-pixel inset, clear half a pixel outside.

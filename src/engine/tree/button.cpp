@@ -141,6 +141,7 @@ void Button::press() {
 
 bool Button::_focused_input(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN || ev.alt()) return false;
+    if (ev.key == SDLK_SPACE && !space_presses_) return false;
     if (ev.key != SDLK_RETURN && ev.key != SDLK_KP_ENTER && ev.key != SDLK_SPACE) return false;
     if (disabled_) return true;
     press();

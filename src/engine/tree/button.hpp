@@ -38,6 +38,9 @@ public:
     void set_text_align(HAlign h) { align_ = h; }
     /// Takes the keyboard focus when clicked (off by default) and then draws the focus box.
     void set_focus_on_press(bool on) { focus_on_press_ = on; }
+    /// Whether Space presses it while focused (on by default; off where a screen gives Space its own
+    /// meaning, such as the battle's clash).
+    void set_space_presses(bool on) { space_presses_ = on; }
     /// Whether arrows, Tab and the pad can move the focus here (on by default, while enabled).
     void set_keyboard_focus(bool on) { keyboard_focus_ = on; }
 
@@ -70,7 +73,8 @@ protected:
 private:
     const TextLayout& _text_layout(State s) const;
     std::string text_;
-    bool disabled_ = false, flat_ = false, held_ = false, focus_on_press_ = false, keyboard_focus_ = true;
+    bool disabled_ = false, flat_ = false, held_ = false, focus_on_press_ = false, keyboard_focus_ = true,
+         space_presses_ = true;
     std::optional<StyleBox> boxes_[5];
     std::optional<Rgba> colors_[4];
     FontRef font_;

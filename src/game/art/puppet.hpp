@@ -30,6 +30,10 @@ public:
     std::vector<Vec2> uv;    ///< texture coordinates, in image pixels
     std::vector<Vec2> pos;   ///< current (skinned) positions
     std::vector<int> indices;
+    /// The same triangles in the order they are drawn: every cell's first triangle, then every
+    /// cell's second. No two neighbours in it make up a cell, so a software renderer never takes a
+    /// cell for a rectangle and rounds it on its own (which leaves hairline seams between cells).
+    std::vector<int> draw_order;
     // Per-vertex binding: bones as indices into the puppet's bone order (-1: none), and the share
     // of the primary bone.
     std::vector<int> primary, secondary;

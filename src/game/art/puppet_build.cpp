@@ -78,7 +78,7 @@ PuppetMesh::PuppetMesh(Puppet* owner, TextureRef tex) : texture(std::move(tex)),
 void PuppetMesh::_draw(Canvas& canvas) {
     if (!texture || indices.empty()) return;
     if (owner_) owner_->update_skin();
-    canvas.draw_mesh(texture.get(), pos, uv, indices, tint);
+    canvas.draw_mesh(texture.get(), pos, uv, draw_order.size() == indices.size() ? draw_order : indices, tint);
 }
 
 // ---- building ------------------------------------------------------------------------------------
@@ -231,6 +231,10 @@ void Puppet::_add_parts(const Json& parts, const std::string& folder, bool outfi
                 int a = j * (nx + 1) + i, b = a + 1, c = a + nx + 1, d = c + 1;
                 mesh->indices.insert(mesh->indices.end(), {a, b, d, a, d, c});
             }
+        for (size_t t = 0; t < 2; ++t)
+            for (size_t i = t * 3; i < mesh->indices.size(); i += 6)
+                mesh->draw_order.insert(mesh->draw_order.end(), mesh->indices.begin() + static_cast<long>(i),
+                                        mesh->indices.begin() + static_cast<long>(i + 3));
         mesh->pos = mesh->rest;
         _bind(*mesh, _group_bones(group));
         mesh->tint = Rgba::hex(rec_str(p, "tint", "ffffff")) * tint;

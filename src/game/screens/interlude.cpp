@@ -132,6 +132,7 @@ void Interlude::_end_view(const std::string& title, const std::string& line, Rgb
     tokens->set_align(HAlign::CENTER);
     auto* b = col_->add(UI::button("BACK TO TITLE", UI::ACCENT, 20));
     b->set_name("BackToTitle");
+    b->set_default_focus(true);
     b->set_size_flags_h(SIZE_SHRINK_CENTER);
     b->set_min_size(Vec2(320, 52));
     b->pressed.connect([this] { back_to_title(); });
@@ -225,6 +226,7 @@ void Interlude::_heal_note() {
 void Interlude::_continue_button() {
     auto* b = col_->add(UI::button(guardian_ ? "CLIMB THE STAIRS" : "BACK TO THE MAP", UI::ACCENT, 20));
     b->set_name("Continue");
+    b->set_default_focus(true);
     b->set_size_flags_h(SIZE_SHRINK_CENTER);
     b->set_min_size(Vec2(340, 54));
     b->pressed.connect([this] { move_on(); });
@@ -236,6 +238,7 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
     b->set_box(Button::HOVER, UI::card_style(color, true));
     b->set_min_size(Vec2(330, 170));
     b->set_name("Card:" + title);
+    b->set_default_focus(row->child_count() == 1);  // the keys start at the first reward
     auto* col = b->make<Column>(8.0f);
     col->set_mouse_filter(MouseFilter::IGNORE);
     auto* t = col->add(UI::label(UI::upper(title), 20, UI::lightened(color, 0.3f)));

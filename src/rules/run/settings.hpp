@@ -30,7 +30,7 @@ struct Settings {
 
     int master_volume = 100;   ///< percent, 0..100
     int effects_volume = 100;  ///< percent, 0..100
-    int music_volume = 80;     ///< percent, 0..100
+    int music_volume = 100;    ///< percent, 0..100 (the tracks are already mastered below the effects)
     bool muted = false;
     WindowMode window_mode = WindowMode::WINDOWED;
     /// The windowed size and position last used; none on a first start.

@@ -3,6 +3,7 @@
 #include "art/png_write.hpp"
 #include "assetgen/backgrounds.hpp"
 #include "assetgen/icons.hpp"
+#include "assetgen/puppets.hpp"
 #include "assetgen/sounds.hpp"
 #include "assetgen/wav.hpp"
 #include "platform/files.hpp"
@@ -195,6 +196,14 @@ TEST_F(MakeAssets, SameBuildWritesTheSameBytes) {
         EXPECT_EQ(PngWrite::encode(Icons::make(n)), read_bytes(root() / "art/ui/icons" / (n + ".png"))) << n;
     // Backdrops are painted twice at a smaller size: the same pixels both times.
     for (const std::string& n : Backgrounds::NAMES()) EXPECT_EQ(Backgrounds::make(n, 480, 270), Backgrounds::make(n, 480, 270)) << n;
+    ASSERT_EQ(make("puppets"), 0);
+    for (const PuppetRig::File& f : Puppets::make_all()) {
+        const auto bytes = read_bytes(root() / f.path);
+        if (f.is_image)
+            EXPECT_EQ(PngWrite::encode(f.image), bytes) << f.path;
+        else
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), f.text) << f.path;
+    }
 }
 
 TEST_F(MakeAssets, RejectsBadArguments) {

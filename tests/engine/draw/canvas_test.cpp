@@ -109,6 +109,21 @@ TEST_F(CanvasTest, ShadowFollowsItsOffset) {
     EXPECT_TRUE(near(px(111, 60), 100, 100, 100)); // past its right end
 }
 
+TEST_F(CanvasTest, TranslucentBoxOverItsShadowBlendsItsAreaOnce) {
+    clear(100, 100, 100);
+    StyleBox s = StyleBox::flat(Rgba(0, 0, 1, 0.5f), Rgba::transparent(), 0, 0, 0);
+    s.shadow = Rgba(0, 0, 0, 0.5f);
+    s.shadow_size = 8;
+    s.shadow_offset = Vec2();
+    canvas_->draw_box(s, Rect{40, 40, 60, 40});
+    // The shadow halves the ground, then the half-clear blue goes over it: as two layers would give.
+    EXPECT_TRUE(near(px(70, 60), 25, 25, 153));
+    EXPECT_TRUE(near(px(70, 40), 25, 25, 153));  // the top row too
+    // The box once, the shadow's rim 8 px around it and the half-pixel fringe; not the box twice.
+    const double covered = canvas_->blended_screens() * W * H;
+    EXPECT_NEAR(covered, 60 * 40 + (76 * 56 - 60 * 40) + (62 * 42 - 60 * 40), 60);
+}
+
 TEST_F(CanvasTest, GlowFadesOutwardOverItsSize) {
     StyleBox s = StyleBox::flat(Rgba::bytes(0, 0, 255), Rgba::transparent(), 0, 0, 0);
     s.shadow = Rgba(1, 0, 0, 1);

@@ -182,3 +182,20 @@ TEST(Focus, KeysStartAtTheScreensDefaultControl) {
     g.h.press_pad(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(g.presses[4], 1);
 }
+
+TEST(Focus, AButtonCanLeaveSpaceToItsScreen) {
+    Grid g;
+    int screen_spaces = 0;
+    g.h.stage().screen()->set_key_handler([&](const InputEvent& ev) {
+        if (ev.key != SDLK_SPACE) return false;
+        ++screen_spaces;
+        return true;
+    });
+    g.b[0]->set_space_presses(false);
+    g.h.press_key(SDLK_TAB);
+    g.h.press_key(SDLK_SPACE);
+    EXPECT_EQ(g.presses[0], 0);
+    EXPECT_EQ(screen_spaces, 1);
+    g.h.press_key(SDLK_RETURN);  // Enter still presses it
+    EXPECT_EQ(g.presses[0], 1);
+}

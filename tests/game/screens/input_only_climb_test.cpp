@@ -3,6 +3,7 @@
 // fight (one die planned by focusing its card), past a pause, through the interlude and back.
 
 #include "content/floor_map.hpp"
+#include "screens/battle/actor.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/interlude.hpp"
 #include "screens/main_menu/main_menu.hpp"
@@ -136,3 +137,32 @@ TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, InputOnlyClimb, ::testing::Values(Device::KEYBOARD, Device::PAD),
                          [](const auto& info) { return info.param == Device::PAD ? "Pad" : "Keyboard"; });
+
+// A whole turn planned with the keys alone: a card, then an enemy die as its target, for every die.
+TEST_P(InputOnlyClimb, ATurnPlannedDieByDieWithTheFocus) {
+    game().new_tower_run();
+    game().new_map();
+    ASSERT_TRUE(h().open("battle"));
+    Battle* b = screen<Battle>();
+    ASSERT_TRUE(run_until([&] { return !b->busy; }, 10.0));
+    Unit* foe = b->logic.enemies.front();
+    Actor* foe_actor = b->actors.at(foe);
+    ASSERT_FALSE(foe_actor->dice.empty());
+    auto [foe_die, foe_button] = *foe_actor->dice.begin();
+    int planned = 0;
+    for (int guard = 0; guard < 12 && b->selected && !b->selected->skill; ++guard) {
+        Slot* die = b->selected;
+        ASSERT_TRUE(reach_and_press(h().find("Card1")));
+        ASSERT_NE(die->skill, nullptr);
+        if (die->skill->is_attack()) {
+            ASSERT_TRUE(reach_and_press(foe_button));
+            EXPECT_EQ(die->target, foe_die);
+        }
+        ++planned;
+    }
+    EXPECT_EQ(static_cast<size_t>(planned), b->logic.ally_slots().size());
+    // Clash by the device's own key.
+    if (pad()) h().press_pad(SDL_CONTROLLER_BUTTON_Y);
+    else h().press_key(SDLK_SPACE);
+    EXPECT_TRUE(b->busy);
+}

@@ -2,6 +2,7 @@
 // time still, and leading to settings, the help, the title or out of the run.
 
 #include "content/floor_map.hpp"
+#include "loop/music_player.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/main_menu/main_menu.hpp"
 #include "screens/map/map.hpp"
@@ -56,6 +57,7 @@ TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
         else h().press_key(SDLK_ESCAPE);
         ASSERT_NE(pause(), nullptr);
         EXPECT_TRUE(h().stage().paused());
+        EXPECT_TRUE(program().music().ducked());
         EXPECT_EQ(h().find("PauseAbandon") != nullptr, c.run);
         EXPECT_EQ(h().stage().focus(), h().find("PauseResume"));
         // Game time stands still; real time goes on.
@@ -73,6 +75,7 @@ TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
         h().step();
         EXPECT_EQ(pause(), nullptr);
         EXPECT_FALSE(h().stage().paused());
+        EXPECT_FALSE(program().music().ducked());
         h().run_for(0.2);
         EXPECT_GT(h().stage().game_time(), game_t);
     }

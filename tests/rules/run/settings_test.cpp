@@ -84,7 +84,7 @@ TEST(Settings, HostileFilesGiveDefaultsForWhatTheySpoil) {
          [](const Settings& s) {
              EXPECT_EQ(s.master_volume, 100);
              EXPECT_EQ(s.effects_volume, 100);
-             EXPECT_EQ(s.music_volume, 80);
+             EXPECT_EQ(s.music_volume, 100);
          }},
         {"huge unsigned", R"({"effects_volume":18446744073709551615})", {"effects_volume"},
          [](const Settings& s) { EXPECT_EQ(s.effects_volume, 100); }},

@@ -187,6 +187,7 @@ void Actor::set_dice(const std::vector<Slot*>& ds) {
     for (Slot* d : ds) {
         if (!d) continue;
         auto b = std::make_unique<Button>(std::to_string(d->speed));
+        b->set_space_presses(false);  // Space clashes, whatever has the focus
         b->set_name("Die" + std::to_string(d->die));
         b->set_font(UI::title_font());
         b->set_font_size(20);

@@ -288,6 +288,7 @@ void Battle::_build_hud() {
     auto* brow = buttons->make<Row>(8.0f);
     auto ab = UI::button("AUTO", UI::col("8a7a96"), 17);
     ab->set_name("AutoButton");
+    ab->set_space_presses(false);  // Space clashes, whatever has the focus
     ab->set_size_flags_h(SIZE_EXPAND_FILL);
     ab->set_tooltip("Fill every empty die with a skill and target. (A)");
     ab->pressed.connect(weak().token(), [this] { _on_auto(); });
@@ -303,6 +304,7 @@ void Battle::_build_hud() {
     speed_mult = kept == 2 || kept == 4 ? kept : 1;
     auto sb = UI::button(fmt("%dx", static_cast<int>(speed_mult)), UI::col("8a7a96"), 17);
     sb->set_name("SpeedButton");
+    sb->set_space_presses(false);
     sb->set_min_size(Vec2(80, 44));
     sb->set_tooltip("Animation speed");
     sb->pressed.connect(weak().token(), [this] { _on_speed(); });

@@ -12,6 +12,7 @@
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
+#include "tree/screen_stage.hpp"
 #include "ui/ui_views.hpp"
 
 #include <SDL.h>
@@ -184,10 +185,17 @@ void Battle::_refresh_all() {
 }
 
 void Battle::_refresh_cards() {
+    // A card chosen by keys or the pad keeps the focus on its place in the new row.
+    Stage* st = Stage::current();
+    std::string focused;
+    if (st && st->focus_visible() && st->focus() && st->focus()->parent() == cards) focused = st->focus()->name();
     _clear(cards);
     if (!selected || busy) return;
     int number = 1;
-    for (Skill* s : _card_skills()) cards->add(_card(s, number++));
+    for (Skill* s : _card_skills()) {
+        Button* b = cards->add(_card(s, number++));
+        if (!focused.empty() && b->name() == focused) st->focus_by_keys(b);
+    }
 }
 
 std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
@@ -196,6 +204,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     auto b = std::make_unique<Button>();
     b->set_name(fmt("Card%d", number));
     b->set_default_focus(number == 1);
+    b->set_space_presses(false);  // Space clashes, whatever has the focus
     b->set_min_size(Vec2(200, 196));
     b->set_clip_children(true);
     StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::col("0b0810")),

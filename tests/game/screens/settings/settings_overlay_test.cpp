@@ -4,6 +4,7 @@
 #include "draw/text.hpp"
 #include "fx/fx.hpp"
 #include "fx/sfx.hpp"
+#include "loop/music_player.hpp"
 #include "run/game.hpp"
 #include "run/settings_store.hpp"
 #include "screens/main_menu/main_menu.hpp"
@@ -73,7 +74,7 @@ TEST_F(SettingsOverlayTest, EverySettingGoesFromTheOverlayToTheFileAndBackAfterA
     const std::vector<Step> steps = {
         {{SDLK_LEFT, SDLK_LEFT}},             // master 100 -> 90
         {{SDLK_LEFT}},                        // effects 100 -> 95
-        {{SDLK_RIGHT, SDLK_RIGHT}},           // music 80 -> 90
+        {{SDLK_LEFT, SDLK_LEFT}},             // music 100 -> 90
         {{SDLK_RETURN}},                      // mute on
         {{SDLK_RIGHT}},                       // fullscreen
         {{SDLK_SPACE}},                       // vsync off
@@ -102,6 +103,7 @@ TEST_F(SettingsOverlayTest, EverySettingGoesFromTheOverlayToTheFileAndBackAfterA
     EXPECT_EQ(Prefs::current()->get(), want);
     // Applied live.
     EXPECT_TRUE(program().sfx().muted);
+    EXPECT_TRUE(program().music().muted());
     EXPECT_TRUE(program().fx().reduced);
     EXPECT_FLOAT_EQ(text_scale(), 1.3f);
     EXPECT_EQ(game().start_battle_speed, 4);
@@ -131,6 +133,8 @@ TEST_F(SettingsOverlayTest, EverySettingGoesFromTheOverlayToTheFileAndBackAfterA
     restarted.attach(again.stage());
     EXPECT_EQ(restarted.prefs().get(), want);
     EXPECT_TRUE(restarted.sfx().muted);
+    EXPECT_TRUE(restarted.music().muted());
+    EXPECT_NEAR(restarted.music().music_volume(), 0.9 * 0.9, 1e-9);  // master times music
     EXPECT_TRUE(restarted.fx().reduced);
     EXPECT_FLOAT_EQ(text_scale(), 1.3f);
     EXPECT_EQ(restarted.game().start_battle_speed, 4);
