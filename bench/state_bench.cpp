@@ -25,9 +25,10 @@ public:
         out = it->second;
         return Read::ok;
     }
-    int open_write(const std::string& p) override {
-        files[p].clear();
-        path_ = p;
+    int open_temp(const std::string& target, std::string& tmp) override {
+        tmp = target + ".tmp-bench";
+        files[tmp].clear();
+        path_ = tmp;
         return 3;
     }
     long write(int, const char* d, size_t n) override {

@@ -1,18 +1,14 @@
 #include "engine/files.hpp"
 
+#include "state/safe_file.hpp"
+
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -125,17 +121,8 @@ bool Files::is_dir(const std::string& path) { return dir_exists(path); }
 bool Files::data_exists(std::string_view rel) { return is_file(data_path(rel)); }
 
 std::optional<std::string> Files::read_file(const std::string& path, size_t max_bytes) {
-    if (!is_file(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
     std::string out;
-    char buf[16384];
-    while (in) {
-        in.read(buf, sizeof buf);
-        out.append(buf, static_cast<size_t>(in.gcount()));
-        if (out.size() > max_bytes) return std::nullopt;
-    }
-    if (in.bad()) return std::nullopt;
+    if (SafeFile::read(path, max_bytes, out) != SafeFile::Read::ok) return std::nullopt;
     return out;
 }
 
@@ -159,26 +146,5 @@ std::vector<std::string> Files::list_data_dirs(std::string_view rel) {
 }
 
 bool Files::write_file(const std::string& path, std::string_view content) {
-    if (path.empty()) return false;
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* p = content.data();
-    size_t left = content.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
+    return SafeFile::write(path, content);
 }

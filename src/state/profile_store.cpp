@@ -40,13 +40,6 @@ bool is_number_char(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-std::string dir_of(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
 
 ProfileStore::ProfileStore(std::string path, FileOps& files, std::function<int64_t()> clock)
@@ -162,8 +155,9 @@ bool ProfileStore::save(const Json& profile) {
     } catch (...) {
         return _fail("serialize");
     }
-    const std::string tmp = path_ + ".tmp";
-    int fd = files_.open_write(tmp);
+    // A name of its own: another writer in the folder never shares, and so never clobbers, it.
+    std::string tmp;
+    int fd = files_.open_temp(path_, tmp);
     if (fd < 0) return _fail("open");
     const char* p = text.data();
     size_t left = text.size();
@@ -225,7 +219,7 @@ bool ProfileStore::save(const Json& profile) {
         files_.remove(tmp);
         return _fail("rename");
     }
-    if (!files_.fsync_dir(dir_of(path_)))
+    if (!files_.fsync_dir(SafeFile::folder_of(path_)))
         std::cerr << "profile: folder sync failed after save: " << path_ << "\n";
     return true;
 }

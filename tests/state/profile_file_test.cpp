@@ -232,7 +232,7 @@ TEST(ProfileFile, InjectedSaveFaultsLeaveThePreviousProfile) {
         files.fault = c.fault;
         files.byte_k = c.byte_k;
         EXPECT_EQ(g->save_profile(), c.saves);
-        EXPECT_FALSE(file_exists(dir.file("profile.json.tmp")));
+        EXPECT_FALSE(temp_files_left(dir.path));
         EXPECT_FALSE(file_exists(dir.file("profile.json.bak.new")));
         auto loaded = make_game(dir, files, clock);
         if (c.saves) {
@@ -272,7 +272,7 @@ TEST(ProfileFile, WithoutHardLinksAFailedPlacementPutsTheProfileBack) {
     g2.tokens = 999;
     EXPECT_FALSE(g2.save_profile());
     EXPECT_EQ(slurp(dir.file("profile.json")), before);
-    EXPECT_FALSE(file_exists(dir.file("profile.json.tmp")));
+    EXPECT_FALSE(temp_files_left(dir.path));
 }
 
 TEST(ProfileFile, RepairKeepsValidTextAndFixesTheRest) {
