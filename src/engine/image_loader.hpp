@@ -14,7 +14,8 @@ public:
     static TextureRef texture(std::string_view rel, Filter filter = Filter::LINEAR);
     /// The same for a full path outside the data folder.
     static TextureRef texture_file(const std::string& path, Filter filter = Filter::LINEAR);
-    /// Decodes a file without caching; null on failure.
+    /// Decodes a file without caching; null on failure, for anything but a PNG, and for a PNG
+    /// whose header claims more than MediaLimits::MAX_IMAGE_SIDE pixels on a side.
     static TextureRef decode(const std::string& path, Filter filter = Filter::LINEAR);
     /// How many distinct paths were looked up (hits and misses), for tests.
     static size_t cached_paths();
