@@ -1,8 +1,9 @@
 #include "art/png_write.hpp"
 
+#include "state/safe_file.hpp"
+
 #include <algorithm>
 #include <array>
-#include <fstream>
 
 namespace {
 const std::array<uint32_t, 256>& crc_table() {
@@ -100,10 +101,7 @@ std::vector<uint8_t> PngWrite::encode(const Image& img) {
     return out;
 }
 
-bool PngWrite::save(const Image& img, const std::string& path) {
+bool PngWrite::save(const Image& img, const std::string& path, std::string* reason) {
     std::vector<uint8_t> bytes = encode(img);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
+    return SafeFile::write(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason);
 }

@@ -12,8 +12,9 @@ class PngWrite {
 public:
     /// The complete PNG file (8-bit RGBA, no interlace) for `img`.
     static std::vector<uint8_t> encode(const Image& img);
-    /// Writes encode(img) to `path`; false when the file cannot be written.
-    static bool save(const Image& img, const std::string& path);
+    /// Writes encode(img) as the whole of `path` (SafeFile::write: atomic, every byte checked);
+    /// false when the file cannot be written, with `reason` (when given) saying why.
+    static bool save(const Image& img, const std::string& path, std::string* reason = nullptr);
     /// CRC-32 as PNG chunks use it (polynomial 0xEDB88320).
     static uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0);
     /// Adler-32 as the zlib stream uses it.

@@ -4,10 +4,12 @@
 #include "engine/harness.hpp"
 #include "engine/http.hpp"
 #include "engine/main_loop.hpp"
+#include "engine/files.hpp"
 #include "engine/platform.hpp"
 #include "engine/screen_registry.hpp"
 #include "engine/screen_stage.hpp"
 #include "scenes/ui.hpp"
+#include "state/folder_lock.hpp"
 
 #include <SDL.h>
 
@@ -19,12 +21,18 @@ namespace {
 constexpr const char* WINDOW_TITLE = "Rudaz of the Gloamwright";
 constexpr int WINDOW_W = 1600;
 constexpr int WINDOW_H = 900;
+constexpr const char* ALREADY_RUNNING = "Rudaz of the Gloamwright is already running.";
 
 int no_screen(const std::string& name) {
     std::string names;
     for (const std::string& n : screen_names()) names += " " + n;
     std::fprintf(stderr, "gloamwright: no screen named '%s' (known:%s)\n", name.c_str(), names.c_str());
     return 2;
+}
+
+void tell_already_running(bool headless) {
+    std::fprintf(stderr, "gloamwright: %s (user folder %s)\n", ALREADY_RUNNING, Files::user_dir().c_str());
+    if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, WINDOW_TITLE, ALREADY_RUNNING, nullptr);
 }
 
 int run_headless(const Options& opts) {
@@ -52,7 +60,7 @@ int run_headless(const Options& opts) {
             if (h.save_png(opts.screenshot)) {
                 status = 0;
             } else {
-                std::fprintf(stderr, "gloamwright: cannot write %s: %s\n", opts.screenshot.c_str(), SDL_GetError());
+                std::fprintf(stderr, "gloamwright: screenshot not saved: %s\n", SDL_GetError());
             }
         }
     }
@@ -94,6 +102,20 @@ int run_game(const Options& opts) {
         std::fprintf(stderr, "gloamwright: %s\n", message.c_str());
         return 1;
     }
-    if (!opts.screenshot.empty()) return run_headless(opts);
+    const bool headless = !opts.screenshot.empty();
+    // Held until the program ends: a second game on the same folder would save over this one's
+    // progress.
+    FolderLock lock;
+    std::string why;
+    switch (lock.take(Files::user_dir(), &why)) {
+    case FolderLock::Take::taken: break;
+    case FolderLock::Take::busy: tell_already_running(headless); return 1;
+    case FolderLock::Take::failed:
+        // A folder that cannot even hold the lock cannot hold saves either; play on, as without a
+        // profile.
+        std::fprintf(stderr, "gloamwright: %s\n", why.c_str());
+        break;
+    }
+    if (headless) return run_headless(opts);
     return run_windowed(opts);
 }

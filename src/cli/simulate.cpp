@@ -3,7 +3,7 @@
 
 #include "cli/tools.hpp"
 
-#include "cli/sim_args.hpp"
+#include "cli/arg_parser.hpp"
 #include "data/roster.hpp"
 #include "state/run_simulator.hpp"
 
@@ -12,53 +12,43 @@
 
 namespace {
 
-const char* SIMULATE_USAGE =
-    "Usage: gloamwright simulate --runs N [--mode tower|builder] [--sinner KEY] [--seed S]\n"
-    "                            [--policy auto|greedy] [--json] [--user-dir DIR]\n"
-    "  Plays N complete runs with a scripted player and reports how they went.\n"
-    "  Builder runs use --sinner, or each Sinner in turn when it is not given.\n";
+const char* SIMULATE = "gloamwright simulate";
 
-int usage_error(const std::string& error) {
-    std::fprintf(stderr, "gloamwright simulate: %s\n\n%s", error.c_str(), SIMULATE_USAGE);
-    return 2;
-}
-
-bool known_sinner(const std::string& key) {
-    for (const std::string& s : Roster::ORDER) {
-        if (s == key) return true;
-    }
-    return false;
+ArgParser simulate_parser() {
+    std::vector<std::string> sinners(Roster::ORDER.begin(), Roster::ORDER.end());
+    return ArgParser(
+        SIMULATE,
+        "Usage: gloamwright simulate --runs N [--mode tower|builder] [--sinner KEY] [--seed S]\n"
+        "                            [--policy auto|greedy] [--json] [--user-dir DIR]\n"
+        "  Plays N complete runs with a scripted player and reports how they went.\n"
+        "  Builder runs use --sinner, or each Sinner in turn when it is not given.\n",
+        {
+            ArgSpec::whole("--runs", "N", "how many runs to play (default 100)", 1, 1000000),
+            ArgSpec::one_of("--mode", "MODE", "tower (default) or builder", {"tower", "builder"}),
+            ArgSpec::one_of("--sinner", "KEY", "the Sinner of builder runs", sinners),
+            ArgSpec::whole("--seed", "S", "seed of the first run (default 1)", 0, INT64_MAX),
+            ArgSpec::one_of("--policy", "POLICY", "auto (default) or greedy", {"auto", "greedy"}),
+            ArgSpec::flag("--json", "print the report as JSON"),
+            ArgSpec::value(
+                "--user-dir", ArgKind::path, "DIR",
+                "keep the profile in DIR (an existing folder no game is using) instead of a temporary one"),
+        });
 }
 
 }  // namespace
 
 int run_simulate(const std::vector<std::string>& args) {
-    ToolArgs a;
-    std::string error;
-    if (!a.parse(args, {"--runs", "--mode", "--sinner", "--seed", "--policy", "--user-dir"}, {"--json", "--help"},
-                 error)) {
-        return usage_error(error);
-    }
-    if (a.has("--help")) {
-        std::fputs(SIMULATE_USAGE, stdout);
-        return 0;
-    }
-    int64_t runs = 0, seed = 0;
-    if (!a.get_int("--runs", 100, 1, 1000000, runs, error) || !a.get_int("--seed", 1, 0, INT64_MAX, seed, error)) {
-        return usage_error(error);
-    }
-    const std::string mode = a.get("--mode", "tower");
-    const std::string policy_name = a.get("--policy", "auto");
-    const std::string sinner = a.get("--sinner");
-    if (mode != "tower" && mode != "builder") return usage_error("--mode is tower or builder, not '" + mode + "'");
-    if (policy_name != "auto" && policy_name != "greedy") {
-        return usage_error("--policy is auto or greedy, not '" + policy_name + "'");
-    }
-    if (!sinner.empty() && !known_sinner(sinner)) return usage_error("no Sinner is called '" + sinner + "'");
+    ArgParser a = simulate_parser();
+    if (!a.parse(args)) return a.usage_error(a.error());
+    if (a.help()) return a.print_help();
+    const int64_t runs = a.integer("--runs", 100), seed = a.integer("--seed", 1);
+    const std::string mode = a.text("--mode", "tower");
+    const std::string policy_name = a.text("--policy", "auto");
+    const std::string sinner = a.text("--sinner");
     const SimPolicy policy = policy_name == "greedy" ? SimPolicy::greedy : SimPolicy::automatic;
 
     ToolSession session;
-    if (!session.open(a.get("--user-dir"), static_cast<uint64_t>(seed))) return 1;
+    if (int status = session.open(SIMULATE, a.text("--user-dir"), static_cast<uint64_t>(seed))) return status;
     Game& game = session.game();
     RunSimulator sim(game, policy);
     SimReport report;
@@ -71,7 +61,7 @@ int run_simulate(const std::vector<std::string>& args) {
             report.add(sim.play_run(mode, who));
         }
     } catch (const SimCapExceeded& cap) {
-        std::fprintf(stderr, "gloamwright simulate: run %d: %s\n", report.runs + 1, cap.what.c_str());
+        std::fprintf(stderr, "%s: run %d: %s\n", SIMULATE, report.runs + 1, cap.what.c_str());
         return 1;
     }
     if (a.has("--json")) {
@@ -79,5 +69,5 @@ int run_simulate(const std::vector<std::string>& args) {
     } else {
         std::fputs(report.to_text().c_str(), stdout);
     }
-    return 0;
+    return finish_output(SIMULATE) ? 0 : 1;
 }

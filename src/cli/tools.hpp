@@ -3,6 +3,7 @@
 // exit status (2 for arguments it cannot understand).
 
 #include "state/file_ops.hpp"
+#include "state/folder_lock.hpp"
 #include "state/game.hpp"
 
 #include <memory>
@@ -22,8 +23,11 @@ public:
     ToolSession(const ToolSession&) = delete;
     ToolSession& operator=(const ToolSession&) = delete;
 
-    /// Creates the game with a fixed seed; false (with a message on stderr) when no folder could be made.
-    bool open(const std::string& user_dir, uint64_t seed);
+    /// Creates the game with a fixed seed and returns 0. A `user_dir` must be an existing folder that
+    /// no running game holds: it is locked while the session lives. Otherwise a message naming
+    /// `tool` goes to stderr and the exit status is returned: 2 when the folder is missing, not a
+    /// folder or in use, 1 when it cannot be written or no temporary folder could be made.
+    int open(const std::string& tool, const std::string& user_dir, uint64_t seed);
     Game& game() { return *game_; }
 
 private:
@@ -34,6 +38,7 @@ private:
     };
 
     NoFlushFiles files_;
+    FolderLock lock_;
     std::string temp_dir_;
     std::unique_ptr<Game> game_;
 };

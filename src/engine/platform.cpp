@@ -3,10 +3,54 @@
 #include "engine/files.hpp"
 #include "engine/font.hpp"
 #include "engine/texture.hpp"
+#include "state/safe_file.hpp"
 
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// An SDL stream that collects what is written into a string, so a PNG can be encoded in memory and
+// then written out whole, with every byte and the close checked.
+struct Collector {
+    std::string bytes;
+    Sint64 pos = 0;
+};
+
+SDL_RWops* collecting_stream(Collector& c) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = &c;
+    rw->size = [](SDL_RWops* r) -> Sint64 {
+        return static_cast<Sint64>(static_cast<Collector*>(r->hidden.unknown.data1)->bytes.size());
+    };
+    rw->seek = [](SDL_RWops* r, Sint64 off, int whence) -> Sint64 {
+        auto* col = static_cast<Collector*>(r->hidden.unknown.data1);
+        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? col->pos : static_cast<Sint64>(col->bytes.size());
+        if (base + off < 0) return -1;
+        col->pos = base + off;
+        return col->pos;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t n) -> size_t {
+        auto* col = static_cast<Collector*>(r->hidden.unknown.data1);
+        const size_t len = size * n;
+        const size_t at = static_cast<size_t>(col->pos);
+        if (col->bytes.size() < at + len) col->bytes.resize(at + len);
+        col->bytes.replace(at, len, static_cast<const char*>(data), len);
+        col->pos += static_cast<Sint64>(len);
+        return n;
+    };
+    rw->close = [](SDL_RWops* r) -> int {
+        SDL_FreeRW(r);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
 
 Platform::~Platform() {
     // Textures keep their pixels and are made again for whatever renderer draws them next.
@@ -70,7 +114,14 @@ bool Platform::save_png(const std::string& path) const {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) + y * shot->pitch);
             for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
         }
-        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+        Collector png;
+        SDL_RWops* rw = collecting_stream(png);
+        ok = rw && IMG_SavePNG_RW(shot, rw, 1) == 0;
+        std::string reason;
+        if (ok && !SafeFile::write(path, png.bytes, &reason)) {
+            ok = false;
+            SDL_SetError("%s", reason.c_str());
+        }
     }
     SDL_FreeSurface(shot);
     return ok;
