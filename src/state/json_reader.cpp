@@ -166,10 +166,10 @@ void JsonReader::lay_over(Json& base, const Json& over) {
     Entries& obj = entries(base);
     const Entries& add = entries(over);
     if (obj.size() + add.size() <= INDEX_FROM) {
-        for (const auto& [key, value] : add) {
-            auto it = std::find_if(obj.begin(), obj.end(), [&](const auto& e) { return e.first == key; });
-            if (it != obj.end()) it->second = value;
-            else obj.emplace_back(key, value);
+        for (const auto& entry : add) {
+            auto it = std::find_if(obj.begin(), obj.end(), [&](const auto& e) { return e.first == entry.first; });
+            if (it != obj.end()) it->second = entry.second;
+            else obj.emplace_back(entry.first, entry.second);
         }
         return;
     }
