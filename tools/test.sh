@@ -41,3 +41,6 @@ fuzz() {  # name, share of the budget in percent, seed folder, longest input
 fuzz profile_fuzz 40 profile_seeds 200000
 fuzz feed_fuzz 20 feed_seeds 200000
 fuzz data_files_fuzz 40 data_file_seeds 100000
+
+# The README's start command on a clean build folder: the game it builds must bring its art.
+"$root/tools/check_start.sh"

@@ -7,8 +7,8 @@
 #include "art/image.hpp"
 #include "art/png_write.hpp"
 #include "art/puppet.hpp"
-#include "engine/files.hpp"
-#include "state/json_reader.hpp"
+#include "platform/files.hpp"
+#include "run/json_reader.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // that offers an update must survive what the menu does with it: copying, comparing and writing
 // its "notes" out, and forming the download link.
 
-#include "state/json_reader.hpp"
-#include "state/updater.hpp"
+#include "run/json_reader.hpp"
+#include "run/updater.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,0 +1,136 @@
+#include "assetgen/make_assets.hpp"
+
+#include "art/png_write.hpp"
+#include "cli/arg_parser.hpp"
+#include "assetgen/backgrounds.hpp"
+#include "assetgen/icons.hpp"
+#include "assetgen/sounds.hpp"
+#include "assetgen/wav.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* MAKE_ASSETS = "make-assets";
+
+bool make_dir(const fs::path& dir, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (fs::is_directory(dir, ec)) return true;
+    error = "cannot make the folder " + dir.string() + (ec ? ": " + ec.message() : "");
+    return false;
+}
+
+// Runs job(i, reason) for every i below n on all cores; true when every job succeeded, else
+// `error` is the reason of the first that failed. The jobs share nothing but their tables, which
+// are built before the threads start.
+bool in_parallel(size_t n, const std::function<bool(size_t, std::string*)>& job, std::string& error) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    std::vector<std::string> reasons(n);
+    auto work = [&] {
+        for (size_t i = next++; i < n; i = next++)
+            if (!job(i, &reasons[i])) ok = false;
+    };
+    const size_t threads = std::min<size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (const std::string& r : reasons)
+        if (!r.empty()) {
+            error = r;
+            break;
+        }
+    return ok;
+}
+
+bool write_sounds(const fs::path& out, std::string& error) {
+    const fs::path dir = out / "audio" / "sfx";
+    if (!make_dir(dir, error)) return false;
+    struct Job {
+        std::string name, file;
+        int variant;
+    };
+    std::vector<Job> jobs;
+    for (const Sounds::Recipe& r : Sounds::RECIPES()) {
+        if (r.variants <= 1) {
+            jobs.push_back({r.name, r.name + ".wav", 0});
+            continue;
+        }
+        for (int v = 0; v < r.variants; ++v) jobs.push_back({r.name, r.name + "_" + std::to_string(v + 1) + ".wav", v});
+    }
+    return in_parallel(
+        jobs.size(),
+        [&](size_t i, std::string* reason) {
+            return Wav::save(Sounds::make(jobs[i].name, jobs[i].variant), Synth::RATE, (dir / jobs[i].file).string(),
+                             reason);
+        },
+        error);
+}
+
+bool write_icons(const fs::path& out, std::string& error) {
+    const fs::path dir = out / "art" / "ui" / "icons";
+    if (!make_dir(dir, error)) return false;
+    const std::vector<std::string>& names = Icons::NAMES();
+    return in_parallel(
+        names.size(),
+        [&](size_t i, std::string* reason) {
+            return PngWrite::save(Icons::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL,
+                                  reason);
+        },
+        error);
+}
+
+bool write_backgrounds(const fs::path& out, std::string& error) {
+    const fs::path dir = out / "art" / "bg";
+    if (!make_dir(dir, error)) return false;
+    const std::vector<std::string>& names = Backgrounds::NAMES();
+    return in_parallel(
+        names.size(),
+        [&](size_t i, std::string* reason) {
+            return PngWrite::save(Backgrounds::make(names[i]), (dir / (names[i] + ".png")).string(),
+                                  PngWrite::Effort::SMALL, reason);
+        },
+        error);
+}
+}  // namespace
+
+int run_make_assets(const std::vector<std::string>& args) {
+    ArgParser a(MAKE_ASSETS,
+                "Usage: make-assets --out DIR [--only sounds|icons|backgrounds]\n"
+                "  Writes the game's own sound effects, icons and backgrounds into the data folder DIR.\n",
+                {
+                    ArgSpec::value("--out", ArgKind::path, "DIR", "the data folder to write into (needed)"),
+                    ArgSpec::one_of("--only", "PART", "only sounds, icons or backgrounds",
+                                    {"sounds", "icons", "backgrounds"}),
+                });
+    if (!a.parse(args)) return a.usage_error(a.error());
+    if (a.help()) return a.print_help();
+    if (!a.has("--out")) return a.usage_error("--out is needed");
+    const std::string out = a.text("--out"), only = a.text("--only");
+    const fs::path root(out);
+    struct Step {
+        const char* name;
+        bool (*run)(const fs::path&, std::string&);
+    };
+    for (const Step& s : {Step{"sounds", write_sounds}, Step{"icons", write_icons},
+                          Step{"backgrounds", write_backgrounds}}) {
+        if (!only.empty() && only != s.name) continue;
+        std::string error;
+        if (!s.run(root, error)) {
+            std::fprintf(stderr, "%s: cannot write the %s into %s: %s\n", MAKE_ASSETS, s.name, out.c_str(),
+                         error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

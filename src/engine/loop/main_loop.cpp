@@ -1,0 +1,135 @@
+#include "loop/main_loop.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr double TARGET_FRAME = 1.0 / 60.0;
+constexpr double MAX_STEP = 0.1;  // a stall (window dragged, debugger) must not jump animations
+}  // namespace
+
+MainLoop::MainLoop(SDL_Window* window, SDL_Renderer* renderer, Stage& stage)
+    : window_(window), renderer_(renderer), stage_(stage), canvas_(renderer) {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (renderer_) SDL_RenderSetLogicalSize(renderer_, static_cast<int>(stage.design_size().x), static_cast<int>(stage.design_size().y));
+}
+
+MainLoop::~MainLoop() {
+    for (SDL_Cursor*& c : cursors_)
+        if (c) SDL_FreeCursor(c);
+}
+
+bool MainLoop::handle_event(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED: minimized_ = false; break;
+            case SDL_WINDOWEVENT_LEAVE: stage_.pointer_left(); break;
+            default: break;
+        }
+        return true;
+    }
+    InputEvent ev;
+    if (input_from_sdl(e, ev)) {
+        if (ev.type == InputType::KEY_DOWN && ev.key == SDLK_F3 && !ev.ctrl() && !ev.shift()) {
+            stats_ = !stats_;
+        } else {
+            stage_.input(ev);
+        }
+        pacer_.wake(static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    }
+    return true;
+}
+
+void MainLoop::_apply_cursor() {
+    Cursor want = stage_.cursor();
+    if (want == shown_cursor_) return;
+    shown_cursor_ = want;
+    int i = static_cast<int>(want);
+    if (!cursors_[i]) {
+        SDL_SystemCursor sys = want == Cursor::HAND ? SDL_SYSTEM_CURSOR_HAND
+                               : want == Cursor::IBEAM ? SDL_SYSTEM_CURSOR_IBEAM
+                                                       : SDL_SYSTEM_CURSOR_ARROW;
+        cursors_[i] = SDL_CreateSystemCursor(sys);
+    }
+    if (cursors_[i]) SDL_SetCursor(cursors_[i]);
+}
+
+int MainLoop::run() {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto clock = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+    double last = clock();
+    for (;;) {
+        SDL_Event e;
+        if (minimized_) {
+            // Nothing to show: wait for the window to come back instead of spinning.
+            if (SDL_WaitEventTimeout(&e, 100)) {
+                if (!handle_event(e)) return 0;
+            }
+        }
+        while (SDL_PollEvent(&e))
+            if (!handle_event(e)) return 0;
+        if (stage_.quit_requested()) return 0;
+
+        const double now = clock();
+        const double dt = std::min(MAX_STEP, now - last);
+        last = now;
+
+        if (before_) before_();
+        stage_.frame(minimized_ ? 0.0 : dt);
+        if (stage_.quit_requested()) return 0;
+        if (minimized_) continue;
+
+        const bool draw = pacer_.should_draw(stage_.motion(), stage_.needs_draw() || stats_, now);
+        if (draw) {
+            SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(clear_.r * 255), static_cast<uint8_t>(clear_.g * 255),
+                                   static_cast<uint8_t>(clear_.b * 255), 255);
+            SDL_RenderClear(renderer_);
+            canvas_.begin_frame();
+            stage_.draw(canvas_);
+            canvas_.flush();
+            const double spent = clock() - now;
+            frame_ms_ += (spent * 1000.0 - frame_ms_) * 0.1;
+            if (dt > 0) fps_ += (1.0 / dt - fps_) * 0.1;
+            if (stats_) _draw_stats();
+            SDL_RenderPresent(renderer_);
+            if (window_) _apply_cursor();
+        }
+
+        // Wait for the next frame, waking at once on input. With vsync the present itself waits
+        // for the refresh: stop half a refresh early so that it lands on the intended one.
+        double wait = pacer_.next_frame_at() - clock();
+        if (vsync_ && draw) wait -= TARGET_FRAME * 0.5;
+        if (wait > 0.001) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000.0))) {
+                if (!handle_event(e)) return 0;
+            }
+        }
+    }
+}
+
+void MainLoop::_draw_stats() {
+    // Counted before the overlay itself is drawn.
+    const double fill = canvas_.fill_screens(), opaque = canvas_.opaque_screens();
+    const int calls = canvas_.draw_calls();
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "%.2f ms  %.0f fps%s\nfill %.2f screens (%.2f opaque)\n%d draw calls\ntextures %.0f MB GPU, %.0f MB memory",
+                  frame_ms_, fps_, pacer_.interval() == 0 ? " (at rest)" : pacer_.interval() > 1.5 / FramePacer::FULL_FPS ? " (ambient)" : "",
+                  fill, opaque, calls, static_cast<double>(Texture::gpu_bytes()) / (1 << 20),
+                  static_cast<double>(Texture::cpu_bytes()) / (1 << 20));
+    TextStyle st;
+    st.size = 16;
+    st.color = Rgba::white();
+    stats_text_.set_text(buf, st);
+    canvas_.begin_frame();
+    const Vec2 s = stats_text_.size();
+    canvas_.fill_rect({8, 8, s.x + 16, s.y + 12}, Rgba(0, 0, 0, 0.7f));
+    stats_text_.draw_at(canvas_, {16, 14});
+    canvas_.flush();
+}

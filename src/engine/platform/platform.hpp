@@ -1,0 +1,44 @@
+#pragma once
+// The window and renderer the game draws into, or an off-screen surface for headless runs.
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+/// Size of the design space every screen is laid out in; windows letterbox it.
+inline constexpr int DESIGN_W = 1920;
+inline constexpr int DESIGN_H = 1080;
+
+class Platform {
+public:
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    /// Opens a resizable window with an accelerated renderer, or the software one when no
+    /// accelerated renderer can be had. Returns null (with SDL's message on stderr) on failure.
+    static std::unique_ptr<Platform> open_window(const std::string& title, int width, int height);
+
+    /// A software renderer over an in-memory DESIGN_W x DESIGN_H surface; needs no display.
+    static std::unique_ptr<Platform> open_headless();
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool headless() const { return surface_ != nullptr; }
+
+    /// Start-up checks before the first screen: chooses the data and user folders (`user_dir`
+    /// overrides the per-user folder) and makes sure a font exists. False with a message for the
+    /// player (naming the package to install) when the game cannot run.
+    static bool prepare(const std::string& user_dir, std::string& message);
+
+    /// Reads back the current frame and writes it as PNG (atomically, every byte checked); false on
+    /// any failure, with the reason in SDL_GetError().
+    bool save_png(const std::string& path) const;
+
+private:
+    Platform() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};

@@ -1,0 +1,322 @@
+#include "sim/run_simulator.hpp"
+
+#include "content/floor_map.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr double HURT = 0.6;        // mean HP ratio below which the player looks for a rest
+constexpr double REST_HEALS = 0.75;  // below this a rest heals instead of levelling
+constexpr int EXIT_DOOR_FROM = 7;
+constexpr double LOSING_BADLY = 0.25;  // clash odds below which a guard is better than an attack
+constexpr int GREEDY_TRIALS = 100;     // enough to rank two options; the planning preview uses more
+constexpr uint64_t CHOICE_SALT = 0x9e3779b97f4a7c15ULL;  // keeps the choice sequence apart from the game's
+
+}  // namespace
+
+// ---- report ------------------------------------------------------------------------------------
+
+void SimReport::add(const RunOutcome& run) {
+    ++runs;
+    wins += run.won ? 1 : 0;
+    if (static_cast<int>(reached.size()) < run.floor_reached) {
+        reached.resize(run.floor_reached, 0);
+        died.resize(run.floor_reached, 0);
+    }
+    for (int f = 0; f < run.floor_reached; ++f) ++reached[f];
+    if (run.death_floor > 0) {
+        ++died[run.death_floor - 1];
+        ++causes["floor " + std::to_string(run.death_floor) + " " + run.death_room];
+    }
+    for (int t : run.battle_turns) {
+        ++battles;
+        turns += t;
+        max_turns = std::max(max_turns, t);
+    }
+    cinders += run.cinders_earned;
+    tokens += run.tokens_earned;
+    wall_ms += run.wall_ms;
+}
+
+Json SimReport::to_json(bool with_times) const {
+    Json floors = Json::array();
+    for (size_t f = 0; f < reached.size(); ++f) {
+        floors.push_back(Json{{"floor", f + 1},
+                              {"reached", runs ? static_cast<double>(reached[f]) / runs : 0.0},
+                              {"died", runs ? static_cast<double>(died[f]) / runs : 0.0}});
+    }
+    std::string top_cause;
+    int top = 0;
+    for (const auto& [cause, n] : causes) {
+        if (n > top) top = n, top_cause = cause;
+    }
+    Json out = {{"mode", mode},
+                {"policy", policy},
+                {"seed", seed},
+                {"runs", runs},
+                {"win_rate", runs ? static_cast<double>(wins) / runs : 0.0},
+                {"floors", floors},
+                {"battles", battles},
+                {"turns_per_battle_mean", battles ? static_cast<double>(turns) / battles : 0.0},
+                {"turns_per_battle_max", max_turns},
+                {"cinders_per_run", runs ? static_cast<double>(cinders) / runs : 0.0},
+                {"tokens_per_run", runs ? static_cast<double>(tokens) / runs : 0.0},
+                {"top_loss_cause", top_cause},
+                {"top_loss_cause_runs", top}};
+    if (with_times) out["wall_ms_per_run"] = runs ? wall_ms / runs : 0.0;
+    return out;
+}
+
+std::string SimReport::to_text() const {
+    const Json j = to_json();
+    char line[256];
+    std::string out;
+    std::snprintf(line, sizeof line, "%d %s runs (policy %s, seed %llu): %.1f%% won\n", runs, mode.c_str(),
+                  policy.c_str(), static_cast<unsigned long long>(seed), 100.0 * j["win_rate"].get<double>());
+    out += line;
+    out += "floor  reached  died there\n";
+    for (const Json& f : j["floors"]) {
+        std::snprintf(line, sizeof line, "%5d  %6.1f%%  %9.1f%%\n", f["floor"].get<int>(),
+                      100.0 * f["reached"].get<double>(), 100.0 * f["died"].get<double>());
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "turns per battle: mean %.2f, max %d (%lld battles)\n",
+                  j["turns_per_battle_mean"].get<double>(), max_turns, static_cast<long long>(battles));
+    out += line;
+    std::snprintf(line, sizeof line, "per run: %.1f cinders, %.1f tokens, %.2f ms\n",
+                  j["cinders_per_run"].get<double>(), j["tokens_per_run"].get<double>(),
+                  j["wall_ms_per_run"].get<double>());
+    out += line;
+    if (!causes.empty()) {
+        std::snprintf(line, sizeof line, "most common loss: %s (%d runs)\n",
+                      j["top_loss_cause"].get<std::string>().c_str(), j["top_loss_cause_runs"].get<int>());
+        out += line;
+    }
+    return out;
+}
+
+// ---- runs --------------------------------------------------------------------------------------
+
+RunOutcome RunSimulator::play_run(const std::string& mode, const std::string& sinner) {
+    const auto started = std::chrono::steady_clock::now();
+    RunOutcome out;
+    const int64_t tokens_before = game_.tokens;
+    start_run(mode, sinner);
+    for (int rooms = 0; play_room(out); ++rooms) {
+        if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
+    }
+    game_.end_run();
+    out.won = run_won_;
+    out.tokens_earned = game_.tokens - tokens_before;
+    out.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return out;
+}
+
+void RunSimulator::start_run(const std::string& mode, const std::string& sinner) {
+    if (mode == "builder") {
+        game_.new_builder_run(sinner);
+    } else {
+        game_.new_tower_run();
+    }
+    // Seeded from a copy, so that the game's own sequence is the one a player's run would see.
+    Rng peek = game_.rng;
+    choice_rng_.seed_with(peek.next_u64() ^ CHOICE_SALT);
+    run_over_ = false;
+    run_won_ = false;
+    moves.clear();
+}
+
+bool RunSimulator::play_room(RunOutcome& out) {
+    if (run_over_) return false;
+    out.floor_reached = std::max(out.floor_reached, game_.floor_num);
+    const std::vector<int> choices = FloorMap::choices(game_.map);
+    if (choices.empty()) throw SimCapExceeded{"a map left the party with nowhere to go"};
+    const int id = _choose_room(choices);
+    moves.push_back("room " + std::to_string(id));
+    const std::string type = game_.enter_room(id);
+    _play_room(type, out);
+    out.floor_reached = std::max(out.floor_reached, game_.floor_num);
+    return !run_over_;
+}
+
+double RunSimulator::_party_health() const {
+    if (game_.party.empty()) return 0.0;
+    double sum = 0.0;
+    for (const auto& u : game_.party) sum += u->alive() ? u->hp_ratio() : 0.0;
+    return sum / static_cast<double>(game_.party.size());
+}
+
+int RunSimulator::_choose_room(const std::vector<int>& choices) {
+    auto first_of = [&](std::string_view type) -> int {
+        for (int id : choices) {
+            if (rec_str(FloorMap::node(game_.map, id), "type") == type) return id;
+        }
+        return -1;
+    };
+    std::vector<std::string> order;
+    if (_party_health() < HURT) order.push_back("rest");
+    if (game_.cinders >= game_.cheapest_price()) order.push_back("shop");
+    for (const char* t : {"fight", "event", "treasure", "elite", "rest", "shop", "guardian", "boss"}) order.push_back(t);
+    for (const std::string& t : order) {
+        if (int id = first_of(t); id >= 0) return id;
+    }
+    return choices.front();
+}
+
+void RunSimulator::_gain_cinders(int64_t before, RunOutcome& out) const {
+    if (game_.cinders > before) out.cinders_earned += game_.cinders - before;
+}
+
+void RunSimulator::_play_room(const std::string& type, RunOutcome& out) {
+    if (FloorMap::is_battle(type)) {
+        _battle(out);
+    } else if (type == "rest") {
+        _rest();
+    } else if (type == "event") {
+        _event(out);
+    } else if (type == "shop") {
+        _shop();
+    } else if (type == "treasure") {
+        _treasure(out);
+    }
+}
+
+void RunSimulator::_battle(RunOutcome& out) {
+    out.battle_turns.push_back(fight());
+    run_over_ = !_after_battle(out);
+}
+
+bool RunSimulator::_after_battle(RunOutcome& out) {
+    out.cinders_earned += game_.last_cinders;
+    if (game_.last_result != "win") {
+        out.death_floor = game_.floor_num;
+        out.death_room = game_.room;
+        return false;
+    }
+    if (game_.run_over()) {
+        // Forging is the look editor's business, after the run: the build is ready, the run is won.
+        run_won_ = true;
+        return false;
+    }
+    const BattleReward reward = game_.roll_reward();
+    if (!reward.offers.empty()) {
+        game_.apply_offer(reward.offers.front());
+        moves.push_back("pick 0");
+    } else if (!reward.gifts.empty()) {
+        game_.take_gift(reward.gifts.front());
+        moves.push_back("pick 0");
+    }
+    if (game_.room_cleared_is_guardian() && game_.exit_door && game_.floor_num >= EXIT_DOOR_FROM) {
+        moves.push_back("exit door");
+        run_won_ = true;
+        return false;
+    }
+    game_.move_on();
+    return true;
+}
+
+void RunSimulator::_upgrade() {
+    std::vector<Json> offers = game_.room_upgrades();
+    if (!offers.empty()) {
+        game_.apply_offer(offers.front());
+        moves.push_back("pick 0");
+    }
+}
+
+void RunSimulator::_rest() {
+    if (_party_health() < REST_HEALS) {
+        game_.rest();
+        moves.push_back("rest");
+    } else if (game_.mode == "builder") {
+        moves.push_back("train");
+        _upgrade();
+    } else {
+        game_.steel();
+        moves.push_back("steel");
+    }
+}
+
+void RunSimulator::_event(RunOutcome& out) {
+    const Json& event = game_.start_event();
+    std::vector<size_t> affordable;
+    const Json& choices = rec_arr(event, "choices");
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (game_.can_choose(choices[i])) affordable.push_back(i);
+    }
+    if (affordable.empty()) return;
+    const size_t pick = affordable[choice_rng_.pick_index(affordable.size())];
+    moves.push_back("choice " + std::to_string(pick));
+    const int64_t before = game_.cinders;
+    const Json report = game_.choose(choices[pick]);
+    _gain_cinders(before, out);
+    if (!rec_str(report, "fight").empty()) {
+        _battle(out);
+    } else if (rec_bool(report, "upgrade")) {
+        _upgrade();
+    }
+}
+
+void RunSimulator::_shop() {
+    game_.open_shop();
+    if (_party_health() < REST_HEALS && game_.mend()) moves.push_back("mend");
+    const size_t n = rec_arr(game_.shop, "items").size();
+    for (size_t i = 0; i < n; ++i) {
+        if (game_.buy(i)) moves.push_back("buy " + std::to_string(i));
+    }
+    game_.leave_shop();
+}
+
+void RunSimulator::_treasure(RunOutcome& out) {
+    const int64_t before = game_.cinders;
+    if (game_.open_treasure().upgrade) _upgrade();
+    _gain_cinders(before, out);
+}
+
+// ---- battles -----------------------------------------------------------------------------------
+
+int RunSimulator::fight(const TurnWatcher& watch) {
+    BattleLogic battle;
+    game_.start_battle(battle);
+    int turns = 0;
+    while (battle.result.empty()) {
+        if (turns >= TURN_CAP) throw SimCapExceeded{"a battle went past " + std::to_string(TURN_CAP) + " turns"};
+        battle.begin_turn();
+        if (watch) watch(battle, false);
+        if (policy_ == SimPolicy::greedy) plan_greedy(battle);
+        battle.auto_assign();
+        battle.resolve();
+        ++turns;
+        game_.after_turn(battle);
+        if (watch) watch(battle, true);
+    }
+    game_.finish_battle(battle);
+    return turns;
+}
+
+void RunSimulator::plan_greedy(BattleLogic& battle) {
+    for (Slot* slot : battle.ally_slots()) {
+        if (!slot->unit->can_act() || slot->skill) continue;
+        // The enemy die aimed at this one, if any: that is the clash worth winning.
+        Slot* threat = nullptr;
+        for (Slot* e : battle.enemy_slots()) {
+            if (e->target == slot && e->unit->alive()) threat = e;
+        }
+        Skill* best = nullptr;
+        double best_odds = -1.0;
+        for (Skill* option : slot->options) {
+            if (!option || !battle.choose_skill(*slot, option)) continue;
+            Slot* aim = threat ? threat : battle._best_target_for(*slot);
+            battle.set_target(*slot, aim);
+            const double odds = aim ? battle.clash_odds(*slot, *aim, GREEDY_TRIALS) : 0.5;
+            if (odds > best_odds) best_odds = odds, best = option;
+        }
+        Skill* guard = slot->unit->defense();
+        if (threat && best_odds < LOSING_BADLY && guard && battle.choose_skill(*slot, guard)) continue;
+        if (best && battle.choose_skill(*slot, best)) {
+            battle.set_target(*slot, threat ? threat : battle._best_target_for(*slot));
+        }
+    }
+}

@@ -1,0 +1,107 @@
+// The headless tools, run as a player or designer would run them: through the executable.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+
+Ran run(const std::string& args) {
+    Ran r;
+    std::string cmd = std::string(GW_EXECUTABLE) + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(Tools, SameSeedSameOutput) {
+    for (const char* args : {"inspect map --floor 5 --boss --seed 11",
+                             "inspect encounter --floor 9 --room elite --seed 4",
+                             "inspect encounter --floor 3 --room guardian --solo --seed 4",
+                             "inspect battle --floor 2 --room fight --seed 8",
+                             "inspect battle --floor 4 --room elite --solo --seed 8",
+                             "simulate --runs 3 --seed 5 --json",
+                             "simulate --runs 2 --mode builder --sinner koi --policy greedy --seed 5"}) {
+        Ran a = run(args), b = run(args);
+        ASSERT_EQ(a.status, 0) << args;
+        EXPECT_FALSE(a.out.empty()) << args;
+        if (std::string(args).find("simulate") == std::string::npos) {
+            EXPECT_EQ(a.out, b.out) << args;
+        }
+    }
+}
+
+TEST(Tools, ReportsParseAndAgreeAcrossRepeats) {
+    Ran a = run("simulate --runs 3 --seed 21 --json"), b = run("simulate --runs 3 --seed 21 --json");
+    auto ja = nlohmann::json::parse(a.out, nullptr, false), jb = nlohmann::json::parse(b.out, nullptr, false);
+    ASSERT_FALSE(ja.is_discarded());
+    ASSERT_FALSE(jb.is_discarded());
+    // Everything but the wall time replays exactly.
+    ja.erase("wall_ms_per_run");
+    jb.erase("wall_ms_per_run");
+    EXPECT_EQ(ja, jb);
+    EXPECT_EQ(ja["runs"], 3);
+}
+
+TEST(Tools, SimulateGivesTheSameReportOnAnyNumberOfThreads) {
+    auto report = [](const std::string& args) {
+        Ran r = run(args);
+        EXPECT_EQ(r.status, 0) << args;
+        auto j = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << args;
+        if (j.is_object()) j.erase("wall_ms_per_run");
+        return j;
+    };
+    for (const char* base : {"simulate --runs 8 --seed 13 --json", "simulate --runs 5 --mode builder --seed 2 --json"}) {
+        const auto one = report(std::string(base) + " --jobs 1");
+        EXPECT_EQ(report(std::string(base) + " --jobs 3"), one) << base;
+        EXPECT_EQ(report(std::string(base) + " --jobs 8"), one) << base;
+    }
+    // Runs sharing one profile folder would save over each other.
+    EXPECT_EQ(run("simulate --runs 2 --jobs 2 --user-dir /tmp").status, 2);
+}
+
+TEST(Tools, BattleLinesAreRecordsOfTheirTurn) {
+    Ran r = run("inspect battle --floor 1 --room fight --seed 2");
+    ASSERT_EQ(r.status, 0);
+    int last_turn = 0;
+    bool decided = false;
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        auto line = nlohmann::json::parse(r.out.substr(start, end - start), nullptr, false);
+        ASSERT_FALSE(line.is_discarded());
+        ASSERT_TRUE(line.contains("t"));
+        ASSERT_GE(line["turn"].get<int>(), last_turn);
+        last_turn = line["turn"].get<int>();
+        decided |= line["t"] == "win" || line["t"] == "lose";
+        start = end + 1;
+    }
+    EXPECT_GE(last_turn, 1);
+    EXPECT_TRUE(decided);
+}
+
+TEST(Tools, BadArgumentsPrintUsageAndExit2) {
+    for (const char* args : {"simulate --runs 0", "simulate --runs x", "simulate --mode castle", "simulate --policy lucky",
+                             "simulate --sinner nobody", "simulate --bogus", "inspect", "inspect nothing --floor 1 --seed 1",
+                             "inspect map --floor 11 --seed 1", "inspect map --floor 2", "inspect encounter --floor 2 --seed 1",
+                             "inspect battle --floor 2 --room rest --seed 1"}) {
+        EXPECT_EQ(run(args).status, 2) << args;
+    }
+}
