@@ -29,7 +29,8 @@ fs::path g_dir;
 void put(const std::string& rel, std::string_view bytes) {
     const fs::path p = g_dir / rel;
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void image(const std::string& rel, int w, int h) {
@@ -56,7 +57,8 @@ size_t tree_depth(const Node* n) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dir = fs::temp_directory_path() / ("gw_data_fuzz_" + std::to_string(::getpid()));
     fs::remove_all(g_dir);
-    put("art/sinners.json", R"({"koi": {"items": ["top/x"], "weapons": {"right": "w"}, "tints": {"top": "ff0000"},
+    put("art/sinners.json",
+        R"({"koi": {"items": ["top/x"], "weapons": {"right": "w"}, "tints": {"top": "ff0000"},
                                  "ids": {"koi_x": {"items": ["head/y"], "remove": ["shoes"]}}}})");
     image("art/puppet/body/torso.png", 40, 200);
     image("art/puppet/body/arm.png", 16, 280);

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,9 +29,9 @@ std::string slurp(const fs::path& p) {
 }
 
 struct Scratch {
-    fs::path dir = fs::temp_directory_path() /
-                   ("gw_cli_faults_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir =
+        fs::temp_directory_path() / ("gw_cli_faults_" + std::to_string(::getpid()) + "_" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Scratch() {
         fs::remove_all(dir);
         fs::create_directories(dir / "user");

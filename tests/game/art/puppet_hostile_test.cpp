@@ -2,9 +2,9 @@
 // anything real. Each loads within the documented limits, builds, and goes through the element
 // tree's recursive walks (process, layout, draw) without running out of stack.
 
-#include "puppet_fixture.hpp"
 #include "art/puppet_rect.hpp"
 #include "loop/harness.hpp"
+#include "puppet_fixture.hpp"
 #include "run/json_reader.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string lists(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string lists(size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 std::string dicts(size_t depth) {
     std::string s;
@@ -42,8 +44,8 @@ std::string chain_rig(size_t n) {
     std::string sk;
     for (size_t i = 0; i < n; ++i) {
         sk += (i ? "," : "") + std::string(R"({"name":"b)") + std::to_string(i) + R"(","parent":")" +
-              (i ? "b" + std::to_string(i - 1) : std::string()) + R"(","pos":[0,)" + std::to_string(-double(i)) +
-              R"(],"tip":[0,)" + std::to_string(-double(i + 1)) + "]}";
+              (i ? "b" + std::to_string(i - 1) : std::string()) + R"(","pos":[0,)" +
+              std::to_string(-double(i)) + R"(],"tip":[0,)" + std::to_string(-double(i + 1)) + "]}";
     }
     return R"({"height":1000,"skeleton":[)" + sk +
            R"(],"parts":[{"img":"torso.png","bone":"body","offset":[0,0]}],"anchors":{"body":[0,-100]},)"
@@ -73,8 +75,9 @@ TEST(PuppetHostile, DataFilesBeyondTheLimitsStillBuildAndDraw) {
              return t.replace(t.find(R"("bent":{)") + 8, 0, R"("deep":)" + dicts(60000) + ",");
          }(),
          "", "", 5},
-        {"a Sinners look file nested 60,000 deep",
-         "", std::string(sane_sinners).insert(sane_sinners.find(R"("koi_base")"), R"("deep":)" + lists(60000) + ","),
+        {"a Sinners look file nested 60,000 deep", "",
+         std::string(sane_sinners)
+             .insert(sane_sinners.find(R"("koi_base")"), R"("deep":)" + lists(60000) + ","),
          "", 5},
         {"a look whose ID layer nests deep dictionaries", "",
          std::string(sane_sinners)
@@ -117,7 +120,8 @@ TEST(PuppetHostile, LongListsStopAtTheirLimits) {
     PuppetData data;
     data.standard();
     Json rig = PuppetData::rig();
-    for (int i = 0; i < 2000; ++i) rig["parts"].push_back({{"img", "torso.png"}, {"bone", "body"}, {"offset", {0, 0}}});
+    for (int i = 0; i < 2000; ++i)
+        rig["parts"].push_back({{"img", "torso.png"}, {"bone", "body"}, {"offset", {0, 0}}});
     data.write_json("art/puppet/rig.json", rig);
     Json sinners = PuppetData::sinners();
     for (int i = 0; i < 500; ++i) {

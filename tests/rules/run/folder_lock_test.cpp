@@ -35,17 +35,20 @@ TEST(FolderLock, FoldersThatCannotHoldTheLockAreReported) {
     };
     const Case cases[] = {
         {"a missing folder", [](const TempDir& d) { return d.file("none"); }},
-        {"a file", [](const TempDir& d) {
+        {"a file",
+         [](const TempDir& d) {
              spit(d.file("f"), "x");
              return d.file("f");
          }},
         {"a read-only file system", [](const TempDir&) { return std::string("/proc"); }},
-        {"a link planted at the lock's name", [](const TempDir& d) {
+        {"a link planted at the lock's name",
+         [](const TempDir& d) {
              spit(d.file("victim"), "keep");
              fs::create_symlink(d.file("victim"), d.file(FolderLock::FILE_NAME));
              return d.path;
          }},
-        {"a FIFO at the lock's name", [](const TempDir& d) {
+        {"a FIFO at the lock's name",
+         [](const TempDir& d) {
              ::mkfifo(d.file(FolderLock::FILE_NAME).c_str(), 0644);
              return d.path;
          }},

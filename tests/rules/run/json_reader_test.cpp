@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string lists(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string lists(size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 // `inner` as the value at the deepest level kept: under MAX_DEPTH - 1 dictionaries {"x": ...}.
 std::string at_cap(const std::string& inner) {
@@ -54,7 +56,8 @@ TEST(JsonReader, KeepsWhatItCanAndRefusesTheRest) {
         {"a repeated key keeps its place and its last value", R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
         {"a scalar at the top", "12", "12"},
         {"a list nested at the cap", lists(JsonReader::MAX_DEPTH), nullptr},
-        {"a value one level too deep is dropped with its key", at_cap(R"({"keep":1,"deep":[1]})"), R"({"keep":1})"},
+        {"a value one level too deep is dropped with its key", at_cap(R"({"keep":1,"deep":[1]})"),
+         R"({"keep":1})"},
         {"a repeated key whose second value is too deep keeps the first", at_cap(R"({"a":1,"a":{}})"),
          R"({"a":1})"},
         {"trailing text", R"({"a":1} x)", nullptr},
@@ -92,13 +95,16 @@ TEST(JsonReader, DeepNestingIsCutAtTheCap) {
     const Case cases[] = {
         {"60,000 lists", lists(60000), {}, JsonReader::MAX_DEPTH},
         {"60,000 lists under a key", R"({"notes":)" + lists(60000) + "}", {}, JsonReader::MAX_DEPTH},
-        {"deep dictionaries", [] {
+        {"deep dictionaries",
+         [] {
              std::string s;
              for (int i = 0; i < 50000; ++i) s += R"({"k":)";
              s += "0";
              for (int i = 0; i < 50000; ++i) s += "}";
              return s;
-         }(), {}, JsonReader::MAX_DEPTH},
+         }(),
+         {},
+         JsonReader::MAX_DEPTH},
         {"a tighter cap", lists(100), {1u << 20, 3}, 3},
         {"a cap below one counts as one", lists(5), {1u << 20, 0}, 1},
     };
