@@ -4,6 +4,8 @@
 #include "cli/arg_parser.hpp"
 #include "assetgen/backgrounds.hpp"
 #include "assetgen/icons.hpp"
+#include "assetgen/ogg_writer.hpp"
+#include "assetgen/soundtrack.hpp"
 #include "assetgen/sounds.hpp"
 #include "assetgen/wav.hpp"
 
@@ -20,6 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* MAKE_ASSETS = "make-assets";
+// Vorbis quality of the music (about 80 kbit/s for these pieces): the whole soundtrack stays
+// within a few megabytes and the bells keep their shimmer.
+constexpr float MUSIC_QUALITY = 0.2f;
 
 bool make_dir(const fs::path& dir, std::string& error) {
     std::error_code ec;
@@ -77,6 +82,36 @@ bool write_sounds(const fs::path& out, std::string& error) {
         error);
 }
 
+bool write_music(const fs::path& out, std::string& error) {
+    const fs::path dir = out / "audio" / "music";
+    if (!make_dir(dir, error)) return false;
+    const std::vector<Soundtrack::Piece>& pieces = Soundtrack::PIECES();
+    // Each piece is composed and encoded on its own: a few at once keep the build short.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    std::vector<std::string> reasons(pieces.size());
+    auto work = [&] {
+        for (size_t i = next++; i < pieces.size(); i = next++) {
+            const Soundtrack::Piece& p = pieces[i];
+            const Tape t = Soundtrack::make(p.name);
+            const uint32_t serial = 0x6d750000u + static_cast<uint32_t>(i);
+            if (!OggWriter::save(t.left, t.right, Synth::RATE, MUSIC_QUALITY, serial, (dir / (p.name + ".ogg")).string(),
+                                 &reasons[i]))
+                ok = false;
+        }
+    };
+    const size_t n = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+    for (const std::string& r : reasons)
+        if (!r.empty()) {
+            error = r;
+            break;
+        }
+    return ok;
+}
+
 bool write_icons(const fs::path& out, std::string& error) {
     const fs::path dir = out / "art" / "ui" / "icons";
     if (!make_dir(dir, error)) return false;
@@ -106,12 +141,12 @@ bool write_backgrounds(const fs::path& out, std::string& error) {
 
 int run_make_assets(const std::vector<std::string>& args) {
     ArgParser a(MAKE_ASSETS,
-                "Usage: make-assets --out DIR [--only sounds|icons|backgrounds]\n"
-                "  Writes the game's own sound effects, icons and backgrounds into the data folder DIR.\n",
+                "Usage: make-assets --out DIR [--only sounds|music|icons|backgrounds]\n"
+                "  Writes the game's own sound effects, music, icons and backgrounds into the data folder DIR.\n",
                 {
                     ArgSpec::value("--out", ArgKind::path, "DIR", "the data folder to write into (needed)"),
-                    ArgSpec::one_of("--only", "PART", "only sounds, icons or backgrounds",
-                                    {"sounds", "icons", "backgrounds"}),
+                    ArgSpec::one_of("--only", "PART", "only sounds, music, icons or backgrounds",
+                                    {"sounds", "music", "icons", "backgrounds"}),
                 });
     if (!a.parse(args)) return a.usage_error(a.error());
     if (a.help()) return a.print_help();
@@ -122,7 +157,7 @@ int run_make_assets(const std::vector<std::string>& args) {
         const char* name;
         bool (*run)(const fs::path&, std::string&);
     };
-    for (const Step& s : {Step{"sounds", write_sounds}, Step{"icons", write_icons},
+    for (const Step& s : {Step{"sounds", write_sounds}, Step{"music", write_music}, Step{"icons", write_icons},
                           Step{"backgrounds", write_backgrounds}}) {
         if (!only.empty() && only != s.name) continue;
         std::string error;

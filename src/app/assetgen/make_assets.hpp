@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-/// `make-assets --out DIR [--only sounds|icons|backgrounds]`: writes DIR/audio/sfx/*.wav,
-/// DIR/art/ui/icons/*.png and DIR/art/bg/*.png. The same build always writes the same bytes.
+/// `make-assets --out DIR [--only sounds|music|icons|backgrounds]`: writes DIR/audio/sfx/*.wav,
+/// DIR/audio/music/*.ogg, DIR/art/ui/icons/*.png and DIR/art/bg/*.png. The same build always writes the same bytes.
 /// Returns 0, 2 for bad arguments, 1 when a file cannot be written.
 int run_make_assets(const std::vector<std::string>& args);

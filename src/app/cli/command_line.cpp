@@ -30,8 +30,7 @@ const std::vector<Subcommand>& subcommands() {
          run_inspect},
         {"art-sheet", "art-sheet --out DIR [--scale N]                   contact sheets of the drawn art",
          run_art_sheet},
-        {"make-assets",
-         "make-assets --out DIR [--only sounds|icons|backgrounds]   write the game's own art and sound",
+        {"make-assets", "make-assets --out DIR [--only sounds|music|icons|backgrounds]   write the game's own art and sound",
          run_make_assets},
     };
     return table;

@@ -195,6 +195,7 @@ void Actor::set_dice(const std::vector<Slot*>& ds) {
         b->set_size_flags_v(SIZE_SHRINK_CENTER);
         b->pressed.connect(weak().token(), [this, d] { die_clicked.emit(d); });
         b->mouse_entered.connect(weak().token(), [this, d] { die_hovered.emit(d); });
+        b->mouse_exited.connect(weak().token(), [this, d] { die_left.emit(d); });
         dice[d] = dice_row->add(std::move(b));
         dice_order_.push_back(d);
     }
@@ -330,6 +331,12 @@ void Actor::set_hud_visible(bool v, double t) {
     Tween& tw = hud->create_tween();
     tw::alpha(tw, hud, v ? 1.0f : 0.0f, t);
     hud_tw_ = tw.shared_from_this();
+}
+
+void Actor::set_hud_alpha(float a) {
+    if (!hud || (unit && !unit->alive())) return;
+    if (auto old = hud_tw_.lock()) old->kill();
+    hud->set_alpha(a);
 }
 
 // ---- shadow and rings ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "fx/fx_shapes.hpp"
+#include "fx/music_cues.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
 #include "screens/battle/battle_arrows.hpp"
@@ -132,6 +133,7 @@ Task Battle::_end_battle() {
     const std::string result = logic.result;
     if (result == "win") {
         UI::play_sound("win", 0, 0.0);
+        MusicCues::stinger(MusicCues::VICTORY);
         for (Unit* u : logic.allies)
             if (Actor* a = _actor(u); a && u->alive()) a->pose("attack", 0.2);
         if (Fx* fx = Fx::current()) fx->flash(Rgba(1, 0.9f, 0.6f, 0.25f), 0.4);
@@ -139,6 +141,7 @@ Task Battle::_end_battle() {
         co_await banner;
     } else {
         UI::play_sound("lose", 0, 0.0);
+        MusicCues::stinger(MusicCues::DEFEAT);
         TaskRef banner = start(_banner("DEFEAT", g.mode == "builder" ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
                                        UI::col("ff6b6b"), 1.3));
         co_await banner;
@@ -159,7 +162,19 @@ void Battle::_log_use(const BattleEvent& e) {
 }
 
 void Battle::_engage_actor(Actor* a) {
-    if (a && std::find(engaged.begin(), engaged.end(), a) == engaged.end()) engaged.push_back(a);
+    if (!a || std::find(engaged.begin(), engaged.end(), a) != engaged.end()) return;
+    engaged.push_back(a);
+    // Whoever acts draws over the line it leaves, and the bystanders' HUDs step back, so the
+    // dice, bars and coins of the exchange are never buried under a neighbour's.
+    a->set_z(ENGAGED_Z + static_cast<int>(engaged.size()));
+    _dim_bystanders(true);
+}
+
+void Battle::_dim_bystanders(bool on) {
+    for (auto& [unit, actor] : actors) {
+        const bool acting = std::find(engaged.begin(), engaged.end(), actor) != engaged.end();
+        actor->set_hud_alpha(on && !acting ? BYSTANDER_HUD_ALPHA : 1.0f);
+    }
 }
 
 void Battle::_hitstop(double t) {
@@ -270,8 +285,10 @@ Task Battle::_disengage() {
         a->settle(0.15);
         a->resume_idle();
         a->refresh();
+        a->set_home(a->home);  // back to its place in the line's drawing order
     }
     engaged.clear();
+    _dim_bystanders(false);
 }
 
 Task Battle::_play_clash(BattleEvent e) {
@@ -280,7 +297,8 @@ Task Battle::_play_clash(BattleEvent e) {
     if (!a || !b) co_return;
     _engage_actor(a);
     _engage_actor(b);
-    const Vec2 mid = (a->home + b->home) * 0.5f;
+    // The pair meets in a lane just in front of both lines, clear of the units standing there.
+    const Vec2 mid((a->home.x + b->home.x) * 0.5f, std::max(a->home.y, b->home.y) + CLASH_LANE);
     const float gap = 30.0f + (a->box.x + b->box.x) * 0.2f;
     const Vec2 pa(mid.x - gap * a->dir, mid.y);
     const Vec2 pb(mid.x + gap * a->dir, mid.y);
@@ -409,7 +427,26 @@ Task Battle::_play_hit(BattleEvent e) {
 Task Battle::_pause(double x) { co_await _wait(x); }
 
 Task Battle::_play_ego(Actor* a, std::string sub, Rgba col) {
-    TaskRef banner = start(_banner("E.G.O", std::move(sub), col, 0.5));
+    // The biggest move gets a moment of its own: the camera closes on the unit, the field takes
+    // its colour, and the banner runs along the top, clear of the figure.
+    _cam_to(a->home - Vec2(0, a->box.y * 0.5f), 1.45f, _t(0.25));
+    auto wash = std::make_unique<ColorRect>(UI::at_alpha(col, 0.0f), size());
+    wash->set_name("EgoWash");
+    wash->set_z(440);
+    wash->set_mouse_filter(MouseFilter::IGNORE);
+    ColorRect* w = add(std::move(wash));
+    {
+        Tween& tw = w->create_tween();
+        tw::prop(tw, w, &ColorRect::color, &ColorRect::set_color, UI::at_alpha(col, 0.22f), _t(0.15));
+        tw.interval(_t(0.45));
+        tw::prop(tw, w, &ColorRect::color, &ColorRect::set_color, UI::at_alpha(col, 0.0f), _t(0.3));
+        Weak<Node> ww = w->weak();
+        tw.call([ww] {
+            if (ww) ww->queue_free();
+        });
+    }
+    a->flash();
+    TaskRef banner = start(_banner("E.G.O", std::move(sub), col, 0.5, EGO_BANNER_TOP));
     co_await banner;
     a->settle();
     _cam_reset(_t(0.3));
