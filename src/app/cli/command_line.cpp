@@ -57,6 +57,9 @@ ArgParser game_parser() {
                     ArgSpec::number("--after", "SECONDS",
                                     "with --screenshot: game seconds to run first (default 0)", 0.0, 86400.0),
                     ArgSpec::flag("--check-updates", "check for a newer build even in a development build"),
+                    ArgSpec::flag("--fullscreen", "this run in borderless fullscreen (settings.json is not changed)"),
+                    ArgSpec::flag("--windowed", "this run in a window (settings.json is not changed)"),
+                    ArgSpec::flag("--mute", "this run without sound (settings.json is not changed)"),
                     ArgSpec::flag("--battle", "start a run and open a fight on the battle screen"),
                     ArgSpec::whole("--floor", "N", "with --battle: the floor of the fight", 1, 10),
                     ArgSpec::one_of("--room", "ROOM", "with --battle: fight, elite, guardian or boss",
@@ -96,10 +99,17 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     out.screenshot = p.text("--screenshot");
     out.after = p.real("--after", 0.0);
     out.check_updates = p.has("--check-updates");
+    out.fullscreen = p.has("--fullscreen");
+    out.windowed = p.has("--windowed");
+    out.mute = p.has("--mute");
     out.battle = p.has("--battle");
     out.battle_floor = static_cast<int>(p.integer("--floor", 1));
     out.battle_room = p.text("--room", "fight");
     out.battle_builder = p.text("--builder");
+    if (out.fullscreen && out.windowed) {
+        error = "--fullscreen and --windowed cannot go together";
+        return false;
+    }
     if ((p.has("--floor") || p.has("--room") || p.has("--builder")) && !out.battle) {
         error = "--floor, --room and --builder only go with --battle";
         return false;

@@ -63,13 +63,13 @@ public:
 
     bool active(StreamId id) const override {
         std::lock_guard<std::mutex> lock(mu_);
-        const Stream* s = const_cast<MixerMusic*>(this)->_find(id);
+        const Stream* s = _find(id);
         return s && !s->done;
     }
 
     double length(StreamId id) const override {
         std::lock_guard<std::mutex> lock(mu_);
-        const Stream* s = const_cast<MixerMusic*>(this)->_find(id);
+        const Stream* s = _find(id);
         return s ? s->length : 0.0;
     }
 
@@ -101,8 +101,8 @@ private:
         size_t block_pos = 0, block_len = 0;
     };
 
-    Stream* _find(StreamId id) {
-        for (auto& s : streams_)
+    Stream* _find(StreamId id) const {
+        for (const auto& s : streams_)
             if (s->id == id) return s.get();
         return nullptr;
     }

@@ -1,4 +1,5 @@
 #include "screens/interlude.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "art/doll_cache.hpp"
 #include "art/puppet.hpp"
@@ -6,6 +7,8 @@
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
+#include "platform/files.hpp"
+#include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
@@ -38,13 +41,18 @@ void Interlude::install() {
 }
 
 Interlude::Interlude() : Node("Interlude") {
+    PauseMenu::install(this, true);
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     guardian_ = g.room_cleared_is_guardian();
 
-    UI::backdrop(this, "battle", 0.3f);
+    // The floor just fought on stays behind the interlude.
+    UI::backdrop(this, Battle::background_for(g.floor_num, [](const std::string& name) {
+                     return Files::data_exists(std::string(UI::BG_DIR) + name + ".png");
+                 }),
+                 0.3f);
     auto* center = make<Center>();
     center->set_anchor(Anchor::FULL_RECT);
     center->set_mouse_filter(MouseFilter::IGNORE);
