@@ -25,9 +25,10 @@ public:
         out = it->second;
         return Read::ok;
     }
-    int open_write(const std::string& p) override {
-        files[p].clear();
-        path_ = p;
+    int open_temp(const std::string& target, std::string& tmp) override {
+        tmp = target + ".tmp-bench";
+        files[tmp].clear();
+        path_ = tmp;
         return 3;
     }
     long write(int, const char* d, size_t n) override {
@@ -146,3 +147,43 @@ static void BM_DrawTen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawTen)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A valid profile of about `bytes` bytes: half of it owned keys, half counters, the shape of the
+// hostile file that once took 24 s for 0.9 MB.
+std::string profile_of_size(size_t bytes) {
+    std::string owned, stats;
+    for (size_t i = 0; owned.size() < bytes / 2; ++i) owned += (i ? ",\"id_" : "\"id_") + std::to_string(i) + "\"";
+    for (size_t i = 0; stats.size() < bytes / 2 - 64; ++i)
+        stats += (i ? ",\"s" : "\"s") + std::to_string(i) + "\":" + std::to_string(i);
+    return R"({"version":1,"tokens":300,"owned":[)" + owned + R"(],"custom":{},"equipped":{},"stats":{)" + stats +
+           R"(},"missions":{}})";
+}
+
+void profile_sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100 << 10)->Arg(1 << 20)->Arg((8 << 20) - 4096)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+// Start-up with a profile of 0.1, 1 and 8 MiB (just under the cap): read, repair, parse and take
+// every field. Linear in the size; compare with the floor below, run on the same text.
+static void BM_LoadProfileOfSize(benchmark::State& state) {
+    MemoryFiles files;
+    files.files["/mem/profile.json"] = profile_of_size(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        Game g(memory_setup(files));
+        benchmark::DoNotOptimize(g.owned.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_LoadProfileOfSize)->Apply(profile_sizes);
+
+// The floor: only checking that the same text is JSON, without building any value.
+static void BM_LoadProfileOfSizeFloor(benchmark::State& state) {
+    const std::string text = profile_of_size(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(Json::accept(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_LoadProfileOfSizeFloor)->Apply(profile_sizes);

@@ -20,19 +20,27 @@ cmake -S "$root" -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGW_WERROR=ON
 cmake --build "$out/asan" -j "$jobs"
 (cd "$out/asan" && ctest --output-on-failure -j "$jobs" --timeout 600 -L 'rules|artcore')
 
-# The profile loader under libFuzzer, for a bounded time: any crash fails the run.
+# The loaders of outside data under libFuzzer, sharing one time budget: the profile, the update
+# feed, and the puppet's data files (rig, looks, items, weapons). Any crash fails the run.
 cmake -S "$root" -B "$out/fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_FUZZ=ON >/dev/null
-cmake --build "$out/fuzz" -j "$jobs" --target profile_fuzz
-mkdir -p "$out/fuzz/corpus"
-if ! "$out/fuzz/profile_fuzz" -max_total_time="${GW_FUZZ_SECONDS:-45}" -rss_limit_mb=4096 \
-    -max_len=200000 -artifact_prefix="$out/fuzz/" \
-    "$out/fuzz/corpus" "$root/tests/fuzz/profile_seeds" >"$out/fuzz/fuzz.log" 2>&1; then
-  tail -n 60 "$out/fuzz/fuzz.log"
-  echo "profile fuzzing found a crash" >&2
-  exit 1
-fi
-echo "profile fuzzing: $(grep -Eo 'Done [0-9]+ runs' "$out/fuzz/fuzz.log" | tail -n 1), no crash"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_FUZZ=ON -DGW_BUILD_BENCH=OFF >/dev/null
+cmake --build "$out/fuzz" -j "$jobs" --target profile_fuzz feed_fuzz data_files_fuzz
+budget="${GW_FUZZ_SECONDS:-45}"
+fuzz() {  # name, share of the budget in percent, seed folder, longest input
+  local name="$1" seconds=$(( budget * $2 / 100 )) seeds="$root/tests/fuzz/$3"
+  (( seconds >= 1 )) || seconds=1
+  mkdir -p "$out/fuzz/corpus_$name"
+  if ! "$out/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len="$4" \
+      -artifact_prefix="$out/fuzz/${name}_" "$out/fuzz/corpus_$name" "$seeds" >"$out/fuzz/$name.log" 2>&1; then
+    tail -n 60 "$out/fuzz/$name.log"
+    echo "$name found a crash" >&2
+    exit 1
+  fi
+  echo "$name: $(grep -Eo 'Done [0-9]+ runs' "$out/fuzz/$name.log" | tail -n 1) in ${seconds} s, no crash"
+}
+fuzz profile_fuzz 40 profile_seeds 200000
+fuzz feed_fuzz 20 feed_seeds 200000
+fuzz data_files_fuzz 40 data_file_seeds 100000
 
 # The README's start command on a clean build folder: the game it builds must bring its art.
 "$root/tools/check_start.sh"

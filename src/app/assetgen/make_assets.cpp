@@ -1,6 +1,7 @@
 #include "assetgen/make_assets.hpp"
 
 #include "art/png_write.hpp"
+#include "cli/arg_parser.hpp"
 #include "assetgen/backgrounds.hpp"
 #include "assetgen/icons.hpp"
 #include "assetgen/ogg_writer.hpp"
@@ -22,37 +23,46 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int EXIT_BAD_ARGS = 2;
+const char* MAKE_ASSETS = "make-assets";
 // Vorbis quality of the music (about 80 kbit/s for these pieces): the whole soundtrack stays
 // within a few megabytes and the bells keep their shimmer.
 constexpr float MUSIC_QUALITY = 0.2f;
 
-bool make_dir(const fs::path& dir) {
+bool make_dir(const fs::path& dir, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    return fs::is_directory(dir, ec);
+    if (fs::is_directory(dir, ec)) return true;
+    error = "cannot make the folder " + dir.string() + (ec ? ": " + ec.message() : "");
+    return false;
 }
 
-// Runs job(i) for every i below n on all cores; true when every job succeeded. The jobs share
-// nothing but their tables, which are built before the threads start.
-bool in_parallel(size_t n, const std::function<bool(size_t)>& job) {
+// Runs job(i, reason) for every i below n on all cores; true when every job succeeded, else
+// `error` is the reason of the first that failed. The jobs share nothing but their tables, which
+// are built before the threads start.
+bool in_parallel(size_t n, const std::function<bool(size_t, std::string*)>& job, std::string& error) {
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
+    std::vector<std::string> reasons(n);
     auto work = [&] {
         for (size_t i = next++; i < n; i = next++)
-            if (!job(i)) ok = false;
+            if (!job(i, &reasons[i])) ok = false;
     };
     const size_t threads = std::min<size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
+    for (const std::string& r : reasons)
+        if (!r.empty()) {
+            error = r;
+            break;
+        }
     return ok;
 }
 
-bool write_sounds(const fs::path& out) {
+bool write_sounds(const fs::path& out, std::string& error) {
     const fs::path dir = out / "audio" / "sfx";
-    if (!make_dir(dir)) return false;
+    if (!make_dir(dir, error)) return false;
     struct Job {
         std::string name, file;
         int variant;
@@ -65,24 +75,30 @@ bool write_sounds(const fs::path& out) {
         }
         for (int v = 0; v < r.variants; ++v) jobs.push_back({r.name, r.name + "_" + std::to_string(v + 1) + ".wav", v});
     }
-    return in_parallel(jobs.size(), [&](size_t i) {
-        return Wav::save(Sounds::make(jobs[i].name, jobs[i].variant), Synth::RATE, (dir / jobs[i].file).string());
-    });
+    return in_parallel(
+        jobs.size(),
+        [&](size_t i, std::string* reason) {
+            return Wav::save(Sounds::make(jobs[i].name, jobs[i].variant), Synth::RATE, (dir / jobs[i].file).string(),
+                             reason);
+        },
+        error);
 }
 
-bool write_music(const fs::path& out) {
+bool write_music(const fs::path& out, std::string& error) {
     const fs::path dir = out / "audio" / "music";
-    if (!make_dir(dir)) return false;
+    if (!make_dir(dir, error)) return false;
     const std::vector<Soundtrack::Piece>& pieces = Soundtrack::PIECES();
     // Each piece is composed and encoded on its own: a few at once keep the build short.
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
+    std::vector<std::string> reasons(pieces.size());
     auto work = [&] {
         for (size_t i = next++; i < pieces.size(); i = next++) {
             const Soundtrack::Piece& p = pieces[i];
             const Tape t = Soundtrack::make(p.name);
             const uint32_t serial = 0x6d750000u + static_cast<uint32_t>(i);
-            if (!OggWriter::save(t.left, t.right, Synth::RATE, MUSIC_QUALITY, serial, (dir / (p.name + ".ogg")).string()))
+            if (!OggWriter::save(t.left, t.right, Synth::RATE, MUSIC_QUALITY, serial, (dir / (p.name + ".ogg")).string(),
+                                 &reasons[i]))
                 ok = false;
         }
     };
@@ -90,67 +106,84 @@ bool write_music(const fs::path& out) {
     std::vector<std::thread> threads;
     for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
     for (std::thread& t : threads) t.join();
+    for (const std::string& r : reasons)
+        if (!r.empty()) {
+            error = r;
+            break;
+        }
     return ok;
 }
 
-bool write_icons(const fs::path& out) {
+bool write_icons(const fs::path& out, std::string& error) {
     const fs::path dir = out / "art" / "ui" / "icons";
-    if (!make_dir(dir)) return false;
+    if (!make_dir(dir, error)) return false;
     const std::vector<std::string>& names = Icons::NAMES();
-    return in_parallel(names.size(), [&](size_t i) {
-        return PngWrite::save(Icons::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL);
-    });
+    return in_parallel(
+        names.size(),
+        [&](size_t i, std::string* reason) {
+            return PngWrite::save(Icons::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL,
+                                  reason);
+        },
+        error);
 }
 
-bool write_backgrounds(const fs::path& out) {
+bool write_backgrounds(const fs::path& out, std::string& error) {
     const fs::path dir = out / "art" / "bg";
-    if (!make_dir(dir)) return false;
+    if (!make_dir(dir, error)) return false;
     const std::vector<std::string>& names = Backgrounds::NAMES();
-    return in_parallel(names.size(), [&](size_t i) {
-        return PngWrite::save(Backgrounds::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL);
-    });
+    return in_parallel(
+        names.size(),
+        [&](size_t i, std::string* reason) {
+            return PngWrite::save(Backgrounds::make(names[i]), (dir / (names[i] + ".png")).string(),
+                                  PngWrite::Effort::SMALL, reason);
+        },
+        error);
 }
-bool write_puppets(const fs::path& out) {
+bool write_puppets(const fs::path& out, std::string& error) {
     const std::vector<PuppetRig::File> files = Puppets::make_all();
     for (const PuppetRig::File& f : files)
-        if (!make_dir((out / f.path).parent_path())) return false;
-    return in_parallel(files.size(), [&](size_t i) {
-        const PuppetRig::File& f = files[i];
-        const fs::path p = out / f.path;
-        if (f.is_image) return PngWrite::save(f.image, p.string(), PngWrite::Effort::SMALL);
-        std::ofstream file(p, std::ios::binary | std::ios::trunc);
-        file << f.text;
-        return static_cast<bool>(file);
-    });
+        if (!make_dir((out / f.path).parent_path(), error)) return false;
+    return in_parallel(
+        files.size(),
+        [&](size_t i, std::string* reason) {
+            const PuppetRig::File& f = files[i];
+            const fs::path p = out / f.path;
+            if (f.is_image) return PngWrite::save(f.image, p.string(), PngWrite::Effort::SMALL, reason);
+            std::ofstream file(p, std::ios::binary | std::ios::trunc);
+            file << f.text;
+            file.close();
+            if (!file) *reason = "cannot write " + p.string();
+            return static_cast<bool>(file);
+        },
+        error);
 }
 }  // namespace
 
 int run_make_assets(const std::vector<std::string>& args) {
-    std::string out, only;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--out" || args[i] == "--only") && i + 1 < args.size()) {
-            (args[i] == "--out" ? out : only) = args[i + 1];
-            ++i;
-        } else {
-            std::fprintf(stderr, "make-assets: unknown argument %s\n", args[i].c_str());
-            return EXIT_BAD_ARGS;
-        }
-    }
-    if (out.empty() || (!only.empty() && only != "sounds" && only != "music" && only != "icons" &&
-                        only != "backgrounds" && only != "puppets")) {
-        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|puppets]\n");
-        return EXIT_BAD_ARGS;
-    }
+    ArgParser a(MAKE_ASSETS,
+                "Usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|puppets]\n"
+                "  Writes the game's own sound effects, music, icons, backgrounds and puppets into the data folder DIR.\n",
+                {
+                    ArgSpec::value("--out", ArgKind::path, "DIR", "the data folder to write into (needed)"),
+                    ArgSpec::one_of("--only", "PART", "only sounds, music, icons, backgrounds or puppets",
+                                    {"sounds", "music", "icons", "backgrounds", "puppets"}),
+                });
+    if (!a.parse(args)) return a.usage_error(a.error());
+    if (a.help()) return a.print_help();
+    if (!a.has("--out")) return a.usage_error("--out is needed");
+    const std::string out = a.text("--out"), only = a.text("--only");
     const fs::path root(out);
     struct Step {
         const char* name;
-        bool (*run)(const fs::path&);
+        bool (*run)(const fs::path&, std::string&);
     };
     for (const Step& s : {Step{"sounds", write_sounds}, Step{"music", write_music}, Step{"icons", write_icons},
                           Step{"backgrounds", write_backgrounds}, Step{"puppets", write_puppets}}) {
         if (!only.empty() && only != s.name) continue;
-        if (!s.run(root)) {
-            std::fprintf(stderr, "make-assets: cannot write the %s into %s\n", s.name, out.c_str());
+        std::string error;
+        if (!s.run(root, error)) {
+            std::fprintf(stderr, "%s: cannot write the %s into %s: %s\n", MAKE_ASSETS, s.name, out.c_str(),
+                         error.c_str());
             return 1;
         }
     }

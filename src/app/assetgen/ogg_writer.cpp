@@ -1,5 +1,7 @@
 #include "assetgen/ogg_writer.hpp"
 
+#include "run/safe_file.hpp"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -81,11 +83,11 @@ std::vector<uint8_t> OggWriter::encode(const std::vector<float>& left, const std
 }
 
 bool OggWriter::save(const std::vector<float>& left, const std::vector<float>& right, int rate, float quality,
-                     uint32_t serial, const std::string& path) {
+                     uint32_t serial, const std::string& path, std::string* reason) {
     const std::vector<uint8_t> bytes = encode(left, right, rate, quality, serial);
-    if (bytes.empty()) return false;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
+    if (bytes.empty()) {
+        if (reason) *reason = "cannot encode " + path;
+        return false;
+    }
+    return SafeFile::write(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason);
 }

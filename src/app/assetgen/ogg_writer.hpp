@@ -12,7 +12,8 @@ public:
     /// bit rate at `quality` (-0.1 .. 1; 0.2 is about 96 kbit/s for stereo). Empty on failure.
     static std::vector<uint8_t> encode(const std::vector<float>& left, const std::vector<float>& right, int rate,
                                        float quality, uint32_t serial);
-    /// Writes encode(...) to `path`; false when it cannot be encoded or written.
+    /// Writes encode(...) as the whole of `path`, every byte checked; false when it cannot be
+    /// encoded or written, with `reason` (when given) saying why.
     static bool save(const std::vector<float>& left, const std::vector<float>& right, int rate, float quality,
-                     uint32_t serial, const std::string& path);
+                     uint32_t serial, const std::string& path, std::string* reason = nullptr);
 };

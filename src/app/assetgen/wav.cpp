@@ -1,5 +1,7 @@
 #include "assetgen/wav.hpp"
 
+#include "run/safe_file.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -51,12 +53,9 @@ std::vector<uint8_t> Wav::encode(const std::vector<float>& samples, int rate) {
     return out;
 }
 
-bool Wav::save(const std::vector<float>& samples, int rate, const std::string& path) {
+bool Wav::save(const std::vector<float>& samples, int rate, const std::string& path, std::string* reason) {
     std::vector<uint8_t> bytes = encode(samples, rate);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
+    return SafeFile::write(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason);
 }
 
 std::optional<Wav::Sound> Wav::decode(const std::vector<uint8_t>& b) {

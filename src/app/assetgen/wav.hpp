@@ -20,8 +20,10 @@ public:
     /// A mono 16-bit file at `rate` Hz. Samples are clamped to -1..1 and rounded, so the same
     /// samples always give the same bytes.
     static std::vector<uint8_t> encode(const std::vector<float>& samples, int rate);
-    /// Writes encode(samples, rate) to `path`; false when the file cannot be written.
-    static bool save(const std::vector<float>& samples, int rate, const std::string& path);
+    /// Writes encode(samples, rate) as the whole of `path`, every byte checked; false when the file
+    /// cannot be written, with `reason` (when given) saying why.
+    static bool save(const std::vector<float>& samples, int rate, const std::string& path,
+                     std::string* reason = nullptr);
     /// Reads a 16-bit PCM file (any channel count, first channel kept); nothing when the bytes
     /// are not such a file.
     static std::optional<Sound> decode(const std::vector<uint8_t>& bytes);

@@ -5,6 +5,7 @@
 #include "art/png_write.hpp"
 #include "art/sprites.hpp"
 #include "content/roster.hpp"
+#include "cli/arg_parser.hpp"
 
 #include <array>
 #include <cstdio>
@@ -15,7 +16,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int EXIT_BAD_ARGS = 2;
+const char* ART_SHEET = "art-sheet";
 constexpr Rgba8 BACKDROP{38, 33, 46, 255};
 constexpr Rgba8 CELL{52, 46, 62, 255};
 constexpr Rgba8 TEXT{214, 205, 222, 255};
@@ -94,7 +95,9 @@ Image contact_sheet(const std::vector<Entry>& entries, int cols, int scale) {
 // The body every layer sheet is drawn on: tall enough for the wide torso, short hair that hides
 // no hat, and garment colours that tell the three look colours apart.
 constexpr std::string_view LAYER_SINNER = "yaksovic";
-Json base_look() { return Json{{"c1", "4a6a9a"}, {"c2", "3a3a48"}, {"c3", "e0b050"}}; }
+Json base_look() {
+    return Json{{"c1", "4a6a9a"}, {"c2", "3a3a48"}, {"c3", "e0b050"}};
+}
 
 std::vector<Entry> layer_entries(std::string_view key, const std::vector<std::string>& options) {
     std::vector<Entry> out;
@@ -131,46 +134,27 @@ Image ink_sampler() {
     return c.finish();
 }
 
-bool parse_scale(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 2) return false;
-    int v = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9') return false;
-        v = v * 10 + (ch - '0');
-    }
-    if (v < 1 || v > 16) return false;
-    out = v;
-    return true;
-}
 }  // namespace
 
 int run_art_sheet(const std::vector<std::string>& args) {
-    std::string out_dir;
-    int scale = 6;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--out" && i + 1 < args.size()) {
-            out_dir = args[++i];
-        } else if (a == "--scale" && i + 1 < args.size()) {
-            if (!parse_scale(args[++i], scale)) {
-                std::fprintf(stderr, "art-sheet: --scale needs a whole number from 1 to 16\n");
-                return EXIT_BAD_ARGS;
-            }
-        } else {
-            std::fprintf(stderr, "art-sheet: unknown or incomplete argument '%s'\n"
-                                 "usage: art-sheet --out DIR [--scale N]\n", a.c_str());
-            return EXIT_BAD_ARGS;
-        }
-    }
-    if (out_dir.empty()) {
-        std::fprintf(stderr, "usage: art-sheet --out DIR [--scale N]\n");
-        return EXIT_BAD_ARGS;
-    }
+    ArgParser a(ART_SHEET,
+                "Usage: art-sheet --out DIR [--scale N]\n"
+                "  Writes contact sheets of every creature, doll and doll layer as PNG files into DIR.\n",
+                {
+                    ArgSpec::value("--out", ArgKind::path, "DIR",
+                                   "the folder to write into, made when missing (needed)"),
+                    ArgSpec::whole("--scale", "N", "sheet pixels per art pixel, 1 to 16 (default 6)", 1, 16),
+                });
+    if (!a.parse(args)) return a.usage_error(a.error());
+    if (a.help()) return a.print_help();
+    if (!a.has("--out")) return a.usage_error("--out is needed");
+    const std::string out_dir = a.text("--out");
+    const int scale = static_cast<int>(a.integer("--scale", 6));
     const fs::path dir(out_dir);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) {
-        std::fprintf(stderr, "art-sheet: cannot create %s\n", out_dir.c_str());
+        std::fprintf(stderr, "%s: cannot create %s\n", ART_SHEET, out_dir.c_str());
         return 1;
     }
 
@@ -218,11 +202,12 @@ int run_art_sheet(const std::vector<std::string>& args) {
 
     for (const auto& [name, img] : sheets) {
         const fs::path file = dir / name;
-        if (!PngWrite::save(img, file.string())) {
-            std::fprintf(stderr, "art-sheet: cannot write %s\n", file.string().c_str());
+        std::string error;
+        if (!PngWrite::save(img, file.string(), PngWrite::Effort::SMALL, &error)) {
+            std::fprintf(stderr, "%s: %s\n", ART_SHEET, error.c_str());
             return 1;
         }
         std::printf("%s\n", file.string().c_str());
     }
-    return 0;
+    return finish_output(ART_SHEET) ? 0 : 1;
 }

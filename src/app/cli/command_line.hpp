@@ -2,6 +2,8 @@
 // The command line of the executable, in one place: the options of the game itself and the table of
 // subcommands (tools that never open a window).
 
+#include "cli/arg_parser.hpp"
+
 #include <string>
 #include <vector>
 
@@ -24,8 +26,6 @@ struct Options {
     std::vector<std::string> args;  ///< every argument as given, for the profile choice
 };
 
-/// Exit status for a command line that cannot be understood.
-inline constexpr int EXIT_USAGE = 2;
 
 /// Parses the options of a normal start. On failure returns false and sets `error`.
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);

@@ -3,17 +3,19 @@
 
 #include "cli/tools.hpp"
 
-#include "cli/sim_args.hpp"
+#include "cli/arg_parser.hpp"
 #include "combat/battle_logic.hpp"
 #include "combat/db.hpp"
 #include "content/floor_map.hpp"
 #include "content/roster.hpp"
 #include "sim/run_simulator.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+const char* INSPECT = "gloamwright inspect";
 const char* INSPECT_USAGE =
     "Usage: gloamwright inspect ids [--json]\n"
     "       gloamwright inspect map --floor F [--boss] --seed S\n"
@@ -21,12 +23,26 @@ const char* INSPECT_USAGE =
     "       gloamwright inspect battle --floor F --room TYPE [--solo] --seed S\n"
     "  Rooms: fight, elite, guardian, boss. --solo uses the builder floors and a lone builder unit.\n";
 
-int usage_error(const std::string& error) {
-    std::fprintf(stderr, "gloamwright inspect: %s\n\n%s", error.c_str(), INSPECT_USAGE);
-    return 2;
+const std::vector<std::string> SUBJECTS = {"ids", "map", "encounter", "battle"};
+
+// The options each subject takes: what another subject needs is an unknown argument here.
+ArgParser inspect_parser(const std::string& what) {
+    const ArgSpec floor = ArgSpec::whole("--floor", "F", "the floor, 1 to 10 (needed)", 1, 10);
+    const ArgSpec seed = ArgSpec::whole("--seed", "S", "the seed (needed)", 0, INT64_MAX);
+    const ArgSpec room = ArgSpec::one_of("--room", "TYPE", "fight, elite, guardian or boss (needed)",
+                                         {"fight", "elite", "guardian", "boss"});
+    const ArgSpec solo = ArgSpec::flag("--solo", "the builder floors and a lone builder unit");
+    std::vector<ArgSpec> specs;
+    if (what == "ids")
+        specs = {ArgSpec::flag("--json", "print the list as JSON")};
+    else if (what == "map")
+        specs = {floor, ArgSpec::flag("--boss", "a boss floor's map"), seed};
+    else if (what == "encounter" || what == "battle")
+        specs = {floor, room, solo, seed};
+    return ArgParser(INSPECT, INSPECT_USAGE, specs);
 }
 
-int inspect_ids(const ToolArgs& a) {
+int inspect_ids(const ArgParser& a) {
     Json list = Json::array();
     for (const auto& [key, rec] : Roster::ids().items()) {
         list.push_back(Json{{"key", key},
@@ -37,61 +53,65 @@ int inspect_ids(const ToolArgs& a) {
     }
     if (a.has("--json")) {
         std::printf("%s\n", list.dump(2).c_str());
-        return 0;
+        return finish_output(INSPECT) ? 0 : 1;
     }
     std::printf("%-28s %-10s %-34s %6s %s\n", "key", "sinner", "name", "score", "rarity");
     for (const Json& id : list) {
         std::printf("%-28s %-10s %-34s %6d %s\n", id["key"].get<std::string>().c_str(),
                     id["sinner"].get<std::string>().c_str(), id["name"].get<std::string>().c_str(),
-                    id["score"].get<int>(), std::string(static_cast<size_t>(id["rarity"].get<int>()), '*').c_str());
+                    id["score"].get<int>(),
+                    std::string(static_cast<size_t>(id["rarity"].get<int>()), '*').c_str());
     }
-    return 0;
+    return finish_output(INSPECT) ? 0 : 1;
 }
 
 Json unit_json(const Unit& u) {
     return Json{{"key", u.id}, {"name", u.name}, {"max_hp", u.max_hp}, {"level", u.level}, {"dice", u.dice}};
 }
 
-bool battle_room(const std::string& room) {
-    return room == "fight" || room == "elite" || room == "guardian" || room == "boss";
-}
-
 }  // namespace
 
 int run_inspect(const std::vector<std::string>& args) {
-    if (args.empty()) return usage_error("say what to inspect");
+    ArgParser top = inspect_parser("");
+    if (args.empty()) return top.usage_error("say what to inspect: ids, map, encounter or battle");
     const std::string what = args[0];
-    ToolArgs a;
-    std::string error;
-    if (!a.parse(std::vector<std::string>(args.begin() + 1, args.end()), {"--floor", "--room", "--seed"},
-                 {"--json", "--boss", "--solo"}, error)) {
-        return usage_error(error);
+    if (what == "--help") return top.print_help();
+    if (std::find(SUBJECTS.begin(), SUBJECTS.end(), what) == SUBJECTS.end())
+        return top.usage_error("cannot inspect '" + what + "': say ids, map, encounter or battle");
+    ArgParser a = inspect_parser(what);
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (!a.parse(rest)) {
+        // An option of another subject is named as such, not as an unknown word.
+        for (const std::string& word : rest)
+            for (const std::string& other : SUBJECTS)
+                if (!a.knows(word) && inspect_parser(other).knows(word))
+                    return a.usage_error(word + " does not go with inspect " + what);
+        return a.usage_error(a.error());
     }
+    if (a.help()) return a.print_help();
     if (what == "ids") return inspect_ids(a);
 
-    int64_t floor = 0, seed = 0;
-    if (a.get("--floor").empty()) return usage_error("--floor is needed");
-    if (a.get("--seed").empty()) return usage_error("--seed is needed");
-    if (!a.get_int("--floor", 1, 1, 10, floor, error) || !a.get_int("--seed", 0, 0, INT64_MAX, seed, error)) {
-        return usage_error(error);
-    }
+    if (!a.has("--floor")) return a.usage_error("--floor is needed");
+    if (!a.has("--seed")) return a.usage_error("--seed is needed");
+    const int64_t floor = a.integer("--floor", 1), seed = a.integer("--seed", 0);
     if (what == "map") {
         Rng rng(static_cast<uint64_t>(seed));
-        std::printf("%s\n", FloorMap::generate(static_cast<int>(floor), a.has("--boss"), rng).dump(2).c_str());
-        return 0;
+        std::printf("%s\n",
+                    FloorMap::generate(static_cast<int>(floor), a.has("--boss"), rng).dump(2).c_str());
+        return finish_output(INSPECT) ? 0 : 1;
     }
-    if (what != "encounter" && what != "battle") return usage_error("cannot inspect '" + what + "'");
-    const std::string room = a.get("--room");
-    if (!battle_room(room)) return usage_error("--room is fight, elite, guardian or boss");
+    if (!a.has("--room")) return a.usage_error("--room is needed");
+    const std::string room = a.text("--room");
     const bool solo = a.has("--solo");
     const Json& floors = solo ? Db::BUILDER_FLOORS : Db::FLOORS;
 
     if (what == "encounter") {
         Rng rng(static_cast<uint64_t>(seed));
         Json list = Json::array();
-        for (const auto& u : Db::encounter(floors, static_cast<int>(floor), room, solo, rng)) list.push_back(unit_json(*u));
+        for (const auto& u : Db::encounter(floors, static_cast<int>(floor), room, solo, rng))
+            list.push_back(unit_json(*u));
         std::printf("%s\n", list.dump(2).c_str());
-        return 0;
+        return finish_output(INSPECT) ? 0 : 1;
     }
 
     // A whole battle: base IDs (or a lone builder unit) against the room's enemies, automatic plans.
@@ -122,8 +142,8 @@ int run_inspect(const std::vector<std::string>& args) {
             }
         });
     } catch (const SimCapExceeded& cap) {
-        std::fprintf(stderr, "gloamwright inspect: %s\n", cap.what.c_str());
+        std::fprintf(stderr, "%s: %s\n", INSPECT, cap.what.c_str());
         return 1;
     }
-    return 0;
+    return finish_output(INSPECT) ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 
 #include "cli/tools.hpp"
 
-#include "cli/sim_args.hpp"
+#include "cli/arg_parser.hpp"
 #include "content/roster.hpp"
 #include "sim/planner_duel.hpp"
 #include "sim/run_simulator.hpp"
@@ -17,8 +17,13 @@
 
 namespace {
 
-const char* SIMULATE_USAGE =
-    "Usage: gloamwright simulate --runs N [--mode tower|builder] [--sinner KEY] [--seed S]\n"
+const char* SIMULATE = "gloamwright simulate";
+
+ArgParser simulate_parser() {
+    std::vector<std::string> sinners(Roster::ORDER.begin(), Roster::ORDER.end());
+    return ArgParser(
+        SIMULATE,
+        "Usage: gloamwright simulate --runs N [--mode tower|builder] [--sinner KEY] [--seed S]\n"
     "                            [--policy auto|greedy|search] [--difficulty gentle|standard|cruel]\n"
     "                            [--budget TURNS] [--json] [--user-dir DIR] [--jobs J]\n"
     "       gloamwright simulate --table [--runs N] [--seed S] [--budget TURNS] [--jobs J] [--json]\n"
@@ -29,11 +34,24 @@ const char* SIMULATE_USAGE =
     "  --budget is the search player's limit in simulated turns for each planned turn.\n"
     "  --table plays N runs for every player and difficulty, in the tower and in each Sinner's\n"
     "  builder run, and prints the win rates. --duel fights the same seeded battles with every\n"
-    "  scripted player, N of each kind (default 50).\n";
-
-int usage_error(const std::string& error) {
-    std::fprintf(stderr, "gloamwright simulate: %s\n\n%s", error.c_str(), SIMULATE_USAGE);
-    return 2;
+    "  scripted player, N of each kind (default 50).\n",
+        {
+            ArgSpec::whole("--runs", "N", "how many runs to play (default 100)", 1, 1000000),
+            ArgSpec::one_of("--mode", "MODE", "tower (default) or builder", {"tower", "builder"}),
+            ArgSpec::one_of("--sinner", "KEY", "the Sinner of builder runs", sinners),
+            ArgSpec::whole("--seed", "S", "the seed the runs' seeds are drawn from (default 1)", 0, INT64_MAX),
+            ArgSpec::one_of("--policy", "POLICY", "auto (default), greedy or search", {"auto", "greedy", "search"}),
+            ArgSpec::one_of("--difficulty", "LEVEL", "gentle, standard (default) or cruel",
+                            {"gentle", "standard", "cruel"}),
+            ArgSpec::whole("--budget", "TURNS", "the search player's limit for each planned turn", 1, 10000000),
+            ArgSpec::whole("--fights", "N", "with --duel: battles of each kind (default 50)", 1, 100000),
+            ArgSpec::flag("--table", "win rates of every player and difficulty"),
+            ArgSpec::flag("--duel", "the same seeded battles fought by every scripted player"),
+            ArgSpec::flag("--json", "print the report as JSON"),
+            ArgSpec::value("--user-dir", ArgKind::path, "DIR",
+                           "keep the profile in DIR (an existing folder no game is using) instead of in memory"),
+            ArgSpec::whole("--jobs", "J", "threads to play on (default 1; not with --user-dir)", 1, 256),
+        });
 }
 
 /// The seed of run `i` of a simulation seeded `seed` (SplitMix64 over both, so that neighbouring
@@ -43,13 +61,6 @@ uint64_t run_seed(uint64_t seed, uint64_t i) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
-}
-
-bool known_sinner(const std::string& key) {
-    for (const std::string& s : Roster::ORDER) {
-        if (s == key) return true;
-    }
-    return false;
 }
 
 std::optional<SimPolicy> policy_of(const std::string& name) {
@@ -106,7 +117,7 @@ bool play_batch(const Batch& b, const std::string& user_dir, int64_t jobs, SimRe
     report.seed = b.seed;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         if (!failures[i].empty()) {
-            std::fprintf(stderr, "gloamwright simulate: run %zu: %s\n", i + 1, failures[i].c_str());
+            std::fprintf(stderr, "%s: run %zu: %s\n", SIMULATE, i + 1, failures[i].c_str());
             return false;
         }
         report.add(outcomes[i]);
@@ -156,56 +167,34 @@ int play_table(Batch base, int64_t jobs, bool json) {
     } else {
         std::fputs(text.c_str(), stdout);
     }
-    return 0;
+    return finish_output(SIMULATE) ? 0 : 1;
 }
 
 }  // namespace
 
 int run_simulate(const std::vector<std::string>& args) {
-    ToolArgs a;
-    std::string error;
-    if (!a.parse(args,
-                 {"--runs", "--mode", "--sinner", "--seed", "--policy", "--user-dir", "--jobs", "--difficulty",
-                  "--budget", "--fights"},
-                 {"--json", "--help", "--table", "--duel"}, error)) {
-        return usage_error(error);
-    }
-    if (a.has("--help")) {
-        std::fputs(SIMULATE_USAGE, stdout);
-        return 0;
-    }
-    int64_t runs = 0, seed = 0, jobs = 1, budget = 0, fights = 0;
-    if (!a.get_int("--runs", 100, 1, 1000000, runs, error) || !a.get_int("--seed", 1, 0, INT64_MAX, seed, error) ||
-        !a.get_int("--jobs", 1, 1, 256, jobs, error) ||
-        !a.get_int("--budget", SearchOptions::DEFAULT_BUDGET, 1, 10000000, budget, error) ||
-        !a.get_int("--fights", 50, 1, 100000, fights, error)) {
-        return usage_error(error);
-    }
+    ArgParser a = simulate_parser();
+    if (!a.parse(args)) return a.usage_error(a.error());
+    if (a.help()) return a.print_help();
+    const int64_t seed = a.integer("--seed", 1), jobs = a.integer("--jobs", 1);
+    const int64_t fights = a.integer("--fights", 50);
     Batch batch;
-    batch.runs = runs;
+    batch.runs = a.integer("--runs", 100);
     batch.seed = static_cast<uint64_t>(seed);
-    batch.search.budget = static_cast<int>(budget);
-    batch.mode = a.get("--mode", "tower");
-    batch.sinner = a.get("--sinner");
-    const std::string policy_name = a.get("--policy", "auto");
-    const std::string difficulty_key = a.get("--difficulty", "standard");
-    const std::string user_dir = a.get("--user-dir");
-    if (batch.mode != "tower" && batch.mode != "builder") {
-        return usage_error("--mode is tower or builder, not '" + batch.mode + "'");
-    }
-    const std::optional<SimPolicy> policy = policy_of(policy_name);
-    if (!policy) return usage_error("--policy is auto, greedy or search, not '" + policy_name + "'");
-    batch.policy = *policy;
-    const std::optional<Difficulty> difficulty = Difficulties::from_key(difficulty_key);
-    if (!difficulty) return usage_error("--difficulty is gentle, standard or cruel, not '" + difficulty_key + "'");
-    batch.difficulty = *difficulty;
-    if (!batch.sinner.empty() && !known_sinner(batch.sinner)) {
-        return usage_error("no Sinner is called '" + batch.sinner + "'");
-    }
+    batch.search.budget = static_cast<int>(a.integer("--budget", SearchOptions::DEFAULT_BUDGET));
+    batch.mode = a.text("--mode", "tower");
+    batch.sinner = a.text("--sinner");
+    batch.policy = *policy_of(a.text("--policy", "auto"));
+    batch.difficulty = *Difficulties::from_key(a.text("--difficulty", "standard"));
+    const std::string user_dir = a.text("--user-dir");
     // Runs in one folder would save over each other's profile.
     if ((jobs > 1 || a.has("--table")) && !user_dir.empty()) {
-        return usage_error("--jobs and --table need the in-memory profile (no --user-dir)");
+        return a.usage_error("--jobs and --table need the in-memory profile (no --user-dir)");
     }
+    // Held until every run is played: a game started meanwhile would save over the runs' profile.
+    FolderLock lock;
+    if (!user_dir.empty())
+        if (int status = ToolSession::claim_user_dir(SIMULATE, user_dir, lock)) return status;
     {
         // The content tables fill themselves on first use: fill them before any thread reads them.
         ToolSession warm;
@@ -222,7 +211,7 @@ int run_simulate(const std::vector<std::string>& args) {
         } else {
             std::fputs(table.to_text().c_str(), stdout);
         }
-        return 0;
+        return finish_output(SIMULATE) ? 0 : 1;
     }
     if (a.has("--table")) return play_table(batch, jobs, a.has("--json"));
 
@@ -233,5 +222,5 @@ int run_simulate(const std::vector<std::string>& args) {
     } else {
         std::fputs(report.to_text().c_str(), stdout);
     }
-    return 0;
+    return finish_output(SIMULATE) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // exit status (2 for arguments it cannot understand).
 
 #include "run/file_ops.hpp"
+#include "run/folder_lock.hpp"
 #include "run/game.hpp"
 #include "run/memory_file_ops.hpp"
 
@@ -21,6 +22,12 @@ public:
     ToolSession() = default;
     ToolSession(const ToolSession&) = delete;
     ToolSession& operator=(const ToolSession&) = delete;
+
+    /// Checks that a tool can keep its profile in `user_dir`: an existing folder that no running game
+    /// holds. Takes the folder's lock into `lock`, to be held while the tool runs, and returns 0;
+    /// otherwise a message naming `tool` goes to stderr and the exit status is returned: 2 when the
+    /// folder is missing, not a folder or in use, 1 when it cannot be written.
+    static int claim_user_dir(const std::string& tool, const std::string& user_dir, FolderLock& lock);
 
     /// Creates the game with a fixed seed; false (with a message on stderr) when it cannot be made.
     bool open(const std::string& user_dir, uint64_t seed);

@@ -11,6 +11,7 @@
 #include "ui/prefs.hpp"
 #include "platform/files.hpp"
 #include "platform/window_fit.hpp"
+#include "run/folder_lock.hpp"
 
 #include <SDL.h>
 
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Rudaz of the Gloamwright";
+constexpr const char* ALREADY_RUNNING = "Rudaz of the Gloamwright is already running.";
 
 // The window's place: the remembered one clamped onto a display, else the largest 16:9 that fits.
 SDL_Rect window_place(const Settings& s) {
@@ -34,6 +36,11 @@ int no_screen(const std::string& name) {
     for (const std::string& n : screen_names()) names += " " + n;
     std::fprintf(stderr, "gloamwright: no screen named '%s' (known:%s)\n", name.c_str(), names.c_str());
     return 2;
+}
+
+void tell_already_running(bool headless) {
+    std::fprintf(stderr, "gloamwright: %s (user folder %s)\n", ALREADY_RUNNING, Files::user_dir().c_str());
+    if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, WINDOW_TITLE, ALREADY_RUNNING, nullptr);
 }
 
 int run_headless(const Options& opts) {
@@ -61,7 +68,7 @@ int run_headless(const Options& opts) {
             if (h.save_png(opts.screenshot)) {
                 status = 0;
             } else {
-                std::fprintf(stderr, "gloamwright: cannot write %s: %s\n", opts.screenshot.c_str(), SDL_GetError());
+                std::fprintf(stderr, "gloamwright: screenshot not saved: %s\n", SDL_GetError());
             }
         }
     }
@@ -125,6 +132,20 @@ int run_game(const Options& opts) {
         std::fprintf(stderr, "gloamwright: %s\n", message.c_str());
         return 1;
     }
-    if (!opts.screenshot.empty()) return run_headless(opts);
+    const bool headless = !opts.screenshot.empty();
+    // Held until the program ends: a second game on the same folder would save over this one's
+    // progress.
+    FolderLock lock;
+    std::string why;
+    switch (lock.take(Files::user_dir(), &why)) {
+    case FolderLock::Take::taken: break;
+    case FolderLock::Take::busy: tell_already_running(headless); return 1;
+    case FolderLock::Take::failed:
+        // A folder that cannot even hold the lock cannot hold saves either; play on, as without a
+        // profile.
+        std::fprintf(stderr, "gloamwright: %s\n", why.c_str());
+        break;
+    }
+    if (headless) return run_headless(opts);
     return run_windowed(opts);
 }

@@ -1,12 +1,13 @@
 #include "art/png_write.hpp"
 
+#include "run/safe_file.hpp"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace {
 const std::array<uint32_t, 256>& crc_table() {
@@ -165,20 +166,17 @@ std::vector<uint8_t> PngWrite::encode(const Image& img, Effort effort) {
     return encode_rgba(img.data(), img.width(), img.height(), static_cast<size_t>(img.width()) * 4, effort);
 }
 
-namespace {
-bool write_file(const std::vector<uint8_t>& bytes, const std::string& path) {
-    if (bytes.empty()) return false;
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
-}
-}  // namespace
-
-bool PngWrite::save(const Image& img, const std::string& path, Effort effort) {
-    return write_file(encode(img, effort), path);
+bool PngWrite::save(const Image& img, const std::string& path, Effort effort, std::string* reason) {
+    const std::vector<uint8_t> bytes = encode(img, effort);
+    return SafeFile::write(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason);
 }
 
-bool PngWrite::save_rgba(const uint8_t* rgba, int w, int h, size_t stride, const std::string& path, Effort effort) {
-    return write_file(encode_rgba(rgba, w, h, stride, effort), path);
+bool PngWrite::save_rgba(const uint8_t* rgba, int w, int h, size_t stride, const std::string& path, Effort effort,
+                         std::string* reason) {
+    const std::vector<uint8_t> bytes = encode_rgba(rgba, w, h, stride, effort);
+    if (bytes.empty()) {
+        if (reason) *reason = "cannot encode the image";
+        return false;
+    }
+    return SafeFile::write(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason);
 }

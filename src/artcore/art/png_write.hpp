@@ -18,10 +18,13 @@ public:
     static std::vector<uint8_t> encode(const Image& img, Effort effort = Effort::SMALL);
     /// The same for `h` rows of `w` RGBA8 pixels, `stride` bytes apart, top row first.
     static std::vector<uint8_t> encode_rgba(const uint8_t* rgba, int w, int h, size_t stride, Effort effort);
-    /// Writes encode(img) to `path`; false when the file cannot be written.
-    static bool save(const Image& img, const std::string& path, Effort effort = Effort::SMALL);
-    /// Writes encode_rgba(...) to `path`; false when the file cannot be written.
-    static bool save_rgba(const uint8_t* rgba, int w, int h, size_t stride, const std::string& path, Effort effort);
+    /// Writes encode(img) as the whole of `path` (atomically, every byte and the close checked);
+    /// false when the file cannot be written, with `reason` (when given) saying why.
+    static bool save(const Image& img, const std::string& path, Effort effort = Effort::SMALL,
+                     std::string* reason = nullptr);
+    /// Writes encode_rgba(...) the same way.
+    static bool save_rgba(const uint8_t* rgba, int w, int h, size_t stride, const std::string& path, Effort effort,
+                          std::string* reason = nullptr);
     /// CRC-32 as PNG chunks use it (polynomial 0xEDB88320).
     static uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0);
     /// Adler-32 as the zlib stream uses it.

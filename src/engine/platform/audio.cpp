@@ -1,12 +1,14 @@
 #include "platform/audio.hpp"
 
 #include "platform/files.hpp"
+#include "platform/media_limits.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -31,8 +33,9 @@ public:
         auto it = ids_.find(path);
         if (it != ids_.end()) return it->second;
         SampleId id = -1;
-        if (Files::is_file(path)) {
-            if (Mix_Chunk* c = Mix_LoadWAV(path.c_str())) {
+        if (std::optional<std::string> bytes = AudioBackend::read_sample(path)) {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            if (Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr) {
                 samples_.push_back(c);
                 id = static_cast<SampleId>(samples_.size() - 1);
             }
@@ -111,6 +114,12 @@ private:
 
 }  // namespace
 
+std::optional<std::string> AudioBackend::read_sample(const std::string& path) {
+    std::optional<std::string> bytes = Files::read_file(path, MediaLimits::MAX_SOUND_BYTES);
+    if (!bytes || !MediaLimits::sound_acceptable(*bytes)) return std::nullopt;
+    return bytes;
+}
+
 double AudioBackend::gain(double db) {
     if (!std::isfinite(db)) return db > 0 ? 1.0 : 0.0;
     return std::clamp(std::pow(10.0, db / 20.0), 0.0, 1.0);
@@ -139,7 +148,7 @@ std::unique_ptr<AudioBackend> AudioBackend::open() {
 SampleId SilentAudio::load(const std::string& path) {
     auto it = ids_.find(path);
     if (it != ids_.end()) return it->second;
-    SampleId id = Files::is_file(path) ? static_cast<SampleId>(ids_.size()) : -1;
+    SampleId id = read_sample(path) ? static_cast<SampleId>(ids_.size()) : -1;
     ids_[path] = id;
     return id;
 }

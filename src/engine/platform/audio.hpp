@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,11 +36,15 @@ public:
     /// True when nothing can ever be heard (no device).
     virtual bool silent() const = 0;
 
+    /// The bytes of a sound file worth decoding: nothing when it is missing, not a regular file,
+    /// longer than MediaLimits::MAX_SOUND_BYTES, or a WAV whose header claims more samples than it
+    /// holds or than MediaLimits::MAX_SOUND_SECONDS allows.
+    static std::optional<std::string> read_sample(const std::string& path);
     /// The linear gain of a decibel value, clamped to 0..1 (the mixer cannot amplify).
     static double gain(double db);
 };
 
-/// Accepts everything and plays nothing. `load` still checks that the file exists, so that callers
+/// Accepts everything and plays nothing. `load` still reads and checks the file, so that callers
 /// see the same misses as with a real device.
 class SilentAudio : public AudioBackend {
 public:

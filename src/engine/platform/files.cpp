@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -125,17 +124,30 @@ bool Files::is_dir(const std::string& path) { return dir_exists(path); }
 bool Files::data_exists(std::string_view rel) { return is_file(data_path(rel)); }
 
 std::optional<std::string> Files::read_file(const std::string& path, size_t max_bytes) {
-    if (!is_file(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string out;
-    char buf[16384];
-    while (in) {
-        in.read(buf, sizeof buf);
-        out.append(buf, static_cast<size_t>(in.gcount()));
-        if (out.size() > max_bytes) return std::nullopt;
+    if (path.empty()) return std::nullopt;
+    // O_NONBLOCK: opening a FIFO named like a data file would otherwise wait for a writer forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > max_bytes) {
+        ::close(fd);
+        return std::nullopt;
     }
-    if (in.bad()) return std::nullopt;
+    std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        // The file may grow while it is read: never hold more than the cap.
+        if (got < 0 || out.size() + static_cast<size_t>(got) > max_bytes) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        out.append(buf, static_cast<size_t>(got));
+    }
+    ::close(fd);
     return out;
 }
 
@@ -160,16 +172,21 @@ std::vector<std::string> Files::list_data_dirs(std::string_view rel) {
 
 bool Files::write_file(const std::string& path, std::string_view content) {
     if (path.empty()) return false;
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new name of its own beside the target, made exclusively: a link planted at a temporary
+    // name is never followed, and two writers never share one.
+    std::string pattern = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     const char* p = content.data();
     size_t left = content.size();
     bool ok = true;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
             ok = false;
             break;
         }
@@ -178,7 +195,7 @@ bool Files::write_file(const std::string& path, std::string_view content) {
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) std::remove(tmp.c_str());
+    if (ok && std::rename(pattern.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(pattern.c_str());
     return ok;
 }

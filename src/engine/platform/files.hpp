@@ -45,8 +45,11 @@ public:
     /// Plain file helpers on full paths.
     static bool is_file(const std::string& path);
     static bool is_dir(const std::string& path);
+    /// The whole regular file, or nothing when it is missing, not a regular file (a FIFO is never
+    /// waited on), unreadable or larger than `max_bytes`.
     static std::optional<std::string> read_file(const std::string& path, size_t max_bytes = 64u << 20);
-    /// Writes the whole file through a temporary beside it and a rename, so that a crash never
-    /// leaves it half written; false on any failure (the old file then stays as it was).
+    /// Writes the whole file through a new temporary file beside it (made exclusively, never through
+    /// a planted link) and a rename, so that a crash never leaves it half written; false on any
+    /// failure (the old file then stays as it was).
     static bool write_file(const std::string& path, std::string_view content);
 };

@@ -1,10 +1,12 @@
 #include "platform/image_loader.hpp"
 
 #include "platform/files.hpp"
+#include "platform/media_limits.hpp"
 
 #include <SDL_image.h>
 
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -75,8 +77,12 @@ void bleed_edges(std::vector<uint8_t>& px, int w, int h) {
 }  // namespace
 
 TextureRef ImageLoader::decode(const std::string& path, Filter filter) {
-    if (!Files::is_file(path)) return nullptr;
-    SDL_Surface* s = IMG_Load(path.c_str());
+    // Read once, through the size-capped reader, and decoded from memory only when the header's
+    // size is sane: the decoder allocates whatever the header claims.
+    std::optional<std::string> bytes = Files::read_file(path, MediaLimits::MAX_IMAGE_BYTES);
+    if (!bytes || !MediaLimits::image_acceptable(*bytes)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) {
         SDL_ClearError();
         return nullptr;

@@ -71,7 +71,11 @@ bool Platform::save_png(const std::string& path) const {
     // A window shows no alpha; blending leaves the off-screen surface a shade below opaque, which
     // would make a screenshot faintly see-through.
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-    return PngWrite::save_rgba(px.data(), w, h, static_cast<size_t>(w) * 4, path, PngWrite::Effort::FAST);
+    std::string reason;
+    if (PngWrite::save_rgba(px.data(), w, h, static_cast<size_t>(w) * 4, path, PngWrite::Effort::FAST, &reason))
+        return true;
+    SDL_SetError("%s", reason.c_str());
+    return false;
 }
 
 bool Platform::prepare(const std::string& user_dir, std::string& message) {

@@ -34,7 +34,8 @@ public:
     /// player (naming the package to install) when the game cannot run.
     static bool prepare(const std::string& user_dir, std::string& message);
 
-    /// Reads back the current frame and writes it as PNG; false on any failure.
+    /// Reads back the current frame and writes it as PNG (atomically, every byte checked); false on
+    /// any failure, with the reason in SDL_GetError().
     bool save_png(const std::string& path) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "art/puppet.hpp"
 
 #include "platform/files.hpp"
+#include "run/json_reader.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -29,8 +30,7 @@ const Json& obj_at(const Json& rec, std::string_view key) {
 // `base` with the entries of `over` laid on top (over wins on equal keys).
 Json merged(const Json& base, const Json& over) {
     Json out = base.is_object() ? base : Json::object();
-    if (over.is_object())
-        for (auto it = over.begin(); it != over.end(); ++it) out[it.key()] = it.value();
+    JsonReader::lay_over(out, over);
     return out;
 }
 
@@ -41,10 +41,10 @@ const Json& Puppet::sinners() {
     auto& cache = sinners_cache();
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
-    auto text = Files::read_data(SINNERS);
+    auto text = Files::read_data(SINNERS, MAX_FILE_BYTES);
     if (!text) return empty_object();
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return empty_object();
+    Json j = JsonReader::parse_object(*text, {MAX_FILE_BYTES, JsonReader::MAX_DEPTH});
+    if (j.empty()) return empty_object();
     return cache.emplace(path, std::move(j)).first->second;
 }
 
@@ -55,11 +55,9 @@ bool Puppet::has_rig(std::string_view s) {
 }
 
 Json Puppet::load_json(std::string_view path) {
-    auto text = Files::read_data(path);
+    auto text = Files::read_data(path, MAX_FILE_BYTES);
     if (!text) return Json::object();
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return Json::object();
-    return j;
+    return JsonReader::parse_object(*text, {MAX_FILE_BYTES, JsonReader::MAX_DEPTH});
 }
 
 bool Puppet::safe_component(std::string_view name) {
@@ -108,7 +106,7 @@ Json Puppet::resolve_look(std::string_view s, std::string_view id_key, const Jso
                 it = item;
                 return;
             }
-        worn.emplace_back(std::move(slot), item);
+        if (worn.size() < MAX_ITEMS) worn.emplace_back(std::move(slot), item);
     };
     auto put_all = [&put](const Json& rec) {
         auto it = rec.find("items");

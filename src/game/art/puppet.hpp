@@ -63,6 +63,14 @@ public:
     static constexpr double POSE_TIME = 0.12;
     static constexpr int Z_BASE = 25;
     static constexpr double GRID = 16.0;
+    /// Largest rig, look, item or weapon file read; a bigger one counts as missing.
+    static constexpr size_t MAX_FILE_BYTES = 4u << 20;
+    /// Bones kept from a rig's skeleton; later records are ignored. Each bone is one level of the
+    /// element tree, so this also bounds how deep a rig can make it.
+    static constexpr size_t MAX_BONES = 256;
+    /// Part records kept from a rig or an item file, and items kept in a resolved look.
+    static constexpr size_t MAX_PARTS = 256;
+    static constexpr size_t MAX_ITEMS = 64;
 
     Puppet();
     ~Puppet() override;
@@ -74,7 +82,8 @@ public:
     /// True when the Sinners look file has an entry `s` and the rig file exists.
     static bool has_rig(std::string_view s);
     /// The JSON object in the data-folder file `path`, or an empty object when the file is
-    /// missing, unsafe or does not hold an object.
+    /// missing, unsafe, larger than MAX_FILE_BYTES or does not hold an object. Values nested deeper
+    /// than JsonReader::MAX_DEPTH are dropped.
     static Json load_json(std::string_view path);
     /// Item names offered for a slot (the sub-folders of the slot's item folder, or of the weapon
     /// folder for "weapon"), in character-code order; empty for a missing folder or an unsafe slot.

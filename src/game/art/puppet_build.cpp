@@ -4,6 +4,7 @@
 #include "platform/files.hpp"
 #include "platform/image_loader.hpp"
 #include "tree/widgets.hpp"
+#include "run/json_reader.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -125,12 +126,15 @@ bool Puppet::build(std::string_view s, const std::vector<std::string>& extra_ite
     if (const Json& lp = sub(look, "poses"); lp.is_object()) {
         if (!rig["poses"].is_object()) rig["poses"] = Json::object();
         Json& rp = rig["poses"];
+        // Merged whole dictionaries at a time, so that wide poses stay linear to merge.
+        Json over = Json::object();
         for (auto it = lp.begin(); it != lp.end(); ++it) {
-            Json pose = rp.contains(it.key()) && rp[it.key()].is_object() ? rp[it.key()] : Json::object();
-            if (it.value().is_object())
-                for (auto e = it.value().begin(); e != it.value().end(); ++e) pose[e.key()] = e.value();
-            rp[it.key()] = std::move(pose);
+            auto old = rp.find(it.key());
+            Json pose = old != rp.end() && old->is_object() ? *old : Json::object();
+            JsonReader::lay_over(pose, it.value());
+            over.get_ref<Json::object_t&>().emplace_back(it.key(), std::move(pose));
         }
+        JsonReader::lay_over(rp, over);
     }
 
     _clear_build();
@@ -147,6 +151,7 @@ bool Puppet::build(std::string_view s, const std::vector<std::string>& extra_ite
 
     if (const Json& sk = sub(rig, "skeleton"); sk.is_array()) {
         for (const Json& b : sk) {
+            if (bone_list_.size() >= MAX_BONES) break;
             std::string name = rec_str(b, "name");
             if (name.empty() || name == "root" || bones.count(name)) continue;
             Bone bone;
@@ -173,9 +178,14 @@ bool Puppet::build(std::string_view s, const std::vector<std::string>& extra_ite
     if (const Json& items = sub(look, "items"); items.is_array())
         for (const Json& it : items)
             if (it.is_string()) wear(it.get<std::string>());
-    if (const Json& ws = sub(look, "weapons"); ws.is_object())
-        for (auto it = ws.begin(); it != ws.end(); ++it)
-            if (it.value().is_string()) wield(it.key(), it.value().get<std::string>());
+    if (const Json& ws = sub(look, "weapons"); ws.is_object()) {
+        size_t held = 0;
+        for (auto it = ws.begin(); it != ws.end() && held < MAX_ITEMS; ++it)
+            if (it.value().is_string()) {
+                wield(it.key(), it.value().get<std::string>());
+                ++held;
+            }
+    }
     for (const std::string& item : extra_items) wear(item);
 
     set_pose("idle", 0);
@@ -199,7 +209,9 @@ void Puppet::_add_parts(const Json& parts, const std::string& folder, bool outfi
     if (!parts.is_array() || !root_) return;
     double image_scale = rec_num(rig, "image_scale", 1.0);
     if (!(image_scale > 0)) image_scale = 1.0;
+    size_t taken = 0;
     for (const Json& p : parts) {
+        if (++taken > MAX_PARTS) break;
         if (!p.is_object()) continue;
         std::string img = rec_str(p, "img");
         if (!safe_image_name(img)) continue;

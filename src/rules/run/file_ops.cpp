@@ -12,42 +12,11 @@ bool FileOps::exists(const std::string& path) {
 }
 
 FileOps::Read FileOps::read_all(const std::string& path, size_t max_bytes, std::string& out) {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Read::missing : Read::error;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Read::error;
-    }
-    if (static_cast<uint64_t>(st.st_size) > max_bytes) {
-        ::close(fd);
-        return Read::too_big;
-    }
-    // The size can change while we read; never hold more than the cap.
-    char buf[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buf, sizeof buf);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            out.clear();
-            return Read::error;
-        }
-        if (got == 0) break;
-        if (out.size() + static_cast<size_t>(got) > max_bytes) {
-            ::close(fd);
-            out.clear();
-            return Read::too_big;
-        }
-        out.append(buf, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return Read::ok;
+    return SafeFile::read(path, max_bytes, out);
 }
 
-int FileOps::open_write(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+int FileOps::open_temp(const std::string& target, std::string& tmp_path) {
+    return SafeFile::create_temp(target, tmp_path);
 }
 
 long FileOps::write(int fd, const char* data, size_t n) {

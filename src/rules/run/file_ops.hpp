@@ -2,6 +2,8 @@
 // The few file operations a profile save needs, behind one interface, so that tests can make any one
 // of them fail and check that no good profile is ever lost. The defaults call POSIX directly.
 
+#include "run/safe_file.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,16 +11,18 @@
 class FileOps {
 public:
     /// Outcome of reading a whole file.
-    enum class Read { ok, missing, too_big, error };
+    using Read = SafeFile::Read;
 
     virtual ~FileOps() = default;
 
     /// Whether anything exists at `path`.
     virtual bool exists(const std::string& path);
-    /// Reads the whole file into `out`; a file longer than `max_bytes` gives `too_big` and no text.
+    /// Reads the whole file into `out`; a file longer than `max_bytes` gives `too_big` and no text,
+    /// anything but a regular file gives `error` (without waiting on a FIFO).
     virtual Read read_all(const std::string& path, size_t max_bytes, std::string& out);
-    /// Creates or truncates `path` for writing; returns a descriptor, or -1.
-    virtual int open_write(const std::string& path);
+    /// Creates a new temporary file beside `target`, with a name no other save uses, exclusively
+    /// and without following links; returns a descriptor and sets `tmp_path`, or returns -1.
+    virtual int open_temp(const std::string& target, std::string& tmp_path);
     /// Writes up to `n` bytes; returns how many were written (possibly fewer), or -1.
     virtual long write(int fd, const char* data, size_t n);
     /// Flushes the file's data to the disk.

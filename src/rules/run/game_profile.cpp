@@ -3,11 +3,13 @@
 #include "run/game.hpp"
 
 #include "content/roster.hpp"
+#include "run/json_reader.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <unordered_set>
 
 namespace {
 
@@ -69,15 +71,21 @@ void Game::load_profile() {
 }
 
 void Game::_read_profile(const Json& file) {
-    if (auto t = file.contains("tokens") ? whole(file["tokens"]) : std::nullopt) tokens = *t;
+    // A hostile file may hold any number; tokens below zero would show as a debt the game never makes.
+    if (auto t = file.contains("tokens") ? whole(file["tokens"]) : std::nullopt) tokens = std::max<int64_t>(*t, 0);
 
+    // Every step below is linear in the file: a long-played or hostile profile may hold a hundred
+    // thousand keys, and the reader already gave every dictionary unique keys.
     owned.clear();
-    for (const Json& k : rec_arr(file, "owned")) {
+    const Json& listed = rec_arr(file, "owned");
+    std::unordered_set<std::string_view> seen;  // views into `file`, which outlives the loop
+    seen.reserve(listed.size());
+    for (const Json& k : listed) {
         if (!k.is_string()) continue;
-        std::string key = k.get<std::string>();
+        const std::string& key = k.get_ref<const std::string&>();
         // A base key is always owned and never listed; a repeat would be drawn as new twice.
-        if (ends_with(key, "_base") || std::find(owned.begin(), owned.end(), key) != owned.end()) continue;
-        owned.push_back(std::move(key));
+        if (ends_with(key, "_base") || !seen.insert(key).second) continue;
+        owned.push_back(key);
     }
 
     // Every custom record is kept as it was (numbers repaired), even one that cannot build a unit:
@@ -87,18 +95,18 @@ void Game::_read_profile(const Json& file) {
 
     equipped = Json::object();
     for (const auto& [sinner, key] : rec_obj(file, "equipped").items())
-        if (key.is_string()) equipped[sinner] = key;
+        if (key.is_string()) JsonReader::append_new(equipped, sinner, key);
 
     stats = Json::object();
     for (const auto& [name, v] : rec_obj(file, "stats").items())
-        if (auto n = whole(v)) stats[name] = *n;
+        if (auto n = whole(v)) JsonReader::append_new(stats, name, *n);
 
     missions = Json::object();
     for (const auto& [id, st] : rec_obj(file, "missions").items()) {
         if (!st.is_object()) continue;
         int64_t tier = std::clamp<int64_t>(whole(st.value("tier", Json(0))).value_or(0), 0, TIER_LIMIT);
         int64_t start = whole(st.value("start", Json(0))).value_or(0);
-        missions[id] = Json{{"tier", tier}, {"start", start}};
+        JsonReader::append_new(missions, id, Json{{"tier", tier}, {"start", start}});
     }
 
     // Profiles from before difficulties, and any unknown word, climb on "Standard".

@@ -11,9 +11,10 @@ FileOps::Read MemoryFileOps::read_all(const std::string& path, size_t max_bytes,
     return Read::ok;
 }
 
-int MemoryFileOps::open_write(const std::string& path) {
-    files_[path].clear();
-    open_[next_fd_] = path;
+int MemoryFileOps::open_temp(const std::string& target, std::string& tmp_path) {
+    tmp_path = target + ".tmp-" + std::to_string(next_fd_);
+    files_[tmp_path].clear();
+    open_[next_fd_] = tmp_path;
     return next_fd_++;
 }
 

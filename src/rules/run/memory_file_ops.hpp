@@ -11,7 +11,7 @@ class MemoryFileOps : public FileOps {
 public:
     bool exists(const std::string& path) override;
     Read read_all(const std::string& path, size_t max_bytes, std::string& out) override;
-    int open_write(const std::string& path) override;
+    int open_temp(const std::string& target, std::string& tmp_path) override;
     long write(int fd, const char* data, size_t n) override;
     bool fsync(int fd) override;
     bool close(int fd) override;

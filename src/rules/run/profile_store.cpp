@@ -1,5 +1,7 @@
 #include "run/profile_store.hpp"
 
+#include "run/json_reader.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,13 +38,6 @@ size_t utf8_len(std::string_view s, size_t i) {
 
 bool is_number_char(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-std::string dir_of(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 }  // namespace
@@ -101,29 +96,8 @@ std::string ProfileStore::repair_text(std::string_view raw) {
 }
 
 Json ProfileStore::parse(std::string_view text) {
-    // Most files are shallow; the depth-capping parse is much slower, so it runs only when needed.
-    int depth = 0, deepest = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    if (deepest <= MAX_DEPTH) return Json::parse(text.begin(), text.end(), nullptr, false);
-    auto cap = [](int depth, Json::parse_event_t ev, Json&) {
-        if (ev == Json::parse_event_t::object_start || ev == Json::parse_event_t::array_start)
-            return depth < MAX_DEPTH;
-        return true;
-    };
-    return Json::parse(text.begin(), text.end(), cap, false);
+    // Repair turns each bad byte into three, so repaired text may be up to three times the file.
+    return JsonReader::parse(text, JsonReader::Limits{MAX_BYTES * 3, MAX_DEPTH});
 }
 
 Json ProfileStore::load() {
@@ -137,12 +111,24 @@ Json ProfileStore::load() {
             Json parsed = parse(repair_text(raw));
             if (!parsed.is_discarded() && parsed.is_object()) {
                 loaded_from_ = file;
+                // The next save turns the profile into the backup: a damaged backup is kept aside
+                // first, since no damaged file is ever overwritten.
+                if (file == path_ && !_readable(backup_path())) _move_aside(backup_path());
                 return parsed;
             }
         }
         if (!_move_aside(file) && file == path_) primary_damaged_ = true;
     }
     return Json();
+}
+
+bool ProfileStore::_readable(const std::string& file) {
+    std::string raw;
+    FileOps::Read r = files_.read_all(file, MAX_BYTES, raw);
+    if (r == FileOps::Read::missing) return true;
+    if (r != FileOps::Read::ok) return false;
+    Json parsed = parse(repair_text(raw));
+    return !parsed.is_discarded() && parsed.is_object();
 }
 
 bool ProfileStore::_move_aside(const std::string& file) {
@@ -169,8 +155,9 @@ bool ProfileStore::save(const Json& profile) {
     } catch (...) {
         return _fail("serialize");
     }
-    const std::string tmp = path_ + ".tmp";
-    int fd = files_.open_write(tmp);
+    // A name of its own: another writer in the folder never shares, and so never clobbers, it.
+    std::string tmp;
+    int fd = files_.open_temp(path_, tmp);
     if (fd < 0) return _fail("open");
     const char* p = text.data();
     size_t left = text.size();
@@ -232,7 +219,7 @@ bool ProfileStore::save(const Json& profile) {
         files_.remove(tmp);
         return _fail("rename");
     }
-    if (!files_.fsync_dir(dir_of(path_)))
+    if (!files_.fsync_dir(SafeFile::folder_of(path_)))
         std::cerr << "profile: folder sync failed after save: " << path_ << "\n";
     return true;
 }

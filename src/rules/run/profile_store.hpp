@@ -6,6 +6,7 @@
 
 #include "combat/record.hpp"
 #include "run/file_ops.hpp"
+#include "run/json_reader.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -17,14 +18,15 @@ public:
     /// Largest profile accepted; a bigger file is damaged or hostile.
     static constexpr size_t MAX_BYTES = 8u << 20;
     /// Deepest nesting of lists and dictionaries kept; deeper values are dropped while parsing.
-    static constexpr int MAX_DEPTH = 64;
+    static constexpr int MAX_DEPTH = JsonReader::MAX_DEPTH;
 
     /// `path` is the profile file; the backup sits beside it with ".bak" appended. `clock` gives the
     /// Unix seconds that name a file moved aside. `files` must outlive the store.
     ProfileStore(std::string path, FileOps& files, std::function<int64_t()> clock);
 
     /// The profile object: from the file, else from the backup, else null (start a new profile).
-    /// A file that exists but cannot be read as an object is moved aside first. Never throws.
+    /// A file that exists but cannot be read as an object is moved aside first, and so is a damaged
+    /// backup beside a good profile. Never throws.
     Json load();
 
     /// Writes `profile` compactly and safely. On failure both files stay as they were, one line goes
@@ -44,6 +46,8 @@ public:
 
 private:
     bool _move_aside(const std::string& file);
+    /// True when `file` is missing or holds a profile object.
+    bool _readable(const std::string& file);
     bool _fail(const char* step);
 
     std::string path_;

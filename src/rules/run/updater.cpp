@@ -1,5 +1,7 @@
 #include "run/updater.hpp"
 
+#include "run/json_reader.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -8,7 +10,13 @@ namespace {
 
 Updater* g_current = nullptr;
 
-bool starts_with_http(std::string_view s) { return s.substr(0, 4) == "http"; }
+// Schemes are case-insensitive: "HTTP://" is as absolute as "http://".
+bool starts_with_http(std::string_view s) {
+    if (s.size() < 4) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != "http"[i]) return false;
+    return true;
+}
 
 bool is_web_address(std::string_view url) {
     auto lower_prefix = [&](std::string_view p) {
@@ -50,7 +58,7 @@ void Updater::check(double timeout) {
 
 void Updater::on_reply(bool ok, long status, const std::string& body) {
     if (!ok || status != 200 || has_update()) return;
-    Json feed = Json::parse(body, nullptr, false);
+    Json feed = JsonReader::parse(body, JsonReader::Limits{MAX_FEED_BYTES, JsonReader::MAX_DEPTH});
     if (feed.is_discarded() || !feed.is_object()) return;
     if (rec_int(feed, "build", 0) <= BUILD) return;
     latest_ = std::move(feed);

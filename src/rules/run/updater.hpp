@@ -15,6 +15,8 @@ class Updater {
 public:
     static constexpr std::string_view VERSION = GW_VERSION;
     static constexpr int64_t BUILD = GW_BUILD_NUMBER;
+    /// Largest feed read; a longer reply is ignored like one that is not JSON.
+    static constexpr size_t MAX_FEED_BYTES = 1u << 20;
     /// Seconds before the request gives up.
     static constexpr double TIMEOUT = 8.0;
     /// The site asked when the environment sets none.
@@ -48,7 +50,7 @@ public:
     void check(double timeout = TIMEOUT);
     /// What a finished request means; public so that tests can hand it replies directly.
     void on_reply(bool ok, long status, const std::string& body);
-    /// The download: "apk" unchanged when it begins with "http", else SITE + "/" + it.
+    /// The download: "apk" unchanged when it begins with "http" in any case, else SITE + "/" + it.
     std::string apk_url() const;
     /// Opens the download when it is a web address; anything else is ignored. True when opened.
     bool open_download() const;

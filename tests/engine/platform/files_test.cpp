@@ -90,7 +90,8 @@ TEST(Files, WriteReplacesWholeFiles) {
     ASSERT_TRUE(Files::write_file(p, "first"));
     ASSERT_TRUE(Files::write_file(p, "second"));
     EXPECT_EQ(Files::read_file(p).value_or(""), "second");
-    EXPECT_FALSE(Files::is_file(p + ".tmp"));
+    for (const auto& e : std::filesystem::directory_iterator(d.str()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     EXPECT_FALSE(Files::write_file(d.str() + "missing/dir/x.json", "x"));
 }
 

@@ -74,9 +74,11 @@ struct FeedCase {
     std::optional<std::string> response;  ///< none: the server never answers
     bool shown;
     const char* text;
-    const char* tooltip;
+    std::string tooltip;
     const char* apk;  ///< relative to the site when it starts with "/"
 };
+
+std::string lists(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 }  // namespace
 
@@ -95,6 +97,12 @@ TEST_F(UpdateCheckTest, TheMenuShowsWhatTheFeedSays) {
         {"not found", LoopbackServer::reply("404 Not Found", R"({"build": 50})"), false, "", "", ""},
         {"not JSON", LoopbackServer::reply("200 OK", "<html>build 50</html>"), false, "", "", ""},
         {"JSON but not an object", LoopbackServer::reply("200 OK", R"([{"build": 50}])"), false, "", "", ""},
+        // Notes nested 60,000 deep once crashed every start while the tooltip was written out; the
+        // feed keeps 64 levels (the feed itself is the first), and an upper-case scheme is a link.
+        {"notes nested 60,000 lists deep",
+         LoopbackServer::reply("200 OK", R"({"build": 7, "version": "0.7", "notes": )" + lists(60000) +
+                                             R"(, "apk": "HTTP://dl.example.org/gw.apk"})"),
+         true, "UPDATE v0.7 \u2014 DOWNLOAD", lists(63), "HTTP://dl.example.org/gw.apk"},
     };
     for (const FeedCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+
 namespace {
 
 // A profile as a previous session would have left it.
@@ -102,8 +105,13 @@ TEST(ProfileFile, DamagedOrHostileFilesNeverLoseTheGoodProfile) {
              EXPECT_FALSE(g.stats.contains("y"));
          }},
         {"overflowing tokens", R"({"tokens":1e400})", false, [](Game& g) { EXPECT_EQ(g.tokens, 300); }},
-        {"huge tokens", R"({"tokens":-99999999999999999999999})", false,
-         [](Game& g) { EXPECT_EQ(g.tokens, -1000000000000000); }},
+        // Tokens are never below zero, however the file puts it.
+        {"hugely negative tokens", R"({"tokens":-99999999999999999999999})", false,
+         [](Game& g) { EXPECT_EQ(g.tokens, 0); }},
+        {"negative tokens", R"({"tokens":-1000000000000000})", false, [](Game& g) { EXPECT_EQ(g.tokens, 0); }},
+        {"negative real tokens", R"({"tokens":-0.5})", false, [](Game& g) { EXPECT_EQ(g.tokens, 0); }},
+        {"huge tokens", R"({"tokens":99999999999999999999999})", false,
+         [](Game& g) { EXPECT_EQ(g.tokens, 1000000000000000); }},
         {"bad list elements", R"({"owned":["melody_ghost",5,null,"melody_ghost","koi_base",["x"]]})", false,
          [](Game& g) { EXPECT_EQ(g.owned, std::vector<std::string>{"melody_ghost"}); }},
         {"bad mission states", R"({"missions":{"kills":{"tier":-3,"start":"x"},"clash":7,"ego":{"tier":1e300}}})",
@@ -224,7 +232,7 @@ TEST(ProfileFile, InjectedSaveFaultsLeaveThePreviousProfile) {
         files.fault = c.fault;
         files.byte_k = c.byte_k;
         EXPECT_EQ(g->save_profile(), c.saves);
-        EXPECT_FALSE(file_exists(dir.file("profile.json.tmp")));
+        EXPECT_FALSE(temp_files_left(dir.path));
         EXPECT_FALSE(file_exists(dir.file("profile.json.bak.new")));
         auto loaded = make_game(dir, files, clock);
         if (c.saves) {
@@ -264,7 +272,7 @@ TEST(ProfileFile, WithoutHardLinksAFailedPlacementPutsTheProfileBack) {
     g2.tokens = 999;
     EXPECT_FALSE(g2.save_profile());
     EXPECT_EQ(slurp(dir.file("profile.json")), before);
-    EXPECT_FALSE(file_exists(dir.file("profile.json.tmp")));
+    EXPECT_FALSE(temp_files_left(dir.path));
 }
 
 TEST(ProfileFile, RepairKeepsValidTextAndFixesTheRest) {
@@ -319,4 +327,89 @@ TEST(ProfileFile, ADamagedProfileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_EQ(slurp(dir.file("profile.corrupt-" + std::to_string(clock.now) + ".json")), "{\"tokens\":");
     EXPECT_EQ(slurp(dir.file("profile.json.bak")), GOOD);  // no damaged file ever becomes the backup
     EXPECT_EQ(make_game(dir, files, clock)->tokens, 500);
+}
+
+// A profile with a hundred thousand keys in each field loads whole, in the file's order, with
+// repeats dropped: the reader and the profile's fields are linear in the file's size (the
+// benchmark measures it), so such a file no longer takes minutes.
+TEST(ProfileFile, AHundredThousandKeysLoadInOrder) {
+    struct Case {
+        const char* field;
+        std::function<std::string(int)> entry;
+        std::function<void(Game&)> check;
+    };
+    constexpr int N = 100000;
+    const Case cases[] = {
+        {"owned", [](int i) { return "\"id_" + std::to_string(i % (N - 10)) + "\""; },
+         [](Game& g) {
+             ASSERT_EQ(g.owned.size(), static_cast<size_t>(N - 10));
+             EXPECT_EQ(g.owned.front(), "id_0");
+             EXPECT_EQ(g.owned.back(), "id_" + std::to_string(N - 11));
+         }},
+        {"stats", [](int i) { return "\"s" + std::to_string(i) + "\":" + std::to_string(i); },
+         [](Game& g) {
+             ASSERT_EQ(g.stats.size(), static_cast<size_t>(N));
+             EXPECT_EQ(g.stat("s77"), 77);
+             EXPECT_EQ(std::next(g.stats.begin(), N - 1).key(), "s" + std::to_string(N - 1));
+         }},
+        {"equipped", [](int i) { return "\"x" + std::to_string(i) + "\":\"k\""; },
+         [](Game& g) { EXPECT_EQ(g.equipped.size(), static_cast<size_t>(N)); }},
+        {"missions", [](int i) { return "\"m" + std::to_string(i) + "\":{\"tier\":1}"; },
+         [](Game& g) {
+             ASSERT_EQ(g.missions.size(), static_cast<size_t>(N));
+             EXPECT_EQ(g.missions["m5"]["tier"], 1);
+         }},
+        {"unused", [](int i) { return "\"u" + std::to_string(i) + "\":0"; },
+         [](Game& g) { EXPECT_EQ(g.tokens, 12); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const bool list = std::string(c.field) == "owned";
+        std::string text = std::string(R"({"tokens":12,")") + c.field + "\":" + (list ? "[" : "{");
+        for (int i = 0; i < N; ++i) text += (i ? "," : "") + c.entry(i);
+        text += list ? "]}" : "}}";
+        TempDir dir;
+        FaultyFiles files;
+        FakeClock clock;
+        spit(dir.file("profile.json"), text);
+        auto g = make_game(dir, files, clock);
+        EXPECT_EQ(g->tokens, 12);
+        c.check(*g);
+        ASSERT_TRUE(g->save_profile());
+        EXPECT_EQ(make_game(dir, files, clock)->profile_json(), g->profile_json());
+    }
+}
+
+// A good profile beside a damaged backup: the save that turns the profile into the backup must not
+// destroy the damaged file, which is kept aside at load like any other unreadable profile.
+TEST(ProfileFile, ADamagedBackupBesideAGoodProfileIsKeptAside) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> backup;  // nullopt: no backup
+        bool aside;
+    };
+    const Case cases[] = {
+        {"truncated backup", std::string(GOOD).substr(0, 30), true},
+        {"binary backup", std::string("\x00\xff{", 3), true},
+        {"backup holding a list", "[1,2]", true},
+        {"good backup", std::string(R"({"tokens":1})"), false},
+        {"no backup", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        FaultyFiles files;
+        FakeClock clock;
+        spit(dir.file("profile.json"), GOOD);
+        if (c.backup) spit(dir.file("profile.json.bak"), *c.backup);
+        auto g = make_game(dir, files, clock);
+        EXPECT_EQ(g->tokens, 420);
+        const std::string aside = dir.file("profile.corrupt-" + std::to_string(clock.now) + ".json");
+        EXPECT_EQ(file_exists(aside), c.aside);
+        if (c.aside) { EXPECT_EQ(slurp(aside), *c.backup); }
+        g->tokens = 5;
+        ASSERT_TRUE(g->save_profile());
+        EXPECT_EQ(slurp(dir.file("profile.json.bak")), GOOD);
+        if (c.aside) { EXPECT_EQ(slurp(aside), *c.backup); }
+    }
 }

@@ -46,6 +46,16 @@ public:
 
 inline bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
+/// Whether a path is one of the temporary files a save writes first.
+inline bool is_temp_name(const std::string& path) { return path.find(".tmp-") != std::string::npos; }
+
+/// Whether any temporary file of a save is left in the folder.
+inline bool temp_files_left(const std::string& dir) {
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (is_temp_name(e.path().filename().string())) return true;
+    return false;
+}
+
 inline std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -78,11 +88,11 @@ public:
     int opens = 0;   ///< temporary files opened, i.e. saves attempted
     int placed = 0;  ///< temporary files renamed into place, i.e. saves completed
 
-    int open_write(const std::string& path) override {
+    int open_temp(const std::string& target, std::string& tmp_path) override {
         ++opens;
         written_ = 0;
         if (fault == Fault::open) return -1;
-        return FileOps::open_write(path);
+        return FileOps::open_temp(target, tmp_path);
     }
     long write(int fd, const char* data, size_t n) override {
         switch (fault) {
@@ -110,7 +120,7 @@ public:
         return fault != Fault::link && FileOps::link(from, to);
     }
     bool rename(const std::string& from, const std::string& to) override {
-        bool into_place = from.size() > 4 && from.compare(from.size() - 4, 4, ".tmp") == 0;
+        bool into_place = is_temp_name(from);
         bool onto_backup = to.size() > 4 && to.compare(to.size() - 4, 4, ".bak") == 0;
         if (into_place && fault == Fault::rename_into_place) return false;
         if (onto_backup && fault == Fault::rename_backup) return false;
@@ -138,9 +148,10 @@ public:
         out = it->second;
         return Read::ok;
     }
-    int open_write(const std::string& path) override {
-        files[path].clear();
-        open_[next_fd_] = path;
+    int open_temp(const std::string& target, std::string& tmp_path) override {
+        tmp_path = target + ".tmp-" + std::to_string(next_fd_);
+        files[tmp_path].clear();
+        open_[next_fd_] = tmp_path;
         return next_fd_++;
     }
     long write(int fd, const char* data, size_t n) override {
@@ -157,7 +168,7 @@ public:
         if (it == files.end()) return false;
         files[to] = it->second;
         files.erase(from);
-        if (from.size() > 4 && from.compare(from.size() - 4, 4, ".tmp") == 0) ++placed;
+        if (is_temp_name(from)) ++placed;
         return true;
     }
     bool remove(const std::string& path) override { return files.erase(path) > 0; }

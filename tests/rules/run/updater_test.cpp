@@ -1,7 +1,10 @@
 #include "run/updater.hpp"
 
+#include "run/json_reader.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,9 @@ TEST(Updater, NewerBuildIsToldOnceAndGivesItsDownload) {
         {R"(, "apk": "files/game-5.tar.gz")", "https://site.test/files/game-5.tar.gz"},
         {R"(, "apk": "https://mirror.test/g.tar.gz")", "https://mirror.test/g.tar.gz"},
         {"", "https://site.test/"},
+        // A scheme is case-insensitive: these are absolute links, not paths under the site.
+        {R"(, "apk": "HTTP://mirror.test/g.tar.gz")", "HTTP://mirror.test/g.tar.gz"},
+        {R"(, "apk": "Https://mirror.test/g.tar.gz")", "Https://mirror.test/g.tar.gz"},
     };
     for (const Case& c : cases) {
         Harnessed h;
@@ -117,4 +123,59 @@ TEST(Updater, ListenersCanLeave) {
     h.reply(true, 200, R"({"build": 6})");
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
+}
+
+// Replies built to hurt: the feed is kept only as deep as any later walk of it can go, a reply over
+// the size cap is ignored, and whatever is kept can be written out again (the menu shows "notes"
+// that are not text through dump()).
+TEST(Updater, HostileFeedsAreCappedBeforeAnythingWalksThem) {
+    auto deep = [](const std::string& open, const std::string& close, size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += open;
+        for (size_t i = 0; i < n; ++i) s += close;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"notes nested 60,000 lists deep", R"({"build": 9, "notes": )" + deep("[", "]", 60000) + "}", true},
+        {"notes nested 60,000 dictionaries deep",
+         R"({"build": 9, "notes": )" + deep(R"({"a":)", "}", 60000).replace(60000 * 5, 0, "1") + "}", true},
+        {"a feed nested just at the cap", deep("[", "]", JsonReader::MAX_DEPTH - 1).insert(0, R"({"build": 9, "n": )") + "}",
+         true},
+        {"the build after a deep value", R"({"notes": )" + deep("[", "]", 100000) + R"(, "build": 9})", true},
+        {"a feed over the size cap", R"({"build": 9, "notes": ")" + std::string(Updater::MAX_FEED_BYTES, 'n') + "\"}",
+         false},
+        {"a build given twice", R"({"build": 99, "build": 2})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harnessed h;
+        h.updater.check();
+        h.reply(true, 200, c.body);
+        EXPECT_EQ(h.updater.has_update(), c.offered);
+        if (!c.offered) continue;
+        int depth = 0;
+        std::vector<const Json*> todo{&h.updater.latest()};
+        std::vector<int> level{1};
+        while (!todo.empty()) {
+            const Json* j = todo.back();
+            int d = level.back();
+            todo.pop_back();
+            level.pop_back();
+            depth = std::max(depth, d);
+            if (j->is_structured())
+                for (const Json& child : *j) {
+                    todo.push_back(&child);
+                    level.push_back(d + 1);
+                }
+        }
+        EXPECT_LE(depth, JsonReader::MAX_DEPTH);
+        const Json copy = h.updater.latest();
+        EXPECT_EQ(copy, h.updater.latest());
+        EXPECT_FALSE(copy.dump().empty());
+    }
 }
