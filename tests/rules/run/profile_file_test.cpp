@@ -412,6 +412,7 @@ TEST(ProfileFile, ADamagedBackupBesideAGoodProfileIsKeptAside) {
         EXPECT_EQ(slurp(dir.file("profile.json.bak")), GOOD);
         if (c.aside) { EXPECT_EQ(slurp(aside), *c.backup); }
     }
+}
 
 // Without hard links a save moves the profile to the backup before the new file takes its place, so
 // after every save the backup holds exactly the profile the save replaced.
