@@ -362,3 +362,61 @@ TEST(CombatClash, LosingAtTheSpFloorPanicsAndEndsTheUnitsTurn) {
     EXPECT_TRUE(dice[1]->done);
     EXPECT_EQ(of_type(ev, EventType::USE).size(), 2u);  // the second die never acts
 }
+
+TEST(CombatClash, EqualSpeedNeverPullsInADieAimedElsewhere) {
+    // The planning display and the resolution must agree: only a strictly faster die, or one the
+    // enemy die already aims at, clashes with it.
+    struct Case {
+        const char* name;
+        int ally_speed;
+        bool enemy_aims_ally;
+        bool clashes, redirected;
+    };
+    const Case cases[] = {
+        {"faster pulls it in", 6, false, true, true},
+        {"equal speed cannot", 5, false, false, false},
+        {"slower cannot", 4, false, false, false},
+        {"equal speed with mutual aim clashes", 5, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fight f;
+        f.party.push_back(ally_with(flat_skill(5), Json{{"speed", {c.ally_speed, c.ally_speed}}}, "striker"));
+        f.party.push_back(ally_with(flat_skill(5), Json{{"speed", {1, 1}}}, "bystander"));
+        f.start(foes(enemy(Json{{"speed", {5, 5}}, {"hp", 1000}}), enemy(Json{{"dice", 0}, {"hp", 1000}}, "idle")));
+        f.logic.begin_turn();
+        Slot* a = f.logic.slots_of(*f.party[0])[0];
+        Slot* by = f.logic.slots_of(*f.party[1])[0];
+        Slot* e = f.logic.enemy_slots()[0];
+        for (Slot* s : {a, by}) f.logic.choose_skill(*s, s->options[0]);
+        // The bystander strikes the idle enemy, so it never claims the enemy die itself.
+        Slot none;
+        none.unit = f.enemy_at(1);
+        by->target = &none;
+        by->target_unit = f.enemy_at(1);
+        f.logic.set_target(*a, e);
+        e->target = c.enemy_aims_ally ? a : by;
+        e->target_unit = e->target->unit;
+
+        EXPECT_EQ(f.logic.will_clash(*a), c.clashes);
+        const auto& ev = f.logic.resolve();
+        auto clashes = of_type(ev, EventType::CLASH);
+        ASSERT_EQ(clashes.size(), c.clashes ? 1u : 0u);
+        EXPECT_EQ(of_type(ev, EventType::REDIRECT).size(), c.redirected ? 1u : 0u);
+        EXPECT_EQ(a->clash_with, c.clashes ? e : nullptr);
+        EXPECT_EQ(e->target, c.clashes ? a : by);
+        if (c.clashes) {
+            EXPECT_EQ(clashes[0]->a, f.party[0].get());
+            EXPECT_EQ(clashes[0]->b, f.enemy_at(0));
+        } else {
+            // Unpaired, the striker hits the enemy one-sidedly and the enemy die hits the bystander.
+            bool striker_hit = false, bystander_hit = false;
+            for (auto* h : of_type(ev, EventType::HIT)) {
+                striker_hit |= h->src == f.party[0].get() && h->dst == f.enemy_at(0);
+                bystander_hit |= h->src == f.enemy_at(0) && h->dst == f.party[1].get();
+            }
+            EXPECT_TRUE(striker_hit);
+            EXPECT_TRUE(bystander_hit);
+        }
+    }
+}

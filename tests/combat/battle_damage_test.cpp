@@ -370,3 +370,74 @@ TEST(CombatDamage, EffectsReachAlliesAndSkipTheFallen) {
     // The SP effect goes to an enemy without SP: no record.
     EXPECT_TRUE(of_type(ev, EventType::SP).empty());
 }
+
+TEST(CombatDamage, BurnBurnsAtEachTurnEndUntilItsCountRunsOut) {
+    // Ally Burn 4 x2 and enemy Burn 3 x3: each turn end burns every holder once and takes one count.
+    struct Turn {
+        std::vector<std::string> order;
+        int ally_hp, enemy_hp;
+        int ally_cnt, enemy_cnt;
+    };
+    const Turn turns[] = {
+        {{"status_dmg", "status_dmg", "turn_end"}, 96, 97, 1, 2},
+        {{"status_dmg", "status_dmg", "turn_end"}, 92, 94, 0, 1},
+        {{"status_dmg", "turn_end"}, 92, 91, 0, 0},
+        {{"turn_end"}, 92, 91, 0, 0},
+    };
+    Fight f;
+    f.party.push_back(ally(Json{{"dice", 0}}));
+    f.start(foes(enemy(idle())));
+    f.party[0]->add_status(Status::BURN, 4, 2);
+    f.enemy_at(0)->add_status(Status::BURN, 3, 3);
+    int n = 0;
+    for (const Turn& t : turns) {
+        SCOPED_TRACE("turn " + std::to_string(++n));
+        f.logic.begin_turn();
+        const auto& ev = f.logic.resolve();
+        EXPECT_EQ(types(ev), t.order);
+        for (auto* b : of_type(ev, EventType::STATUS_DMG)) {
+            EXPECT_EQ(b->status, "burn");
+            EXPECT_EQ(b->dmg, b->unit == f.party[0].get() ? 4 : 3);
+        }
+        EXPECT_EQ(f.party[0]->hp, t.ally_hp);
+        EXPECT_EQ(f.enemy_at(0)->hp, t.enemy_hp);
+        EXPECT_EQ(f.party[0]->cnt(Status::BURN), t.ally_cnt);
+        EXPECT_EQ(f.enemy_at(0)->cnt(Status::BURN), t.enemy_cnt);
+        EXPECT_EQ(f.party[0]->has_status(Status::BURN), t.ally_cnt > 0);
+        EXPECT_EQ(f.enemy_at(0)->has_status(Status::BURN), t.enemy_cnt > 0);
+    }
+}
+
+TEST(CombatDamage, DamageIsRoundedOnceAfterEveryFactor) {
+    // Each product has a part after the resistance that rounding there would push across a half;
+    // the names give the exact product and, after "not", what rounding twice would deal.
+    struct Case {
+        const char* name;
+        int power, ally_level, enemy_level;
+        double res, dmg_bonus;
+        int dmg;
+    };
+    const Case cases[] = {
+        {"3 x 1.5 x 1.1 = 4.95, not 6", 3, 1, 1, 1.5, 0.1, 5},
+        {"3 x 0.5 x 0.8 = 1.2, not 2", 3, 1, 1, 0.5, -0.2, 1},
+        {"1 x 0.5 x 0.8 = 0.4, not 1", 1, 1, 1, 0.5, -0.2, 0},
+        {"2 x 1.2 x 1.2 = 2.88, not 2", 2, 1, 1, 1.2, 0.2, 3},
+        {"7 x 1.5 x 1.05 = 11.03, not 12", 7, 1, 1, 1.5, 0.05, 11},
+        {"3 x 1.5 x level 0.962 = 4.33, not 5", 3, 1, 2, 1.5, 0.0, 4},
+        {"7 x 0.5 x 1.2 = 4.2, not 5", 7, 1, 1, 0.5, 0.2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fight f;
+        Json passives = Json::array();
+        if (c.dmg_bonus != 0.0) passives.push_back(Json{{"fx", {Json{{"type", "dmg"}, {"value", c.dmg_bonus}}}}});
+        f.party.push_back(ally_with(flat_skill(c.power), Json{{"level", c.ally_level}, {"passives", passives}}));
+        f.start(foes(enemy(idle(Json{{"level", c.enemy_level}, {"res", {c.res, 1.0, 1.0}}}))));
+        f.logic.begin_turn();
+        auto hits = of_type(f.logic.resolve(), EventType::HIT);
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0]->power, c.power);
+        EXPECT_DOUBLE_EQ(hits[0]->mult, c.res);
+        EXPECT_EQ(hits[0]->dmg, c.dmg);
+    }
+}
