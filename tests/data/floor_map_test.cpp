@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -138,5 +139,76 @@ TEST(FloorMap, NamesClampAndChoicesFollowTheCurrentNode) {
     for (const auto& [type, room] : FloorMap::ROOMS.items()) {
         EXPECT_TRUE(FloorMap::COLORS.contains(type));
         EXPECT_FALSE(room["name"].get<std::string>().empty());
+    }
+}
+
+namespace {
+
+// One line per room: id, column/lane, type, offset to four places and the rooms it leads to.
+std::vector<std::string> rooms_of(const Json& map) {
+    std::vector<std::string> out;
+    for (const Json& n : map["nodes"]) {
+        char offset[40];
+        std::snprintf(offset, sizeof offset, "%+.4f %+.4f", n["jx"].get<double>(), n["jy"].get<double>());
+        std::string line = std::to_string(n["id"].get<int>()) + " " + std::to_string(n["col"].get<int>()) + "/" +
+                           std::to_string(n["lane"].get<int>()) + " " + n["type"].get<std::string>() + " " + offset +
+                           " >";
+        for (const Json& j : n["next"]) line += " " + std::to_string(j.get<int>());
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Seeds replay maps, so the order of the draws is part of the game: these maps must never change.
+TEST(FloorMap, SeedsReplayTheExactSameMaps) {
+    struct Case {
+        int floor;
+        bool boss;
+        uint64_t seed;
+        std::vector<std::string> rooms;
+    };
+    const Case cases[] = {
+        {1, false, 1, {
+            "0 0/1 start +0.0000 +0.0000 > 1 2 3",
+            "1 1/0 fight +0.0090 +0.0326 > 4 5",
+            "2 1/1 fight -0.0478 +0.0868 > 4 5 6",
+            "3 1/2 fight -0.1568 -0.1887 > 6",
+            "4 2/0 shop +0.0228 +0.1903 > 7 8",
+            "5 2/1 fight +0.1904 +0.0744 > 7 8",
+            "6 2/2 event +0.1718 -0.1846 > 9",
+            "7 3/0 fight -0.1919 -0.0162 > 10",
+            "8 3/1 event +0.0487 -0.0661 > 10",
+            "9 3/2 event -0.1267 -0.0495 > 10",
+            "10 4/1 guardian +0.0000 +0.0000 >",
+        }},
+        {4, false, 7, {
+            "0 0/1 start +0.0000 +0.0000 > 1 2",
+            "1 1/0 fight +0.2117 +0.2160 > 3",
+            "2 1/2 event -0.1933 -0.1740 > 3 4",
+            "3 2/1 fight +0.1020 +0.1931 > 5 6",
+            "4 2/2 fight -0.0214 +0.0268 > 6 7",
+            "5 3/0 shop -0.1511 -0.1612 > 8",
+            "6 3/1 treasure +0.0666 +0.0737 > 8",
+            "7 3/2 event +0.1098 -0.1633 > 8",
+            "8 4/1 guardian +0.0000 +0.0000 >",
+        }},
+        {5, true, 42, {
+            "0 0/1 start +0.0000 +0.0000 > 1 2",
+            "1 1/0 fight +0.1869 +0.2164 > 3",
+            "2 1/1 event +0.0965 +0.1540 > 3 4",
+            "3 2/0 fight -0.0921 +0.1325 > 5",
+            "4 2/2 fight +0.0929 +0.1662 > 6 7",
+            "5 3/0 treasure +0.0913 +0.0914 > 8",
+            "6 3/1 fight -0.1412 -0.0281 > 8",
+            "7 3/2 elite -0.0818 -0.0048 > 8",
+            "8 4/1 boss +0.0000 +0.0000 >",
+        }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("floor " + std::to_string(c.floor) + " seed " + std::to_string(c.seed));
+        Rng rng(c.seed);
+        EXPECT_EQ(rooms_of(FloorMap::generate(c.floor, c.boss, rng)), c.rooms);
     }
 }

@@ -229,3 +229,99 @@ TEST(Forge, ApplyChangesTheKitAsItIsNow) {
     Forge::apply(kit, {{"kind", "upgrade"}, {"slot", 7}, {"field", "base"}});
     EXPECT_EQ(kit, same);
 }
+
+TEST(Forge, SkillOffersForSlotKAreOfTierKPlusOne) {
+    // Base power of a generated skill by floor, for tiers 1, 2 and 3; tier 3 has 3 or 4 coins.
+    struct Case {
+        int floor;
+        int base[3];
+    };
+    const Case cases[] = {{0, {3, 4, 5}}, {3, {4, 5, 7}}, {5, {5, 6, 7}}, {10, {7, 9, 10}}, {12, {8, 9, 11}}};
+    Rng kit_rng(3);
+    Json kit = Forge::starting_kit("scarlet", kit_rng);
+    kit["ego"] = Forge::gen_ego("scarlet", 0, kit_rng);  // leaves the offers to skills, upgrades and the rest
+    for (const Case& c : cases) {
+        SCOPED_TRACE("floor " + std::to_string(c.floor));
+        std::set<int> slots_seen;
+        for (uint64_t seed = 0; seed < 60; ++seed) {
+            Rng rng(seed);
+            for (const Json& o : Forge::offers(kit, c.floor, rng)) {
+                if (o["kind"] != "skill") continue;
+                int slot = o["slot"];
+                ASSERT_GE(slot, 0);
+                ASSERT_LE(slot, 2);
+                slots_seen.insert(slot);
+                const Json& s = o["skill"];
+                EXPECT_EQ(s["base"], c.base[slot]) << "slot " << slot;
+                int coins = s["coins"], low = slot == 2 ? 3 : 2;
+                EXPECT_TRUE(coins == low || coins == low + 1) << "slot " << slot << " coins " << coins;
+            }
+        }
+        EXPECT_EQ(slots_seen, (std::set<int>{0, 1, 2}));
+    }
+}
+
+namespace {
+
+// One line per offer: its title, its text and, for a new skill or E.G.O, the skill's sin, damage type
+// and effects.
+std::vector<std::string> lines_of(const std::vector<Json>& offers) {
+    std::vector<std::string> out;
+    for (const Json& o : offers) {
+        std::string line = o["title"].get<std::string>() + " | " + o["text"].get<std::string>();
+        if (o.contains("skill"))
+            line += " | " + o["skill"]["sin"].get<std::string>() + " " + o["skill"]["dtype"].get<std::string>() + " " +
+                    o["skill"]["effects"].dump();
+        if (o.contains("fx") && !o["fx"].empty()) line += " | " + o["fx"].dump();
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Seeds replay builder runs, so the order of the draws is part of the game: this kit and these
+// offers must never change.
+TEST(Forge, SeedsReplayTheExactSameKitAndOffers) {
+    Rng rng(11);
+    Json kit = Forge::starting_kit("scarlet", rng);
+    std::vector<std::string> skills;
+    for (const Json& s : kit["skills"])
+        skills.push_back(s["name"].get<std::string>() + " | " + s["sin"].get<std::string>() + " " +
+                         s["dtype"].get<std::string>() + " " + sum(s));
+    EXPECT_EQ(skills, (std::vector<std::string>{
+        "Red Shot | pride pierce 3 +2 x3",
+        "Rude Taunt | pride pierce 4 +2 x3",
+        "Two-Tone Barrage | wrath pierce 5 +3 x3",
+    }));
+    struct Case {
+        int floor;
+        std::vector<std::string> offers;
+    };
+    const Case cases[] = {
+        {1, {
+            "Passive: Ambush | One-sided attacks deal +20% damage.",
+            "Passive: Bully | +20% damage to targets below 50% HP or staggered.",
+            "Passive: Bloodthirsty | On kill, gain 15 SP.",
+        }},
+        {2, {
+            "New S3: Loud Taunt | Pride pierce, 6 +3 x4\nReplaces Two-Tone Barrage | pride pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
+            "E.G.O: Hidden Wound | 13 +5 x3, cost 4 Pride + 2 Wrath | pride pierce [{\"when\":\"heads_hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
+            "New S1: Two-Tone Barrage | Wrath pierce, 4 +3 x2\nReplaces Red Shot | wrath pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
+        }},
+        {4, {
+            "E.G.O: Hidden Light | 15 +6 x3, cost 4 Pride + 2 Wrath | pride pierce [{\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
+            "Sharpen Two-Tone Barrage | S3 5 +3 x3: +2 base power",
+            "Passive: Ambush | One-sided attacks deal +20% damage.",
+        }},
+        {7, {
+            "Passive: Bully | +20% damage to targets below 50% HP or staggered.",
+            "Sharpen Two-Tone Barrage | S3 5 +3 x3: adds an effect | {\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}",
+            "E.G.O: Bright Heart | 18 +7 x3, cost 4 Pride + 2 Wrath | pride pierce [{\"when\":\"hit\",\"status\":\"bind\",\"pot\":4,\"cnt\":1}]",
+        }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("floor " + std::to_string(c.floor));
+        EXPECT_EQ(lines_of(Forge::offers(kit, c.floor, rng)), c.offers);
+    }
+}
