@@ -320,3 +320,32 @@ TEST(ProfileFile, ADamagedProfileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_EQ(slurp(dir.file("profile.json.bak")), GOOD);  // no damaged file ever becomes the backup
     EXPECT_EQ(make_game(dir, files, clock)->tokens, 500);
 }
+
+// Without hard links a save moves the profile to the backup before the new file takes its place, so
+// after every save the backup holds exactly the profile the save replaced.
+TEST(ProfileFile, WithoutHardLinksTheBackupHoldsTheReplacedProfile) {
+    TempDir dir;
+    FaultyFiles files;
+    files.fault = FaultyFiles::Fault::link;
+    FakeClock clock;
+    ProfileStore store(dir.file("profile.json"), files, clock.fn());
+    const Json saves[] = {Json{{"tokens", 111}}, Json{{"tokens", 222}, {"owned", {"koi_teacher"}}},
+                          Json{{"tokens", 333}}};
+    std::string previous;
+    for (const Json& profile : saves) {
+        SCOPED_TRACE(profile.dump());
+        ASSERT_TRUE(store.save(profile));
+        EXPECT_EQ(slurp(dir.file("profile.json")), profile.dump());
+        if (previous.empty()) {
+            EXPECT_FALSE(file_exists(dir.file("profile.json.bak")));
+        } else {
+            EXPECT_EQ(slurp(dir.file("profile.json.bak")), previous);
+        }
+        EXPECT_EQ(dir.names().size(), previous.empty() ? 1u : 2u);  // no temporary file left behind
+        previous = profile.dump();
+    }
+    EXPECT_EQ(files.placed, 3);
+    ProfileStore reader(dir.file("profile.json"), files, clock.fn());
+    EXPECT_EQ(reader.load(), saves[2]);
+    EXPECT_EQ(reader.loaded_from(), dir.file("profile.json"));
+}
