@@ -7,6 +7,7 @@
 #include "data/roster.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,25 +15,127 @@
 
 namespace {
 
+// One entry of the help: an option, or a command with its arguments, and what it does. The --help
+// text and the manual page are both made from these tables, so the two never drift apart.
 struct Subcommand {
     const char* name;
-    const char* synopsis;
+    const char* args;
+    const char* summary;
     std::function<int(const std::vector<std::string>&)> run;
 };
+
+struct OptionHelp {
+    const char* flag;
+    const char* arg;
+    const char* summary;
+};
+
+const std::vector<OptionHelp>& option_table() {
+    static const std::vector<OptionHelp> table = {
+        {"--help", "", "show this text and exit"},
+        {"--version", "", "print the version and build number and exit"},
+        {"--user-dir", "DIR", "keep the profile in DIR instead of the per-user folder"},
+        {"--screen", "NAME", "open the screen NAME first"},
+        {"--screenshot", "FILE", "run without a window and save the frame as a PNG file"},
+        {"--after", "SECONDS", "with --screenshot: game seconds to run first (default 0)"},
+        {"--check-updates", "", "check for a newer build even in a development build"},
+        {"--battle", "[--floor N] [--room fight|elite|guardian|boss] [--builder SINNER]",
+         "start a run and open a fight on the battle screen"},
+        {"res://tests/...", "", "any argument starting so selects the test profile"},
+    };
+    return table;
+}
+
+int run_man_page(const std::vector<std::string>& args);
 
 // Tools that print or write files and never open a window. Each takes the arguments after its name.
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> table = {
-        {"simulate", "simulate --runs N [--mode tower|builder] ...   play whole runs, print a balance report",
-         run_simulate},
-        {"inspect", "inspect ids|map|encounter|battle ...             print what the rules produce",
-         run_inspect},
-        {"art-sheet", "art-sheet --out DIR [--scale N]                   contact sheets of the drawn art",
-         run_art_sheet},
-        {"make-assets", "make-assets --out DIR [--only sounds|icons|backgrounds]   write the game's own art and sound",
-         run_make_assets},
+        {"simulate", "--runs N [--mode tower|builder] [--seed S] ...",
+         "play whole runs with a scripted player and print a balance report", run_simulate},
+        {"inspect", "ids|map|encounter|battle ...", "print what the rules produce as JSON", run_inspect},
+        {"art-sheet", "--out DIR [--scale N]", "contact sheets of the drawn art", run_art_sheet},
+        {"make-assets", "--out DIR [--only GROUP]",
+         "write the game's own art and sound, or one GROUP: sounds, icons, backgrounds, app-icon", run_make_assets},
+        {"man-page", "[--out FILE]", "write this manual page (troff) to FILE or standard output", run_man_page},
     };
     return table;
+}
+
+// "  left" padded to `column`, or on a line of its own when too long, then the summary.
+std::string help_line(const std::string& left, const char* summary, size_t column) {
+    std::string line = "  " + left;
+    line += line.size() < column ? std::string(column - line.size(), ' ') : "\n" + std::string(column, ' ');
+    return line + summary + "\n";
+}
+
+std::string joined(const char* a, const char* b) { return *b ? std::string(a) + " " + b : std::string(a); }
+
+// Text in a manual page: backslashes and dashes escaped, so that "--user-dir" prints as typed.
+std::string roff_escape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\e";
+        else if (c == '-') out += "\\-";
+        else out += c;
+    }
+    return out;
+}
+
+// A synopsis in a manual page: options in bold, upper-case placeholders in italics.
+std::string roff_synopsis(std::string_view text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = i;
+        auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; };
+        while (j < text.size() && word_char(text[j])) ++j;
+        if (j == i) {
+            out += roff_escape(text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        const std::string_view word = text.substr(i, j - i);
+        const bool placeholder =
+            std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+        if (word.rfind("--", 0) == 0) out += "\\fB" + roff_escape(word) + "\\fR";
+        else if (placeholder) out += "\\fI" + roff_escape(word) + "\\fR";
+        else out += roff_escape(word);
+        i = j;
+    }
+    return out;
+}
+
+// A paragraph of the manual: the first letter raised and a full stop added to a help summary.
+std::string roff_sentence(std::string_view summary) {
+    std::string s(summary);
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return roff_escape(s) + ".";
+}
+
+int run_man_page(const std::vector<std::string>& args) {
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--out" && i + 1 < args.size()) {
+            out = args[++i];
+        } else {
+            std::fprintf(stderr, "usage: man-page [--out FILE]\n");
+            return EXIT_USAGE;
+        }
+    }
+    const std::string page = manual_page();
+    if (out.empty()) {
+        std::fputs(page.c_str(), stdout);
+        return 0;
+    }
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    bool ok = f && std::fwrite(page.data(), 1, page.size(), f) == page.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "man-page: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 bool parse_seconds(const std::string& text, double& out) {
@@ -50,22 +153,57 @@ std::string usage_text() {
         "Usage: gloamwright [options]\n"
         "       gloamwright <command> [arguments]\n"
         "\n"
-        "Options:\n"
-        "  --help                      show this text and exit\n"
-        "  --version                   print the version and build number and exit\n"
-        "  --user-dir DIR              keep the profile in DIR instead of the per-user folder\n"
-        "  --screen NAME               open the screen NAME first\n"
-        "  --screenshot FILE           run without a window and save the frame as a PNG file\n"
-        "  --after SECONDS             with --screenshot: game seconds to run first (default 0)\n"
-        "  --check-updates             check for a newer build even in a development build\n"
-        "  --battle [--floor N] [--room fight|elite|guardian|boss] [--builder SINNER]\n"
-        "                              start a run and open a fight on the battle screen\n"
-        "  res://tests/...             any argument starting so selects the test profile\n";
-    if (!subcommands().empty()) {
-        text += "\nCommands:\n";
-        for (const Subcommand& c : subcommands()) text += std::string("  ") + c.synopsis + "\n";
-    }
+        "Options:\n";
+    for (const OptionHelp& o : option_table()) text += help_line(joined(o.flag, o.arg), o.summary, 30);
+    text += "\nCommands:\n";
+    for (const Subcommand& c : subcommands()) text += help_line(joined(c.name, c.args), c.summary, 40);
     return text;
+}
+
+std::string manual_page() {
+    std::string page;
+    page += ".TH GLOAMWRIGHT 6 \"\" \"gloamwright " GW_VERSION "\" \"Games\"\n";
+    page += ".SH NAME\n";
+    page += "gloamwright \\- Rudaz of the Gloamwright, turn\\-based battles in a roguelike tower\n";
+    page += ".SH SYNOPSIS\n";
+    page += ".B gloamwright\n[\\fIoptions\\fR]\n.br\n";
+    page += ".B gloamwright\n\\fIcommand\\fR [\\fIarguments\\fR]\n";
+    page += ".SH DESCRIPTION\n";
+    page += "A single\\-player, turn\\-based battle game with roguelike runs: six Sinners, each wearing one of "
+            "several identities, climb a ten\\-floor tower of generated room maps and fight coin\\-flip clashes "
+            "shaped by sanity, stagger, statuses, resonance and sin resources. Between runs you draw new "
+            "identities with tokens, claim missions, and forge custom identities of your own in builder runs.\n";
+    page += ".PP\nWithout a command the game opens its window. A command runs one of the tools below, which "
+            "never open a window or a sound device.\n";
+    page += ".SH OPTIONS\n";
+    for (const OptionHelp& o : option_table()) {
+        page += ".TP\n\\fB" + roff_escape(o.flag) + "\\fR";
+        if (*o.arg) page += " " + roff_synopsis(o.arg);
+        page += "\n" + roff_sentence(o.summary) + "\n";
+    }
+    page += ".PP\nAn unknown option prints the usage and exits with status 2.\n";
+    page += ".SH COMMANDS\n";
+    for (const Subcommand& c : subcommands()) {
+        page += ".TP\n\\fB" + roff_escape(c.name) + "\\fR";
+        if (*c.args) page += " " + roff_synopsis(c.args);
+        page += "\n" + roff_sentence(c.summary) + "\n";
+    }
+    page += ".PP\nEach command prints its own usage when given \\fB\\-\\-help\\fR or arguments it cannot understand. Tools use a temporary profile "
+            "unless \\fB\\-\\-user\\-dir\\fR is given, so they never touch the player's.\n";
+    page += ".SH FILES\n";
+    page += ".TP\n\\fI~/.local/share/Gloamwright/gloamwright/profile.json\\fR\n"
+            "The profile, or in the folder given by \\fB\\-\\-user\\-dir\\fR. Every save keeps the previous "
+            "profile as \\fIprofile.json.bak\\fR; a file that cannot be read is moved aside as "
+            "\\fIprofile.corrupt\\-\\fRseconds\\fI.json\\fR, never overwritten.\n";
+    page += ".TP\n\\fI../share/gloamwright/\\fR beside the executable's folder (\\fI/usr/share/gloamwright/\\fR)\n"
+            "The game's data folder: art and sound. An \\fIassets\\fR folder beside the executable is used "
+            "instead when it exists. Every file is optional: the game draws and plays its own fallbacks.\n";
+    page += ".SH ENVIRONMENT\n";
+    page += ".TP\n.B GLOAMWRIGHT_DATA_DIR\nUse this folder as the data folder.\n";
+    page += ".TP\n.B GLOAMWRIGHT_SITE\nBase URL of the project's site for the update check (the game asks for "
+            "\\fIsite\\fR/version.json).\n";
+    page += ".SH EXIT STATUS\n0 on success, 1 when a tool fails, 2 for arguments that cannot be understood.\n";
+    return page;
 }
 
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error) {

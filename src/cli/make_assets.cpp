@@ -6,7 +6,9 @@
 #include "cli/assets/sounds.hpp"
 #include "cli/assets/wav.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <system_error>
 
@@ -37,6 +39,16 @@ bool write_icons(const fs::path& out) {
     return true;
 }
 
+// The desktop icon in the layout of the system's icon theme, ready to be installed under share/.
+bool write_app_icon(const fs::path& out) {
+    for (int size : Icons::APP_SIZES()) {
+        const std::string px = std::to_string(size);
+        const fs::path dir = out / "icons" / "hicolor" / (px + "x" + px) / "apps";
+        if (!make_dir(dir) || !PngWrite::save(Icons::make_app(size), (dir / "gloamwright.png").string())) return false;
+    }
+    return true;
+}
+
 bool write_backgrounds(const fs::path& out) {
     const fs::path dir = out / "art" / "bg";
     if (!make_dir(dir)) return false;
@@ -47,8 +59,13 @@ bool write_backgrounds(const fs::path& out) {
 }  // namespace
 
 int run_make_assets(const std::vector<std::string>& args) {
+    static const char* USAGE = "usage: make-assets --out DIR [--only sounds|icons|backgrounds|app-icon]\n";
     std::string out, only;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if ((args[i] == "--out" || args[i] == "--only") && i + 1 < args.size()) {
             (args[i] == "--out" ? out : only) = args[i + 1];
             ++i;
@@ -57,18 +74,24 @@ int run_make_assets(const std::vector<std::string>& args) {
             return EXIT_BAD_ARGS;
         }
     }
-    if (out.empty() || (!only.empty() && only != "sounds" && only != "icons" && only != "backgrounds")) {
-        std::fprintf(stderr, "usage: make-assets --out DIR [--only sounds|icons|backgrounds]\n");
-        return EXIT_BAD_ARGS;
-    }
-    const fs::path root(out);
     struct Step {
         const char* name;
         bool (*run)(const fs::path&);
+        bool in_data_folder;  ///< written when no group is named
     };
-    for (const Step& s : {Step{"sounds", write_sounds}, Step{"icons", write_icons},
-                          Step{"backgrounds", write_backgrounds}}) {
-        if (!only.empty() && only != s.name) continue;
+    const Step steps[] = {{"sounds", write_sounds, true},
+                          {"icons", write_icons, true},
+                          {"backgrounds", write_backgrounds, true},
+                          {"app-icon", write_app_icon, false}};
+    const bool known = only.empty() || std::any_of(std::begin(steps), std::end(steps),
+                                                   [&](const Step& s) { return only == s.name; });
+    if (out.empty() || !known) {
+        std::fputs(USAGE, stderr);
+        return EXIT_BAD_ARGS;
+    }
+    const fs::path root(out);
+    for (const Step& s : steps) {
+        if (only.empty() ? !s.in_data_folder : only != s.name) continue;
         if (!s.run(root)) {
             std::fprintf(stderr, "make-assets: cannot write the %s into %s\n", s.name, out.c_str());
             return 1;

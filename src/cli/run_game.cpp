@@ -1,6 +1,7 @@
 #include "cli/run_game.hpp"
 
 #include "cli/program.hpp"
+#include "combat/rng.hpp"
 #include "engine/harness.hpp"
 #include "engine/http.hpp"
 #include "engine/main_loop.hpp"
@@ -8,15 +9,20 @@
 #include "engine/screen_registry.hpp"
 #include "engine/screen_stage.hpp"
 #include "scenes/ui.hpp"
+#include "scenes/ui_views.hpp"
 
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Rudaz of the Gloamwright";
+// Headless runs seed the game's and the screens' random numbers with this, so that the same options
+// always give the same picture and a build's look can be compared byte for byte.
+constexpr uint64_t HEADLESS_SEED = 20261230;
 constexpr int WINDOW_W = 1600;
 constexpr int WINDOW_H = 900;
 
@@ -37,7 +43,8 @@ int run_headless(const Options& opts) {
     int status = 1;
     {
         Harness h;
-        Program program(opts, true);
+        UIViews::rng().seed_with(HEADLESS_SEED);
+        Program program(opts, true, HEADLESS_SEED);
         program.attach(h.stage());
         const std::string first = Program::first_screen(opts);
         if (!h.can_draw()) {
