@@ -65,8 +65,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, ca-certificates")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Six Sinners, each wearing one of several identities, climb a ten-floor tower of generated room \
-maps and fight coin-flip clashes shaped by sanity, stagger, statuses, resonance and sin resources. \
-Between runs the player draws new identities with tokens, claims missions, and forges custom \
-identities in builder runs. Every character and creature is drawn by the game itself.")
+  "Six Sinners, each wearing one of several identities, climb a ten-floor tower
+of generated room maps and fight coin-flip clashes shaped by sanity, stagger,
+statuses, resonance and sin resources. Between runs the player draws new
+identities with tokens, claims missions, and forges custom identities in
+builder runs. Every character and creature is drawn by the game itself.")
 include(CPack)

@@ -52,7 +52,7 @@ appstreamcli validate --no-net --explain "$usr/share/metainfo/$app_id.metainfo.x
   { cat "$work/appstream.log" >&2; fail "AppStream metadata does not validate"; }
 
 # The manual page renders without a complaint, and lists what --help lists.
-man_text="$(MANWIDTH=80 man -l "$usr/share/man/man6/gloamwright.6" 2>"$work/man.err" | col -b)" ||
+man_text="$(MANWIDTH=80 man --warnings -l "$usr/share/man/man6/gloamwright.6" 2>"$work/man.err")" ||
   fail "man -l cannot render the manual page"
 [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man -l warns about the manual page"; }
 for word in --user-dir --screenshot make-assets man-page GLOAMWRIGHT_DATA_DIR; do
@@ -79,6 +79,24 @@ cp -a "$usr" "$work/moved"
 (cd / && "$work/moved/bin/gloamwright" --user-dir "$work/user" --screenshot "$work/moved.png" --after 0.5 \
   >/dev/null 2>&1) || fail "a moved install tree cannot take a screenshot"
 cmp -s "$work/installed.png" "$work/moved.png" || fail "a moved install tree draws a different menu"
+
+# The Debian package of the same tree: computed Depends, the right fields, the same files.
+if (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1); then
+  deb="$(ls "$work/package/"*.deb)"
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Package)" = gloamwright ] || fail "package name $(field Package)"
+  [ "$(field Version)" = "$(grep -Eo '[0-9]+\.[0-9]+\.[0-9]+' <<<"$version")" ] || fail "package version $(field Version)"
+  [ "$(field Section)" = games ] || fail "package section $(field Section)"
+  for lib in libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libfreetype6 libcurl4; do
+    grep -q "$lib (>=" <<<"$(field Depends)" || fail "Depends lacks $lib: $(field Depends)"
+  done
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort >"$work/packaged"
+  (cd "$usr" && find . -type f | sed 's|^\./||' | sort) >"$work/tree"
+  diff -u "$work/tree" "$work/packaged" >/dev/null || fail "the package holds other files than the install"
+else
+  cat "$work/cpack.log" >&2
+  fail "cpack cannot build the Debian package"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "install check: $failures problem(s)" >&2
