@@ -7,10 +7,10 @@
 #include "combat/db.hpp"
 #include "combat/slot.hpp"
 #include "combat/unit.hpp"
-#include "data/roster.hpp"
-#include "engine/harness.hpp"
-#include "scenes/actor.hpp"
-#include "scenes/ui.hpp"
+#include "content/roster.hpp"
+#include "loop/harness.hpp"
+#include "screens/battle/actor.hpp"
+#include "ui/ui.hpp"
 
 #include <benchmark/benchmark.h>
 

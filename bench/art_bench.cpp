@@ -2,7 +2,7 @@
 #include "art/ink_canvas.hpp"
 #include "art/png_write.hpp"
 #include "art/sprites.hpp"
-#include "data/roster.hpp"
+#include "content/roster.hpp"
 
 #include <benchmark/benchmark.h>
 

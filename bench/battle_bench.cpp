@@ -4,12 +4,12 @@
 // arrows).
 
 #include "bench_game.hpp"
-#include "engine/harness.hpp"
-#include "engine/theme.hpp"
-#include "scenes/app.hpp"
-#include "scenes/battle.hpp"
-#include "scenes/ui.hpp"
-#include "state/game.hpp"
+#include "loop/harness.hpp"
+#include "tree/theme.hpp"
+#include "ui/app.hpp"
+#include "screens/battle/battle.hpp"
+#include "ui/ui.hpp"
+#include "run/game.hpp"
 
 #include <benchmark/benchmark.h>
 

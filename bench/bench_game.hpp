@@ -3,11 +3,11 @@
 // kit's theme, and the data folder beside the executable. It is the screens' game state while it
 // lives.
 
-#include "engine/files.hpp"
-#include "engine/theme.hpp"
-#include "scenes/app.hpp"
-#include "scenes/ui.hpp"
-#include "state/game.hpp"
+#include "platform/files.hpp"
+#include "tree/theme.hpp"
+#include "ui/app.hpp"
+#include "ui/ui.hpp"
+#include "run/game.hpp"
 
 #include <cstdint>
 #include <cstdlib>

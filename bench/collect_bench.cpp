@@ -3,13 +3,13 @@
 // ten cards (process, layout and drawing in the software renderer).
 
 #include "bench_game.hpp"
-#include "engine/harness.hpp"
-#include "engine/theme.hpp"
-#include "scenes/app.hpp"
-#include "scenes/draw.hpp"
-#include "scenes/missions.hpp"
-#include "scenes/ui.hpp"
-#include "state/game.hpp"
+#include "loop/harness.hpp"
+#include "tree/theme.hpp"
+#include "ui/app.hpp"
+#include "screens/draw.hpp"
+#include "screens/missions.hpp"
+#include "ui/ui.hpp"
+#include "run/game.hpp"
 
 #include <benchmark/benchmark.h>
 

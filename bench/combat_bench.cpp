@@ -3,7 +3,7 @@
 #include "alloc_counter.hpp"
 #include "combat/battle_logic.hpp"
 #include "combat/db.hpp"
-#include "data/roster.hpp"
+#include "content/roster.hpp"
 
 #include <benchmark/benchmark.h>
 

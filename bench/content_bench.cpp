@@ -1,7 +1,7 @@
 #include "combat/db.hpp"
 #include "combat/rng.hpp"
 #include "combat/unit.hpp"
-#include "data/roster.hpp"
+#include "content/roster.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // handed straight to SDL_RenderGeometry. Both in the software renderer on a surface and in the
 // OpenGL renderer of SDL's offscreen driver (skipped when it cannot be had).
 
-#include "engine/canvas.hpp"
-#include "engine/font.hpp"
-#include "engine/gradient.hpp"
-#include "engine/text.hpp"
+#include "draw/canvas.hpp"
+#include "draw/font.hpp"
+#include "draw/gradient.hpp"
+#include "draw/text.hpp"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

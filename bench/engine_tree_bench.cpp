@@ -4,10 +4,10 @@
 
 #include "alloc_counter.hpp"
 
-#include "engine/button.hpp"
-#include "engine/containers.hpp"
-#include "engine/harness.hpp"
-#include "engine/widgets.hpp"
+#include "tree/button.hpp"
+#include "tree/containers.hpp"
+#include "loop/harness.hpp"
+#include "tree/widgets.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 
 #include "alloc_counter.hpp"
 
-#include "engine/harness.hpp"
+#include "loop/harness.hpp"
 #include "fx/fx.hpp"
-#include "scenes/kit_gallery.hpp"
-#include "scenes/ui.hpp"
+#include "screens/kit_gallery.hpp"
+#include "ui/ui.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,14 +2,14 @@
 // frame with the path layer redrawn and the halos pulsing, and building the interlude screen.
 
 #include "bench_game.hpp"
-#include "engine/files.hpp"
-#include "engine/harness.hpp"
-#include "engine/theme.hpp"
-#include "scenes/app.hpp"
-#include "scenes/interlude.hpp"
-#include "scenes/map.hpp"
-#include "scenes/ui.hpp"
-#include "state/game.hpp"
+#include "platform/files.hpp"
+#include "loop/harness.hpp"
+#include "tree/theme.hpp"
+#include "ui/app.hpp"
+#include "screens/interlude.hpp"
+#include "screens/map/map.hpp"
+#include "ui/ui.hpp"
+#include "run/game.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // software renderer, with the zooming backdrop, the embers and the six breathing figures).
 
 #include "bench_game.hpp"
-#include "engine/files.hpp"
-#include "engine/harness.hpp"
-#include "engine/theme.hpp"
-#include "scenes/app.hpp"
-#include "scenes/main_menu.hpp"
-#include "scenes/ui.hpp"
-#include "state/game.hpp"
+#include "platform/files.hpp"
+#include "loop/harness.hpp"
+#include "tree/theme.hpp"
+#include "ui/app.hpp"
+#include "screens/main_menu/main_menu.hpp"
+#include "ui/ui.hpp"
+#include "run/game.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 #include "art/image.hpp"
 #include "art/png_write.hpp"
 #include "art/puppet.hpp"
-#include "data/roster.hpp"
-#include "engine/files.hpp"
-#include "scenes/ui_views.hpp"
+#include "content/roster.hpp"
+#include "platform/files.hpp"
+#include "ui/ui_views.hpp"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Whole simulated runs: the figure a balance report's size is bounded by.
 
 #include "cli/tools.hpp"
-#include "state/run_simulator.hpp"
+#include "sim/run_simulator.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "cli/assets/backgrounds.hpp"
-#include "cli/assets/icons.hpp"
-#include "cli/assets/sounds.hpp"
+#include "assetgen/backgrounds.hpp"
+#include "assetgen/icons.hpp"
+#include "assetgen/sounds.hpp"
 #include "fx/sfx.hpp"
 
 #include <benchmark/benchmark.h>

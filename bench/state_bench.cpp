@@ -1,9 +1,9 @@
 #include "combat/rng.hpp"
-#include "data/floor_map.hpp"
-#include "data/forge.hpp"
-#include "state/file_ops.hpp"
-#include "state/game.hpp"
-#include "state/profile_store.hpp"
+#include "content/floor_map.hpp"
+#include "content/forge.hpp"
+#include "run/file_ops.hpp"
+#include "run/game.hpp"
+#include "run/profile_store.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,7 @@ PACKAGES=(
   xdg-utils
   desktop-file-utils appstream man-db dpkg-dev file
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()

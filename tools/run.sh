@@ -3,6 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build/release" --target gloamwright
-exec "$root/build/release/gloamwright" "$@"
+out="${GW_BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_BUILD_BENCH=OFF >/dev/null
+cmake --build "$out/release" --target gloamwright
+exec "$out/release/gloamwright" "$@"

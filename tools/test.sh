@@ -35,3 +35,6 @@ if ! "$out/fuzz/profile_fuzz" -max_total_time="${GW_FUZZ_SECONDS:-45}" -rss_limi
   exit 1
 fi
 echo "profile fuzzing: $(grep -Eo 'Done [0-9]+ runs' "$out/fuzz/fuzz.log" | tail -n 1), no crash"
+
+# The README's start command on a clean build folder: the game it builds must bring its art.
+"$root/tools/check_start.sh"

@@ -2,8 +2,8 @@
 // A software renderer over an in-memory surface, with pixel probes: the exact drawing path of
 // headless runs, read back without any display.
 
-#include "engine/canvas.hpp"
-#include "engine/texture.hpp"
+#include "draw/canvas.hpp"
+#include "platform/texture.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

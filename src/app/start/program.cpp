@@ -1,0 +1,96 @@
+#include "start/program.hpp"
+
+#include "platform/audio.hpp"
+#include "platform/files.hpp"
+#include "tree/screen_registry.hpp"
+#include "tree/screen_stage.hpp"
+#include "tree/theme.hpp"
+#include "fx/fx.hpp"
+#include "fx/sfx.hpp"
+#include "ui/app.hpp"
+#include "screens/screens.hpp"
+#include "ui/ui.hpp"
+#include "platform/http.hpp"
+#include "platform/url.hpp"
+#include "run/game.hpp"
+#include "run/updater.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <ctime>
+
+Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed) {
+    Files::init(opts.user_dir);
+    _warn_without_data_folder();
+
+    GameSetup setup;
+    setup.user_dir = Files::user_dir();
+    setup.args = opts.args;
+    setup.seed = seed;
+    setup.install_theme = [] { set_theme(UI::make_theme()); };
+    game_ = std::make_unique<Game>(std::move(setup));
+    set_game(game_.get());
+
+    updater_ = std::make_unique<Updater>(
+        Updater::site_from_environment(),
+        [](const std::string& url, double timeout, auto done) {
+            Http::shared().get(url, timeout, [done](const HttpResult& r) { done(r.ok, r.status, r.body); });
+        },
+        [](const std::string& url) { return Url::open(url); },
+        [] { return static_cast<int64_t>(std::time(nullptr)); });
+#ifdef NDEBUG
+    const bool release = true;
+#else
+    const bool release = false;
+#endif
+    // Development builds stay quiet unless asked; headless runs (screenshots, tests) never ask.
+    if ((release || opts.check_updates) && !silent) updater_->check();
+
+    audio_ = silent ? std::make_unique<SilentAudio>() : AudioBackend::open();
+    sfx_ = std::make_unique<Sfx>(audio_.get(), Files::data_dir());
+    UI::install(sfx_.get());
+
+    fx_ = std::make_unique<Fx>(Files::data_dir());
+    fx_->set_sfx(sfx_.get());
+
+    install_screens();
+    if (opts.battle) _start_battle_run(opts);
+}
+
+void Program::_warn_without_data_folder() {
+    static bool warned = false;
+    std::error_code ec;
+    if (warned || std::filesystem::is_directory(Files::data_dir(), ec)) return;
+    warned = true;
+    std::fprintf(stderr,
+                 "gloamwright: no game data folder at %s; the game draws and plays its fallbacks. "
+                 "Build the game with tools/run.sh (or the build's data_folder target), or point "
+                 "GLOAMWRIGHT_DATA_DIR at a data folder.\n",
+                 Files::data_dir().c_str());
+}
+
+void Program::_start_battle_run(const Options& opts) {
+    if (opts.battle_builder.empty())
+        game_->new_tower_run();
+    else
+        game_->new_builder_run(opts.battle_builder);
+    game_->floor_num = std::clamp(opts.battle_floor, 1, std::max(1, game_->floor_total()));
+    game_->new_map();
+    game_->room = opts.battle_room;
+}
+
+Program::~Program() {
+    // Screens may still point at the state while the stage tears down; the stage is gone by now.
+    UI::install(nullptr);
+    set_game(nullptr);
+}
+
+void Program::attach(Stage& stage) { fx_->attach(stage); }
+
+std::string Program::first_screen(const Options& opts) {
+    if (!opts.screen.empty()) return opts.screen;
+    if (opts.battle) return "battle";
+    if (has_screen(std::string(UI::MAIN_MENU))) return std::string(UI::MAIN_MENU);
+    return "kit";
+}

@@ -1,0 +1,153 @@
+#pragma once
+// Turns every drawing request (rectangles, style boxes, polygons, lines, circles, images, meshes,
+// glyphs) into textured triangles for SDL_RenderGeometry, batched until the texture, the blend
+// mode or the clip changes. Carries a transform stack, a clip stack and a colour multiplier stack.
+// Untextured shapes use a shared 1 x 1 white texture so that additive blending works on every
+// backend. Nothing allocates once the batch buffers have grown to a frame's size.
+
+#include "draw/draw_types.hpp"
+#include "draw/style_box.hpp"
+#include "platform/texture.hpp"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+enum class Blend { NORMAL, ADD };
+
+class Canvas {
+public:
+    /// Draws through `renderer`, which must outlive the canvas (or be replaced by `set_renderer`).
+    explicit Canvas(SDL_Renderer* renderer);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    /// Flushes and then draws through another renderer (null: draws nothing).
+    void set_renderer(SDL_Renderer* renderer);
+
+    /// Starts a frame: empties the stacks (identity transform, no clip, white multiplier, normal
+    /// blending). Does not clear the screen.
+    void begin_frame();
+    /// Submits everything batched so far. Call before presenting or reading pixels back.
+    void flush();
+
+    // ---- state ---------------------------------------------------------------------------------
+    /// Multiplies `t` onto the current transform (t applies first, to local coordinates).
+    void push_transform(const Xform& t);
+    /// Replaces the current transform outright until the matching pop.
+    void push_absolute_transform(const Xform& t);
+    void pop_transform();
+    const Xform& transform() const { return xforms_.back(); }
+
+    /// Limits drawing to `r` (in current local coordinates; a rotated rectangle clips to its
+    /// bounding box) intersected with the current clip.
+    void push_clip(const Rect& r);
+    void pop_clip();
+    /// The current clip in screen (design-space) pixels, or false when there is none.
+    bool clip_rect(Rect& out) const;
+
+    /// Multiplies `c` onto the current colour multiplier.
+    void push_modulate(const Rgba& c);
+    void pop_modulate();
+    const Rgba& modulate() const { return modulates_.back(); }
+
+    /// The blend mode of following draws (not stacked; `begin_frame` resets it to NORMAL).
+    void set_blend(Blend b) { blend_ = b; }
+    Blend blend() const { return blend_; }
+
+    // ---- shapes (local coordinates, antialiased unless said) ----------------------------------
+    /// A filled axis-aligned rectangle (in local space), not antialiased: its edges lie on pixels.
+    void fill_rect(const Rect& r, const Rgba& c);
+    /// A style box filling `r`: shadow, fill and borders, in that order.
+    void draw_box(const StyleBox& s, const Rect& r);
+    /// A filled simple polygon (convex or concave, either winding).
+    void fill_polygon(std::span<const Vec2> pts, const Rgba& c, bool antialiased = true);
+    /// A line through `pts` of `width` pixels with butt ends and mitred joins; `closed` joins the
+    /// last point to the first.
+    void draw_polyline(std::span<const Vec2> pts, const Rgba& c, float width, bool closed = false,
+                       bool antialiased = true);
+    void draw_line(Vec2 a, Vec2 b, const Rgba& c, float width, bool antialiased = true);
+    void fill_circle(Vec2 center, float radius, const Rgba& c);
+    void fill_ellipse(Vec2 center, Vec2 radii, const Rgba& c);
+    /// A circle outline of line width `width` centred on `radius`.
+    void draw_ring(Vec2 center, float radius, float width, const Rgba& c);
+    void draw_ellipse_outline(Vec2 center, Vec2 radii, float width, const Rgba& c);
+
+    // ---- images ----------------------------------------------------------------------------------
+    /// The texture (or its sub-rectangle `src`, in texture pixels) stretched over `dst`,
+    /// multiplied by `tint`; `flip_h` mirrors it left to right inside `dst`.
+    void draw_texture(Texture& tex, const Rect& dst, const Rgba& tint = Rgba::white(), const Rect* src = nullptr,
+                      bool flip_h = false);
+    /// Triangles of a textured mesh: positions in local space, texture coordinates in texture
+    /// pixels, three indices per triangle. `tex` null draws in plain colour. Out-of-range indices
+    /// drop their triangle.
+    void draw_mesh(Texture* tex, std::span<const Vec2> pos, std::span<const Vec2> uv, std::span<const int> indices,
+                   const Rgba& tint = Rgba::white());
+    /// Low-level: one quad of `tex` with explicit corners (tl, tr, br, bl) and texture rectangle;
+    /// used by text drawing.
+    void textured_quad(Texture& tex, const Vec2 corners[4], const Rect& src, const Rgba& c);
+
+    /// The shared white texture standing in for "no texture".
+    Texture& white() { return *white_; }
+
+    /// Counters of the last flushed frame, for benchmarks: calls to SDL_RenderGeometry since
+    /// `begin_frame`, and vertices submitted.
+    int draw_calls() const { return draw_calls_; }
+    int vertices_submitted() const { return vertices_submitted_; }
+
+    /// One call to SDL_RenderGeometry as the canvas made it.
+    struct SubmittedBatch {
+        Texture* texture;
+        Blend blend;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    /// Benchmarks only: while set, a copy of every submitted batch is appended to `out`.
+    void record_batches(std::vector<SubmittedBatch>* out) { record_ = out; }
+
+private:
+    void _use(Texture* tex, Blend blend);
+    uint32_t _vertex(Vec2 local, const SDL_Color& col, float u, float v);
+    uint32_t _vertex_screen(Vec2 screen, const SDL_Color& col, float u, float v);
+    uint32_t _plain(Vec2 screen, const SDL_Color& col);
+    void _tri(uint32_t i0, uint32_t i1, uint32_t i2);
+    SDL_Color _color(const Rgba& c, float extra_alpha = 1.0f) const;
+    void _apply_clip();
+    template <class Fn>
+    void _with_overbright(const Rgba& c, Fn&& draw);
+    void _fill_convex_screen(std::span<const Vec2> pts, const SDL_Color& col, bool aa);
+    void _fill_concave_screen(std::span<const Vec2> pts, const SDL_Color& col, bool aa);
+    void _fringe_screen(std::span<const Vec2> pts, const SDL_Color& col, float out, float in);
+    void _polyline_screen(std::span<const Vec2> pts, const Rgba& c, float width, bool closed, bool aa);
+    void _ring_between(std::span<const Vec2> outer, std::span<const Vec2> inner, const SDL_Color& col);
+
+    SDL_Renderer* renderer_ = nullptr;
+    std::shared_ptr<Texture> white_;
+
+    std::vector<Xform> xforms_;
+    std::vector<Rgba> modulates_;
+    std::vector<Rect> clips_;  // screen space; empty: no clip
+    Blend blend_ = Blend::NORMAL;
+
+    // The open batch.
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    Texture* batch_tex_ = nullptr;
+    std::shared_ptr<Texture> batch_keep_;  // a texture released mid-frame lives until its batch is drawn
+    Blend batch_blend_ = Blend::NORMAL;
+    float inv_tw_ = 1.0f, inv_th_ = 1.0f;
+    bool clip_dirty_ = true;
+
+    // Scratch buffers reused by every shape.
+    std::vector<Vec2> scratch_a_, scratch_b_, scratch_c_, scratch_d_;
+    std::vector<int> scratch_idx_;
+
+    int draw_calls_ = 0;
+    int vertices_submitted_ = 0;
+    std::vector<SubmittedBatch>* record_ = nullptr;
+};

@@ -1,0 +1,157 @@
+#include "platform/texture.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Bumped whenever a renderer comes or goes; a texture made under an older epoch is stale.
+uint64_t g_epoch = 1;
+}  // namespace
+
+void Texture::renderer_changed() { ++g_epoch; }
+
+std::shared_ptr<Texture> Texture::from_rgba(int w, int h, const uint8_t* rgba, Filter filter) {
+    if (w < 1 || h < 1 || !rgba) return nullptr;
+    std::vector<uint8_t> px(rgba, rgba + static_cast<size_t>(w) * h * 4);
+    return from_rgba(w, h, std::move(px), filter);
+}
+
+std::shared_ptr<Texture> Texture::from_rgba(int w, int h, std::vector<uint8_t> rgba, Filter filter) {
+    if (w < 1 || h < 1 || rgba.size() < static_cast<size_t>(w) * h * 4) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->w_ = w;
+    t->h_ = h;
+    t->filter_ = filter;
+    t->pixels_ = std::move(rgba);
+    t->pixels_.resize(static_cast<size_t>(w) * h * 4);
+    t->dirty_y0_ = 0;
+    t->dirty_y1_ = h;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::from_surface(SDL_Surface* surface, Filter filter) {
+    if (!surface) return nullptr;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!conv) return nullptr;
+    std::vector<uint8_t> px(static_cast<size_t>(conv->w) * conv->h * 4);
+    SDL_LockSurface(conv);
+    for (int y = 0; y < conv->h; ++y) {
+        std::memcpy(px.data() + static_cast<size_t>(y) * conv->w * 4,
+                    static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch,
+                    static_cast<size_t>(conv->w) * 4);
+    }
+    SDL_UnlockSurface(conv);
+    int w = conv->w, h = conv->h;
+    SDL_FreeSurface(conv);
+    return from_rgba(w, h, std::move(px), filter);
+}
+
+Texture::~Texture() { _release(); }
+
+void Texture::_release() {
+    // A texture of a renderer that no longer exists was freed by SDL along with it.
+    if (sdl_ && epoch_ == g_epoch) SDL_DestroyTexture(sdl_);
+    sdl_ = nullptr;
+    owner_ = nullptr;
+}
+
+void Texture::set_filter(Filter f) {
+    if (f == filter_) return;
+    filter_ = f;
+    filter_dirty_ = true;
+}
+
+void Texture::mark_dirty() {
+    dirty_y0_ = 0;
+    dirty_y1_ = h_;
+    mips_.clear();
+}
+
+void Texture::mark_dirty_rows(int y0, int y1) {
+    y0 = std::clamp(y0, 0, h_);
+    y1 = std::clamp(y1, 0, h_);
+    if (y1 <= y0) return;
+    mips_.clear();
+    if (dirty_y1_ <= dirty_y0_) {
+        dirty_y0_ = y0;
+        dirty_y1_ = y1;
+    } else {
+        dirty_y0_ = std::min(dirty_y0_, y0);
+        dirty_y1_ = std::max(dirty_y1_, y1);
+    }
+}
+
+bool Texture::update(const uint8_t* rgba, size_t size) {
+    if (!rgba || size != pixels_.size()) return false;
+    std::memcpy(pixels_.data(), rgba, size);
+    mark_dirty();
+    return true;
+}
+
+namespace {
+
+// A 2 x 2 box filter that weights colours by alpha, so transparent pixels do not darken edges.
+std::shared_ptr<Texture> halved(const Texture& t) {
+    int w = std::max(1, t.width() / 2), h = std::max(1, t.height() / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    const std::vector<uint8_t>& in = t.pixels();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                int sx = std::min(x * 2 + (k & 1), t.width() - 1), sy = std::min(y * 2 + (k >> 1), t.height() - 1);
+                const uint8_t* p = &in[(static_cast<size_t>(sy) * t.width() + sx) * 4];
+                for (int c = 0; c < 3; ++c) sum[c] += p[c] * p[3];
+                sum[3] += p[3];
+            }
+            uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(sum[3] ? sum[c] / sum[3] : 0);
+            o[3] = static_cast<uint8_t>((sum[3] + 2) / 4);
+        }
+    }
+    return Texture::from_rgba(w, h, std::move(out), Filter::LINEAR);
+}
+
+}  // namespace
+
+Texture& Texture::level_for(float scale, float& factor) {
+    factor = 1.0f;
+    if (filter_ != Filter::MIPMAP || !(scale > 0.0f) || scale > 0.75f) return *this;
+    int k = std::min(12, static_cast<int>(std::floor(std::log2(1.0f / scale))));
+    Texture* level = this;
+    for (int i = 0; i < k; ++i) {
+        if (level->width() <= 1 && level->height() <= 1) break;
+        if (static_cast<size_t>(i) >= mips_.size()) mips_.push_back(halved(*level));
+        level = mips_[static_cast<size_t>(i)].get();
+    }
+    factor = static_cast<float>(level->width()) / static_cast<float>(w_);
+    return *level;
+}
+
+SDL_Texture* Texture::sdl_texture(SDL_Renderer* renderer) {
+    if (!renderer) return nullptr;
+    if (sdl_ && (epoch_ != g_epoch || owner_ != renderer)) {
+        _release();
+    }
+    if (!sdl_) {
+        sdl_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w_, h_);
+        if (!sdl_) return nullptr;
+        owner_ = renderer;
+        epoch_ = g_epoch;
+        SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        filter_dirty_ = true;
+        dirty_y0_ = 0;
+        dirty_y1_ = h_;
+    }
+    if (filter_dirty_) {
+        SDL_SetTextureScaleMode(sdl_, filter_ == Filter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        filter_dirty_ = false;
+    }
+    if (dirty_y1_ > dirty_y0_) {
+        SDL_Rect rows{0, dirty_y0_, w_, dirty_y1_ - dirty_y0_};
+        SDL_UpdateTexture(sdl_, &rows, pixels_.data() + static_cast<size_t>(dirty_y0_) * w_ * 4, w_ * 4);
+        dirty_y0_ = dirty_y1_ = 0;
+    }
+    return sdl_;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A button: five state boxes (normal, hover, pressed, disabled, focus), a text, optional content
+// children placed inside the box's content area, and notifications. Pressing means a press and
+// a release of the left button over it while enabled.
+
+#include "tree/node.hpp"
+#include "draw/style_box.hpp"
+#include "draw/text.hpp"
+
+#include <optional>
+#include <string>
+
+class Button : public Node {
+public:
+    enum State { NORMAL = 0, HOVER, PRESSED, DISABLED, FOCUS };
+
+    explicit Button(std::string text = "");
+
+    const std::string& text() const { return text_; }
+    void set_text(std::string t);
+    bool disabled() const { return disabled_; }
+    void set_disabled(bool d);
+    /// A flat button draws no boxes (its content and text only).
+    void set_flat(bool on);
+    bool flat() const { return flat_; }
+
+    /// The box drawn in a state (theme's unless overridden).
+    const StyleBox& box(State s) const;
+    void set_box(State s, const StyleBox& b);
+    /// The same box for every state.
+    void set_all_boxes(const StyleBox& b);
+    Rgba text_color(State s) const;
+    void set_text_color(State s, Rgba c);
+    void set_font(FontRef f);
+    void set_font_size(int px);
+    int font_size() const;
+    void set_text_align(HAlign h) { align_ = h; }
+    /// Takes the keyboard focus when pressed (off by default) and then draws the focus box.
+    void set_focus_on_press(bool on) { focus_on_press_ = on; }
+
+    /// The state shown now.
+    State state() const;
+    bool is_held() const { return held_; }
+
+    /// Emitted when pressed (released over it after a press, while enabled).
+    Signal<> pressed;
+    /// Emitted on the press of the left button itself, before the release.
+    Signal<> button_down;
+
+    std::string_view visible_text() const override { return text_; }
+    void _draw(Canvas& canvas) override;
+    bool _gui_input(const InputEvent& ev) override;
+    bool focusable() const override { return focus_on_press_; }
+    void _mouse_exit() override {}
+
+    /// Presses it from code as if clicked (nothing happens while disabled).
+    void press();
+
+protected:
+    Vec2 _content_min_size() const override;
+    void _layout() override;
+    bool _min_follows_children() const override { return true; }
+
+private:
+    const TextLayout& _text_layout(State s) const;
+    std::string text_;
+    bool disabled_ = false, flat_ = false, held_ = false, focus_on_press_ = false;
+    std::optional<StyleBox> boxes_[5];
+    std::optional<Rgba> colors_[4];
+    FontRef font_;
+    int size_ = 0;
+    HAlign align_ = HAlign::CENTER;
+    mutable TextLayout layout_;
+};

@@ -1,0 +1,352 @@
+#include "tree/screen_stage.hpp"
+
+#include "draw/canvas.hpp"
+#include "tree/theme.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+Stage* g_current = nullptr;
+
+bool contains(const std::vector<NodeRef>& v, Node* n) {
+    for (auto& r : v)
+        if (r.get() == n) return true;
+    return false;
+}
+}  // namespace
+
+Stage::Stage(Vec2 design) : design_(design) {
+    overlay_ = std::make_unique<Node>("overlay");
+    overlay_->set_mouse_filter(MouseFilter::IGNORE);
+    overlay_->set_size(design_);
+    items_.reserve(256);
+    overlay_items_.reserve(64);
+    g_current = this;
+}
+
+Stage::~Stage() {
+    if (g_current == this) g_current = nullptr;
+    pending_.reset();
+    screen_.reset();
+    overlay_.reset();
+    Node::flush_free_queue();
+}
+
+Stage* Stage::current() { return g_current; }
+
+void Stage::set_screen(std::unique_ptr<Node> root) {
+    if (!root) return;
+    root->set_position({});
+    root->set_size(design_);
+    if (!screen_) {
+        screen_ = std::move(root);
+        items_valid_ = false;
+        return;
+    }
+    pending_ = std::move(root);
+}
+
+// ---- the frame ---------------------------------------------------------------------------------
+
+void Stage::frame(double real_dt) {
+    if (real_dt < 0) real_dt = 0;
+    advance_engine_frame();
+    ++frames_;
+    double game_dt = real_dt * time_scale_;
+    real_time_ += real_dt;
+    game_time_ += game_dt;
+
+    if (screen_) screen_->process_tree(game_dt, real_dt);
+    overlay_->process_tree(game_dt, real_dt);
+
+    Node::flush_free_queue();
+    if (screen_ && screen_->is_queued_for_deletion() && !pending_) {
+        // A screen cannot free itself without a successor; keep it.
+    }
+    if (pending_) {
+        // Anything that pointed into the old screen lets go quietly through its weak handle.
+        screen_ = std::move(pending_);
+        Node::flush_free_queue();
+    }
+    if (screen_ && screen_->size() != design_) screen_->set_size(design_);
+
+    last_layout_ = 0;
+    // A layout may change minimum sizes above it; a few passes settle any such chain.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool any = false;
+        if (screen_ && screen_->layout_pending()) {
+            last_layout_ += screen_->run_layout();
+            any = true;
+        }
+        if (overlay_->layout_pending()) {
+            last_layout_ += overlay_->run_layout();
+            any = true;
+        }
+        if (!any) break;
+    }
+
+    _collect();
+    _update_hover();
+    _update_tooltip(real_dt);
+}
+
+void Stage::_collect() {
+    items_.clear();
+    overlay_items_.clear();
+    uint32_t order = 0;
+    Rect none{};
+    if (screen_) _collect_from(items_, screen_.get(), Xform::identity(), Rgba::white(), 0, none, false, order);
+    _collect_from(overlay_items_, overlay_.get(), Xform::identity(), Rgba::white(), 0, none, false, order);
+    auto by_z = [](const Item& a, const Item& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; };
+    // Tree order is already drawing order unless some z differs: check before sorting.
+    if (!std::is_sorted(items_.begin(), items_.end(), by_z)) std::sort(items_.begin(), items_.end(), by_z);
+    if (!std::is_sorted(overlay_items_.begin(), overlay_items_.end(), by_z))
+        std::sort(overlay_items_.begin(), overlay_items_.end(), by_z);
+    items_version_ = Node::tree_version();
+    items_valid_ = true;
+}
+
+void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z,
+                          const Rect& clip, bool clipped, uint32_t& order) {
+    if (!n->visible() || n->is_queued_for_deletion()) return;
+    Xform xf = parent * n->local_xform();
+    Rgba m = mod * n->modulate();
+    int nz = n->z_relative() ? z + n->z() : n->z();
+    out.push_back({n, xf, m * n->self_modulate(), clip, nz, order++, clipped});
+    Rect child_clip = clip;
+    bool child_clipped = clipped;
+    if (n->clip_children()) {
+        Vec2 s = n->size();
+        Vec2 p[4] = {xf.apply({0, 0}), xf.apply({s.x, 0}), xf.apply(s), xf.apply({0, s.y})};
+        float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
+        for (auto& q : p) {
+            l = std::min(l, q.x);
+            r = std::max(r, q.x);
+            t = std::min(t, q.y);
+            b = std::max(b, q.y);
+        }
+        Rect mine{l, t, r - l, b - t};
+        child_clip = clipped ? clip.intersection(mine) : mine;
+        child_clipped = true;
+    }
+    for (auto& c : n->children()) _collect_from(out, c.get(), xf, m, nz, child_clip, child_clipped, order);
+}
+
+void Stage::draw(Canvas& canvas) {
+    if (!items_valid_ || items_version_ != Node::tree_version()) _collect();
+    last_drawn_ = 0;
+    _draw_items(canvas, items_);
+    _draw_items(canvas, overlay_items_);
+    if (tip_shown_) {
+        const Theme& t = theme();
+        canvas.draw_box(t.tooltip, tip_rect_);
+        tip_layout_.draw(canvas, t.tooltip.content_rect(tip_rect_));
+    }
+}
+
+void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
+    for (const Item& it : items) {
+        if (it.mod.a <= 0.0f) continue;  // fully transparent: nothing to see
+        if (it.clipped) {
+            if (it.clip.empty()) continue;
+            canvas.push_clip(it.clip);
+        }
+        canvas.push_absolute_transform(it.xf);
+        canvas.push_modulate(it.mod);
+        it.node->_draw(canvas);
+        canvas.pop_modulate();
+        canvas.pop_transform();
+        if (it.clipped) canvas.pop_clip();
+        ++last_drawn_;
+    }
+}
+
+// ---- pointer -----------------------------------------------------------------------------------
+
+bool Stage::_hit(const Item& it, Vec2 p) const {
+    if (it.node->mouse_filter() == MouseFilter::IGNORE) return false;
+    if (it.clipped && !it.clip.contains(p)) return false;
+    return it.node->has_point(it.xf.inverse().apply(p));
+}
+
+void Stage::_pick(Vec2 p, std::vector<NodeRef>& out) {
+    out.clear();
+    if (!items_valid_ || items_version_ != Node::tree_version()) _collect();
+    for (const std::vector<Item>* list : {&overlay_items_, &items_}) {
+        for (size_t i = list->size(); i-- > 0;) {
+            const Item& it = (*list)[i];
+            if (!_hit(it, p)) continue;
+            out.push_back(it.node->weak());
+            if (it.node->mouse_filter() == MouseFilter::STOP) return;
+        }
+    }
+}
+
+Node* Stage::node_at(Vec2 p) {
+    _pick(p, scratch_);
+    // The element that stops the pointer is what a click reaches for sure; pass-through holders
+    // above it only count when nothing stops it.
+    for (auto& h : scratch_)
+        if (Node* n = h.get(); n && n->mouse_filter() == MouseFilter::STOP) return n;
+    return scratch_.empty() ? nullptr : scratch_.front().get();
+}
+
+void Stage::_update_hover() {
+    if (!pointer_inside_) {
+        hits_.clear();
+    } else {
+        _pick(pointer_, hits_);
+    }
+    // Leave first, then enter, each from a stable copy: handlers may change the tree.
+    scratch_.clear();
+    for (auto& h : hovered_)
+        if (Node* n = h.get(); n && !contains(hits_, n)) scratch_.push_back(h);
+    for (auto& h : scratch_)
+        if (Node* n = h.get()) n->set_hovered(false);
+    for (auto& h : hits_)
+        if (Node* n = h.get()) n->set_hovered(true);
+    hovered_.clear();
+    for (auto& h : hits_) hovered_.push_back(h);
+    Node* top = hits_.empty() ? nullptr : hits_.front().get();
+    cursor_ = top ? top->cursor() : Cursor::ARROW;
+}
+
+void Stage::pointer_left() {
+    pointer_inside_ = false;
+    _update_hover();
+}
+
+void Stage::input(const InputEvent& ev) {
+    if (ev.is_pointer())
+        _pointer_event(ev);
+    else
+        _key_event(ev);
+}
+
+void Stage::_pointer_event(const InputEvent& in) {
+    InputEvent ev = in;
+    if (ev.type == InputType::WHEEL) {
+        ev.pos = ev.screen_pos = pointer_;
+    } else {
+        pointer_ = ev.screen_pos;
+        pointer_inside_ = true;
+    }
+    _update_hover();
+    if (ev.type == InputType::POINTER_DOWN || ev.type == InputType::WHEEL) {
+        // Any press puts the tooltip away until the pointer rests again.
+        tip_shown_ = false;
+        tip_wait_ = 0;
+    }
+
+    auto deliver = [&](Node* n) {
+        InputEvent local = ev;
+        local.pos = n->to_local(ev.screen_pos);
+        return n->_gui_input(local);
+    };
+
+    if (Node* cap = captured_.get(); cap && ev.type != InputType::WHEEL && ev.type != InputType::POINTER_DOWN) {
+        // A press owns the pointer until its release: drags keep reaching the element.
+        deliver(cap);
+        if (ev.type == InputType::POINTER_UP) captured_.reset();
+        return;
+    }
+    if (ev.type == InputType::POINTER_UP) captured_.reset();
+
+    if (ev.type == InputType::POINTER_DOWN) {
+        Node* top = hits_.empty() ? nullptr : hits_.front().get();
+        Node* f = focus_.get();
+        if (f && f != top) set_focus(top && top->focusable() ? top : nullptr);
+        else if (top && top->focusable()) set_focus(top);
+    }
+
+    scratch_.clear();
+    for (auto& h : hits_) scratch_.push_back(h);
+    const uint64_t version = Node::tree_version();
+    bool accepted = false;
+    for (auto& h : scratch_) {
+        Node* n = h.get();
+        if (!n) break;
+        accepted = deliver(n);
+        if (Node::tree_version() != version) return;  // the tree changed under the pointer
+        if (accepted) {
+            if (ev.type == InputType::POINTER_DOWN) captured_ = n->weak();
+            break;
+        }
+        if (n->mouse_filter() == MouseFilter::STOP) break;
+    }
+    // The wheel over a button in a scrolling list must still scroll it: wheel events nobody took
+    // climb from the topmost element through its ancestors.
+    if (!accepted && ev.type == InputType::WHEEL && !scratch_.empty()) {
+        Node* top = scratch_.front().get();
+        for (Node* n = top ? top->parent() : nullptr; n; n = n->parent()) {
+            if (n->mouse_filter() == MouseFilter::IGNORE) continue;
+            if (deliver(n) || Node::tree_version() != version) return;
+        }
+    }
+}
+
+void Stage::_key_event(const InputEvent& ev) {
+    if (Node* f = focus_.get()) {
+        if (!f->is_visible_in_tree()) {
+            set_focus(nullptr);
+        } else if (f->_focused_input(ev)) {
+            return;
+        }
+    }
+    if (ev.type != InputType::KEY_DOWN) return;
+    if (screen_ && screen_->_unhandled_key(ev)) return;
+    unhandled_key.emit(ev);
+}
+
+void Stage::set_focus(Node* n) {
+    Node* old = focus_.get();
+    if (old == n) return;
+    focus_ = n ? n->weak() : NodeRef();
+    if (old) old->_focus_exit();
+    if (n) n->_focus_enter();
+}
+
+// ---- tooltips ----------------------------------------------------------------------------------
+
+void Stage::_update_tooltip(double real_dt) {
+    Node* want = nullptr;
+    for (auto& h : hits_) {
+        Node* n = h.get();
+        if (n && !n->tooltip().empty()) {
+            want = n;
+            break;
+        }
+    }
+    if (want != tip_node_.get()) {
+        tip_node_ = want ? want->weak() : NodeRef();
+        tip_wait_ = 0;
+        tip_shown_ = false;
+    }
+    if (!want) return;
+    if (!tip_shown_) {
+        tip_wait_ += real_dt;
+        if (tip_wait_ + 1e-9 < theme().tooltip_delay) return;
+        tip_shown_ = true;
+    }
+    const Theme& t = theme();
+    if (tip_text_ != want->tooltip() || tip_rect_.empty()) {
+        tip_text_ = want->tooltip();
+        TextStyle st;
+        st.font = t.font;
+        st.size = t.tooltip_font_size;
+        st.color = t.tooltip_text;
+        TextParams tp;
+        tp.wrap_width = t.tooltip_max_width;
+        tip_layout_.set_text(tip_text_, st, tp);
+    }
+    Vec2 s = tip_layout_.size() + t.tooltip.minimum_size();
+    // Below and right of the pointer, flipped or pushed back inside the screen when it would
+    // leave it.
+    Vec2 p = pointer_ + Vec2{14, 22};
+    if (p.x + s.x > design_.x) p.x = std::max(0.0f, pointer_.x - 8 - s.x);
+    if (p.y + s.y > design_.y) p.y = std::max(0.0f, pointer_.y - 8 - s.y);
+    p.x = std::clamp(p.x, 0.0f, std::max(0.0f, design_.x - s.x));
+    p.y = std::clamp(p.y, 0.0f, std::max(0.0f, design_.y - s.y));
+    tip_rect_ = {std::round(p.x), std::round(p.y), std::ceil(s.x), std::ceil(s.y)};
+}

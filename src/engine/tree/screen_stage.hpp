@@ -1,0 +1,136 @@
+#pragma once
+// The stage: one screen root at a time plus an overlay layer above every screen, the clocks and
+// the global time scale, pointer and keyboard dispatch, hover, focus, tooltips and drawing in
+// drawing order. One frame = process (timers, tweens, tasks), deferred frees, a pending screen
+// change, layout, then drawing; tree changes are applied at those fixed points.
+
+#include "tree/node.hpp"
+#include "draw/text.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Canvas;
+
+class Stage {
+public:
+    /// A stage for a design space of `design` pixels; it becomes the current stage.
+    explicit Stage(Vec2 design = {1920, 1080});
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    /// The stage most recently made and still alive (null when none): what widgets ask for
+    /// focus and what effects reach for the time scale.
+    static Stage* current();
+
+    Vec2 design_size() const { return design_; }
+
+    // ---- screens -----------------------------------------------------------------------------
+    /// Replaces the screen at the end of the current frame (at once when there is none yet).
+    /// The old screen, with its tweens and tasks, is destroyed then.
+    void set_screen(std::unique_ptr<Node> root);
+    Node* screen() const { return screen_.get(); }
+    /// True while a replacement waits for the end of the frame.
+    bool screen_change_pending() const { return pending_ != nullptr; }
+    /// The layer above every screen (effects, flashes); it survives screen changes. Its children
+    /// draw after the screen, and take the pointer first.
+    Node* overlay() const { return overlay_.get(); }
+
+    // ---- time --------------------------------------------------------------------------------
+    /// Game time runs at this fraction of real time (1 normally; a hit stop lowers it).
+    double time_scale() const { return time_scale_; }
+    void set_time_scale(double s) { time_scale_ = s < 0 ? 0 : s; }
+    double game_time() const { return game_time_; }
+    double real_time() const { return real_time_; }
+    uint64_t frames() const { return frames_; }
+
+    // ---- the frame ---------------------------------------------------------------------------
+    /// Advances everything by `real_dt` seconds of real time (game time: × time scale), applies
+    /// queued frees and a pending screen change, and lays out what changed.
+    void frame(double real_dt);
+    /// Draws the screen, the overlay and the tooltip.
+    void draw(Canvas& canvas);
+    /// Elements laid out by the last frame (0 when nothing changed).
+    int last_layout_count() const { return last_layout_; }
+    /// Elements drawn by the last draw.
+    int last_draw_count() const { return last_drawn_; }
+
+    // ---- input -------------------------------------------------------------------------------
+    /// Dispatches one event: pointer events to the topmost elements under the pointer by drawing
+    /// order (STOP ends the search, PASS lets those beneath have it unless accepted, IGNORE is
+    /// skipped); keys and text to the focused element, then keys to the screen root.
+    void input(const InputEvent& ev);
+    /// The pointer left the window: nothing is hovered any more.
+    void pointer_left();
+    Vec2 pointer() const { return pointer_; }
+
+    /// The topmost element under p that stops the pointer, else the topmost one that lets it
+    /// pass, else null.
+    Node* node_at(Vec2 p);
+    /// The cursor shape for the element under the pointer.
+    Cursor cursor() const { return cursor_; }
+
+    void set_focus(Node* n);
+    Node* focus() const { return focus_.get(); }
+
+    // ---- tooltips ----------------------------------------------------------------------------
+    bool tooltip_visible() const { return tip_shown_; }
+    const std::string& tooltip_text() const { return tip_text_; }
+    /// Where the tooltip box is drawn (kept on screen).
+    Rect tooltip_rect() const { return tip_rect_; }
+
+    /// A key press no element took (after the screen root had its chance).
+    Signal<const InputEvent&> unhandled_key;
+
+    /// Set by whoever wants the program to end (a "QUIT" button); the main loop stops.
+    void request_quit() { quit_ = true; }
+    bool quit_requested() const { return quit_; }
+
+private:
+    struct Item {
+        Node* node;
+        Xform xf;
+        Rgba mod;
+        Rect clip;
+        int z;
+        uint32_t order;
+        bool clipped;
+    };
+    void _collect();
+    void _collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z,
+                       const Rect& clip, bool clipped, uint32_t& order);
+    void _pick(Vec2 p, std::vector<NodeRef>& out);
+    bool _hit(const Item& it, Vec2 p) const;
+    void _update_hover();
+    void _pointer_event(const InputEvent& ev);
+    void _key_event(const InputEvent& ev);
+    void _update_tooltip(double real_dt);
+    void _draw_items(Canvas& canvas, const std::vector<Item>& items);
+
+    Vec2 design_;
+    std::unique_ptr<Node> screen_, pending_, overlay_;
+    double time_scale_ = 1.0, game_time_ = 0, real_time_ = 0;
+    uint64_t frames_ = 0;
+    int last_layout_ = 0, last_drawn_ = 0;
+    bool quit_ = false;
+
+    std::vector<Item> items_, overlay_items_;
+    uint64_t items_version_ = ~0ull;
+    bool items_valid_ = false;
+
+    Vec2 pointer_{-1e6f, -1e6f};
+    bool pointer_inside_ = false;
+    std::vector<NodeRef> hits_, hovered_, scratch_;
+    NodeRef captured_;
+    NodeRef focus_;
+    Cursor cursor_ = Cursor::ARROW;
+
+    NodeRef tip_node_;
+    double tip_wait_ = 0;
+    bool tip_shown_ = false;
+    std::string tip_text_;
+    Rect tip_rect_{};
+    TextLayout tip_layout_;
+};

@@ -1,0 +1,169 @@
+#pragma once
+// The screen every fight of a run takes place on. It owns one BattleLogic and alternates two
+// phases until the logic has a result: planning (the player gives each allied die a skill and a
+// target, battle_planning.cpp) and playback (the turn's records are staged one by one,
+// battle_playback.cpp). Opening, stage, HUD, camera, banners and popups live in battle.cpp.
+//
+// The screen holds no lasting state: the party's units, the run's sin resources and the profile's
+// statistics are the only things it changes that outlive it, all inside Game.
+
+#include "combat/battle_logic.hpp"
+#include "tree/button.hpp"
+#include "tree/containers.hpp"
+#include "tree/node.hpp"
+#include "tree/rich_text.hpp"
+#include "tree/widgets.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Actor;
+class BattleArrows;
+
+class Battle : public Node {
+public:
+    /// Registers the screen under SCREEN; call once at start-up.
+    static void install();
+    static constexpr const char* SCREEN = "battle";
+    /// The screen the battle hands over to, when it exists; else the main menu.
+    static constexpr const char* NEXT_SCREEN = "interlude";
+
+    /// Builds the whole screen over the present run (a tower run is started when there is none,
+    /// so that the screen can always be opened) and starts the opening sequence.
+    Battle();
+    ~Battle() override;
+
+    // ---- state ---------------------------------------------------------------------------------
+    BattleLogic logic;
+    std::map<const Unit*, Actor*> actors;  ///< every unit's element; owned by `world`
+    Slot* selected = nullptr;              ///< the allied die being planned
+    bool busy = true;                      ///< planning input is ignored while set
+    double speed_mult = 1.0;               ///< playback speed: 1, 2 or 4
+    std::vector<Actor*> engaged;           ///< actors away from home, each once, in joining order
+    float cam_zoom = 1.0f;
+
+    /// Things the playback showed, in order ("log ...", "popup TEXT", "knockback NAME PX",
+    /// "break NAME", "hitstop S", "banner TITLE", "stat NAME"): a journal the tests read.
+    std::vector<std::string> journal;
+
+    // ---- elements ------------------------------------------------------------------------------
+    ImageRect* bg = nullptr;
+    Node* world = nullptr;
+    Node* fxw = nullptr;
+    BattleArrows* arrows = nullptr;
+    Label* header = nullptr;
+    Label* sub_line = nullptr;
+    Row* res_row = nullptr;
+    Row* cards = nullptr;
+    Panel* info_panel = nullptr;
+    RichText* info = nullptr;
+    Panel* log_panel = nullptr;
+    RichText* log_box = nullptr;
+    Button* clash_button = nullptr;
+    Button* auto_button = nullptr;
+    Button* speed_button = nullptr;
+    Node* bottom = nullptr;
+
+    // ---- screen services -----------------------------------------------------------------------
+    /// A duration shortened by the playback speed.
+    double _t(double x) const { return x / speed_mult; }
+    /// Waits x seconds of game time, shortened by the playback speed.
+    WaitTime _wait(double x) const { return wait(x / speed_mult); }
+    /// A title strip that slides in, holds and slides out; the task ends when it is gone.
+    Task _banner(std::string title, std::string sub, Rgba col, double hold = 0.7);
+    /// A floating text over the unit's actor; nothing when it has none. Never waited for.
+    /// `line` > 0 stacks a text below the first popup of the same moment, so that a hit's
+    /// labels never cover its damage number.
+    void _popup(const Unit* u, const std::string& text, Rgba col, int size = 22, bool big = false, int line = 0);
+    /// Moves the camera so that the world point `focus` rests at the screen's focal point.
+    void _cam_to(Vec2 focus, float z, double t);
+    void _cam_reset(double t);
+    /// Appends one line (rich-text markup) to the log.
+    void _log(const std::string& text);
+    /// "BATTLE", "ELITE", "FLOOR GUARDIAN" or "BOSS" for the present room.
+    std::string _room_title() const;
+    /// Rebuilds the sin resource row from what the logic holds free.
+    void _refresh_res();
+    /// The backdrop's name for a floor, given whether an image of a name exists.
+    static std::string background_for(int floor, const std::function<bool(const std::string&)>& exists);
+    /// Home points of n allies (or enemies) on a W x H screen.
+    static std::vector<Vec2> ally_homes(int n, float w, float h);
+    static std::vector<Vec2> enemy_homes(int m, float w, float h);
+    /// How much larger than an ordinary enemy a unit is drawn: 1 for allies and the common run of
+    /// enemies, up to 2.6 for the heaviest boss.
+    static float weight_scale(const Unit& u);
+    /// The actor box of a unit, scaled by its weight.
+    static Vec2 box_for(const Unit& u);
+
+    // ---- planning ------------------------------------------------------------------------------
+    void _new_turn();
+    void _set_controls(bool on);
+    void _select_next();
+    void _on_die(Slot* die);
+    void _on_card(Skill* skill);
+    void _on_auto();
+    void _on_speed();
+    void _refresh_all();
+    void _refresh_header();
+    void _refresh_cards();
+    void _refresh_info();
+    void _draw_arrows();
+    /// The selected die's cards in order: its two options, then defense and E.G.O when it has them.
+    std::vector<Skill*> _card_skills() const;
+    std::unique_ptr<Button> _card(Skill* skill, int number);
+    bool _unhandled_key(const InputEvent& ev) override;
+
+    // ---- playback ------------------------------------------------------------------------------
+    /// "CLASH!": resolves the turn and plays it back; nothing while busy or once decided.
+    void _on_fight();
+    /// Counts the player's statistics of a turn's records, once each.
+    void _count_stats(const std::vector<BattleEvent>& records);
+    /// Plays a list of records by the grouping rule; with `finish`, then returns everyone home,
+    /// carries the resources over and goes on to the next turn or the end of the battle.
+    TaskRef play_records(std::vector<BattleEvent> records, bool finish = true);
+
+    Task _playback(std::vector<BattleEvent> records, bool finish);
+    /// Shows one record; the returned handle ends when what the record holds up is over.
+    TaskRef _play(const BattleEvent& e);
+    Task _pause(double x);
+    Task _play_ego(Actor* a, std::string sub, Rgba col);
+    Task _guard_tail(Actor* a);
+    Task _evade_tail(Actor* a);
+    Task _play_clash(BattleEvent e);
+    Task _play_hit(BattleEvent e);
+    Task _engage(BattleEvent use);
+    Task _disengage();
+    Task _end_battle();
+    void _log_use(const BattleEvent& e);
+    Vec2 _strike_spot(const Actor& s, const Actor& d) const;
+    void _power(Actor& a, int power, bool winning, Rgba col);
+    void _dash_fx(Actor& a, Vec2 to);
+    void _engage_actor(Actor* a);
+    void _hitstop(double t);
+    Actor* _actor(const Unit* u) const;
+
+    /// Empties a row at once for lookups and layout; the old children are freed at the frame's end.
+    static void _clear(Node* n);
+
+protected:
+    void _process(double dt) override;
+
+private:
+    /// When a unit's next popup may show, and how high the present burst has stacked.
+    struct PopupLane {
+        double free_at = 0;
+        int stack = 0;
+    };
+    Task _open();
+    Task _intro();
+    void _build_hud();
+    void _place_units();
+    TweenRef cam_tween_;
+    std::string gifts_tooltip_;
+    int hitstop_guard_ = 0;
+    double clock_ = 0;  ///< game time since the screen opened
+    std::map<const Unit*, PopupLane> popup_lanes_;
+};

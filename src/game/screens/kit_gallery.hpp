@@ -1,0 +1,44 @@
+#pragma once
+// A hidden screen ("kit") that shows every widget, box, chip, bar, star row and sin chip of the
+// interface kit on a backdrop with embers, and plays every drawn effect and recipe in a grid of
+// cells: once shortly after it opens, and again whenever SPACE (or the replay button) is pressed.
+
+#include "tree/node.hpp"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Fx;
+
+class KitGallery : public Node {
+public:
+    /// Registers the screen under SCREEN; call once at start-up.
+    static void install();
+    static constexpr const char* SCREEN = "kit";
+    /// Seconds after opening at which the effects first play.
+    static constexpr double FIRST_PLAY = 0.75;
+
+    KitGallery();
+    ~KitGallery() override;
+
+    /// Plays each effect and recipe at the centre of its cell.
+    void replay();
+    /// The effect names of the grid, in order (the drawn effects, then the recipes).
+    const std::vector<std::string>& names() const { return names_; }
+    /// Times replay() ran.
+    int replays() const { return replays_; }
+
+    bool _unhandled_key(const InputEvent& ev) override;
+
+private:
+    void _build_widgets(Node* column);
+    void _build_effects(Node* column);
+    Fx* _fx();
+
+    std::vector<std::string> names_;
+    std::vector<NodeRef> cells_;
+    std::unique_ptr<Fx> own_fx_;  ///< only when the program has no effects object of its own
+    int replays_ = 0;
+};

@@ -1,0 +1,514 @@
+#include "screens/main_menu/main_menu.hpp"
+
+#include "art/puppet_rect.hpp"
+#include "combat/rng.hpp"
+#include "content/roster.hpp"
+#include "platform/files.hpp"
+#include "draw/gradient.hpp"
+#include "platform/image_loader.hpp"
+#include "tree/screen_registry.hpp"
+#include "tree/screen_stage.hpp"
+#include "ui/app.hpp"
+#include "ui/format.hpp"
+#include "ui/ui.hpp"
+#include "ui/ui_views.hpp"
+#include "run/game.hpp"
+#include "run/updater.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr Vec2 SCREEN_SIZE{1920, 1080};
+constexpr float MENU_X = 1150, MENU_Y = 318, MENU_W = 700;
+constexpr float ITEM_H = 88, PRIMARY_H = 118;
+constexpr float HOVER_SLIDE = 26;
+constexpr double HOVER_TIME = 0.14;
+constexpr Vec2 FIGURE_BOX{230, 345};
+constexpr float BACK_SCALE = 0.8f;
+constexpr Rgba BACK_TINT{0.68f, 0.64f, 0.74f, 1.0f};
+
+/// A plain holder that keeps every child at its own size, so that the children can be moved
+/// freely (hover slides, the intro) without a container putting them back.
+class FillHolder : public Node {
+public:
+    explicit FillHolder(std::string name) : Node(std::move(name)) { set_mouse_filter(MouseFilter::IGNORE); }
+
+protected:
+    void _resized() override {
+        for (const auto& c : children()) c->set_size(size());
+    }
+};
+
+/// The round gold count on the missions item.
+class Badge : public Center {
+public:
+    explicit Badge(int n) {
+        set_name("MissionsBadge");
+        set_mouse_filter(MouseFilter::IGNORE);
+        set_min_size(Vec2(38, 38));
+        set_size_flags_v(SIZE_SHRINK_CENTER);
+        auto* l = add(UI::label(std::to_string(n), 20, Rgba::hex("1a1008")));
+        l->set_font(UI::title_font());
+        l->set_name("Count");
+    }
+    void _draw(Canvas& canvas) override {
+        const Vec2 s = size();
+        const float r = std::min(s.x, s.y) * 0.5f;
+        canvas.fill_circle({s.x * 0.5f, s.y * 0.5f + 2}, r, Rgba(0, 0, 0, 0.45f));
+        canvas.fill_circle({s.x * 0.5f, s.y * 0.5f}, r, UI::GOLD);
+        canvas.draw_ring({s.x * 0.5f, s.y * 0.5f}, r - 2, 2, UI::lightened(UI::GOLD, 0.45f));
+    }
+};
+
+/// The horizontal shade behind the menu column.
+TextureRef shade_texture() {
+    static TextureRef tex = [] {
+        const GradientStop stops[] = {
+            {0.0f, Rgba(0, 0, 0, 0)}, {0.45f, Rgba(0, 0, 0, 0.35f)}, {1.0f, Rgba(0.02f, 0.01f, 0.03f, 0.9f)}};
+        return Gradient::linear(256, 4, stops, Vec2(0, 0), Vec2(1, 0));
+    }();
+    return tex;
+}
+
+StyleBox item_box(Rgba acc, bool primary, bool hot) {
+    const Rgba ground = Rgba::hex("0d0a12");
+    Rgba bg = UI::blended(UI::darkened(acc, primary ? 0.62f : 0.8f), primary ? 0.25f : 0.4f, ground);
+    bg = UI::at_alpha(bg, primary ? 0.94f : 0.86f);
+    StyleBox s = UI::slab(hot ? UI::lightened(bg, 0.1f) : bg, hot ? UI::lightened(acc, 0.2f) : acc,
+                          hot ? 10.0f : 6.0f, 0.12f);
+    s.margin_left = 28;
+    s.margin_right = 22;
+    if (hot) {
+        s.shadow = UI::at_alpha(acc, primary ? 0.55f : 0.42f);
+        s.shadow_size = 20;
+        s.shadow_offset = Vec2();
+    }
+    return s;
+}
+
+StyleBox disabled_box() {
+    StyleBox s = UI::slab(Rgba(0.09f, 0.075f, 0.105f, 0.8f), Rgba::hex("3a3240"), 4, 0.12f);
+    s.margin_left = 28;
+    s.margin_right = 22;
+    return s;
+}
+
+}  // namespace
+
+// ---- texts ---------------------------------------------------------------------------------------
+
+const std::vector<MainMenu::Entry>& MainMenu::ENTRIES() {
+    static const std::vector<Entry> e = {
+        {"01", "CLIMB THE TOWER", "All six sinners \u00b7 ten floors \u00b7 bosses on 5 and 10", "map_guardian", "team",
+         "e0284f", "ClimbItem"},
+        {"02", "BUILD AN ID", "One sinner climbs alone, then forges a new ID", "ego", "forge_pick", "b46cff",
+         "BuildItem"},
+        {"03", "SINNERS & IDS", "Equip IDs, read kits, dress custom IDs", "guard", "team", "7fd8ff", "SinnersItem"},
+        {"04", "MISSIONS", "", "map_treasure", "missions", "e9b949", "MissionsItem"},
+        {"05", "COIN DRAW", "", "coin_heads", "draw", "ff8c2e", "DrawItem"},
+    };
+    return e;
+}
+
+std::string MainMenu::missions_line(int n) {
+    if (n <= 0) return "Goals that pay tokens";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d reward%s ready to claim", n, n == 1 ? "" : "s");
+    return buf;
+}
+
+std::string MainMenu::draw_line(int64_t tokens) {
+    if (tokens <= 0) return "Spend tokens on new IDs";
+    return "Spend " + count_of(static_cast<long long>(tokens), "token") + " on new IDs";
+}
+
+std::string MainMenu::update_text(const Json& feed) {
+    std::string v = rec_str(feed, "version", "?");
+    return "UPDATE v" + v + " \u2014 DOWNLOAD";
+}
+
+// ---- the screen ----------------------------------------------------------------------------------
+
+void MainMenu::install() {
+    register_screen(SCREEN, [] { return std::make_unique<MainMenu>(); });
+}
+
+MainMenu::MainMenu() : Node("MainMenu") {
+    set_size(SCREEN_SIZE);
+    set_mouse_filter(MouseFilter::IGNORE);
+
+    backdrop_image = UI::backdrop(this, "title", 0.62f, true);
+    if (backdrop_image) {
+        // The slow breath of the title picture, turning about a point right of centre where the
+        // picture's subject stands.
+        backdrop_image->set_pivot(Vec2(SCREEN_SIZE.x * 0.62f, SCREEN_SIZE.y * 0.40f));
+        Tween& t = backdrop_image->create_tween();
+        t.set_loops(0);
+        tw::scale(t, backdrop_image, Vec2(1.07f, 1.07f), 26.0).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
+        tw::scale(t, backdrop_image, Vec2(1.0f, 1.0f), 26.0).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
+    }
+    _build_shade();
+    _build_lineup();
+    _build_logo();
+    _build_menu();
+    _build_corners();
+    _build_help();
+
+    UI::fade_in(this, 0.5);
+    start(_intro());
+}
+
+MainMenu::~MainMenu() {
+    // The update check may have ended first (tests make their own); only a live one is told.
+    if (updater_ && update_handle_ && Updater::current() == updater_) updater_->unsubscribe(update_handle_);
+}
+
+void MainMenu::_build_shade() {
+    auto* shade = make<ImageRect>(shade_texture(), Stretch::SCALE);
+    shade->set_name("Shade");
+    shade->set_mouse_filter(MouseFilter::IGNORE);
+    shade->set_rect(Rect(SCREEN_SIZE.x * 0.5f, 0, SCREEN_SIZE.x * 0.5f, SCREEN_SIZE.y));
+}
+
+void MainMenu::_build_lineup() {
+    lineup = make<Node>("Lineup");
+    lineup->set_mouse_filter(MouseFilter::IGNORE);
+    lineup->set_rect(Rect(Vec2(), SCREEN_SIZE));
+
+    const bool team_open = has_screen("team");
+    // Back row first, so the front row stands over it; the back row fills the gaps between.
+    const float back_cx[3] = {330, 610, 890};
+    const float front_cx[3] = {190, 470, 750};
+    const float back_floor = 900, front_floor = 1050;
+    Rng& rng = UIViews::rng();
+    Game* g = has_game() ? &game() : nullptr;
+
+    for (size_t i = 0; i < Roster::ORDER.size() && i < 6; ++i) {
+        const std::string& s = Roster::ORDER[i];
+        const bool back = i < 3;
+        const float k = back ? BACK_SCALE : 1.0f;
+        const Vec2 box{FIGURE_BOX.x * k, FIGURE_BOX.y * k};
+        const float cx = back ? back_cx[i] : front_cx[i - 3];
+        const float floor_y = back ? back_floor : front_floor;
+
+        const std::string key = g ? g->equipped_id(s) : Roster::base_id(s);
+        static const Json none = Json::object();
+        const Json& d = g ? g->id_data(key) : (Roster::ids().contains(key) ? Roster::ids().at(key) : none);
+
+        auto* fig = lineup->make<Node>("Figure_" + s);
+        fig->set_mouse_filter(MouseFilter::IGNORE);
+        fig->set_rect(Rect(cx - box.x * 0.5f, floor_y - box.y, box.x, box.y));
+        if (back) fig->set_modulate(BACK_TINT);
+
+        std::unique_ptr<Node> view = UIViews::id_view(key, d, box);
+        Node* raw_view = view.get();
+        auto* puppet = dynamic_cast<PuppetRect*>(raw_view);
+        auto holder = std::make_unique<StageHolder>(box);
+        holder->view = holder->add(std::move(view));
+        holder->view->set_mouse_filter(MouseFilter::IGNORE);
+        holder->queue_layout();
+        fig->add(std::move(holder));
+
+        // Breathing: one random pause, then a stretch and a settle of random lengths, forever.
+        const double pause = rng.randf() * 0.8;
+        const double up = 1.4 + rng.randf() * 0.4, down = 1.4 + rng.randf() * 0.4;
+        Weak<Node> wv = raw_view->weak();
+        raw_view->after(pause, [wv, up, down] {
+            Node* v = wv.get();
+            if (!v) return;
+            Tween& t = v->create_tween();
+            t.set_loops(0);
+            tw::scale(t, v, Vec2(1.0f, 1.018f), up).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
+            tw::scale(t, v, Vec2(1.0f, 1.0f), down).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
+        });
+
+        auto* hit = fig->make<Button>();
+        hit->set_name("FigureButton_" + s);
+        hit->set_flat(true);
+        hit->set_rect(Rect(Vec2(), box));
+        hit->set_cursor(Cursor::HAND);
+        hit->set_tooltip(Roster::sinner_name(s) + " \u2014 " + rec_str(d, "name", key));
+        Weak<PuppetRect> wp = puppet ? puppet->weak_as<PuppetRect>() : Weak<PuppetRect>();
+        hit->mouse_entered.connect([wp] {
+            // Only a puppet can strike a pose; a still portrait stays quiet.
+            PuppetRect* p = wp.get();
+            if (!p) return;
+            UI::play_sound("whoosh", -20.0, 0.1);
+            p->pose_beat("attack", 0.35);
+        });
+        if (team_open) hit->pressed.connect([this] { UI::go(this, "team"); });
+    }
+}
+
+void MainMenu::_build_logo() {
+    logo = make<Node>("Logo");
+    logo->set_mouse_filter(MouseFilter::IGNORE);
+    logo->set_position(Vec2(84, 56));
+
+    const std::string logo_file = "art/ui/logo.png";
+    if (Files::data_exists(logo_file)) {
+        if (TextureRef tex = ImageLoader::texture(logo_file, Filter::LINEAR)) {
+            const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+            const float k = w > 900 ? 900 / w : 1.0f;
+            auto* img = logo->make<ImageRect>(tex, Stretch::KEEP_CENTERED);
+            img->set_name("LogoImage");
+            img->set_mouse_filter(MouseFilter::IGNORE);
+            img->set_min_size(Vec2(w * k, h * k));
+            img->set_size(Vec2(w * k, h * k));
+            return;
+        }
+    }
+
+    auto* col = logo->make<Column>(0.0f);
+    col->set_name("DrawnLogo");
+    col->set_mouse_filter(MouseFilter::IGNORE);
+    auto* small = col->add(UI::heading("RUDAZ OF THE", 40, UI::INK));
+    small->set_name("LogoSmall");
+
+    // The big word over its own dark red copy, set a little down and right: the drop shadow.
+    auto* big_holder = col->make<Node>("LogoBig");
+    big_holder->set_mouse_filter(MouseFilter::IGNORE);
+    const Vec2 shadow_off{7, 9};
+    auto shadow = UI::heading("GLOAMWRIGHT", 132, Rgba::hex("5c0a18"));
+    shadow->set_outline(16, Rgba::hex("3a0610"));
+    shadow->set_name("LogoShadow");
+    auto big = UI::heading("GLOAMWRIGHT", 132, UI::ACCENT);
+    big->set_outline(16, Rgba::hex("14040a"));
+    big->set_name("LogoTitle");
+    const Vec2 bs = big->minimum_size();
+    shadow->set_position(shadow_off);
+    big_holder->set_min_size(Vec2(bs.x + shadow_off.x, bs.y + shadow_off.y));
+    big_holder->add(std::move(shadow));
+    big_holder->add(std::move(big));
+
+    col->make<Node>("LogoGap")->set_min_size(Vec2(0, 14));
+    auto* tag_row = col->make<Row>(16.0f);
+    tag_row->set_mouse_filter(MouseFilter::IGNORE);
+    tag_row->make<Node>("LogoIndent")->set_min_size(Vec2(6, 0));
+    tag_row->add(UI::rule(UI::ACCENT, 84, 4));
+    auto* tag = tag_row->add(UI::label("FLIP COINS \u00b7 WIN CLASHES \u00b7 CLIMB THE TOWER", 21, UI::DIM));
+    tag->set_font(UI::title_font());
+    tag->set_name("LogoTag");
+    tag->set_size_flags_v(SIZE_SHRINK_CENTER);
+}
+
+Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
+    const Rgba acc = UI::col(e.accent, UI::ACCENT);
+    const bool open = has_screen(e.screen);
+    const float h = primary ? PRIMARY_H : ITEM_H;
+
+    auto* holder = column->add(std::make_unique<FillHolder>(e.name));
+    holder->set_min_size(Vec2(MENU_W, h));
+    auto* intro = holder->add(std::make_unique<FillHolder>("Intro"));
+
+    // The face slides on hover; the invisible button above it stays put, so the pointer never
+    // slips off an item because the item moved away from it.
+    auto* face = intro->make<Panel>();
+    face->set_name("Face");
+    face->set_mouse_filter(MouseFilter::IGNORE);
+    face->set_box(open ? item_box(acc, primary, false) : disabled_box());
+    auto* row = face->make<Row>(18.0f);
+    row->set_mouse_filter(MouseFilter::IGNORE);
+
+    const Rgba num_col = open ? acc : Rgba::hex("5d5266");
+    auto* num = row->add(UI::label(e.num, primary ? 34 : 28, num_col));
+    num->set_font(UI::title_font());
+    num->set_name("Number");
+    num->set_size_flags_v(SIZE_SHRINK_CENTER);
+    if (UI::icon(e.icon)) {
+        auto* ic = row->add(UI::icon_rect(e.icon, primary ? 52 : 42, open ? UI::WHITE : Rgba(0.5f, 0.47f, 0.55f, 1)));
+        ic->set_name("Icon");
+        ic->set_size_flags_v(SIZE_SHRINK_CENTER);
+    }
+    auto* texts = row->make<Column>(-2.0f);
+    texts->set_mouse_filter(MouseFilter::IGNORE);
+    texts->set_size_flags_v(SIZE_SHRINK_CENTER);
+    texts->set_size_flags_h(SIZE_EXPAND_FILL);
+    auto* title = texts->add(UI::heading(e.title, primary ? 42 : 31, open ? (primary ? UI::WHITE : UI::INK) : UI::DIM));
+    title->set_name("Title");
+    std::string sub_text = e.sub;
+    const std::string screen = e.screen;
+    int claimable = 0;
+    if (screen == "missions") {
+        claimable = has_game() ? game().claimable_count() : 0;
+        sub_text = missions_line(claimable);
+    } else if (screen == "draw") {
+        sub_text = draw_line(has_game() ? game().tokens : 0);
+    }
+    auto* sub = texts->add(UI::label(sub_text, primary ? 17 : 15,
+                                     open ? (primary ? UI::lightened(UI::DIM, 0.35f) : UI::DIM) : Rgba::hex("5d5266")));
+    sub->set_name("Sub");
+    if (claimable > 0) row->add(std::make_unique<Badge>(claimable));
+    auto* arrow = row->add(UI::label("\u203a", primary ? 54 : 46, acc));
+    arrow->set_name("Arrow");
+    arrow->set_size_flags_v(SIZE_SHRINK_CENTER);
+    arrow->set_alpha(0.0f);
+
+    auto* hit = intro->make<Button>();
+    hit->set_name("Button");
+    hit->set_flat(true);
+    if (!open) {
+        hit->set_disabled(true);
+        hit->set_tooltip(NOT_OPEN);
+        return holder;
+    }
+    hit->set_cursor(Cursor::HAND);
+    Weak<Panel> wf = face->weak_as<Panel>();
+    Weak<Node> wa = arrow->weak();
+    auto slide = [wf, wa, acc, primary](bool in) {
+        Panel* f = wf.get();
+        Node* a = wa.get();
+        if (!f || !a) return;
+        f->kill_tweens();
+        a->kill_tweens();
+        f->set_box(item_box(acc, primary, in));
+        Tween& t = f->create_tween();
+        tw::position(t, f, Vec2(in ? -HOVER_SLIDE : 0.0f, 0), HOVER_TIME).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+        Tween& ta = a->create_tween();
+        tw::alpha(ta, a, in ? 1.0f : 0.0f, HOVER_TIME).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+    };
+    hit->mouse_entered.connect([slide] {
+        UI::play_sound("click", -22.0, 0.2);
+        slide(true);
+    });
+    hit->mouse_exited.connect([slide] { slide(false); });
+    hit->pressed.connect([this, screen] {
+        UI::play_sound("click", -4.0, 0.08);
+        UI::go(this, screen);
+    });
+    return holder;
+}
+
+void MainMenu::_build_menu() {
+    auto* column = make<Column>(12.0f);
+    column->set_name("Menu");
+    column->set_mouse_filter(MouseFilter::IGNORE);
+    column->set_rect(Rect(MENU_X, MENU_Y, MENU_W, 0));
+
+    bool first = true;
+    for (const Entry& e : ENTRIES()) {
+        rows.push_back(_build_item(column, e, first));
+        first = false;
+    }
+
+    auto* holder = column->add(std::make_unique<FillHolder>("SmallButtons"));
+    holder->set_min_size(Vec2(MENU_W, 52));
+    auto* intro = holder->add(std::make_unique<FillHolder>("Intro"));
+    auto* small = intro->make<Row>(12.0f);
+    small->set_mouse_filter(MouseFilter::IGNORE);
+    small->make<Node>("Indent")->set_min_size(Vec2(14, 0));
+    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 18));
+    how->set_name("HelpButton");
+    how->set_min_size(Vec2(210, 48));
+    how->pressed.connect([this] { show_help(); });
+    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 18));
+    quit->set_name("QuitButton");
+    quit->set_min_size(Vec2(140, 48));
+    quit->pressed.connect([] {
+        if (Stage* s = Stage::current()) s->request_quit();
+    });
+    rows.push_back(holder);
+}
+
+void MainMenu::_build_corners() {
+    auto* top = make<Row>(10.0f);
+    top->set_name("TopRight");
+    top->set_mouse_filter(MouseFilter::IGNORE);
+    top->set_alignment(Align::END);
+    top->set_rect(Rect(SCREEN_SIZE.x - 640, 30, 600, 48));
+    const int64_t tokens = has_game() ? game().tokens : 0;
+    auto* chip = top->add(UI::chip("coin_heads", std::to_string(tokens) + " TOKENS", UI::GOLD, "\u25c6"));
+    chip->set_name("TokensChip");
+    chip->set_size_flags_v(SIZE_SHRINK_CENTER);
+    chip->set_tooltip("Tokens buy Coin Draws. Floors and missions pay them.");
+
+    auto* bottom = make<Row>(16.0f);
+    bottom->set_name("BottomRight");
+    bottom->set_mouse_filter(MouseFilter::IGNORE);
+    bottom->set_alignment(Align::END);
+    bottom->set_rect(Rect(SCREEN_SIZE.x - 940, SCREEN_SIZE.y - 78, 900, 50));
+    update_button = bottom->add(UI::button("", UI::GOLD, 16));
+    update_button->set_name("UpdateButton");
+    update_button->set_size_flags_v(SIZE_SHRINK_CENTER);
+    update_button->hide();
+    update_button->pressed.connect([] {
+        if (Updater* u = Updater::current()) u->open_download();
+    });
+    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 16, UI::DIM));
+    version->set_name("Version");
+    version->set_size_flags_v(SIZE_SHRINK_CENTER);
+
+    updater_ = Updater::current();
+    if (!updater_) return;
+    if (updater_->has_update()) {
+        _show_update(updater_->latest());
+    } else {
+        Weak<MainMenu> self = weak_as<MainMenu>();
+        update_handle_ = updater_->subscribe([self](const Json& feed) {
+            if (MainMenu* m = self.get()) m->_show_update(feed);
+        });
+    }
+}
+
+void MainMenu::_show_update(const Json& feed) {
+    if (!update_button) return;
+    update_button->set_text(update_text(feed));
+    const Json* notes = feed.is_object() && feed.contains("notes") ? &feed["notes"] : nullptr;
+    std::string tip;
+    if (notes && notes->is_string())
+        tip = notes->get<std::string>();
+    else if (notes && !notes->is_null())
+        tip = notes->dump();
+    update_button->set_tooltip(tip);
+    update_button->show();
+}
+
+Task MainMenu::_intro() {
+    // The logo drops in and the line-up rises at once; the rows follow when they have their places.
+    if (logo) {
+        const Vec2 home = logo->position();
+        logo->set_alpha(0.0f);
+        logo->set_position(home - Vec2(0, 30));
+        Tween& t = logo->create_tween();
+        t.set_parallel();
+        tw::alpha(t, logo, 1.0f, 0.6).set_delay(0.15).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+        tw::position(t, logo, home, 0.7).set_delay(0.15).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+    }
+    if (lineup) {
+        const Vec2 home = lineup->position();
+        lineup->set_alpha(0.0f);
+        lineup->set_position(home + Vec2(0, 40));
+        Tween& t = lineup->create_tween();
+        t.set_parallel();
+        tw::alpha(t, lineup, 1.0f, 0.7).set_delay(0.3).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+        tw::position(t, lineup, home, 0.8).set_delay(0.3).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+    }
+    std::vector<Node*> slides;
+    for (Node* r : rows) {
+        Node* s = r->child(0);
+        slides.push_back(s);
+        if (s) s->set_alpha(0.0f);
+    }
+    co_await next_frame();
+    for (size_t i = 0; i < slides.size(); ++i) {
+        Node* s = slides[i];
+        if (!s) continue;
+        const double delay = 0.25 + 0.07 * static_cast<double>(i);
+        s->set_position(Vec2(220, 0));
+        Tween& t = s->create_tween();
+        t.set_parallel();
+        tw::alpha(t, s, 1.0f, 0.3).set_delay(delay).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+        tw::position(t, s, Vec2(0, 0), 0.45).set_delay(delay).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+    }
+}
+
+bool MainMenu::_unhandled_key(const InputEvent& ev) {
+    if (ev.type != InputType::KEY_DOWN) return false;
+    if (ev.key == SDLK_ESCAPE && help && help->visible()) {
+        hide_help();
+        return true;
+    }
+    return false;
+}

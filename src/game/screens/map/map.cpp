@@ -1,0 +1,252 @@
+#include "screens/map/map.hpp"
+
+#include "art/puppet_rect.hpp"
+#include "combat/db.hpp"
+#include "content/floor_map.hpp"
+#include "content/roster.hpp"
+#include "platform/files.hpp"
+#include "tree/rich_text.hpp"
+#include "tree/screen_registry.hpp"
+#include "ui/app.hpp"
+#include "ui/format.hpp"
+#include "ui/ui.hpp"
+#include "ui/ui_views.hpp"
+#include "run/game.hpp"
+
+#include <cstdio>
+
+namespace {
+
+const Rgba GREY = Rgba::hex("6e6378");
+
+}  // namespace
+
+void MapScreen::install() {
+    register_screen(SCREEN, [] { return std::make_unique<MapScreen>(); });
+}
+
+MapScreen::MapScreen() : Node("MapScreen") {
+    set_size(Vec2(1920, 1080));
+    set_mouse_filter(MouseFilter::IGNORE);
+    Game& g = game();
+    if (g.party.empty()) g.new_tower_run();
+    if (g.map.empty()) g.new_map();
+
+    if (Files::data_exists(std::string(UI::BG_DIR) + "map.png"))
+        UI::backdrop(this, "map", 0.75f);
+    else
+        UI::backdrop(this, "battle", 0.35f);
+
+    _build_top_bar();
+    party_col_ = add(UI::panel());
+    party_col_->set_name("PartyPanel");
+    party_col_->set_rect(Rect(24, BOARD_TOP, 250, 0));
+    _refresh_party();
+    _build_board();
+    _build_legend();
+    set_process(true);
+    // The board has its size only after the first layout.
+    after(0.0, [this] { _after_first_frame(); });
+}
+
+MapScreen::~MapScreen() = default;
+
+void MapScreen::_after_first_frame() {
+    _make_rooms();
+    _make_marker();
+    _place_rooms();
+    placed_ = true;
+    UI::fade_in(this, 0.35);
+    const Json& visited = rec_arr(game().map, "visited");
+    if (visited.is_array() && visited.size() == 1) _show_banner();
+}
+
+void MapScreen::_process(double dt) {
+    t_ += dt;
+    // Wrapped text settles its height a frame late; the party panel keeps to its content.
+    if (party_col_->size().y > party_col_->minimum_size().y + 1) party_col_->set_size(Vec2(250, 0));
+}
+
+// ---- top bar ----------------------------------------------------------------------------------
+
+void MapScreen::_build_top_bar() {
+    Game& g = game();
+    std::string mode_text = g.mode == "builder"
+                                ? "Build-an-ID \u00b7 " + Roster::sinner_name(rec_str(g.build, "sinner"))
+                                : std::string("Tower climb");
+    std::string title = fmt("Floor %d \u00b7 %s", g.floor_num, g.floor_name().c_str());
+    std::string sub = fmt("%s  \u00b7  floor %d of %d  \u00b7  choose your path", mode_text.c_str(), g.floor_num,
+                          g.floor_total());
+    Row* right = UI::top_bar(this, title, sub, "");
+    top_right_ = right;
+
+    auto* cinders = right->add(UI::chip("coin_heads", std::to_string(g.cinders), UI::GOLD, "\u25c6"));
+    cinders->set_name("CindersChip");
+    cinders->set_tooltip("Cinders: spend them at merchants and in events. They last for this run.");
+    cinders->set_size_flags_v(SIZE_SHRINK_CENTER);
+    cinders_value_ = cinders->find_as<Label>("Value");
+
+    std::string gifts_value = g.mode == "builder" ? fmt("%d\u2605", Roster::rarity(g.build))
+                                                  : std::to_string(g.gifts.size());
+    auto* gifts = right->add(UI::chip("map_treasure", gifts_value, UI::INK, "\u2726"));
+    gifts->set_name("GiftsChip");
+    gifts->set_tooltip(_gift_text());
+    gifts->set_size_flags_v(SIZE_SHRINK_CENTER);
+
+    auto* abandon = right->add(UI::button("ABANDON", GREY, 15));
+    abandon->set_name("Abandon");
+    abandon->set_size_flags_v(SIZE_SHRINK_CENTER);
+    abandon->pressed.connect([this] { open_abandon(); });
+}
+
+std::string MapScreen::_gift_text() const {
+    const Game& g = game();
+    if (g.mode == "builder") {
+        int score = Roster::score(g.build);
+        return fmt("Build score %d (%s). Higher scores forge rarer IDs.", score,
+                   Roster::stars(Roster::rarity_of_score(score)).c_str());
+    }
+    if (g.gifts.empty()) return "No gifts yet. Win elites, open chests and visit merchants.";
+    std::string out;
+    for (const std::string& k : g.gifts) {
+        const Json& gift = rec_obj(Db::GIFTS, k);
+        if (!out.empty()) out += "\n";
+        out += rec_str(gift, "name") + " \u2014 " + rec_str(gift, "desc");
+    }
+    return out;
+}
+
+void MapScreen::_refresh_chips() {
+    if (cinders_value_) cinders_value_->set_text(std::to_string(game().cinders));
+}
+
+// ---- party panel ------------------------------------------------------------------------------
+
+void MapScreen::_refresh_party() {
+    Game& g = game();
+    for (const auto& c : party_col_->children()) {
+        c->hide();
+        c->set_name("");
+        c->queue_free();
+    }
+    auto* col = party_col_->make<Column>(6.0f);
+    col->set_mouse_filter(MouseFilter::IGNORE);
+    col->add(UI::heading("PARTY", 22, UI::DIM));
+    if (g.level_bonus > 0) col->add(UI::label(fmt("Level +%d this climb", g.level_bonus), 15, UI::GOLD));
+    for (size_t i = 0; i < g.party.size(); ++i) {
+        const Unit& u = *g.party[i];
+        auto* line = col->make<Row>(8.0f);
+        line->set_mouse_filter(MouseFilter::IGNORE);
+        auto* name = line->add(UI::label(u.name, 15, u.alive() ? UI::INK : UI::DIM));
+        name->set_size_flags_h(SIZE_EXPAND_FILL);
+        auto* hp = line->add(UI::label(fmt("%d/%d", u.hp, u.max_hp), 15, u.alive() ? UI::INK : UI::DIM));
+        hp->set_name("PartyHp" + std::to_string(i));
+        auto bar = UI::bar(u.hp_ratio() > 0.35 ? Rgba::hex("4fd17a") : Rgba::hex("e5383b"), 8);
+        bar->set_max(u.max_hp);
+        bar->set_value(u.hp);
+        col->add(std::move(bar));
+        if (!u.id_name.empty()) col->add(UI::label(u.id_name, 12, UI::DIM));
+    }
+    if (g.mode == "builder") {
+        col->add(UI::rule(UI::LINE, 226, 2));
+        auto* sum = col->make<RichText>(UIViews::id_summary(g.build));
+        sum->set_name("BuildSummary");
+        sum->set_font_size(13);
+        sum->set_fit_content(true);
+        sum->set_min_size(Vec2(226, 0));
+    }
+    party_col_->set_size(Vec2(250, 0));
+}
+
+// ---- legend and banner ------------------------------------------------------------------------
+
+void MapScreen::_build_legend() {
+    auto* row = add(std::make_unique<Row>(22.0f));
+    row->set_name("Legend");
+    row->set_mouse_filter(MouseFilter::IGNORE);
+    for (const char* type : {"fight", "elite", "event", "rest", "shop", "treasure", "guardian"}) {
+        const Json& info = rec_obj(FloorMap::ROOMS, type);
+        auto* item = row->make<Row>(6.0f);
+        item->set_mouse_filter(MouseFilter::IGNORE);
+        item->add(UI::icon_rect(rec_str(info, "icon"), 34));
+        auto* l = item->add(UI::label(rec_str(info, "name"), 14, UI::DIM));
+        l->set_size_flags_v(SIZE_SHRINK_CENTER);
+        l->set_mouse_filter(MouseFilter::IGNORE);
+    }
+    // Centred along the bottom of the board once its width is known.
+    NodeRef w = row->weak();
+    after(0.0, [this, w] {
+        Node* r = w.get();
+        if (!r) return;
+        Vec2 m = r->minimum_size();
+        float bw = size().x - BOARD_LEFT - BOARD_RIGHT;
+        r->set_rect(Rect(BOARD_LEFT + (bw - m.x) / 2, size().y - BOARD_BOTTOM + 28, m.x, m.y));
+    });
+}
+
+void MapScreen::_show_banner() {
+    Game& g = game();
+    auto* band = add(std::make_unique<ColorRect>(Rgba(0, 0, 0, 0.75f)));
+    band->set_name("FloorBanner");
+    band->set_mouse_filter(MouseFilter::IGNORE);
+    band->set_rect(Rect(0, size().y / 2 - 80, size().x, 160));
+    band->set_z(30);  // above the board, under any panel
+    band->set_alpha(0);
+    auto* text = band->make<Column>(-2.0f);
+    text->set_mouse_filter(MouseFilter::IGNORE);
+    auto* top = text->add(UI::heading(fmt("FLOOR %d", g.floor_num), 30, UI::ACCENT));
+    top->set_align(HAlign::CENTER);
+    auto* name = text->add(UI::heading(UI::upper(g.floor_name()), 64));
+    name->set_align(HAlign::CENTER);
+    Vec2 m = text->minimum_size();
+    const float x = (size().x - m.x) / 2;
+    text->set_rect(Rect(x - 120, (160 - m.y) / 2, m.x, m.y));
+
+    Tween& fade = band->create_tween();
+    tw::alpha(fade, band, 1.0f, 0.25);
+    fade.interval(1.3);
+    tw::alpha(fade, band, 0.0f, 0.4);
+    NodeRef bw = band->weak();
+    fade.call([bw] {
+        if (Node* b = bw.get()) b->queue_free();
+    });
+    Tween& slide = text->create_tween();
+    tw::position(slide, text, Vec2(x, text->position().y), 0.35).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+}
+
+// ---- walking ----------------------------------------------------------------------------------
+
+bool MapScreen::can_enter(int id) const {
+    if (walking_ || panel_ || !placed_) return false;
+    for (int c : FloorMap::choices(game().map))
+        if (c == id) return true;
+    return false;
+}
+
+void MapScreen::walk_to(int id) {
+    if (!can_enter(id)) return;
+    walking_ = true;
+    UI::play_sound("whoosh", -6, 0.08);
+    if (puppet_) puppet_->pose("dash", 0.1);
+    Tween& t = marker_->create_tween();
+    tw::position(t, marker_, _marker_spot(id), WALK_TIME).set_trans(Trans::QUAD).set_ease(Ease::IN_OUT);
+    t.call([this, id] {
+        if (puppet_) puppet_->pose("idle", 0.15);
+        std::string type = game().enter_room(id);
+        _restyle_rooms();
+        walking_ = false;
+        if (FloorMap::is_battle(type)) {
+            UI::play_sound("clash", -6, 0.08);
+            UI::go(this, has_screen(BATTLE_SCREEN) ? BATTLE_SCREEN : std::string(UI::MAIN_MENU), BATTLE_FADE);
+        } else {
+            open_room(type);
+        }
+    });
+}
+
+void MapScreen::open_room(const std::string& type) {
+    if (type == "rest") open_rest();
+    else if (type == "event") open_event();
+    else if (type == "shop") open_shop();
+    else if (type == "treasure") open_treasure();
+}

@@ -1,0 +1,411 @@
+// The rooms of the map screen that are not fights, each played in a modal panel over the board:
+// the candle rest, events, the merchant, treasure, the builder's upgrade pick and abandoning.
+
+#include "combat/db.hpp"
+#include "combat/sin.hpp"
+#include "content/events.hpp"
+#include "content/floor_map.hpp"
+#include "content/forge.hpp"
+#include "content/roster.hpp"
+#include "tree/rich_text.hpp"
+#include "tree/screen_registry.hpp"
+#include "fx/fx.hpp"
+#include "ui/app.hpp"
+#include "ui/format.hpp"
+#include "screens/map/map.hpp"
+#include "ui/ui.hpp"
+#include "ui/ui_views.hpp"
+#include "run/game.hpp"
+
+#include <cstdio>
+
+namespace {
+
+const Rgba GREY = Rgba::hex("6e6378");
+const Rgba GREEN = Rgba::hex("4fd17a");
+
+std::unique_ptr<Label> wrapped(const std::string& text, int size, Rgba color, float width) {
+    auto l = UI::label(text, size, color);
+    l->set_wrap(true);
+    l->set_min_size(Vec2(width, 0));
+    return l;
+}
+
+std::unique_ptr<RichText> rich(const std::string& markup, int size, float width) {
+    auto r = std::make_unique<RichText>(markup);
+    r->set_font_size(size);
+    r->set_fit_content(true);
+    r->set_min_size(Vec2(width, 0));
+    return r;
+}
+
+}  // namespace
+
+// ---- panel furniture --------------------------------------------------------------------------
+
+Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgba color, float width) {
+    _close_panel();
+    auto* holder = make<Node>("PanelLayer");
+    holder->set_rect(Rect(Vec2(), size()));
+    holder->set_mouse_filter(MouseFilter::STOP);
+    holder->set_z(40);
+    auto* dim = holder->add(std::make_unique<ColorRect>(Rgba(0, 0, 0, 0)));
+    dim->set_anchor(Anchor::FULL_RECT);
+    dim->set_mouse_filter(MouseFilter::IGNORE);
+    Tween& dt = dim->create_tween();
+    tw::prop(dt, dim, &ColorRect::color, &ColorRect::set_color, Rgba(0, 0, 0, 0.7f), 0.2);
+
+    auto* center = holder->make<Center>();
+    center->set_anchor(Anchor::FULL_RECT);
+    center->set_mouse_filter(MouseFilter::IGNORE);
+    center->set_pivot(size() * 0.5f);
+    center->set_scale(Vec2(0.92f, 0.92f));
+    center->set_alpha(0);
+    Tween& pop = center->create_tween().set_parallel(true);
+    tw::scale(pop, center, Vec2(1, 1), 0.2).set_trans(Trans::BACK).set_ease(Ease::OUT);
+    tw::alpha(pop, center, 1.0f, 0.15);
+
+    auto* panel = center->add(UI::panel());
+    panel->set_name("Panel");
+    panel->set_min_size(Vec2(width, 0));
+    auto* col = panel->make<Column>(12.0f);
+    col->set_mouse_filter(MouseFilter::IGNORE);
+    auto* head = col->make<Row>(16.0f);
+    head->set_mouse_filter(MouseFilter::IGNORE);
+    if (!icon.empty()) head->add(UI::icon_rect(icon, 72));
+    auto* h = head->add(UI::heading(UI::upper(title), 36, color));
+    h->set_name("PanelTitle");
+    h->set_size_flags_v(SIZE_SHRINK_CENTER);
+    col->add(UI::rule(color, width - 24, 2));
+    panel_ = holder->weak();
+    panel_col_ = col;
+    return col;
+}
+
+void MapScreen::_close_panel() {
+    if (Node* p = panel_.get()) {
+        p->hide();
+        p->set_name("");
+        p->queue_free();
+    }
+    panel_.reset();
+    panel_col_ = nullptr;
+}
+
+Button* MapScreen::_choice(Column* col, const std::string& title, const std::string& desc, Rgba color) {
+    auto* b = col->add(UI::button("", color, 19));
+    b->set_name("Choice:" + title);
+    b->set_min_size(Vec2(0, 66));
+    auto* text = b->make<Column>(0.0f);
+    text->set_mouse_filter(MouseFilter::IGNORE);
+    text->set_alignment(Align::CENTER);
+    auto* t = text->add(UI::label(UI::upper(title), 19));
+    t->set_font(UI::title_font());
+    t->set_align(HAlign::CENTER);
+    auto* d = text->add(UI::label(desc, 14, UI::DIM));
+    d->set_align(HAlign::CENTER);
+    return b;
+}
+
+Button* MapScreen::_continue(Column* col) {
+    auto* b = col->add(UI::button("CONTINUE", UI::ACCENT, 20));
+    b->set_name("Continue");
+    b->set_size_flags_h(SIZE_SHRINK_CENTER);
+    b->set_min_size(Vec2(260, 52));
+    b->pressed.connect([this] { finish_room(); });
+    return b;
+}
+
+void MapScreen::_result(const std::string& markup) {
+    if (!panel_col_) return;
+    // Buttons may sit inside rows of cards; every one of them goes, whatever holds it.
+    std::vector<Node*> gone;
+    panel_col_->walk([&gone](Node& n) {
+        if (dynamic_cast<Button*>(&n)) gone.push_back(&n);
+    });
+    for (Node* n : gone) {
+        n->hide();
+        n->set_name("");
+        n->queue_free();
+    }
+    auto* r = panel_col_->add(rich("[color=" + UI::hex(UI::GOLD) + "]" + markup + "[/color]", 18, 760));
+    r->set_name("Result");
+    _continue(panel_col_);
+    _refresh_party();
+    _refresh_chips();
+}
+
+Button* MapScreen::_card(Node* row, const std::string& title, const std::string& text, Rgba color,
+                         const std::string& footer, Vec2 min_size) {
+    auto* b = row->add(std::make_unique<Button>());
+    b->set_all_boxes(UI::card_style(color));
+    b->set_box(Button::HOVER, UI::card_style(color, true));
+    b->set_min_size(min_size);
+    b->set_name("Card:" + title);
+    auto* col = b->make<Column>(8.0f);
+    col->set_mouse_filter(MouseFilter::IGNORE);
+    auto* t = col->add(UI::label(UI::upper(title), 18, UI::lightened(color, 0.25f)));
+    t->set_font(UI::title_font());
+    t->set_wrap(true);
+    t->set_min_size(Vec2(min_size.x - 30, 0));
+    auto* d = col->add(UI::label(text, 14, color));
+    d->set_wrap(true);
+    d->set_min_size(Vec2(min_size.x - 30, 0));
+    auto* gap = col->make<Node>();
+    gap->set_size_flags_v(SIZE_EXPAND_FILL);
+    gap->set_mouse_filter(MouseFilter::IGNORE);
+    auto* f = col->add(UI::label(footer, 16, UI::GOLD));
+    f->set_name("Footer");
+    f->set_font(UI::title_font());
+    return b;
+}
+
+void MapScreen::finish_room() {
+    _close_panel();
+    _refresh_chips();
+    _refresh_party();
+    _restyle_rooms();
+}
+
+// ---- candle rest ------------------------------------------------------------------------------
+
+void MapScreen::open_rest() {
+    Game& g = game();
+    const int p = Roster::percent(g.rest_heal());
+    Column* col = _panel("Candle Rest", "map_rest", Rgba::hex("ffb648"));
+    col->add(wrapped("The candles here burn low and steady. For a moment nothing in the tower is watching you.", 17,
+                     UI::DIM, 780));
+    auto* rest = _choice(col, "Rest", fmt("Everyone heals %d%% HP. The fallen get back up.", p), Rgba::hex("ffb648"));
+    rest->pressed.connect([this, p] {
+        Game& gm = game();
+        Db::heal_party(gm.party, gm.rest_heal(), 0.35);
+        if (Fx* fx = Fx::current()) fx->play("heal", size() * 0.5f);
+        _result(fmt("You rest by the candles. Everyone heals %d%% HP.", p));
+    });
+    if (g.mode == "builder") {
+        auto* train = _choice(col, "Train", "Skip the rest. Pick an upgrade for the build.", UI::ACCENT);
+        train->pressed.connect([this] { open_upgrade("Train", 0); });
+    } else {
+        auto* steel = _choice(col, "Steel yourselves", "Skip the rest. Party level +1 for the rest of the climb.",
+                              UI::ACCENT);
+        steel->pressed.connect([this] {
+            game().add_levels(1);
+            UI::play_sound("ego", -6, 0.08);
+            _result("You sharpen blades and nerves alike. Party level +1.");
+        });
+    }
+}
+
+// ---- events -----------------------------------------------------------------------------------
+
+void MapScreen::open_event() {
+    Game& g = game();
+    const Json& ev = Events::pick(g.rng, g.events_seen);
+    g.events_seen.push_back(rec_str(ev, "id"));
+    Column* col = _panel(rec_str(ev, "title"), "map_event", Rgba::hex("b48cff"));
+    col->add(wrapped(rec_str(ev, "text"), 18, UI::INK, 780))->set_name("Narration");
+    for (const Json& choice : rec_arr(ev, "choices")) {
+        const Json fx = rec_obj(choice, "fx");
+        const int64_t cost = rec_int(fx, "cost");
+        const std::string label = rec_str(choice, "label");
+        auto* b = _choice(col, label, rec_str(choice, "desc"), Rgba::hex("b48cff"));
+        if (g.cinders < cost) b->set_disabled(true);
+        if (b->disabled()) b->set_modulate(Rgba(1, 1, 1, 0.45f));
+        b->pressed.connect([this, fx, cost, label] {
+            Game& gm = game();
+            if (gm.cinders < cost) return;
+            Json report = gm.apply_fx(fx);
+            const std::string fight = rec_str(report, "fight");
+            if (!fight.empty()) {
+                gm.room = fight;
+                _close_panel();
+                UI::go(this, has_screen(BATTLE_SCREEN) ? BATTLE_SCREEN : std::string(UI::MAIN_MENU), BATTLE_FADE);
+                return;
+            }
+            if (rec_bool(report, "upgrade")) {
+                open_upgrade(label, 1);
+                return;
+            }
+            std::string text = UIViews::escape(rec_str(report, "text"));
+            const std::string gift = rec_str(report, "gift");
+            if (!gift.empty()) {
+                const Json& gr = rec_obj(Db::GIFTS, gift);
+                text += "\n[color=968aa0]" + UIViews::escape(rec_str(gr, "name")) + ": " +
+                        UIViews::escape(rec_str(gr, "desc")) + "[/color]";
+            }
+            _result(text);
+        });
+    }
+}
+
+// ---- merchant ---------------------------------------------------------------------------------
+
+void MapScreen::open_shop() {
+    Game& g = game();
+    if (g.shop.empty()) g.make_shop();
+    _build_shop();
+}
+
+void MapScreen::_build_shop() {
+    Game& g = game();
+    const bool again = static_cast<bool>(panel_);
+    Column* col = _panel("Merchant", "map_shop", UI::GOLD, 980);
+    // A rebuild must not pop in again: the player is still at the same counter.
+    if (Node* p = again ? panel_.get() : nullptr) {
+        p->walk([](Node& n) {
+            n.kill_tweens();
+            if (n.name() != "PanelLayer") {
+                n.set_scale(Vec2(1, 1));
+                n.set_alpha(1);
+            }
+            if (auto* c = dynamic_cast<ColorRect*>(&n)) c->set_color(Rgba(0, 0, 0, 0.7f));
+        });
+    }
+    auto* intro = col->add(rich("[color=" + UI::hex(UI::DIM) +
+                                    "]A hunched figure behind a lantern counts cinders with too many hands. You have "
+                                    "[/color][color=" +
+                                    UI::hex(UI::GOLD) + "]" + fmt("%d cinders", static_cast<int>(g.cinders)) +
+                                    "[/color][color=" + UI::hex(UI::DIM) + "].[/color]",
+                                17, 940));
+    intro->set_name("ShopText");
+    auto* row = col->make<Row>(14.0f);
+    row->set_mouse_filter(MouseFilter::IGNORE);
+    row->set_alignment(Align::CENTER);
+    Json& items = g.shop["items"];
+    if (items.is_array()) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Json& it = items[i];
+            const bool sold = rec_bool(it, "sold");
+            const int64_t price = rec_int(it, "price");
+            std::string title, text;
+            Rgba color = UI::ACCENT;
+            if (it.contains("gift")) {
+                const Json& gr = rec_obj(Db::GIFTS, rec_str(it, "gift"));
+                title = rec_str(gr, "name");
+                text = rec_str(gr, "desc");
+            } else {
+                const Json& offer = rec_obj(it, "offer");
+                title = rec_str(offer, "title");
+                text = rec_str(offer, "text");
+                color = UIViews::offer_color(offer);
+            }
+            auto* card = _card(row, title, text, color, sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price)),
+                               Vec2(290, 190));
+            card->set_name("ShopCard" + std::to_string(i));
+            card->set_disabled(sold || g.cinders < price);
+            if (card->disabled()) card->set_modulate(Rgba(1, 1, 1, 0.5f));
+            card->pressed.connect([this, i] {
+                Game& gm = game();
+                Json& item = gm.shop["items"][i];
+                const int64_t pr = rec_int(item, "price");
+                if (rec_bool(item, "sold") || gm.cinders < pr) return;
+                gm.cinders -= pr;
+                item["sold"] = true;
+                UI::play_sound("coin", 0, 0.08);
+                if (item.contains("gift")) gm.gifts.push_back(rec_str(item, "gift"));
+                else gm.apply_offer(rec_obj(item, "offer"));
+                _build_shop();
+            });
+        }
+    }
+    const bool mended = rec_bool(g.shop, "mended");
+    const int64_t mend = rec_int(g.shop, "mend");
+    auto* m = _choice(col, "Mending",
+                      fmt("Everyone heals 30%% HP and the fallen stand up. %s",
+                          mended ? "(used)" : fmt("%d cinders.", static_cast<int>(mend)).c_str()),
+                      GREEN);
+    m->set_name("Mending");
+    m->set_disabled(mended || g.cinders < mend);
+    if (m->disabled()) m->set_modulate(Rgba(1, 1, 1, 0.45f));
+    m->pressed.connect([this] {
+        Game& gm = game();
+        const int64_t pr = rec_int(gm.shop, "mend");
+        if (rec_bool(gm.shop, "mended") || gm.cinders < pr) return;
+        gm.cinders -= pr;
+        gm.shop["mended"] = true;
+        Db::heal_party(gm.party, 0.3, 0.3);
+        UI::play_sound("heal", 0, 0.08);
+        _build_shop();
+    });
+    auto* leave = col->add(UI::button("LEAVE", GREY, 18));
+    leave->set_name("Leave");
+    leave->set_size_flags_h(SIZE_SHRINK_CENTER);
+    leave->set_min_size(Vec2(220, 48));
+    leave->pressed.connect([this] {
+        game().shop = Json::object();
+        finish_room();
+    });
+    _refresh_chips();
+    _refresh_party();
+}
+
+// ---- treasure ---------------------------------------------------------------------------------
+
+void MapScreen::open_treasure() {
+    Game& g = game();
+    const int bonus = 20 + 2 * g.floor_num;
+    g.cinders += bonus;
+    UI::play_sound("coin", 0, 0.08);
+    Column* col = _panel("Treasure", "map_treasure", UI::GOLD);
+    if (g.mode == "builder") {
+        col->add(wrapped(fmt("The chest creaks open. Inside: %d cinders, and something you can use.", bonus), 18,
+                         UI::INK, 780));
+        auto* look = _choice(col, "Look inside", "Pick an upgrade for the build.", UI::GOLD);
+        look->pressed.connect([this] { open_upgrade("Treasure", 1); });
+    } else {
+        Json report = g.apply_fx(Json{{"gift", 1}});
+        std::string text = fmt("The chest creaks open. Inside: %d cinders", bonus);
+        const std::string gift = rec_str(report, "gift");
+        if (!gift.empty()) {
+            const Json& gr = rec_obj(Db::GIFTS, gift);
+            text += " and [color=" + UI::hex(UI::GOLD) + "]" + UIViews::escape(rec_str(gr, "name")) + "[/color] \u2014 " +
+                    UIViews::escape(rec_str(gr, "desc"));
+        }
+        col->add(rich(sentence(text), 18, 780))->set_name("TreasureText");
+        _continue(col);
+    }
+    _refresh_chips();
+}
+
+// ---- upgrade pick -----------------------------------------------------------------------------
+
+void MapScreen::open_upgrade(const std::string& title, int floor_bonus) {
+    Game& g = game();
+    Column* col = _panel(title, "", UI::ACCENT, 1040);
+    col->add(UI::label(fmt("Pick an upgrade for %s's build.", Roster::sinner_name(rec_str(g.build, "sinner")).c_str()),
+                       17, UI::DIM));
+    auto* row = col->make<Row>(14.0f);
+    row->set_mouse_filter(MouseFilter::IGNORE);
+    row->set_alignment(Align::CENTER);
+    int n = 0;
+    for (const Json& offer : Forge::offers(g.build, g.floor_num + floor_bonus, g.rng)) {
+        auto* card = _card(row, rec_str(offer, "title"), rec_str(offer, "text"), UIViews::offer_color(offer),
+                           UI::upper(rec_str(offer, "kind")), Vec2(320, 190));
+        card->set_name("Offer" + std::to_string(n++));
+        card->pressed.connect([this, offer] {
+            game().apply_offer(offer);
+            UI::play_sound("ego", -8, 0.08);
+            finish_room();
+        });
+    }
+    auto* skip = col->add(UI::button("SKIP", GREY, 16));
+    skip->set_name("Skip");
+    skip->set_size_flags_h(SIZE_SHRINK_CENTER);
+    skip->set_min_size(Vec2(200, 44));
+    skip->pressed.connect([this] { finish_room(); });
+}
+
+// ---- abandoning -------------------------------------------------------------------------------
+
+void MapScreen::open_abandon() {
+    if (walking_) return;
+    Column* col = _panel("Abandon the climb?", "", Rgba::hex("ff6b6b"), 620);
+    col->add(wrapped("The run ends here. Tokens you earned are kept.", 17, UI::DIM, 580));
+    auto* quit = _choice(col, "Abandon", "Back to the title screen.", Rgba::hex("ff6b6b"));
+    quit->pressed.connect([this] {
+        game().map = Json::object();
+        UI::go(this, std::string(UI::MAIN_MENU));
+    });
+    auto* stay = _choice(col, "Keep climbing", "Close this.", GREY);
+    stay->pressed.connect([this] { _close_panel(); });
+}

@@ -1,0 +1,237 @@
+#include "ui/ui_views.hpp"
+
+#include "art/doll_cache.hpp"
+#include "art/puppet.hpp"
+#include "art/puppet_rect.hpp"
+#include "art/sprite_cache.hpp"
+#include "combat/rng.hpp"
+#include "combat/sin.hpp"
+#include "combat/skill.hpp"
+#include "combat/unit.hpp"
+#include "content/roster.hpp"
+#include "draw/canvas.hpp"
+#include "platform/files.hpp"
+#include "platform/image_loader.hpp"
+#include "ui/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const Json& sub(const Json& rec, std::string_view key) {
+    static const Json none;
+    if (!rec.is_object()) return none;
+    auto it = rec.find(key);
+    return it == rec.end() ? none : *it;
+}
+
+std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
+
+std::string capitalised(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+TextureRef painted(std::string_view dir, const std::string& name) {
+    if (!Puppet::safe_component(name)) return nullptr;
+    std::string rel = std::string(dir) + name + ".png";
+    if (!Files::data_exists(rel)) return nullptr;
+    return ImageLoader::texture(rel, Filter::LINEAR);
+}
+
+int int_at(const Json& arr, size_t i, int def) {
+    if (!arr.is_array() || i >= arr.size() || !arr[i].is_number()) return def;
+    double d = arr[i].get<double>();
+    return std::isfinite(d) ? static_cast<int>(std::clamp(d, -1e9, 1e9)) : def;
+}
+
+double num_at(const Json& arr, size_t i, double def) {
+    if (!arr.is_array() || i >= arr.size() || !arr[i].is_number()) return def;
+    double d = arr[i].get<double>();
+    return std::isfinite(d) ? d : def;
+}
+
+}  // namespace
+
+// ---- images and views ----------------------------------------------------------------------------
+
+TextureRef UIViews::id_texture(const std::string& key, const Json& d) {
+    if (TextureRef t = painted(ID_ART_DIR, key)) return t;
+    std::string s = rec_str(d, "sinner");
+    if (key.size() >= 5 && key.compare(key.size() - 5, 5, "_base") == 0)
+        if (TextureRef t = painted(SINNER_ART_DIR, s)) return t;
+    const Json& look = sub(d, "look");
+    return DollCache::texture(s, look.is_object() ? look : Json::object());
+}
+
+std::unique_ptr<Node> UIViews::id_view(const std::string& key, const Json& d, Vec2 box) {
+    std::string s = rec_str(d, "sinner");
+    Json look = Json::object();
+    if (rec_bool(d, "custom")) {
+        const Json& saved = sub(d, "look");
+        look = Puppet::custom_look(s, key, saved.is_object() ? saved : Json::object());
+    }
+    if (auto view = PuppetRect::make(key, s, box, {}, look)) return view;
+    return fit_rect(id_texture(key, d), box);
+}
+
+std::unique_ptr<Node> UIViews::unit_view(const Unit& u, Vec2 box) {
+    if (!u.sinner.empty()) {
+        Json look = u.look.is_object() && u.look.contains("items") ? u.look : Json::object();
+        if (auto view = PuppetRect::make(u.id, u.sinner, box, {}, look)) return view;
+    }
+    return fit_rect(unit_texture(u), box);
+}
+
+TextureRef UIViews::unit_texture(const Unit& u) {
+    if (!u.sinner.empty()) {
+        Json d = {{"sinner", u.sinner}, {"look", u.look.is_object() ? u.look : Json::object()}};
+        return id_texture(u.id, d);
+    }
+    return SpriteCache::texture(u.sprite);
+}
+
+std::unique_ptr<ImageRect> UIViews::fit_rect(TextureRef tex, Vec2 box) {
+    Vec2 size = box;
+    Filter filter = Filter::LINEAR;
+    if (tex && tex->width() > 0 && tex->height() > 0 && tex->height() <= box.y * 0.5f) {
+        const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+        const float fit = std::min(box.x / tw, box.y / th);
+        // Art wider than the box cannot be shown whole at 1x; it is fitted smoothly instead, so the
+        // element never outgrows its box.
+        if (fit >= 1.0f) {
+            float k = std::max(1.0f, std::floor(fit));
+            size = {tw * k, th * k};
+            filter = Filter::NEAREST;
+        }
+    }
+    auto img = std::make_unique<ImageRect>(std::move(tex), Stretch::KEEP_CENTERED);
+    img->set_name("FitRect");
+    img->set_filter(filter);
+    img->set_min_size(size);
+    img->set_size(size);
+    img->set_pivot({size.x * 0.5f, size.y});
+    return img;
+}
+
+// ---- the stage -----------------------------------------------------------------------------------
+
+StageHolder::StageHolder(Vec2 box) : Node("Stage") {
+    set_min_size(box);
+    set_size(box);
+    set_mouse_filter(MouseFilter::IGNORE);
+    set_clip_children(false);
+}
+
+void StageHolder::_layout() {
+    Node::_layout();  // lets the view grow to its minimum size first
+    if (!view) return;
+    Vec2 s = size(), vs = view->size();
+    view->set_position({(s.x - vs.x) * 0.5f, s.y - 6.0f - vs.y});
+    view->set_pivot({vs.x * 0.5f, vs.y});
+}
+
+void StageHolder::_draw(Canvas& canvas) {
+    Vec2 s = size();
+    float rx = s.x * 0.34f;
+    canvas.fill_ellipse({s.x * 0.5f, s.y - 8.0f}, {rx, rx / 5.0f}, Rgba(0, 0, 0, 0.6f));
+}
+
+std::unique_ptr<Node> UIViews::stage(std::unique_ptr<Node> view, Vec2 box, Rng* rng) {
+    auto holder = std::make_unique<StageHolder>(box);
+    if (!view) return holder;
+    Rng& r = rng ? *rng : UIViews::rng();
+    const double pause = r.randf() * 0.6;
+    Node* v = holder->add(std::move(view));
+    v->set_mouse_filter(MouseFilter::IGNORE);
+    holder->view = v;
+    holder->queue_layout();
+    Tween& t = v->create_tween();
+    t.set_loops(0);
+    t.interval(pause);
+    tw::scale(t, v, {1.0f, 1.02f}, 1.5).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
+    tw::scale(t, v, {1.0f, 1.0f}, 1.5).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
+    return holder;
+}
+
+Rng& UIViews::rng() {
+    static Rng r = [] {
+        Rng g;
+        g.randomize();
+        return g;
+    }();
+    return r;
+}
+
+// ---- colours and text ----------------------------------------------------------------------------
+
+Rgba UIViews::offer_color(const Json& offer) {
+    const std::string kind = rec_str(offer, "kind");
+    if (kind == "skill") return UI::col(Sin::color(rec_str(rec_obj(offer, "skill"), "sin")), UI::ACCENT);
+    if (kind == "ego") return UI::GOLD;
+    if (kind == "passive") return UI::ACCENT;
+    return Rgba::hex("5a8ae0");
+}
+
+Rgba UIViews::sinner_color(std::string_view s) {
+    auto it = Roster::SINNERS.find(s);
+    if (it == Roster::SINNERS.end()) return UI::ACCENT;
+    const Json& sins = sub(sub(*it, "kit"), "sins");
+    if (!sins.is_array() || sins.empty() || !sins[0].is_string()) return UI::ACCENT;
+    return UI::col(Sin::color(sins[0].get<std::string>()), UI::ACCENT);
+}
+
+std::string UIViews::escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        out += ch;
+        if (ch == '[') out += '[';
+    }
+    return out;
+}
+
+std::string UIViews::_skill_line(const std::string& tag, const Json& k) {
+    Skill sk = Skill::from_dict("x", k);
+    std::string eff = sk.effect_text();
+    for (size_t p = eff.find('\n'); p != std::string::npos; p = eff.find('\n', p + 2)) eff.replace(p, 1, "; ");
+    std::string type = sk.is_attack() ? sk.dtype : sk.kind;
+    std::string line = colored(UI::col(Sin::color(sk.sin)), escape(tag + " · " + sk.name));
+    line += " " + sk.summary() + " " + capitalised(type);
+    if (!eff.empty()) line += " — " + escape(eff);
+    return line + "\n";
+}
+
+std::string UIViews::id_summary(const Json& d) {
+    char buf[160];
+    std::string out = "[b]" + escape(rec_str(d, "name")) + "[/b]  " + Roster::stars(Roster::rarity(d)) + "\n";
+
+    const Json& speed = sub(d, "speed");
+    std::snprintf(buf, sizeof buf, "HP %d · Speed %d-%d · Level %d · Score %d",
+                  static_cast<int>(std::clamp<int64_t>(rec_int(d, "hp"), -1000000000, 1000000000)),
+                  int_at(speed, 0, 0), int_at(speed, 1, 0),
+                  static_cast<int>(std::clamp<int64_t>(rec_int(d, "level", 3), -1000000000, 1000000000)),
+                  Roster::score(d));
+    out += colored(UI::DIM, buf) + "\n";
+
+    static const char* TYPE_NAMES[3] = {"Slash", "Pierce", "Blunt"};
+    const Json& res = sub(d, "res");
+    std::string resist;
+    for (size_t i = 0; i < 3; ++i) {
+        if (i) resist += " · ";
+        resist += std::string(TYPE_NAMES[i]) + " " + Sin::resist_label(num_at(res, i, 1.0));
+    }
+    out += colored(UI::DIM, resist) + "\n";
+
+    if (const Json& skills = sub(d, "skills"); skills.is_array())
+        for (size_t i = 0; i < skills.size(); ++i) out += _skill_line("S" + std::to_string(i + 1), skills[i]);
+    if (const Json& def = sub(d, "defense"); def.is_object() && !def.empty()) out += _skill_line("Def", def);
+    if (const Json& ego = sub(d, "ego"); ego.is_object() && !ego.empty()) out += _skill_line("E.G.O", ego);
+    if (const Json& ps = sub(d, "passives"); ps.is_array())
+        for (const Json& p : ps)
+            out += colored(UI::GOLD, "Passive · " + escape(rec_str(p, "name"))) + ": " + escape(rec_str(p, "desc")) +
+                   "\n";
+    return out;
+}

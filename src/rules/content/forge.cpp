@@ -1,0 +1,286 @@
+#include "content/forge.hpp"
+
+#include "content/roster.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Json fx_passive(const char* name, const char* desc, Json fx) {
+    return Json{{"name", name}, {"desc", desc}, {"fx", Json::array({std::move(fx)})}};
+}
+
+const Json& kit_of(std::string_view sinner) {
+    static const Json empty = Json::object();
+    const Json& s = rec_obj(Roster::SINNERS, sinner);
+    return s.contains("kit") && s["kit"].is_object() ? s["kit"] : empty;
+}
+
+// A uniform pick from a list of strings in a record; "" when the list is empty.
+std::string pick_str(const Json& list, Rng& rng) {
+    if (!list.is_array() || list.empty()) return "";
+    const Json& v = list[rng.pick_index(list.size())];
+    return v.is_string() ? v.get<std::string>() : "";
+}
+
+std::string str_at(const Json& list, size_t i) {
+    return list.is_array() && i < list.size() && list[i].is_string() ? list[i].get<std::string>() : "";
+}
+
+double num_or(const Json& v, double def) { return v.is_number() ? v.get<double>() : def; }
+
+int round_half_away(double x) { return static_cast<int>(std::round(x)); }
+
+std::string title_word(const std::string& s) {
+    std::string t = s;
+    if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = static_cast<char>(t[0] - 'a' + 'A');
+    return t;
+}
+
+const Json& skill_in(const Json& kit, int64_t slot) {
+    static const Json empty = Json::object();
+    const Json& skills = rec_arr(kit, "skills");
+    if (slot < 0 || static_cast<size_t>(slot) >= skills.size()) return empty;
+    return skills[static_cast<size_t>(slot)];
+}
+
+}  // namespace
+
+const Json Forge::PASSIVES = Json::array({
+    fx_passive("Sharp Focus", "+5% Heads chance.", {{"type", "heads"}, {"value", 0.05}}),
+    fx_passive("Quick Feet", "+1 Speed.", {{"type", "speed"}, {"value", 1}}),
+    fx_passive("Thick Skin", "Gain 1 Protection at turn start.",
+               {{"type", "turn_status"}, {"status", "protection"}, {"pot", 1}}),
+    fx_passive("Bloodthirsty", "On kill, gain 15 SP.", {{"type", "kill"}, {"sp", 15}}),
+    fx_passive("Momentum", "On clash win, gain 2 Poise.",
+               {{"type", "clash_win"}, {"status", "poise"}, {"pot", 2}, {"cnt", 1}}),
+    fx_passive("Composure", "Loses half as much SP.", {{"type", "sp_loss_mult"}, {"value", 0.5}}),
+    fx_passive("Bully", "+20% damage to targets below 50% HP or staggered.",
+               {{"type", "dmg"}, {"value", 0.2}, {"cond", {{"target_weak", true}}}}),
+    fx_passive("Ambush", "One-sided attacks deal +20% damage.",
+               {{"type", "dmg"}, {"value", 0.2}, {"cond", {{"one_sided", true}}}}),
+    fx_passive("Last Stand", "+2 clash power while HP is below 40%.",
+               {{"type", "power"}, {"value", 2}, {"cond", {{"hp_below", 0.4}}}}),
+    fx_passive("Steady Nerves", "+1 clash power while SP is 20 or higher.",
+               {{"type", "power"}, {"value", 1}, {"cond", {{"sp_above", 19}}}}),
+    fx_passive("Second Breath", "On kill, heal 10 HP.", {{"type", "kill"}, {"heal", 10}}),
+});
+
+Json Forge::base_kit(std::string_view sinner) {
+    const Json& ids = Roster::ids();
+    std::string key = Roster::base_id(sinner);
+    return ids.contains(key) ? ids[key] : Json::object();
+}
+
+Json Forge::starting_kit(std::string_view sinner, Rng& rng) {
+    Json base = base_kit(sinner);
+    Json skills = Json::array();
+    for (int tier = 1; tier <= 3; ++tier) skills.push_back(gen_skill(sinner, tier, 0, rng, false));
+    return Json{
+        {"sinner", std::string(sinner)},
+        {"name", "Unnamed"},
+        {"hp", base.value("hp", Json(80))},
+        {"speed", base.value("speed", Json::array({3, 6}))},
+        {"level", 3},
+        {"res", base.value("res", Json::array({1.0, 1.0, 1.0}))},
+        {"stagger", base.value("stagger", Json::array({0.55, 0.25}))},
+        {"skills", std::move(skills)},
+        {"defense", base.value("defense", Json::object())},
+        {"ego", Json::object()},
+        {"passives", Json::array()},
+        {"look", base.value("look", Json::object())},
+        {"flavor", "Forged in the tower."},
+        {"custom", true},
+    };
+}
+
+Json Forge::gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bool with_fx) {
+    const Json& kit = kit_of(sinner);
+    int coins = static_cast<int>(tier <= 2 ? rng.randi_range(2, 3) : rng.randi_range(3, 4));
+    double budget = 4 + 2.5 * tier + floor;
+    int base = round_half_away(0.45 * budget);
+    int coin = std::max(2, round_half_away(0.8 * budget / coins));
+    const Json& sins = rec_arr(kit, "sins");
+    std::string sin = rng.randf() < 0.45 ? str_at(sins, 0) : pick_str(sins, rng);
+    static const Json DTYPES = Json::array({"slash", "pierce", "blunt"});
+    std::string dtype = rng.randf() < 0.8 ? rec_str(kit, "dtype", "slash") : pick_str(DTYPES, rng);
+    Json effects = Json::array();
+    if (with_fx) {
+        effects.push_back(gen_effect(sinner, floor, rng));
+        if (floor >= 6 && rng.randf() < 0.5) effects.push_back(gen_effect(sinner, floor, rng));
+    }
+    std::string adj = pick_str(rec_arr(kit, "adj"), rng);
+    std::string noun = pick_str(rec_arr(kit, "noun"), rng);
+    return Roster::sk(adj + " " + noun, sin, dtype, base, coin, coins, std::move(effects));
+}
+
+Json Forge::gen_effect(std::string_view sinner, int floor, Rng& rng) {
+    std::string status = pick_str(rec_arr(kit_of(sinner), "statuses"), rng);
+    int p = 1 + floor / 3;
+    if (status == "poise") return Roster::use_self(status, p + 1, 1);
+    if (status == "power" || status == "haste" || status == "protection")
+        return Roster::use_self(status, std::min(p, 3), 0);
+    if (rng.randf() < 0.5) return Roster::heads(status, p + 1, 1);
+    return Roster::hit(status, p, 1);
+}
+
+Json Forge::gen_ego(std::string_view sinner, int floor, Rng& rng) {
+    static const Json FIRST = Json::array({"Final", "Hidden", "True", "Bright", "Broken", "Endless"});
+    static const Json SECOND = Json::array({"Heart", "Hour", "Light", "Song", "Wound", "Oath"});
+    const Json& kit = kit_of(sinner);
+    std::string first = pick_str(FIRST, rng);
+    std::string name = first + " " + pick_str(SECOND, rng);
+    Json effect = gen_effect(sinner, floor + 3, rng);
+    const Json& sins = rec_arr(kit, "sins");
+    auto sin_at = [&](size_t i) { return i < sins.size() && sins[i].is_string() ? sins[i].get<std::string>() : "wrath"; };
+    Json cost = Json::object();
+    cost[sin_at(0)] = 4;
+    cost[sin_at(1)] = 2;
+    return Roster::ego(name, sin_at(0), rec_str(kit, "dtype", "slash"), 11 + floor, 5 + floor / 3, 3, std::move(cost),
+                       Json::array({std::move(effect)}));
+}
+
+std::string Forge::_sum(const Json& skill) {
+    return std::to_string(rec_int(skill, "base")) + " +" + std::to_string(rec_int(skill, "coin")) + " x" +
+           std::to_string(rec_int(skill, "coins", 1));
+}
+
+bool Forge::_has_ego(const Json& kit) {
+    const Json& ego = rec_obj(kit, "ego");
+    return !ego.empty();
+}
+
+Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng) {
+    const std::string sinner = rec_str(kit, "sinner");
+    if (kind == "skill") {
+        int slot = static_cast<int>(rng.randi_range(0, 2));
+        Json skill = gen_skill(sinner, slot + 1, floor, rng, true);
+        std::string title = "New S" + std::to_string(slot + 1) + ": " + rec_str(skill, "name");
+        std::string text = title_word(rec_str(skill, "sin")) + " " + rec_str(skill, "dtype") + ", " + _sum(skill) +
+                           "\nReplaces " + rec_str(skill_in(kit, slot), "name");
+        return Json{{"kind", kind}, {"title", title}, {"text", text}, {"slot", slot}, {"skill", std::move(skill)}};
+    }
+    if (kind == "upgrade") {
+        int slot = static_cast<int>(rng.randi_range(0, 2));
+        static const char* FIELDS[3] = {"base", "coin", "fx"};
+        std::string field = FIELDS[rng.pick_index(3)];
+        const Json& current = skill_in(kit, slot);
+        if (field == "fx" && rec_arr(current, "effects").size() >= 2) field = "coin";
+        Json fx = field == "fx" ? gen_effect(sinner, floor, rng) : Json::object();
+        std::string change = field == "base" ? "+2 base power" : field == "coin" ? "+1 coin power" : "adds an effect";
+        return Json{{"kind", kind},
+                    {"title", "Sharpen " + rec_str(current, "name")},
+                    {"text", "S" + std::to_string(slot + 1) + " " + _sum(current) + ": " + change},
+                    {"slot", slot},
+                    {"field", field},
+                    {"fx", std::move(fx)}};
+    }
+    if (kind == "passive") {
+        std::vector<const Json*> free;
+        for (const Json& p : PASSIVES) {
+            bool held = false;
+            for (const Json& q : rec_arr(kit, "passives"))
+                if (rec_str(q, "name") == p["name"].get<std::string>()) held = true;
+            if (!held) free.push_back(&p);
+        }
+        if (free.empty()) return Json::object();
+        const Json& p = *free[rng.pick_index(free.size())];
+        return Json{{"kind", kind},
+                    {"title", "Passive: " + p["name"].get<std::string>()},
+                    {"text", p["desc"]},
+                    {"passive", p}};
+    }
+    if (kind == "stat") {
+        static const char* FIELDS[4] = {"hp", "speed", "level", "res"};
+        static const char* TEXTS[4] = {"+15 max HP", "+1 max Speed", "+1 Offense/Defense level",
+                                       "Lower your worst resistance"};
+        size_t k = rng.pick_index(4);
+        return Json{{"kind", kind}, {"title", "Train"}, {"text", TEXTS[k]}, {"field", FIELDS[k]}};
+    }
+    if (kind == "ego") {
+        Json skill = gen_ego(sinner, floor, rng);
+        std::string text = _sum(skill) + ", cost";
+        bool first = true;
+        for (const auto& [sin, n] : rec_obj(skill, "cost").items()) {
+            text += (first ? " " : " + ") + std::to_string(n.get<int>()) + " " + title_word(sin);
+            first = false;
+        }
+        return Json{{"kind", kind},
+                    {"title", "E.G.O: " + rec_str(skill, "name")},
+                    {"text", text},
+                    {"skill", std::move(skill)}};
+    }
+    return Json::object();
+}
+
+std::vector<Json> Forge::offers(const Json& kit, int floor, Rng& rng) {
+    std::vector<std::string> kinds = {"skill", "skill", "upgrade", "upgrade", "stat"};
+    if (rec_arr(kit, "passives").size() < static_cast<size_t>(MAX_PASSIVES)) {
+        kinds.push_back("passive");
+        kinds.push_back("passive");
+    }
+    bool has_ego = _has_ego(kit);
+    if (!has_ego && floor >= 2) {
+        kinds.push_back("ego");
+        kinds.push_back("ego");
+    }
+    std::vector<Json> out;
+    for (int attempt = 0; attempt < 50 && out.size() < 3; ++attempt) {
+        Json offer = _offer(kinds[rng.pick_index(kinds.size())], kit, floor, rng);
+        if (offer.empty()) continue;
+        bool repeat = std::any_of(out.begin(), out.end(), [&](const Json& o) { return o["text"] == offer["text"]; });
+        if (!repeat) out.push_back(std::move(offer));
+    }
+    if (!has_ego && floor >= 4 &&
+        std::none_of(out.begin(), out.end(), [](const Json& o) { return o["kind"] == "ego"; })) {
+        // A kit this far up is always offered an E.G.O; with fewer than three offers it is added.
+        Json ego = _offer("ego", kit, floor, rng);
+        if (out.size() >= 3) out[2] = std::move(ego);
+        else out.push_back(std::move(ego));
+    }
+    return out;
+}
+
+void Forge::apply(Json& kit, const Json& offer) {
+    if (!kit.is_object()) return;
+    std::string kind = rec_str(offer, "kind");
+    int64_t slot = rec_int(offer, "slot", -1);
+    auto slot_ok = [&] { return kit.contains("skills") && kit["skills"].is_array() && slot >= 0 &&
+                                static_cast<size_t>(slot) < kit["skills"].size() &&
+                                kit["skills"][static_cast<size_t>(slot)].is_object(); };
+    if (kind == "skill") {
+        if (slot_ok()) kit["skills"][static_cast<size_t>(slot)] = rec_obj(offer, "skill");
+    } else if (kind == "upgrade") {
+        if (!slot_ok()) return;
+        Json& skill = kit["skills"][static_cast<size_t>(slot)];
+        std::string field = rec_str(offer, "field");
+        if (field == "base") skill["base"] = rec_int(skill, "base") + 2;
+        else if (field == "coin") skill["coin"] = rec_int(skill, "coin") + 1;
+        else if (field == "fx") {
+            if (!skill.contains("effects") || !skill["effects"].is_array()) skill["effects"] = Json::array();
+            skill["effects"].push_back(rec_obj(offer, "fx"));
+        }
+    } else if (kind == "passive") {
+        if (!kit.contains("passives") || !kit["passives"].is_array()) kit["passives"] = Json::array();
+        kit["passives"].push_back(rec_obj(offer, "passive"));
+    } else if (kind == "stat") {
+        std::string field = rec_str(offer, "field");
+        if (field == "hp") kit["hp"] = rec_int(kit, "hp") + 15;
+        else if (field == "level") kit["level"] = rec_int(kit, "level", 3) + 1;
+        else if (field == "speed") {
+            Json& sp = kit["speed"];
+            if (sp.is_array() && sp.size() >= 2 && sp[1].is_number()) sp[1] = sp[1].get<int64_t>() + 1;
+        } else if (field == "res") {
+            Json& res = kit["res"];
+            if (!res.is_array() || res.empty()) return;
+            size_t worst = 0;
+            for (size_t i = 1; i < res.size(); ++i)
+                if (num_or(res[i], 1.0) > num_or(res[worst], 1.0)) worst = i;
+            double r = num_or(res[worst], 1.0);
+            if (r > 0.5) res[worst] = std::max(0.5, r - 0.25);
+        }
+    } else if (kind == "ego") {
+        kit["ego"] = rec_obj(offer, "skill");
+    }
+}

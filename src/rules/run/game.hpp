@@ -1,0 +1,180 @@
+#pragma once
+// The one state object that outlives every screen: the player's profile (tokens, collection, custom
+// IDs, equipment, statistics, missions), the current run, and the game's random generator. Screens
+// read and change it directly; it is the only thing that carries state from one screen to the next.
+// The profile is saved whole, synchronously, at fixed moments (see each operation); runs are never
+// saved.
+
+#include "combat/record.hpp"
+#include "combat/rng.hpp"
+#include "combat/unit.hpp"
+#include "content/progress.hpp"
+#include "run/file_ops.hpp"
+#include "run/profile_store.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// What `Game` needs from the platform at start-up.
+struct GameSetup {
+    std::string user_dir;                  ///< folder of the profile file ("" = current folder)
+    std::vector<std::string> args;         ///< command-line arguments; one under "res://tests/" picks the test profile
+    std::function<int64_t()> clock;        ///< Unix seconds; the system clock when empty
+    FileOps* files = nullptr;              ///< file operations; POSIX when null. Must outlive the game
+    std::function<void()> install_theme;   ///< called once, after seeding and before loading
+    std::optional<uint64_t> seed;          ///< a fixed seed (tests); unpredictable when empty
+};
+
+class Game {
+public:
+    /// Prefix of paths in the game's data folder.
+    static constexpr std::string_view DATA_PREFIX = "res://";
+    static constexpr const char* PROFILE_FILE = "profile.json";
+    static constexpr const char* TEST_PROFILE_FILE = "test_profile.json";
+
+    // ---- profile (saved) -------------------------------------------------------------------
+    int64_t tokens = Progress::START_TOKENS;
+    std::vector<std::string> owned;   ///< drawn IDs, first-drawn order, no repeats
+    Json custom = Json::object();     ///< custom key -> ID record, in creation order
+    Json equipped = Json::object();   ///< Sinner key -> ID key
+    Json stats = Json::object();      ///< statistic -> integer
+    Json missions = Json::object();   ///< mission id -> {"tier", "start"}
+
+    // ---- not saved -------------------------------------------------------------------------
+    std::string save_path;
+    Rng rng;
+
+    // ---- the run ---------------------------------------------------------------------------
+    std::string mode;                          ///< "tower" or "builder"
+    std::vector<std::unique_ptr<Unit>> party;  ///< the very units every battle of the run fights with
+    int floor_num = 1;
+    std::vector<std::string> gifts;
+    std::string last_result;                   ///< "", "win" or "lose"
+    std::map<std::string, int> resources;      ///< sin -> resources carried between battles
+    Json build = Json::object();               ///< the builder kit; emptied by forge_build
+    bool exit_door = false;
+    Json map = Json::object();                 ///< the current floor's map; empty when no run
+    std::string room = "fight";
+    int64_t cinders = 0;
+    int level_bonus = 0;
+    std::vector<std::string> events_seen;
+    Json shop = Json::object();
+    int64_t last_cinders = 0;
+    int battle_speed = 1;                      ///< the playback speed the player last chose this run: 1, 2 or 4
+    std::string editing;                       ///< ID key the look editor opens; "" for the build
+
+    /// Start-up: chooses the profile path, seeds the generator, installs the theme, loads the profile.
+    explicit Game(GameSetup setup = {});
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    /// The profile file for these arguments inside `user_dir`.
+    static std::string profile_path(const std::string& user_dir, const std::vector<std::string>& args);
+
+    // ---- profile file ----------------------------------------------------------------------
+    /// Reads the profile (or its backup); fields the file lacks or holds badly keep their defaults.
+    void load_profile();
+    /// The profile object as written: version, tokens, owned, custom, equipped, stats, missions.
+    Json profile_json() const;
+    /// Writes the profile safely; false (and the files unchanged) when it could not.
+    bool save_profile();
+
+    // ---- ownership and equipment -----------------------------------------------------------
+    /// The custom record, else the roster's record, else an empty record. A custom record that
+    /// cannot build a unit counts as empty here, so it is never offered, equipped or built.
+    const Json& id_data(std::string_view key) const;
+    /// True for base keys, drawn keys and custom keys.
+    bool owns(std::string_view key) const;
+    /// Base key, then owned roster keys in roster order, then usable custom keys in creation order.
+    std::vector<std::string> ids_for(std::string_view sinner) const;
+    /// The worn key: the equipped one if owned, with data and of this Sinner; else the base key.
+    std::string equipped_id(std::string_view sinner) const;
+    /// Stores the key for the Sinner and saves.
+    void equip(std::string_view sinner, std::string_view key);
+    /// Whether a record can be built into a unit (a damaged custom record cannot).
+    static bool buildable(const Json& rec);
+
+    // ---- custom IDs ------------------------------------------------------------------------
+    /// Turns `build` into a custom ID named `name` ("Unnamed" when blank) wearing `look`; counts
+    /// "forged", empties `build`, saves and returns the new key ("" when there is no build).
+    std::string forge_build(std::string_view name, const Json& look);
+    /// Renames (unless blank) and re-dresses a custom ID, then saves; unknown keys do nothing.
+    void update_custom(std::string_view key, std::string_view name, const Json& look);
+    /// Removes a custom ID and every equipment entry naming it, then saves.
+    void delete_custom(std::string_view key);
+    /// "custom_" + Sinner + "_" + Unix seconds, with "x" appended until unused.
+    std::string new_custom_key(std::string_view sinner) const;
+
+    // ---- statistics and missions -----------------------------------------------------------
+    /// Adds n to a counter; does not save.
+    void add_stat(std::string_view name, int64_t n = 1);
+    /// A counter's value (0 when never counted).
+    int64_t stat(std::string_view name) const;
+    /// The mission's state, created as tier 0, start 0 when missing.
+    Json& mission_state(const Mission& m);
+    int64_t mission_progress(const Mission& m);
+    bool can_claim(const Mission& m);
+    /// Pays the tier's reward, raises the tier, restarts the count and saves; 0 when unclaimable.
+    int64_t claim(const Mission& m);
+    /// How many of the ten missions can be claimed now.
+    int claimable_count();
+
+    // ---- draws -----------------------------------------------------------------------------
+    /// n draws for DRAW_COST each: results {"key", "rarity", "new", "refund"} in draw order, saved
+    /// once. Empty, with nothing changed, when the tokens do not cover the cost.
+    std::vector<Json> draw(int n);
+
+    // ---- runs ------------------------------------------------------------------------------
+    void new_tower_run();
+    void new_builder_run(std::string_view sinner);
+    /// The floor table of the mode.
+    const Json& floors() const;
+    int floor_total() const;
+    std::string floor_name() const;
+    bool is_boss_floor() const { return is_boss_floor(floor_num); }
+    bool is_boss_floor(int f) const;
+    bool is_final_floor() const;
+    /// Generates the current floor's map into `map`.
+    void new_map();
+    /// Moves onto node `id` and returns its room type ("" and no change for an unknown node).
+    std::string enter_room(int id);
+    bool room_cleared_is_guardian() const;
+    /// The enemies of the room being played; the battle screen owns them.
+    std::vector<std::unique_ptr<Unit>> current_enemies();
+    /// The run modifiers of the held gifts.
+    Json mods() const;
+    /// Up to n gift keys not held, in random order.
+    std::vector<std::string> gift_choices(int n = 3);
+    /// Applies an offer to the build and rebuilds the builder unit at its HP ratio (0.25 if fallen).
+    void apply_offer(const Json& offer);
+    /// Adds levels to every unit of the party, fallen or not, for the rest of the run.
+    void add_levels(int n);
+    double floor_heal() const;
+    double rest_heal() const;
+    /// Heals for the stairs, climbs one floor, closes the exit door and makes the new map.
+    void advance_floor();
+    /// Applies an outcome record in its fixed key order; returns {"text", "gift", "upgrade", "fight"}.
+    Json apply_fx(const Json& outcome);
+    /// Stocks the merchant into `shop`.
+    void make_shop();
+    /// Settles a finished battle ("win" or "lose"): cinders, tokens, healing, statistics, exit door,
+    /// and a save after a win.
+    void on_battle_end(std::string_view result);
+    /// The unit the builder kit makes, at `hp_ratio` of its max HP.
+    std::unique_ptr<Unit> builder_unit(double hp_ratio) const;
+
+private:
+    void _read_profile(const Json& file);
+    void _reset_run();
+    void _apply_fx(const Json& outcome, Json& report, std::vector<std::string>& messages, int depth);
+
+    std::function<int64_t()> clock_;
+    FileOps* files_;
+    std::unique_ptr<ProfileStore> store_;
+};

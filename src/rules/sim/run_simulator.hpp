@@ -1,0 +1,113 @@
+#pragma once
+// Plays whole runs without a screen, with a scripted player, so that designers can measure how hard
+// the tower is and tests can drive every run operation end to end. The player's choices follow a
+// fixed, simple policy (see `SimPolicy`); every random draw comes from the game's generator or from a
+// policy generator seeded from it, so one seed always replays the same runs.
+//
+// The scripted player on the map: rest when the party's mean HP ratio is below 0.6 and a rest can be
+// reached; else the merchant when the cinders cover its cheapest price; else a fight, then an event,
+// then a treasure, then an elite, then anything reachable. At a rest it heals when hurt (mean HP ratio
+// below 0.75) and otherwise levels (tower) or trains (builder). In an event it takes a uniformly chosen
+// affordable choice. At a merchant it mends when hurt and then buys cards left to right while they are
+// affordable. It always takes the first gift or upgrade offered, and in a builder run takes an exit
+// door from floor 7 on.
+
+#include "combat/battle_logic.hpp"
+#include "combat/record.hpp"
+#include "run/game.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+/// How the scripted player plans each battle turn.
+enum class SimPolicy {
+    automatic,  ///< the battle core's own automatic plan
+    greedy,     ///< per die, the option with the best clash odds; a guard when every option loses badly
+};
+
+/// The result of one simulated run.
+struct RunOutcome {
+    bool won = false;           ///< tower cleared, or build forged
+    int floor_reached = 1;      ///< the highest floor stood on
+    int death_floor = 0;        ///< 0 when the run was not lost
+    std::string death_room;     ///< room type of the lost battle
+    std::vector<int> battle_turns;
+    int64_t cinders_earned = 0;
+    int64_t tokens_earned = 0;
+    double wall_ms = 0.0;
+};
+
+/// Sums of many runs.
+struct SimReport {
+    std::string mode;
+    std::string policy;
+    uint64_t seed = 0;
+    int runs = 0;
+    int wins = 0;
+    std::vector<int> reached;  ///< index f-1: runs that stood on floor f
+    std::vector<int> died;     ///< index f-1: runs lost on floor f
+    int64_t battles = 0;
+    int64_t turns = 0;
+    int max_turns = 0;
+    int64_t cinders = 0;
+    int64_t tokens = 0;
+    double wall_ms = 0.0;
+    std::map<std::string, int> causes;  ///< "floor F room" -> lost runs
+
+    void add(const RunOutcome& run);
+    /// The same figures as one JSON object. Wall times are left out when `with_times` is false,
+    /// so that two reports of one seed compare equal.
+    Json to_json(bool with_times = true) const;
+    /// A short readable report.
+    std::string to_text() const;
+};
+
+/// Raised when a run or a battle trips its safety cap: a bug, never a result.
+struct SimCapExceeded {
+    std::string what;
+};
+
+class RunSimulator {
+public:
+    /// A battle undecided after this many turns is an error.
+    static constexpr int TURN_CAP = 300;
+    /// A run that enters more rooms than this is an error.
+    static constexpr int ROOM_CAP = 400;
+
+    RunSimulator(Game& game, SimPolicy policy) : game_(game), policy_(policy) {}
+
+    /// Plays one run of `mode` ("tower", or "builder" for `sinner`) to its end.
+    /// Throws SimCapExceeded when a cap trips.
+    RunOutcome play_run(const std::string& mode, const std::string& sinner);
+
+    /// Sees the fight after each turn has begun (resolved false) and after it was resolved (true).
+    using TurnWatcher = std::function<void(const BattleLogic&, bool resolved)>;
+
+    /// Fights the battle of the current room to its end with the policy's plans and settles it with
+    /// `on_battle_end`. Returns the number of turns.
+    int fight(const TurnWatcher& watch = {});
+
+    /// Plans every ally die of the current turn by the greedy rule.
+    static void plan_greedy(BattleLogic& battle);
+
+    static const char* policy_name(SimPolicy p) { return p == SimPolicy::greedy ? "greedy" : "auto"; }
+
+private:
+    int _choose_room(const std::vector<int>& choices);
+    void _play_room(const std::string& type, RunOutcome& out);
+    bool _after_battle(RunOutcome& out);  // false when the run is over
+    void _rest();
+    void _event(RunOutcome& out);
+    void _shop();
+    void _treasure(RunOutcome& out);
+    void _upgrade(int floor_bonus);
+    double _party_health() const;
+    void _gain_cinders(int64_t before, RunOutcome& out) const;
+
+    Game& game_;
+    SimPolicy policy_;
+    bool run_over_ = false;
+    bool run_won_ = false;
+};

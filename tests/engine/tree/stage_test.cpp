@@ -1,0 +1,284 @@
+#include "tree/button.hpp"
+#include "tree/containers.hpp"
+#include "loop/harness.hpp"
+#include "tree/theme.hpp"
+#include "tree/widgets.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ColorRect* rect(Node* parent, const char* name, Rect r, Rgba c, int z = 0) {
+    ColorRect* n = parent->make<ColorRect>(c);
+    n->set_name(name);
+    n->set_rect(r);
+    n->set_z(z);
+    return n;
+}
+
+bool same_rgb(Rgba a, Rgba b) {
+    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+}
+
+TEST(Stage, DrawingOrderAndPointerPickingAgree) {
+    Harness h;
+    ASSERT_TRUE(h.can_draw());
+    auto screen = std::make_unique<Node>();
+    Node* s = screen.get();
+    // Tree order alone: b over a. z lifts c (a child of a) above b; d has a lower z than b
+    // but a higher one than its parent's order, and e sits under everything despite coming last.
+    ColorRect* a = rect(s, "a", {100, 100, 400, 400}, Rgba(1, 0, 0));
+    ColorRect* b = rect(s, "b", {300, 100, 400, 400}, Rgba(0, 1, 0), 5);
+    ColorRect* c = rect(a, "c", {150, 50, 100, 100}, Rgba(0, 0, 1), 10);  // at 250..350, 150..250
+    ColorRect* d = rect(b, "d", {-100, 250, 100, 100}, Rgba(1, 1, 0), -3);  // z 2, at 200..300, 350..450
+    ColorRect* e = rect(s, "e", {0, 0, 1000, 1000}, Rgba(0.5f, 0.5f, 0.5f), -1);
+    h.open(std::move(screen));
+    h.render();
+
+    struct Probe {
+        Vec2 p;
+        Node* top;
+    };
+    std::vector<Probe> probes = {{{150, 150}, a}, {{400, 300}, b}, {{320, 200}, c}, {{260, 400}, d},
+                                 {{350, 400}, b}, {{50, 50}, e},   {{310, 160}, c}};
+    for (auto& pr : probes) {
+        Node* picked = h.stage().node_at(pr.p);
+        EXPECT_EQ(picked, pr.top) << pr.p.x << "," << pr.p.y;
+        Rgba px = h.pixel(static_cast<int>(pr.p.x), static_cast<int>(pr.p.y));
+        EXPECT_TRUE(same_rgb(px, static_cast<ColorRect*>(pr.top)->color())) << pr.p.x << "," << pr.p.y;
+    }
+}
+
+TEST(Stage, ModulateMultipliesDownTheTreeAndClippingHidesChildren) {
+    Harness h;
+    ASSERT_TRUE(h.can_draw());
+    auto screen = std::make_unique<Node>();
+    Node* holder = screen->make<Node>();
+    holder->set_rect({0, 0, 200, 200});
+    holder->set_modulate(Rgba(1, 0.5f, 1));
+    holder->set_clip_children(true);
+    ColorRect* inner = rect(holder, "inner", {100, 100, 300, 300}, Rgba(1, 1, 1));
+    h.open(std::move(screen));
+    h.render();
+    EXPECT_TRUE(same_rgb(h.pixel(150, 150), Rgba(1, 0.5f, 1)));
+    EXPECT_TRUE(same_rgb(h.pixel(250, 250), Rgba(0, 0, 0)));  // clipped away
+    EXPECT_EQ(h.stage().node_at({250, 250}), h.stage().screen());  // and not clickable there
+    EXPECT_EQ(h.stage().node_at({150, 150}), inner);
+}
+
+TEST(Stage, AFullScreenCoverThatTakesThePointerStopsEveryClickBeneathIt) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Row* row = screen->make<Row>();
+    row->set_position({100, 100});
+    int presses = 0, hovers = 0;
+    std::vector<Button*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        Button* b = row->make<Button>();
+        b->set_min_size({120, 44});
+        b->pressed.connect([&] { ++presses; });
+        b->mouse_entered.connect([&] { ++hovers; });
+        buttons.push_back(b);
+    }
+    h.open(std::move(screen));
+    EXPECT_TRUE(h.press(buttons[0]));
+    EXPECT_EQ(presses, 1);
+
+    // The fade of a screen change: full screen, drawn above, taking the pointer.
+    ColorRect* cover = h.stage().screen()->make<ColorRect>(Rgba(0, 0, 0, 0));
+    cover->set_anchor(Anchor::FULL_RECT);
+    cover->set_z(200);
+    h.step();
+    hovers = 0;
+    for (Button* b : buttons) EXPECT_FALSE(h.press(b));
+    h.stage().input(InputEvent::scroll({150, 120}, 1));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(hovers, 0);
+    EXPECT_FALSE(buttons[0]->is_hovered());
+
+    // The same cover transparent to the pointer lets clicks through.
+    cover->set_mouse_filter(MouseFilter::IGNORE);
+    h.step();
+    EXPECT_TRUE(h.press(buttons[2]));
+    EXPECT_EQ(presses, 2);
+}
+
+TEST(Stage, PassLetsTheElementBeneathHaveTheEventAndStopDoesNot) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* under = screen->make<Button>();
+    under->set_rect({100, 100, 200, 100});
+    ColorRect* chip = rect(screen.get(), "chip", {150, 120, 50, 50}, Rgba(1, 1, 1));
+    chip->set_tooltip("a chip");
+    int presses = 0;
+    under->pressed.connect([&] { ++presses; });
+    h.open(std::move(screen));
+
+    chip->set_mouse_filter(MouseFilter::PASS);
+    h.click_at({170, 140});
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(chip->is_hovered());
+    EXPECT_TRUE(under->is_hovered());
+
+    chip->set_mouse_filter(MouseFilter::STOP);
+    h.click_at({170, 140});
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(under->is_hovered());
+}
+
+TEST(Stage, HoverEnterAndExitFollowThePointerAndAMovingElement) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    ColorRect* r = rect(screen.get(), "r", {100, 100, 100, 100}, Rgba(1, 1, 1));
+    int enter = 0, exit = 0;
+    r->mouse_entered.connect([&] { ++enter; });
+    r->mouse_exited.connect([&] { ++exit; });
+    h.open(std::move(screen));
+    h.move_pointer({150, 150});
+    h.move_pointer({160, 160});
+    EXPECT_EQ(enter, 1);
+    h.move_pointer({50, 50});
+    EXPECT_EQ(exit, 1);
+    // The element moves under a still pointer: the next frame notices.
+    r->set_position({0, 0});
+    h.step();
+    EXPECT_EQ(enter, 2);
+}
+
+TEST(Stage, TooltipAppearsAfterItsDelayOverTheHoveredElementAndStaysOnScreen) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    ColorRect* r = rect(screen.get(), "r", {1800, 1000, 120, 80}, Rgba(1, 1, 1));
+    r->set_tooltip("Tokens buy draws.\nFloors pay them.");
+    h.open(std::move(screen));
+    h.move_pointer({1900, 1070});
+    int frames = 0;
+    while (!h.stage().tooltip_visible() && frames < 600) {
+        h.step();
+        ++frames;
+    }
+    double delay = theme().tooltip_delay;
+    EXPECT_NEAR(frames * h.step_seconds(), delay, 2.0 / 60.0);
+    EXPECT_EQ(h.stage().tooltip_text(), "Tokens buy draws.\nFloors pay them.");
+    Rect tr = h.stage().tooltip_rect();
+    EXPECT_GE(tr.x, 0);
+    EXPECT_LE(tr.right(), 1920);
+    EXPECT_LE(tr.bottom(), 1080);
+    EXPECT_GT(tr.h, 20);
+    // Leaving hides it; coming back waits the whole delay again.
+    h.move_pointer({10, 10});
+    h.step();
+    EXPECT_FALSE(h.stage().tooltip_visible());
+    h.move_pointer({1850, 1040});
+    h.step(3);
+    EXPECT_FALSE(h.stage().tooltip_visible());
+}
+
+struct KeyScreen : Node {
+    std::vector<SDL_Keycode> keys;
+    bool _unhandled_key(const InputEvent& ev) override {
+        keys.push_back(ev.key);
+        return true;
+    }
+};
+
+TEST(Stage, ScreenChangeHappensAtTheEndOfTheFrameAndKeysReachTheScreen) {
+    Harness h;
+    auto first = std::make_unique<KeyScreen>();
+    KeyScreen* k = first.get();
+    h.open(std::move(first));
+    h.press_key(SDLK_SPACE);
+    h.press_key(SDLK_a);
+    EXPECT_EQ(k->keys, (std::vector<SDL_Keycode>{SDLK_SPACE, SDLK_a}));
+
+    NodeRef old = k->weak();
+    auto next = std::make_unique<Node>("next");
+    h.stage().set_screen(std::move(next));
+    EXPECT_TRUE(old);  // still there until the frame ends
+    EXPECT_EQ(h.stage().screen(), k);
+    h.step();
+    EXPECT_FALSE(old);
+    EXPECT_EQ(h.stage().screen()->name(), "next");
+    EXPECT_EQ(h.stage().screen()->size(), (Vec2{1920, 1080}));
+}
+
+TEST(Stage, QueueFreeDefersTheRemovalToTheEndOfTheFrame) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>();
+    b->set_rect({0, 0, 100, 50});
+    NodeRef ref = b->weak();
+    // A button that removes itself when pressed.
+    b->pressed.connect([b] { b->queue_free(); });
+    h.open(std::move(screen));
+    h.press(b);
+    EXPECT_TRUE(ref);
+    h.step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(h.stage().screen()->child_count(), 0u);
+}
+
+TEST(Stage, DisabledButtonTakesTheClickButIsNotPressed) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>();
+    b->set_rect({0, 0, 100, 50});
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    b->set_disabled(true);
+    h.open(std::move(screen));
+    EXPECT_TRUE(h.press(b));
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(b->state(), Button::DISABLED);
+    b->set_disabled(false);
+    h.press(b);
+    EXPECT_EQ(presses, 1);
+    // Press inside, release outside: no press.
+    h.stage().input(InputEvent::move({50, 25}));
+    h.stage().input(InputEvent::down({50, 25}));
+    h.stage().input(InputEvent::move({500, 500}));
+    h.stage().input(InputEvent::up({500, 500}));
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(Stage, CursorShapeFollowsTheElementUnderThePointer) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>();
+    b->set_rect({0, 0, 100, 50});
+    b->set_cursor(Cursor::HAND);
+    Label* inside = b->make<Label>("go");  // transparent to the pointer: the button's cursor shows
+    (void)inside;
+    h.open(std::move(screen));
+    h.move_pointer({50, 25});
+    EXPECT_EQ(h.stage().cursor(), Cursor::HAND);
+    h.move_pointer({500, 500});
+    EXPECT_EQ(h.stage().cursor(), Cursor::ARROW);
+}
+
+TEST(Stage, ButtonContentChildrenFollowTheirSizeFlagsInsideTheBox) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>();
+    StyleBox box;
+    box.set_margin(10);
+    b->set_all_boxes(box);
+    b->set_rect({0, 0, 200, 100});
+    ColorRect* icon = b->make<ColorRect>();
+    icon->set_min_size({20, 20});
+    icon->set_size_flags_h(SIZE_SHRINK_CENTER);
+    icon->set_size_flags_v(SIZE_SHRINK_CENTER);
+    h.open(std::move(screen));
+    EXPECT_EQ(icon->rect(), (Rect{90, 40, 20, 20}));
+    EXPECT_EQ(b->minimum_size(), (Vec2{40, 40}));
+    // Content that took the pointer would stop the press; content of a button is made transparent.
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    icon->set_mouse_filter(MouseFilter::IGNORE);
+    h.click_at({100, 50});
+    EXPECT_EQ(presses, 1);
+}
+
+}  // namespace

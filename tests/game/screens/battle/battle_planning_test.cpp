@@ -1,0 +1,341 @@
+#include "battle_fixture.hpp"
+
+#include "combat/db.hpp"
+#include "combat/sin.hpp"
+#include "ui/ui.hpp"
+
+#include <SDL.h>
+
+namespace {
+
+Button* die_button(Battle* b, Slot* s) {
+    Actor* a = b->actors.at(s->unit);
+    auto it = a->dice.find(s);
+    return it == a->dice.end() ? nullptr : it->second;
+}
+
+size_t shown(const Node* n) {
+    size_t k = 0;
+    for (const auto& c : n->children())
+        if (c->visible() && !c->is_queued_for_deletion()) ++k;
+    return k;
+}
+
+Button* card(Battle* b, int n) {
+    return dynamic_cast<Button*>(b->cards->find("Card" + std::to_string(n)));
+}
+
+}  // namespace
+
+TEST_F(BattleTest, OpensWithHudStageAndFirstDieSelected) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->busy);
+    EXPECT_EQ(b->logic.turn, 1);
+    EXPECT_EQ(b->actors.size(), b->logic.allies.size() + b->logic.enemies.size());
+    EXPECT_EQ(b->header->text(), "FLOOR 1 · " + UI::upper(game().floor_name()));
+    EXPECT_EQ(b->sub_line->text(), "Battle  ·  Tower  ·  Turn 1");
+    ASSERT_NE(b->selected, nullptr);
+    EXPECT_EQ(b->selected, b->logic.ally_slots().front());
+    EXPECT_FALSE(b->clash_button->disabled());
+    // two options, defense and E.G.O for a built-in ID
+    EXPECT_EQ(shown(b->cards), b->_card_skills().size());
+    EXPECT_GE(shown(b->cards), 2u);
+    EXPECT_EQ(h().find("Gifts")->tooltip(), "No gifts yet.");
+    EXPECT_NE(b->log_box->visible_text().find("BATTLE — "), std::string::npos);
+}
+
+TEST_F(BattleTest, PlacesUnitsByTheFieldRule) {
+    const auto six = Battle::ally_homes(6, 1920, 1080);
+    EXPECT_NEAR(six[0].x - six[1].x, 0.072f * 1920, 0.01);
+    EXPECT_FLOAT_EQ(six[0].y, 0.705f * 1080);
+    EXPECT_FLOAT_EQ(six[1].y, 0.705f * 1080 - 58);
+    EXPECT_FLOAT_EQ(Battle::ally_homes(1, 1920, 1080)[0].x, 0.3f * 1920);
+    EXPECT_FLOAT_EQ(Battle::enemy_homes(1, 1920, 1080)[0].x, 0.7f * 1920);
+    const auto two = Battle::enemy_homes(2, 1920, 1080);
+    EXPECT_NEAR(two[1].x - two[0].x, 0.11f * 1920, 0.01);
+    auto has = [](std::initializer_list<const char*> names) {
+        return [names](const std::string& n) {
+            for (const char* x : names)
+                if (n == x) return true;
+            return false;
+        };
+    };
+    EXPECT_EQ(Battle::background_for(10, has({"battle_5"})), "battle_5");
+    EXPECT_EQ(Battle::background_for(1, has({"battle_1"})), "battle_1");
+    EXPECT_EQ(Battle::background_for(5, has({"battle_1", "battle_2"})), "battle");
+}
+
+TEST_F(BattleTest, BossesStandOverTheFieldByTheirWeight) {
+    // Enemies at the levels their floors give them: an ordinary one keeps its size, an elite grows
+    // a little, the floor-5 boss a lot and the floor-10 boss most.
+    const auto rat = Db::make_enemy("rat", 3);
+    const auto hound = Db::make_enemy("hound", 9);
+    const auto warden = Db::make_enemy("bell_warden", 5);
+    const auto clock = Db::make_enemy("clockmaker", 10);
+    warden->max_hp = 707;
+    clock->max_hp = 1386;
+    auto elite = Db::make_enemy("hound", 5);
+    elite->name = "Elite " + elite->name;
+    EXPECT_FLOAT_EQ(Battle::weight_scale(*rat), 1.0f);
+    EXPECT_LT(Battle::weight_scale(*hound), 1.2f);
+    EXPECT_GT(Battle::weight_scale(*elite), 1.05f);
+    EXPECT_GT(Battle::weight_scale(*warden), 1.8f);
+    EXPECT_GT(Battle::weight_scale(*clock), Battle::weight_scale(*warden) + 0.2f);
+    EXPECT_LE(Battle::weight_scale(*clock), 2.6f);
+    EXPECT_GT(Battle::box_for(*clock).y, 2 * Battle::box_for(*rat).y);
+}
+
+TEST_F(BattleTest, TheChosenSpeedStaysForTheRestOfTheRun) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->speed_button->text(), "1x");
+    h().press("SpeedButton");
+    h().press("SpeedButton");
+    EXPECT_EQ(b->speed_mult, 4.0);
+    b = open_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->speed_mult, 4.0);
+    EXPECT_EQ(b->speed_button->text(), "4x");
+    // A new run starts at the usual speed again.
+    game().new_tower_run();
+    b = open_battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->speed_mult, 1.0);
+}
+
+TEST_F(BattleTest, PopupsOverOneUnitQueueInTimeAndSpace) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    const Unit* u = b->logic.enemies.front();
+    const size_t before = b->world->children().size();
+    for (const char* word : {"STAGGER", "RUPTURE 1", "FATAL 2"}) b->_popup(u, word, UI::GOLD);
+    std::vector<Label*> words;
+    for (size_t i = before; i < b->world->children().size(); ++i)
+        if (auto* l = dynamic_cast<Label*>(b->world->children()[i].get())) words.push_back(l);
+    ASSERT_EQ(words.size(), 3u);
+    h().step();
+    // The first shows at once; the others wait their turn, each higher than the one before.
+    EXPECT_GT(words[0]->alpha(), 0.5f);
+    EXPECT_EQ(words[1]->alpha(), 0.0f);
+    EXPECT_EQ(words[2]->alpha(), 0.0f);
+    EXPECT_LT(words[1]->position().y, words[0]->position().y + 20);
+    EXPECT_LT(words[2]->position().y, words[1]->position().y);
+    h().run_for(0.2);
+    EXPECT_GT(words[1]->alpha(), 0.5f);
+    EXPECT_EQ(words[2]->alpha(), 0.0f);
+    h().run_for(0.2);
+    EXPECT_GT(words[2]->alpha(), 0.5f);
+}
+
+TEST_F(BattleTest, EnemyDieWithNothingPlannedTakesFirstOptionAndAims) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    Slot* mine = b->selected;
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(mine->skill, nullptr);
+    Slot* foe = b->logic.enemy_slots().front();
+    Button* btn = die_button(b, foe);
+    ASSERT_NE(btn, nullptr);
+    ASSERT_TRUE(h().press(btn));
+    EXPECT_EQ(mine->skill, mine->options[0]);
+    if (mine->skill->is_attack()) {
+        EXPECT_EQ(mine->target, foe);
+    }
+    // the selection moved on to the next empty die
+    const auto dice = b->logic.ally_slots();
+    if (dice.size() > 1) {
+        EXPECT_NE(b->selected, mine);
+        EXPECT_EQ(b->selected->skill, nullptr);
+    }
+}
+
+TEST_F(BattleTest, LastEmptyDieKeepsSelectionAndShowsOdds) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    auto dice = b->logic.ally_slots();
+    ASSERT_FALSE(dice.empty());
+    Slot* last = dice.back();
+    // plan every die but the last by hand, with an attack where one is drawn
+    for (Slot* s : dice) {
+        if (s == last) continue;
+        b->logic.choose_skill(*s, s->options[0]);
+    }
+    b->_on_die(last);
+    ASSERT_EQ(b->selected, last);
+    // make sure the last die's first option is an attack so that it aims
+    if (!last->options[0]->is_attack()) std::swap(last->options[0], last->options[1]);
+    if (!last->options[0]->is_attack()) GTEST_SKIP() << "no attack drawn for the last die";
+    Slot* foe = b->logic.enemy_slots().front();
+    ASSERT_TRUE(h().press(die_button(b, foe)));
+    EXPECT_EQ(b->selected, last);
+    EXPECT_EQ(last->target, foe);
+    const std::string info(b->info->visible_text());
+    if (b->logic.will_clash(*last))
+        EXPECT_NE(info.find("% to win"), std::string::npos) << info;
+    else
+        EXPECT_NE(info.find("One-sided attack on"), std::string::npos) << info;
+}
+
+TEST_F(BattleTest, EgoReservationDisablesAnotherUnitsCardUntilReleased) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    auto dice = b->logic.ally_slots();
+    Slot* first = dice.front();
+    Slot* other = nullptr;
+    for (Slot* s : dice)
+        if (s->unit != first->unit) other = s;
+    ASSERT_NE(other, nullptr);
+    Skill* ego = first->unit->ego();
+    ASSERT_NE(ego, nullptr);
+    // the other unit carries the same E.G.O, and the resources pay for exactly one
+    Skill copy = *ego;
+    other->unit->add_skill(copy);
+    other->unit->ego_id = copy.id;
+    b->logic.res.fill(0);
+    for (const auto& [sin, amount] : ego->cost) b->logic.res[static_cast<size_t>(Sin::index(sin))] = amount;
+
+    b->_on_die(first);
+    b->_on_card(first->unit->ego());
+    EXPECT_EQ(first->skill, first->unit->ego());
+    const auto& [sin0, amount0] = ego->cost.front();
+    Label* count = dynamic_cast<Label*>(b->res_row->find("Res_" + sin0)->find("Count"));
+    EXPECT_EQ(count->text(), "0") << amount0;
+
+    b->_on_die(other);
+    const int ego_card = static_cast<int>(b->_card_skills().size());
+    ASSERT_NE(card(b, ego_card), nullptr);
+    EXPECT_TRUE(card(b, ego_card)->disabled());
+
+    b->_on_die(first);
+    b->_on_card(first->options[0]);
+    b->_on_die(other);
+    EXPECT_FALSE(card(b, ego_card)->disabled());
+    Label* again = dynamic_cast<Label*>(b->res_row->find("Res_" + sin0)->find("Count"));
+    EXPECT_EQ(again->text(), std::to_string(amount0));
+}
+
+TEST_F(BattleTest, NumberKeysPickCardsAndSpaceResolves) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    Slot* s = b->selected;
+    ASSERT_NE(s, nullptr);
+    h().press_key(SDLK_2);
+    EXPECT_EQ(s->skill, s->options[1]);
+    if (Skill* d = s->unit->defense()) {
+        h().press_key(SDLK_3);
+        EXPECT_EQ(s->skill, d);
+        EXPECT_EQ(s->target, nullptr);  // a guard or an evade aims at nothing
+    }
+    h().press_key(SDLK_1);
+    EXPECT_EQ(s->skill, s->options[0]);
+    h().press_key(SDLK_9);  // no card of that number
+    EXPECT_EQ(s->skill, s->options[0]);
+    h().press_key(SDLK_SPACE);
+    EXPECT_TRUE(b->busy);
+    EXPECT_EQ(shown(b->cards), 0u);
+    EXPECT_TRUE(b->clash_button->disabled());
+    // planning input is ignored while the turn plays
+    Slot* before = b->selected;
+    h().press_key(SDLK_a);
+    EXPECT_EQ(b->selected, before);
+}
+
+TEST_F(BattleTest, TurnWithoutAlliedDiceSelectsNothingAndStillResolves) {
+    game().new_tower_run();
+    ASSERT_TRUE(h().open("battle"));
+    Battle* b = battle();
+    ASSERT_NE(b, nullptr);
+    // the fight is set up; the first turn has not begun yet
+    for (Unit* u : b->logic.allies) u->stagger_turns = 2;
+    for (int i = 0; i < 600 && b->busy; ++i) h().step();
+    ASSERT_FALSE(b->busy);
+    EXPECT_TRUE(b->logic.ally_slots().empty());
+    EXPECT_EQ(b->selected, nullptr);
+    EXPECT_EQ(shown(b->cards), 0u);
+    EXPECT_EQ(b->info->visible_text(), "");
+    ASSERT_TRUE(h().press(b->clash_button));
+    EXPECT_TRUE(b->busy);
+    EXPECT_EQ(b->logic.turn, 1);
+    run_until_planning();
+    b = battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_GE(b->logic.turn, 2);
+}
+
+TEST_F(BattleTest, SpeedButtonCyclesAndWorksWhileBusy) {
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    b->_on_fight();
+    ASSERT_TRUE(b->busy);
+    ASSERT_TRUE(h().press(b->speed_button));
+    EXPECT_EQ(b->speed_mult, 2.0);
+    EXPECT_EQ(b->speed_button->text(), "2x");
+    h().press(b->speed_button);
+    EXPECT_EQ(b->speed_button->text(), "4x");
+    EXPECT_DOUBLE_EQ(b->_t(1.0), 0.25);
+    h().press(b->speed_button);
+    EXPECT_EQ(b->speed_button->text(), "1x");
+}
+
+TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
+    Battle* b = open_battle("elite");
+    ASSERT_NE(b, nullptr);
+    Slot* s = b->selected;
+    ASSERT_NE(s, nullptr);
+    auto unopposed = [&] {
+        int n = 0;
+        for (Slot* es : b->logic.enemy_slots()) {
+            if (es->target_unit != s->unit || !es->skill || !es->skill->is_attack()) continue;
+            bool met = false;
+            for (Slot* as : b->logic.ally_slots())
+                if (as->target == es && b->logic.will_clash(*as)) met = true;
+            if (!met) ++n;
+        }
+        return n;
+    };
+    auto lines = [&] {
+        const std::string text(b->info->visible_text());
+        int n = 0;
+        for (size_t at = text.find("will hit unopposed."); at != std::string::npos;
+             at = text.find("will hit unopposed.", at + 1))
+            ++n;
+        return n;
+    };
+    const int before = unopposed();
+    EXPECT_EQ(lines(), before > 5 ? 6 : before);
+    // meet one threat head on: aim the selected die at a die aimed at its unit
+    for (Slot* es : b->logic.enemy_slots()) {
+        if (es->target_unit != s->unit) continue;
+        b->_on_card(s->options[0]->is_attack() ? s->options[0] : s->options[1]);
+        if (!s->skill || !s->skill->is_attack()) GTEST_SKIP() << "no attack drawn";
+        b->_on_die(s);
+        b->logic.set_target(*s, es);
+        b->_refresh_all();
+        if (b->logic.will_clash(*s)) {
+            EXPECT_EQ(unopposed(), before - 1);
+            EXPECT_EQ(lines(), unopposed() > 5 ? 6 : unopposed());
+        }
+        break;
+    }
+}
+
+TEST_F(BattleTest, GiftsChipCountsAndListsTheGifts) {
+    game().new_tower_run();
+    std::vector<std::string> keys;
+    for (const auto& [key, gift] : Db::GIFTS.items()) {
+        (void)gift;
+        if (keys.size() < 2) keys.push_back(key);
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    game().gifts = keys;
+    Battle* b = open_battle();
+    ASSERT_NE(b, nullptr);
+    Node* chip = h().find("Gifts");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(dynamic_cast<Label*>(chip->find("Value"))->text(), "2");
+    const Json& g0 = Db::GIFTS[keys[0]];
+    const Json& g1 = Db::GIFTS[keys[1]];
+    EXPECT_EQ(chip->tooltip(), rec_str(g0, "name") + " — " + rec_str(g0, "desc") + "\n" + rec_str(g1, "name") + " — " +
+                                   rec_str(g1, "desc"));
+}

@@ -1,0 +1,286 @@
+#include "battle_fixture.hpp"
+
+#include "combat/sin.hpp"
+#include "run/game.hpp"
+
+namespace {
+
+Skill* attack_of(Unit* u) {
+    for (auto& [id, s] : u->skills)
+        if (s->is_attack() && !s->is_ego()) return s.get();
+    return nullptr;
+}
+
+// A flat run of the journal from `from`, for failure messages.
+std::string dump(const std::vector<std::string>& j, size_t from = 0) {
+    std::string out;
+    for (size_t i = from; i < j.size(); ++i) out += j[i] + "\n";
+    return out;
+}
+
+}  // namespace
+
+class BattlePlayback : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        b = open_battle();
+        ASSERT_NE(b, nullptr);
+        ally = b->logic.allies[0];
+        foe = b->logic.enemies[0];
+        as = attack_of(ally);
+        es = attack_of(foe);
+        ASSERT_NE(as, nullptr);
+        ASSERT_NE(es, nullptr);
+        start = b->journal.size();
+    }
+
+    BattleEvent use(Unit* u, Unit* target, Skill* s) {
+        BattleEvent e = rec(EventType::USE);
+        e.unit = u;
+        e.target = target;
+        e.skill = s;
+        return e;
+    }
+    BattleEvent status(Unit* u, Unit* src, std::string_view key, int pot) {
+        BattleEvent e = rec(EventType::STATUS);
+        e.unit = u;
+        e.src = src;
+        e.status = key;
+        e.pot = pot;
+        return e;
+    }
+    BattleEvent clash(std::vector<ClashRound> rounds, Unit* winner) {
+        BattleEvent e = rec(EventType::CLASH);
+        e.a = ally;
+        e.b = foe;
+        e.sa = as;
+        e.sb = es;
+        e.rounds = std::move(rounds);
+        e.winner = winner;
+        e.loser = winner == ally ? foe : ally;
+        return e;
+    }
+    BattleEvent hit(Unit* src, Unit* dst, Skill* s, int coin, int dmg, double mult, bool crit = false) {
+        BattleEvent e = rec(EventType::HIT);
+        e.src = src;
+        e.dst = dst;
+        e.skill = s;
+        e.coin = coin;
+        e.dmg = dmg;
+        e.mult = mult;
+        e.crit = crit;
+        e.hp = std::max(0, dst->hp - dmg);
+        return e;
+    }
+    std::vector<std::string> since() const {
+        return std::vector<std::string>(b->journal.begin() + static_cast<long>(start), b->journal.end());
+    }
+
+    Battle* b = nullptr;
+    Unit* ally = nullptr;
+    Unit* foe = nullptr;
+    Skill* as = nullptr;
+    Skill* es = nullptr;
+    size_t start = 0;
+};
+
+TEST_F(BattlePlayback, ClashAfterOnUseStatusesShowsBothSidesInRecordOrder) {
+    ClashRound r;
+    r.na = r.nb = 1;
+    r.fa = 1;
+    r.pa = 9;
+    r.pb = 4;
+    play(b, {use(ally, foe, as), status(foe, ally, "bleed", 2), use(foe, ally, es), status(ally, foe, "burn", 3),
+             clash({r}, ally)});
+    const auto j = since();
+    const int u1 = find_line(j, "log " + ally->name + " uses " + as->name + " → " + foe->name);
+    const int p1 = find_line(j, "popup BLEED 2");
+    const int u2 = find_line(j, "log " + foe->name + " uses " + es->name + " → " + ally->name);
+    const int p2 = find_line(j, "popup BURN 3");
+    const int won = find_line(j, "popup CLASH WIN");
+    const int line = find_line(j, "log Clash: " + ally->name + " beats " + foe->name + " in 1 rounds.");
+    ASSERT_GE(u1, 0) << dump(j);
+    EXPECT_LT(u1, p1);
+    EXPECT_LT(p1, u2);
+    EXPECT_LT(u2, p2);
+    EXPECT_LT(p2, won);
+    EXPECT_LT(won, line) << dump(j);
+    EXPECT_EQ(count_lines(j, "break " + foe->name), 1);
+    EXPECT_TRUE(b->engaged.size() == 2u) << "the winner stays out for its hits";
+}
+
+TEST_F(BattlePlayback, TiedRoundKnocksBothBackAndBreaksNoCoin) {
+    ClashRound tie;
+    tie.na = tie.nb = 2;
+    tie.pa = tie.pb = 7;
+    ClashRound last;
+    last.na = last.nb = 2;
+    last.pa = 3;
+    last.pb = 8;
+    play(b, {use(ally, foe, as), use(foe, ally, es), clash({tie, last}, foe)});
+    const auto j = since();
+    const int k1 = find_line(j, "knockback " + ally->name + " 10");
+    const int k2 = find_line(j, "knockback " + foe->name + " 10");
+    const int brk = find_line(j, "break " + ally->name);
+    ASSERT_GE(k1, 0) << dump(j);
+    ASSERT_GE(k2, 0);
+    EXPECT_GT(brk, k2) << "only the second round breaks a coin";
+    EXPECT_EQ(count_lines(j, "break " + foe->name), 0);
+    EXPECT_EQ(count_lines(j, "break " + ally->name), 1);
+    EXPECT_GE(find_line(j, "log Clash: " + foe->name + " beats " + ally->name + " in 2 rounds."), 0) << dump(j);
+}
+
+TEST_F(BattlePlayback, EvadeSequenceEndsInEvadeBrokenThenHits) {
+    Skill* ev = ally->defense() ? ally->defense() : as;
+    BattleEvent ready = rec(EventType::EVADE_READY);
+    ready.unit = ally;
+    ready.skill = ev;
+    BattleEvent dodge = rec(EventType::EVADE);
+    dodge.unit = ally;
+    dodge.foe = foe;
+    BattleEvent broken = rec(EventType::EVADE_FAIL);
+    broken.unit = ally;
+    broken.foe = foe;
+    play(b, {use(foe, ally, es), ready, dodge, dodge, broken, hit(foe, ally, es, 2, 5, 1.0)});
+    const auto j = since();
+    const int u = find_line(j, "log " + foe->name + " uses " + es->name + " → " + ally->name);
+    const int r = find_line(j, "log " + ally->name + " gets ready to " + ev->name + ".");
+    const int e1 = find_line(j, "popup EVADE");
+    const int e2 = find_line(j, "popup EVADE", e1 + 1);
+    const int f = find_line(j, "popup EVADE BROKEN");
+    const int dmg = find_line(j, "popup 5");
+    ASSERT_GE(u, 0) << dump(j);
+    EXPECT_LT(u, r);
+    EXPECT_LT(r, e1);
+    EXPECT_LT(e1, e2);
+    EXPECT_LT(e2, f);
+    EXPECT_LT(f, dmg) << dump(j);
+    EXPECT_EQ(count_lines(j, "knockback " + ally->name + " 60"), 2);
+    EXPECT_GE(find_line(j, "log   " + foe->name + " coin 3 → 5 dmg"), 0) << dump(j);
+}
+
+TEST_F(BattlePlayback, HitOnStaggeredUnitIsFatalAndHeavy) {
+    TaskRef t = b->play_records({use(ally, foe, as), hit(ally, foe, as, 0, 30, 2.0)}, false);
+    Label* number = nullptr;
+    for (int i = 0; i < 600 && !t.done() && !number; ++i) {
+        h().step();
+        number = dynamic_cast<Label*>(h().find_text("30"));
+    }
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(UI::hex(number->color()), "ff3030");
+    EXPECT_EQ(number->font_size(), 46);
+    Node* fatal = h().find_text("FATAL");
+    ASSERT_NE(fatal, nullptr);
+    for (int i = 0; i < 600 && !t.done(); ++i) h().step();
+    const auto j = since();
+    const int n = find_line(j, "popup 30");
+    EXPECT_GT(find_line(j, "popup FATAL"), n);
+    EXPECT_GE(find_line(j, "knockback " + foe->name + " 40"), 0) << dump(j);
+}
+
+TEST_F(BattlePlayback, FourTimesSpeedDropsHitStopsOfHitsButNotOfDeaths) {
+    BattleEvent die = rec(EventType::DIE);
+    die.unit = foe;
+    auto records = [&] { return std::vector<BattleEvent>{use(ally, foe, as), hit(ally, foe, as, 0, 3, 1.0, true), die}; };
+    play(b, records());
+    auto j = since();
+    EXPECT_EQ(count_lines(j, "hitstop 0.10"), 1) << dump(j);
+    EXPECT_EQ(count_lines(j, "hitstop 0.12"), 1);
+
+    b->speed_mult = 4.0;
+    start = b->journal.size();
+    play(b, records());
+    j = since();
+    EXPECT_EQ(count_lines(j, "hitstop 0.10"), 0) << dump(j);
+    EXPECT_EQ(count_lines(j, "hitstop 0.05"), 0);
+    EXPECT_EQ(count_lines(j, "hitstop 0.12"), 1);
+}
+
+TEST_F(BattlePlayback, StatisticsCountOncePerRecord) {
+    const int64_t before_clash = game().stat("clash_wins");
+    const int64_t before_kills = game().stat("kills");
+    const int64_t before_status = game().stat("statuses");
+    const int64_t before_stagger = game().stat("staggers");
+    const int64_t before_ego = game().stat("ego");
+    const int64_t before_res = game().stat("resonance");
+    BattleEvent stag = rec(EventType::STAGGER);
+    stag.unit = foe;
+    BattleEvent ally_stag = rec(EventType::STAGGER);
+    ally_stag.unit = ally;
+    BattleEvent die = rec(EventType::DIE);
+    die.unit = foe;
+    BattleEvent ego = rec(EventType::EGO);
+    ego.unit = ally;
+    BattleEvent res = rec(EventType::RESONANCE);
+    res.sin = Sin::WRATH;
+    res.n = 3;
+    b->_count_stats({clash({}, ally), clash({}, foe), stag, ally_stag, die, status(foe, ally, "bleed", 1),
+                     status(foe, nullptr, "poise", 1), status(ally, ally, "poise", 1), ego, res});
+    EXPECT_EQ(game().stat("clash_wins"), before_clash + 1);
+    EXPECT_EQ(game().stat("staggers"), before_stagger + 1);
+    EXPECT_EQ(game().stat("kills"), before_kills + 1);
+    EXPECT_EQ(game().stat("statuses"), before_status + 1);
+    EXPECT_EQ(game().stat("ego"), before_ego + 1);
+    EXPECT_EQ(game().stat("resonance"), before_res + 1);
+}
+
+TEST_F(BattlePlayback, ResourcesCarryBackAfterEachTurn) {
+    // tough enemies, so that the first turn cannot end the fight
+    for (Unit* e : b->logic.enemies) e->max_hp = e->hp = 5000;
+    game().resources.clear();
+    b->_on_auto();
+    b->_on_fight();
+    EXPECT_TRUE(game().resources.empty()) << "copied only once the turn has played";
+    run_until_planning();
+    ASSERT_EQ(battle(), b);
+    for (int i = 0; i < Sin::COUNT; ++i)
+        EXPECT_EQ(game().resources[Sin::ALL[static_cast<size_t>(i)]], b->logic.res[static_cast<size_t>(i)]) << i;
+    EXPECT_TRUE(b->engaged.empty());
+    EXPECT_FALSE(b->busy);
+    EXPECT_EQ(b->logic.turn, 2);
+}
+
+TEST_F(BattlePlayback, WholeBattleByAutoAndClashEndsAndLeaves) {
+    b->speed_mult = 4.0;
+    for (Unit* e : b->logic.enemies) e->max_hp = e->hp = 300;  // more than one turn of damage
+    auto leaving = [&] { return !b->journal.empty() && b->journal.back().rfind("go ", 0) == 0; };
+    int turns = 0;
+    while (!leaving() && turns < 60) {
+        ASSERT_TRUE(h().press(b->auto_button));
+        ASSERT_TRUE(h().press(b->clash_button));
+        ++turns;
+        for (int i = 0; i < 3600 && b->busy && !leaving(); ++i) h().step();
+    }
+    ASSERT_TRUE(leaving());
+    EXPECT_GT(turns, 1);
+    const std::string result = b->logic.result;
+    ASSERT_TRUE(result == "win" || result == "lose") << result;
+    const int banner = find_line(b->journal, result == "win" ? "banner VICTORY" : "banner DEFEAT");
+    EXPECT_GE(banner, 0);
+    EXPECT_EQ(game().last_result, result) << "the run was told the result";
+    EXPECT_TRUE(b->busy) << "input stays shut while the screen leaves";
+    for (int i = 0; i < 300 && battle(); ++i) h().step();
+    EXPECT_EQ(battle(), nullptr);
+    EXPECT_NE(h().stage().screen(), nullptr);
+}
+
+TEST_F(BattlePlayback, BannerWithoutSubShowsOnlyItsTitleAndPopupsNeedAnActor) {
+    TaskRef t = b->start(b->_banner("ROUND", "", UI::GOLD, 0.1));
+    h().step();
+    Node* banner = h().find("Banner");
+    ASSERT_NE(banner, nullptr);
+    Node* title = banner->find("BannerTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->parent()->child_count(), 1u);
+    for (int i = 0; i < 120 && !t.done(); ++i) h().step();
+    EXPECT_TRUE(t.done());
+    h().step();
+    EXPECT_EQ(h().find("Banner"), nullptr) << "the layer removes itself";
+
+    const size_t before = b->journal.size();
+    Unit stranger;
+    b->_popup(&stranger, "LOST", UI::WHITE);
+    EXPECT_EQ(b->journal.size(), before);
+    EXPECT_EQ(h().find_text("LOST"), nullptr);
+}

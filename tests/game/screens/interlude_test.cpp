@@ -1,0 +1,279 @@
+#include "combat/db.hpp"
+#include "content/floor_map.hpp"
+#include "content/forge.hpp"
+#include "content/roster.hpp"
+#include "tree/button.hpp"
+#include "tree/screen_registry.hpp"
+#include "screens/interlude.hpp"
+#include "screens/map/map.hpp"
+#include "screen_fixture.hpp"
+
+namespace {
+
+std::string text_of(Node* n) { return n ? std::string(n->visible_text()) : std::string(); }
+
+}  // namespace
+
+class InterludeTest : public ScreenTest {
+protected:
+    /// A settled battle: the run is set up by the caller, then the room, floor and result.
+    Interlude* open_after(const std::string& room, int floor, const std::string& result = "win") {
+        game().floor_num = floor;
+        game().room = room;
+        game().last_result = result;
+        game().last_cinders = 31;
+        EXPECT_TRUE(h().open("interlude"));
+        h().run_for(0.4);
+        return h().find_as<Interlude>("Interlude");
+    }
+    void hold_every_gift() {
+        game().gifts.clear();
+        for (auto it = Db::GIFTS.begin(); it != Db::GIFTS.end(); ++it) game().gifts.push_back(it.key());
+    }
+};
+
+TEST_F(InterludeTest, ALostBattleShowsTheEndViewInEachMode) {
+    struct Case {
+        bool builder;
+        const char* title;
+        const char* line;
+    } cases[] = {
+        {false, "THE CLIMB ENDS", "Your team fell on floor 3, Lantern Hall. Tokens earned are yours to keep."},
+        {true, "THE BUILD IS LOST", "Koi fell on floor 3 before finding a way out."},
+    };
+    for (const Case& c : cases) {
+        if (c.builder) game().new_builder_run("koi");
+        else game().new_tower_run();
+        ASSERT_NE(open_after("guardian", 3, "lose"), nullptr);
+        EXPECT_EQ(text_of(h().find("Title")), c.title);
+        EXPECT_EQ(text_of(h().find("Line")), c.line);
+        EXPECT_EQ(h().find("HealNote"), nullptr);
+        EXPECT_EQ(h().find("Continue"), nullptr);
+        EXPECT_EQ(h().find("Choices"), nullptr);
+        EXPECT_NE(h().find("BackToTitle"), nullptr);
+        EXPECT_EQ(text_of(h().find("Tokens")), "Tokens: " + std::to_string(game().tokens));
+    }
+    h().press("BackToTitle");
+    h().step(1);
+    EXPECT_TRUE(game().map.empty());
+}
+
+TEST_F(InterludeTest, TheTowerWonOnTheLastFloor) {
+    game().new_tower_run();
+    ASSERT_NE(open_after("boss", 10), nullptr);
+    EXPECT_EQ(text_of(h().find("Title")), "THE TOWER IS YOURS");
+    EXPECT_EQ(text_of(h().find("Line")), "All 10 floors cleared. The Gloamwright's clock stops.");
+    EXPECT_EQ(h().find("Choices"), nullptr);
+    EXPECT_EQ(game().gifts.size(), 0u);
+}
+
+TEST_F(InterludeTest, SpoilsNameTheFloorsTokens) {
+    const std::pair<int, const char*> cases[] = {{4, "+31 cinders  \u00b7  +10 tokens"},
+                                                 {5, "+31 cinders  \u00b7  +50 tokens"}};
+    for (const auto& [floor, spoils] : cases) {
+        game().new_tower_run();
+        ASSERT_NE(open_after(floor == 5 ? "boss" : "guardian", floor), nullptr);
+        EXPECT_EQ(text_of(h().find("Spoils")), spoils);
+        EXPECT_EQ(text_of(h().find("Title")), "FLOOR " + std::to_string(floor) + " CLEARED");
+    }
+    game().new_tower_run();
+    open_after("fight", 4);
+    EXPECT_EQ(text_of(h().find("Spoils")), "+31 cinders");
+}
+
+TEST_F(InterludeTest, EveryGiftHeldGoesStraightToContinue) {
+    for (const char* room : {"guardian", "elite"}) {
+        game().new_tower_run();
+        hold_every_gift();
+        ASSERT_NE(open_after(room, 2), nullptr);
+        EXPECT_EQ(h().find("Choices"), nullptr) << room;
+        auto* b = h().find_as<Button>("Continue");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), std::string(room) == "guardian" ? "CLIMB THE STAIRS" : "BACK TO THE MAP");
+    }
+}
+
+TEST_F(InterludeTest, PickingAGiftThenClimbingTheStairs) {
+    game().new_tower_run();
+    ASSERT_NE(open_after("guardian", 2), nullptr);
+    EXPECT_EQ(text_of(h().find("HealNote")), "Climbing the stairs heals 20% HP; the fallen stand back up.");
+    Node* row = h().find("Choices");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->child_count(), 3u);
+    auto* card = dynamic_cast<Button*>(row->child(1));
+    ASSERT_NE(card, nullptr);
+    const std::string picked = card->name();
+    h().press(card);
+    h().run_for(0.5);
+    ASSERT_EQ(game().gifts.size(), 1u);
+    EXPECT_EQ("Card:" + rec_str(rec_obj(Db::GIFTS, game().gifts[0]), "name"), picked);
+    EXPECT_EQ(game().floor_num, 3);
+    EXPECT_NE(h().find("MapScreen"), nullptr);
+}
+
+TEST_F(InterludeTest, BackToTheMapKeepsTheFloor) {
+    game().new_tower_run();
+    hold_every_gift();
+    ASSERT_NE(open_after("fight", 2), nullptr);
+    h().press("Continue");
+    h().run_for(0.5);
+    EXPECT_EQ(game().floor_num, 2);
+    EXPECT_NE(h().find("MapScreen"), nullptr);
+}
+
+TEST_F(InterludeTest, BuilderEliteOffersAsIfTwoFloorsHigher) {
+    game().new_builder_run("melody");
+    Rng copy = game().rng;
+    ASSERT_NE(open_after("elite", 3), nullptr);
+    std::vector<Json> expected = Forge::offers(game().build, 5, copy);
+    Node* row = h().find("Choices");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->child_count(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(row->child(i)->name(), "Card:" + rec_str(expected[i], "title"));
+    EXPECT_EQ(h().find("HealNote"), nullptr);
+
+    // An upgrade taken after an elite goes back to the map on the same floor.
+    const Json before = game().build;
+    h().press(row->child(0));
+    h().run_for(0.5);
+    EXPECT_NE(game().build, before);
+    EXPECT_EQ(game().floor_num, 3);
+    EXPECT_NE(h().find("MapScreen"), nullptr);
+}
+
+TEST_F(InterludeTest, BuilderFightOffersUpgradesSometimes) {
+    int offered = 0;
+    const int runs = 40;
+    for (int i = 0; i < runs; ++i) {
+        game().new_builder_run("koi");
+        open_after("fight", 2);
+        if (h().find("Choices")) ++offered;
+        else EXPECT_EQ(text_of(h().find("Continue")), "BACK TO THE MAP");
+    }
+    EXPECT_GT(offered, runs / 3);
+    EXPECT_LT(offered, runs);
+}
+
+TEST_F(InterludeTest, ExitDoorOnlyAfterAGuardianWithTheDoorOpen) {
+    struct Case {
+        const char* room;
+        bool door;
+        bool shown;
+    } cases[] = {{"guardian", true, true}, {"guardian", false, false}, {"elite", true, false}};
+    for (const Case& c : cases) {
+        game().new_builder_run("scarlet");
+        game().exit_door = c.door;
+        ASSERT_NE(open_after(c.room, 9), nullptr);
+        h().press("Skip");
+        h().run_for(0.1);
+        EXPECT_EQ(h().find("ExitDoor") != nullptr, c.shown) << c.room << c.door;
+        if (c.shown) {
+            EXPECT_EQ(text_of(h().find("KeepClimbing")->child(0)->child(1)), "On to floor 10 (boss).");
+            h().press("KeepClimbing");
+            h().run_for(0.5);
+            EXPECT_EQ(game().floor_num, 10);
+            EXPECT_FALSE(game().exit_door);
+        }
+    }
+}
+
+TEST_F(InterludeTest, TakingTheExitDoorForgesTheBuild) {
+    game().new_builder_run("velvet");
+    game().exit_door = true;
+    const size_t customs = game().custom.size();
+    ASSERT_NE(open_after("guardian", 6), nullptr);
+    h().press("Skip");
+    h().run_for(0.1);
+    ASSERT_NE(h().find("ExitDoor"), nullptr);
+    h().press("ExitDoor");
+    h().run_for(0.5);
+    EXPECT_TRUE(game().map.empty());
+    EXPECT_EQ(game().editing, "");
+    if (has_screen(Interlude::EDITOR_SCREEN)) {
+        // The look editor forges it.
+        EXPECT_EQ(game().custom.size(), customs);
+        EXPECT_FALSE(game().build.empty());
+        EXPECT_EQ(h().find("Interlude"), nullptr);
+    } else {
+        // Without a look editor the build is forged at once, so it is never lost.
+        EXPECT_EQ(game().custom.size(), customs + 1);
+        EXPECT_EQ(rec_str(game().custom.back(), "name"), "Unnamed");
+        EXPECT_TRUE(game().build.empty());
+    }
+}
+
+TEST_F(InterludeTest, TopOfTheTowerInBuilderMode) {
+    game().new_builder_run("nekomata");
+    ASSERT_NE(open_after("boss", game().floor_total()), nullptr);
+    EXPECT_EQ(text_of(h().find("Title")), "THE TOP OF THE TOWER");
+    EXPECT_NE(h().find("BuildPanel"), nullptr);
+    EXPECT_NE(h().find("Forge"), nullptr);
+}
+
+TEST_F(InterludeTest, HealNoteByModeAndFloor) {
+    struct Case {
+        bool builder;
+        int floor;
+        const char* note;
+    } cases[] = {
+        {true, 2, "Climbing the stairs heals 35% HP."},
+        {true, 5, "Climbing the stairs heals 100% HP."},
+        {false, 2, "Climbing the stairs heals 20% HP; the fallen stand back up."},
+    };
+    for (const Case& c : cases) {
+        if (c.builder) game().new_builder_run("yaksovic");
+        else game().new_tower_run();
+        ASSERT_NE(open_after(game().is_boss_floor(c.floor) ? "boss" : "guardian", c.floor), nullptr);
+        EXPECT_EQ(text_of(h().find("HealNote")), c.note);
+    }
+}
+
+TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
+    game().new_tower_run();
+    for (Json& n : game().map["nodes"]) {
+        const int64_t col = rec_int(n, "col");
+        if (col == 1) n["type"] = "fight";
+        else if (col == 2 || col == 3) n["type"] = "treasure";
+    }
+    auto walk = [&] {
+        const int id = FloorMap::choices(game().map).front();
+        auto* m = h().find_as<MapScreen>("MapScreen");
+        EXPECT_NE(m, nullptr);
+        if (!m) return -1;
+        h().press(m->room_button(id));
+        h().run_for(0.7);
+        return id;
+    };
+    auto settle_win = [&] {
+        h().run_for(0.5);
+        EXPECT_EQ(h().find("MapScreen"), nullptr);  // the battle screen took over
+        game().on_battle_end("win");
+        h().open("interlude");
+        h().run_for(0.4);
+        // Take no gift: the continue button or the skip button leads on.
+        if (!h().press("Continue")) h().press("Skip");
+        h().run_for(0.6);
+    };
+
+    ASSERT_TRUE(h().open("map"));
+    h().run_for(0.6);
+    const int fight = walk();
+    EXPECT_EQ(game().room, "fight");
+    settle_win();
+    ASSERT_NE(h().find("MapScreen"), nullptr);
+    EXPECT_EQ(rec_int(game().map, "cur"), fight);
+    EXPECT_EQ(h().find("FloorBanner"), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        walk();
+        h().press("Continue");
+        h().run_for(0.3);
+    }
+    walk();
+    EXPECT_EQ(game().room, "guardian");
+    settle_win();
+    EXPECT_EQ(game().floor_num, 2);
+    ASSERT_NE(h().find("MapScreen"), nullptr);
+    EXPECT_EQ(rec_int(game().map, "cur"), 0);
+    EXPECT_NE(h().find("FloorBanner"), nullptr);
+}

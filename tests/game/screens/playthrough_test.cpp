@@ -1,0 +1,99 @@
+// A newcomer's first climb, pressed through the real screens: from the main menu to the team, onto
+// the map, into a fight won or lost by AUTO and CLASH!, through the interlude and on to wherever it
+// leads. Each screen has its own tests; this one checks that they hand over to each other.
+
+#include "content/floor_map.hpp"
+#include "screens/battle/battle.hpp"
+#include "screens/interlude.hpp"
+#include "screens/main_menu/main_menu.hpp"
+#include "screens/map/map.hpp"
+#include "screens/team.hpp"
+#include "screen_fixture.hpp"
+
+#include <functional>
+
+namespace {
+
+class PlaythroughTest : public ScreenTest {
+protected:
+    template <class T>
+    T* screen() {
+        return dynamic_cast<T*>(h().stage().screen());
+    }
+
+    /// Clicks where a player sees this text, whatever element takes the click there.
+    bool click_text(const std::string& text) {
+        Node* n = h().find_text(text);
+        if (!n) return false;
+        const Rect r = n->global_rect();
+        h().click_at({r.x + r.w / 2, r.y + r.h / 2});
+        return true;
+    }
+
+    /// Steps frames until `done` holds or `seconds` of game time have passed.
+    bool run_until(const std::function<bool()>& done, double seconds) {
+        for (double t = 0; t < seconds; t += h().step_seconds()) {
+            if (done()) return true;
+            h().step();
+        }
+        return done();
+    }
+
+    /// Plays the open battle to its end by pressing AUTO and CLASH! whenever planning is open.
+    bool win_or_lose_battle() {
+        return run_until(
+            [&] {
+                Battle* b = screen<Battle>();
+                if (!b) return true;  // the battle handed over
+                if (!b->busy) {
+                    h().press("AutoButton");
+                    h().press("ClashButton");
+                }
+                return false;
+            },
+            900.0);
+    }
+};
+
+}  // namespace
+
+TEST_F(PlaythroughTest, FromTheMenuThroughAFightAndBack) {
+    ASSERT_TRUE(h().open("main_menu"));
+    h().run_for(1.5);
+    ASSERT_TRUE(click_text("CLIMB THE TOWER"));
+    ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0)) << "the menu did not lead to the team";
+
+    h().run_for(1.0);
+    ASSERT_TRUE(h().press("Climb"));
+    ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0)) << "the team did not open the map";
+    EXPECT_EQ(game().mode, "tower");
+    EXPECT_EQ(game().party.size(), 6u);
+
+    // Walk into the first fight the map offers (floor 1's first column always holds one).
+    h().run_for(2.0);
+    MapScreen* map = screen<MapScreen>();
+    int fight = -1;
+    for (int id : FloorMap::choices(game().map)) {
+        if (rec_str(FloorMap::node(game().map, id), "type") == "fight") fight = id;
+    }
+    ASSERT_GE(fight, 0);
+    ASSERT_TRUE(h().press(map->room_button(fight)));
+    ASSERT_TRUE(run_until([&] { return screen<Battle>() != nullptr; }, 5.0)) << "the fight room did not open a battle";
+
+    ASSERT_TRUE(win_or_lose_battle()) << "the battle never ended";
+    ASSERT_TRUE(run_until([&] { return screen<Interlude>() != nullptr; }, 5.0)) << "the battle did not lead to the interlude";
+    ASSERT_FALSE(game().last_result.empty());
+    h().run_for(1.5);
+
+    if (game().last_result == "win") {
+        // A gift may be offered after a fight: skipping it moves on, as BACK TO THE MAP does.
+        ASSERT_TRUE(h().press(h().find("Skip") ? "Skip" : "Continue"));
+        ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0)) << "the interlude did not lead back";
+        EXPECT_EQ(game().floor_num, 1);
+        EXPECT_GT(game().stat("wins") + game().cinders, 0);
+    } else {
+        ASSERT_TRUE(h().press("BackToTitle"));
+        ASSERT_TRUE(run_until([&] { return screen<MainMenu>() != nullptr; }, 3.0));
+        EXPECT_TRUE(game().map.empty());
+    }
+}

@@ -1,0 +1,398 @@
+#include "ui/ui.hpp"
+
+#include "loop/harness.hpp"
+#include "tree/particles.hpp"
+#include "tree/screen_registry.hpp"
+#include "ui_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expect_rgba_near(Rgba got, Rgba want, float eps = 1e-5f) {
+    EXPECT_NEAR(got.r, want.r, eps);
+    EXPECT_NEAR(got.g, want.g, eps);
+    EXPECT_NEAR(got.b, want.b, eps);
+    EXPECT_NEAR(got.a, want.a, eps);
+}
+
+/// A bare screen root of the design size.
+std::unique_ptr<Node> screen_root(const std::string& name = "Screen") {
+    auto root = std::make_unique<Node>(name);
+    root->set_size(Vec2(1920, 1080));
+    return root;
+}
+
+}  // namespace
+
+TEST(UiColor, OperationsFollowTheirDefinitions) {
+    const Rgba c(0.2f, 0.4f, 0.8f, 0.5f);
+    expect_rgba_near(UI::darkened(c, 0.25f), Rgba(0.15f, 0.3f, 0.6f, 0.5f));
+    expect_rgba_near(UI::lightened(c, 0.5f), Rgba(0.6f, 0.7f, 0.9f, 0.5f));
+    expect_rgba_near(UI::blended(c, 0.5f, Rgba(0, 0, 0, 1)), Rgba(0.1f, 0.2f, 0.4f, 0.75f));
+    expect_rgba_near(UI::at_alpha(c, 0.9f), Rgba(0.2f, 0.4f, 0.8f, 0.9f));
+    EXPECT_EQ(UI::hex(UI::ACCENT), "e0284f");
+    EXPECT_EQ(UI::hex(UI::at_alpha(UI::GOLD, 0.1f)), "e9b949");
+    expect_rgba_near(UI::col("zz"), Rgba::white());
+}
+
+TEST(UiBoxes, CardStyleLightsAHotCard) {
+    const Rgba col = Rgba::hex("3ec7d6");
+    const StyleBox hot = UI::card_style(col, true);
+    EXPECT_EQ(hot.border_left, 2);
+    EXPECT_EQ(hot.border_right, 2);
+    EXPECT_EQ(hot.border_bottom, 2);
+    EXPECT_EQ(hot.border_top, 5);
+    EXPECT_EQ(hot.border, col);
+    expect_rgba_near(hot.shadow, UI::at_alpha(col, 0.35f));
+    EXPECT_EQ(hot.shadow_size, 14);
+    EXPECT_EQ(hot.shadow_offset, Vec2());
+    EXPECT_TRUE(hot.cut_corners);
+    EXPECT_EQ(hot.radius, 12);
+    EXPECT_EQ(hot.margin_left, 12);
+
+    const StyleBox cold = UI::card_style(col);
+    EXPECT_EQ(cold.border_left, 1);
+    EXPECT_EQ(cold.border_right, 1);
+    EXPECT_EQ(cold.border_bottom, 1);
+    EXPECT_EQ(cold.border_top, 5);
+    expect_rgba_near(cold.border, UI::darkened(col, 0.35f));
+    expect_rgba_near(cold.shadow, Rgba(0, 0, 0, 0.45f));
+    EXPECT_EQ(cold.shadow_size, 8);
+}
+
+TEST(UiBoxes, ButtonBoxesAreSkewedSlabsWithAThickLeftEdge) {
+    const UI::ButtonBoxes b = UI::_button_boxes(UI::ACCENT);
+    const Rgba base = UI::blended(UI::darkened(UI::ACCENT, 0.78f), 0.35f, Rgba::hex("0d0a12"));
+    expect_rgba_near(b.normal.bg, base);
+    expect_rgba_near(b.normal.border, UI::darkened(UI::ACCENT, 0.15f));
+    EXPECT_EQ(b.normal.border_left, 5);
+    EXPECT_EQ(b.normal.border_bottom, 2);
+    EXPECT_EQ(b.normal.border_top, 0);
+    EXPECT_EQ(b.normal.border_right, 0);
+    EXPECT_FLOAT_EQ(b.normal.skew, 0.22f);
+    EXPECT_EQ(b.normal.shadow_offset, Vec2(3, 4));
+    EXPECT_EQ(b.normal.margin_left, 20);
+    EXPECT_EQ(b.normal.margin_top, 6);
+
+    expect_rgba_near(b.hover.bg, UI::lightened(base, 0.12f));
+    EXPECT_EQ(b.hover.border_left, 8);
+    EXPECT_EQ(b.pressed.border, Rgba::white());
+    EXPECT_EQ(b.disabled.border_left, 3);
+    EXPECT_EQ(b.disabled.bg, Rgba::hex("17131b"));
+    // Keyboard focus leaves no mark at all, not even a shadow.
+    EXPECT_TRUE(b.focus.invisible());
+}
+
+TEST(UiBoxes, PanelBoxCutsItsCorners) {
+    const StyleBox p = UI::panel_box();
+    EXPECT_TRUE(p.cut_corners);
+    EXPECT_EQ(p.radius, 10);
+    EXPECT_EQ(p.border_top, 1);
+    EXPECT_EQ(p.border, UI::LINE);
+    EXPECT_EQ(p.margin_bottom, 12);
+    expect_rgba_near(p.shadow, Rgba(0, 0, 0, 0.45f));
+}
+
+TEST(UiText, HeadingOutlineGrowsWithSize) {
+    const struct {
+        int size, outline;
+    } cases[] = {{16, 4}, {28, 4}, {39, 4}, {40, 5}, {63, 7}, {64, 8}, {100, 12}};
+    for (const auto& c : cases) EXPECT_EQ(UI::heading_outline(c.size), c.outline) << c.size;
+}
+
+TEST(UiText, HeadingDrawsItsOutlineAtThatWidth) {
+    // A white "I" on a white ground: only the outline is dark. The outline stroke is centred on
+    // the glyph's edge, so the dark run left of the letter is half its width.
+    const struct {
+        int size, outline;
+    } cases[] = {{28, 4}, {64, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Harness h;
+        if (!h.can_draw()) GTEST_SKIP() << "no headless renderer";
+        auto root = screen_root();
+        root->make<ColorRect>(Rgba::white(), Vec2(1920, 1080));
+        auto* l = root->add(UI::heading("I", c.size, Rgba::white()));
+        l->set_position(Vec2(200, 200));
+        h.open(std::move(root));
+        h.render();
+        const int y = static_cast<int>(200 + l->size().y / 2);
+        int first_dark = -1, first_light_after = -1;
+        for (int x = 150; x < 400; ++x) {
+            const bool dark = h.pixel(x, y).r < 0.5f;
+            if (dark && first_dark < 0) first_dark = x;
+            if (!dark && first_dark >= 0) {
+                first_light_after = x;
+                break;
+            }
+        }
+        ASSERT_GE(first_dark, 0);
+        EXPECT_NEAR(first_light_after - first_dark, c.outline / 2.0, 1.0);
+    }
+}
+
+TEST(UiText, StarsTakeTheRarityColourClamped) {
+    const struct {
+        int n;
+        const char* text;
+        Rgba color;
+    } cases[] = {
+        {-2, "", UI::DIM},
+        {0, "", UI::DIM},
+        {1, "\u2605", Rgba::hex("b8c4d8")},
+        {2, "\u2605\u2605", Rgba::hex("7fd8ff")},
+        {3, "\u2605\u2605\u2605", UI::GOLD},
+        {5, "\u2605\u2605\u2605\u2605\u2605", UI::GOLD},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        auto s = UI::stars(c.n, 20);
+        EXPECT_EQ(s->text(), c.text);
+        EXPECT_EQ(s->color(), c.color);
+        EXPECT_EQ(s->font_size(), 20);
+    }
+}
+
+TEST(UiButton, DisabledButtonsStaySilentUnderThePointer) {
+    Harness h;
+    KitSounds sounds;
+    auto root = screen_root();
+    auto* on = root->add(UI::button("ON"));
+    on->set_position(Vec2(100, 100));
+    auto* off = root->add(UI::button("OFF"));
+    off->set_position(Vec2(600, 100));
+    off->set_disabled(true);
+    h.open(std::move(root));
+    EXPECT_GE(on->size().y, 44);
+
+    ASSERT_TRUE(h.hover(on));
+    h.step();
+    EXPECT_EQ(sounds.calls, (std::vector<SoundCall>{{"click", -22, 0.2}}));
+    ASSERT_TRUE(h.hover(off));
+    h.step();
+    EXPECT_EQ(sounds.calls.size(), 1u);
+
+    int pressed = 0;
+    on->pressed.connect([&] { ++pressed; });
+    ASSERT_TRUE(h.press(on));
+    EXPECT_EQ(pressed, 1);
+    ASSERT_EQ(sounds.calls.size(), 3u);  // entering again, then the press
+    EXPECT_EQ(sounds.calls.back(), (SoundCall{"click", -4, 0.08}));
+    h.press(off);
+    EXPECT_EQ(sounds.calls.size(), 3u);
+}
+
+TEST(UiScreenChange, AClickDuringGoReachesNothingAndTheScreenIsReplaced) {
+    register_screen("ui_test_next", [] { return screen_root("NextScreen"); });
+    Harness h;
+    KitSounds sounds;
+    auto root = screen_root("FirstScreen");
+    Node* first = root.get();
+    auto* b = root->add(UI::button("GO ON"));
+    b->set_position(Vec2(300, 300));
+    int pressed = 0;
+    b->pressed.connect([&] { ++pressed; });
+    h.open(std::move(root));
+
+    ColorRect* cover = UI::go(first, "ui_test_next", 0.25);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(UI::go(first, "ui_test_other", 0.25), cover);  // one change at a time
+    EXPECT_EQ(cover->z(), 200);
+    EXPECT_EQ(cover->alpha(), 0.0f);
+    h.step();
+    EXPECT_FALSE(h.press(b));
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(sounds.calls.empty());
+    EXPECT_GT(cover->alpha(), 0.0f);
+
+    h.run_for(0.2);
+    EXPECT_EQ(h.stage().screen(), first);
+    h.run_for(0.1);
+    ASSERT_NE(h.stage().screen(), nullptr);
+    EXPECT_EQ(h.stage().screen()->name(), "NextScreen");
+}
+
+TEST(UiScreenChange, FadeInLetsClicksThroughAndRemovesItself) {
+    Harness h;
+    auto root = screen_root();
+    Node* r = root.get();
+    auto* b = root->add(UI::button("PRESS"));
+    b->set_position(Vec2(300, 300));
+    int pressed = 0;
+    b->pressed.connect([&] { ++pressed; });
+    h.open(std::move(root));
+
+    ColorRect* c = UI::fade_in(r, 0.5);
+    EXPECT_EQ(c->alpha(), 1.0f);
+    EXPECT_EQ(c->z(), 200);
+    h.step();
+    EXPECT_TRUE(h.press(b));
+    EXPECT_EQ(pressed, 1);
+    h.run_for(0.25);
+    ASSERT_NE(r->find("FadeIn"), nullptr);
+    EXPECT_NEAR(r->find("FadeIn")->alpha(), 0.5f, 0.05f);
+    h.run_for(0.3);
+    EXPECT_EQ(r->find("FadeIn"), nullptr);
+}
+
+TEST(UiScreenChange, TopBarBackButtonReplacesTheScreenWithoutAFade) {
+    register_screen("ui_test_menu", [] { return screen_root("MenuScreen"); });
+    Harness h;
+    auto root = screen_root();
+    Node* r = root.get();
+    Row* right = UI::top_bar(r, "Missions", "Claim what you earned", "ui_test_menu");
+    ASSERT_NE(right, nullptr);
+    right->add(UI::chip("ui_test_no_token", "120", UI::GOLD, "T"));
+    h.open(std::move(root));
+
+    auto* title = dynamic_cast<Label*>(r->find("Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "MISSIONS");
+    ASSERT_NE(r->find("Sub"), nullptr);
+    // The caller's row sits at the right end of the bar.
+    EXPECT_GT(right->global_rect().right(), 1920 - 24 - 2);
+
+    ASSERT_TRUE(h.press("Back"));
+    EXPECT_EQ(r->find("GoCover"), nullptr);
+    h.step();
+    EXPECT_EQ(h.stage().screen()->name(), "MenuScreen");
+}
+
+TEST(UiScreenChange, TopBarWithoutBackHasNoBackButton) {
+    auto root = screen_root();
+    UI::top_bar(root.get(), "Kit", "", "");
+    EXPECT_EQ(root->find("Back"), nullptr);
+    EXPECT_EQ(root->find("Sub"), nullptr);
+}
+
+TEST(UiWidgets, ChipShowsItsIconOrFallbackOrOnlyItsValue) {
+    KitDataDir data;
+    data.image("art/ui/icons/ui_test_gem.png");
+
+    auto bare = UI::chip("ui_test_missing_a", "42");
+    Node* row = bare->child(0);
+    ASSERT_EQ(row->child_count(), 1u);
+    auto* value = dynamic_cast<Label*>(bare->find("Value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), "42");
+    EXPECT_EQ(row->child(0), value);
+
+    auto fb = UI::chip("ui_test_missing_b", "7", UI::GOLD, "\u25c6");
+    ASSERT_EQ(fb->child(0)->child_count(), 2u);
+    auto* glyph = dynamic_cast<Label*>(fb->child(0)->child(0));
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->text(), "\u25c6");
+    EXPECT_EQ(glyph->color(), UI::GOLD);
+
+    auto iconic = UI::chip("ui_test_gem", "3", UI::INK, "\u25c6");
+    ASSERT_EQ(iconic->child(0)->child_count(), 2u);
+    auto* img = dynamic_cast<ImageRect*>(iconic->child(0)->child(0));
+    ASSERT_NE(img, nullptr);
+    EXPECT_NE(img->texture(), nullptr);
+    EXPECT_EQ(img->custom_min_size(), Vec2(22, 22));
+}
+
+TEST(UiWidgets, IconMissesAreRememberedForTheRun) {
+    KitDataDir data;
+    EXPECT_EQ(UI::icon("ui_test_late"), nullptr);
+    data.image("art/ui/icons/ui_test_late.png");
+    EXPECT_EQ(UI::icon("ui_test_late"), nullptr);
+
+    auto r = UI::icon_rect("ui_test_late", 48, UI::GOLD);
+    EXPECT_EQ(r->texture(), nullptr);
+    EXPECT_EQ(r->custom_min_size(), Vec2(48, 48));
+    EXPECT_EQ(r->tint(), UI::GOLD);
+    EXPECT_EQ(r->mouse_filter(), MouseFilter::IGNORE);
+}
+
+TEST(UiWidgets, SinChipUsesTheSinsColourAndTitle) {
+    auto c = UI::sin_chip("gloom");
+    const StyleBox& b = c->box();
+    EXPECT_EQ(b.border, Rgba::hex("3ec7d6"));
+    expect_rgba_near(b.bg, UI::darkened(Rgba::hex("3ec7d6"), 0.6f));
+    auto* l = dynamic_cast<Label*>(c->child(0)->child(c->child(0)->child_count() - 1));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->text(), "Gloom");
+    EXPECT_EQ(l->font_size(), 12);
+
+    auto named = UI::sin_chip("wrath", "x3");
+    auto* n = dynamic_cast<Label*>(named->child(0)->child(named->child(0)->child_count() - 1));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->text(), "x3");
+}
+
+TEST(UiWidgets, StatRuleAndBarKeepTheirShapes) {
+    auto s = UI::stat("HP", "72", Rgba::hex("6fdc8c"));
+    s->run_layout();
+    EXPECT_GE(s->minimum_size().x, 70);
+    auto* v = dynamic_cast<Label*>(s->find("Value"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->text(), "72");
+    EXPECT_EQ(v->h_align(), HAlign::CENTER);
+
+    Row row;
+    row.set_size(Vec2(900, 20));
+    auto* r = row.add(UI::rule(UI::GOLD, 120, 2));
+    auto* spacer = row.make<Node>();
+    spacer->set_size_flags_h(SIZE_EXPAND_FILL);
+    row.run_layout();
+    EXPECT_EQ(r->size().x, 120);
+    EXPECT_EQ(r->mouse_filter(), MouseFilter::IGNORE);
+
+    auto b = UI::bar(Rgba::hex("6fdc8c"), 18);
+    EXPECT_EQ(b->custom_min_size().y, 18);
+    EXPECT_EQ(b->fill_box().border_top, 2);
+    EXPECT_EQ(b->fill_box().border_left, 0);
+    expect_rgba_near(b->fill_box().border, UI::lightened(Rgba::hex("6fdc8c"), 0.35f));
+}
+
+TEST(UiFurniture, BackdropDimsTheImageWithAVioletCast) {
+    KitDataDir data;
+    data.image("art/bg/battle.png", 32, 18);
+    data.image("art/bg/title.png", 32, 18);
+
+    auto a = screen_root();
+    ImageRect* battle = UI::backdrop(a.get(), "", 0.55f);
+    ASSERT_NE(battle, nullptr);
+    expect_rgba_near(battle->tint(), Rgba(0.28f, 0.266f, 0.3024f, 1));
+    EXPECT_EQ(battle->stretch(), Stretch::COVER);
+    EXPECT_EQ(battle->mouse_filter(), MouseFilter::IGNORE);
+
+    auto b = screen_root();
+    ImageRect* title = UI::backdrop(b.get(), "title", 0.62f, false);
+    ASSERT_NE(title, nullptr);
+    expect_rgba_near(title->tint(), Rgba(0.62f, 0.589f, 0.6696f, 1));
+    // Fill, image, vignette; no embers when not asked.
+    ASSERT_EQ(b->child_count(), 3u);
+    EXPECT_EQ(b->child(1), title);
+    EXPECT_EQ(dynamic_cast<ColorRect*>(b->child(0))->color(), UI::BG);
+    EXPECT_EQ(b->find("EmberField"), nullptr);
+
+    auto c = screen_root();
+    ImageRect* dark = UI::backdrop(c.get(), "", 0.1f);
+    expect_rgba_near(dark->tint(), UI::backdrop_tint(0.1f));
+}
+
+TEST(UiFurniture, MissingBackdropLeavesFillVignetteAndEmbers) {
+    KitDataDir data;
+    auto root = screen_root();
+    EXPECT_EQ(UI::backdrop(root.get(), "nowhere"), nullptr);
+    ASSERT_EQ(root->child_count(), 3u);
+    EXPECT_NE(dynamic_cast<ColorRect*>(root->child(0)), nullptr);
+    EXPECT_EQ(root->child(1)->name(), "Vignette");
+    EXPECT_EQ(root->child(2)->name(), "EmberField");
+    for (const auto& c : root->children()) EXPECT_EQ(c->mouse_filter(), MouseFilter::IGNORE);
+}
+
+TEST(UiFurniture, EmbersAreFullFromTheFirstFrameAndRiseFromBelow) {
+    auto root = screen_root();
+    root->add(UI::ember_field(40));
+    auto* p = dynamic_cast<Particles*>(root->find("Embers"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->amount(), 40);
+    EXPECT_GE(p->live_count(), 30);
+    root->child(0)->set_size(Vec2(1000, 600));
+    EXPECT_EQ(p->emission_center(), Vec2(500, 630));
+    EXPECT_EQ(p->emission_half_extents(), Vec2(560, 10));
+}
