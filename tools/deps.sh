@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  nlohmann-json3-dev libcurl4-openssl-dev libpolyclipping-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libpolyclipping-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
   desktop-file-utils appstream man-db dpkg-dev file

@@ -7,10 +7,14 @@
 #include "assetgen/wav.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <iterator>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,38 +27,70 @@ bool make_dir(const fs::path& dir) {
     return fs::is_directory(dir, ec);
 }
 
+// Runs job(i) for every i below n on all cores; true when every job succeeded. The jobs share
+// nothing but their tables, which are built before the threads start.
+bool in_parallel(size_t n, const std::function<bool(size_t)>& job) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i = next++; i < n; i = next++)
+            if (!job(i)) ok = false;
+    };
+    const size_t threads = std::min<size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return ok;
+}
+
 bool write_sounds(const fs::path& out) {
     const fs::path dir = out / "audio" / "sfx";
     if (!make_dir(dir)) return false;
-    for (const Sounds::File& f : Sounds::make_all())
-        if (!Wav::save(f.samples, Synth::RATE, (dir / f.file).string())) return false;
-    return true;
+    struct Job {
+        std::string name, file;
+        int variant;
+    };
+    std::vector<Job> jobs;
+    for (const Sounds::Recipe& r : Sounds::RECIPES()) {
+        if (r.variants <= 1) {
+            jobs.push_back({r.name, r.name + ".wav", 0});
+            continue;
+        }
+        for (int v = 0; v < r.variants; ++v) jobs.push_back({r.name, r.name + "_" + std::to_string(v + 1) + ".wav", v});
+    }
+    return in_parallel(jobs.size(), [&](size_t i) {
+        return Wav::save(Sounds::make(jobs[i].name, jobs[i].variant), Synth::RATE, (dir / jobs[i].file).string());
+    });
 }
 
 bool write_icons(const fs::path& out) {
     const fs::path dir = out / "art" / "ui" / "icons";
     if (!make_dir(dir)) return false;
-    for (const std::string& name : Icons::NAMES())
-        if (!PngWrite::save(Icons::make(name), (dir / (name + ".png")).string())) return false;
-    return true;
+    const std::vector<std::string>& names = Icons::NAMES();
+    return in_parallel(names.size(), [&](size_t i) {
+        return PngWrite::save(Icons::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL);
+    });
 }
 
 // The desktop icon in the layout of the system's icon theme, ready to be installed under share/.
 bool write_app_icon(const fs::path& out) {
-    for (int size : Icons::APP_SIZES()) {
-        const std::string px = std::to_string(size);
+    const std::vector<int>& sizes = Icons::APP_SIZES();
+    return in_parallel(sizes.size(), [&](size_t i) {
+        const std::string px = std::to_string(sizes[i]);
         const fs::path dir = out / "icons" / "hicolor" / (px + "x" + px) / "apps";
-        if (!make_dir(dir) || !PngWrite::save(Icons::make_app(size), (dir / "gloamwright.png").string())) return false;
-    }
-    return true;
+        return make_dir(dir) &&
+               PngWrite::save(Icons::make_app(sizes[i]), (dir / "gloamwright.png").string(), PngWrite::Effort::SMALL);
+    });
 }
 
 bool write_backgrounds(const fs::path& out) {
     const fs::path dir = out / "art" / "bg";
     if (!make_dir(dir)) return false;
-    for (const std::string& name : Backgrounds::NAMES())
-        if (!PngWrite::save(Backgrounds::make(name), (dir / (name + ".png")).string())) return false;
-    return true;
+    const std::vector<std::string>& names = Backgrounds::NAMES();
+    return in_parallel(names.size(), [&](size_t i) {
+        return PngWrite::save(Backgrounds::make(names[i]), (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL);
+    });
 }
 }  // namespace
 

@@ -1,7 +1,11 @@
 #include "art/png_write.hpp"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -57,53 +61,124 @@ uint32_t PngWrite::adler32(const uint8_t* data, size_t n) {
     return (b << 16) | a;
 }
 
-std::vector<uint8_t> PngWrite::encode(const Image& img) {
-    const uint32_t w = static_cast<uint32_t>(img.width()), h = static_cast<uint32_t>(img.height());
-    // Filter type 0 (none) before every row.
-    const size_t row_bytes = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(h) * (row_bytes + 1));
-    for (uint32_t y = 0; y < h; ++y) {
-        raw.push_back(0);
-        const uint8_t* row = img.data() + static_cast<size_t>(y) * row_bytes;
-        raw.insert(raw.end(), row, row + row_bytes);
+namespace {
+
+int paeth(int a, int b, int c) {
+    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// Writes one filtered row (filter byte first) of `n` bytes with `bpp` bytes a pixel into `out`.
+void filter_row(int type, const uint8_t* row, const uint8_t* prev, size_t n, int bpp, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(type);
+    uint8_t* o = out + 1;
+    for (size_t i = 0; i < n; ++i) {
+        int a = i >= static_cast<size_t>(bpp) ? row[i - bpp] : 0;
+        int b = prev ? prev[i] : 0;
+        int c = prev && i >= static_cast<size_t>(bpp) ? prev[i - bpp] : 0;
+        int pred = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? paeth(a, b, c) : 0;
+        o[i] = static_cast<uint8_t>(row[i] - pred);
     }
-    const size_t blocks = std::max<size_t>(1, (raw.size() + 65534) / 65535);
-    const size_t z_size = 2 + raw.size() + 5 * blocks + 4;
+}
+
+// The filtered rows as the PNG stream wants them. FAST takes the Sub filter everywhere (cheap and
+// good on smooth pictures); SMALL tries all five on each row and keeps the one whose bytes look
+// smallest (the usual sum-of-magnitudes guess).
+std::vector<uint8_t> filtered(const uint8_t* rgba, int w, int h, size_t stride, bool rgb, PngWrite::Effort effort) {
+    const int bpp = rgb ? 3 : 4;
+    const size_t n = static_cast<size_t>(w) * bpp;
+    std::vector<uint8_t> out(static_cast<size_t>(h) * (n + 1));
+    std::vector<uint8_t> cur(n), prev(n), best(n + 1), trial(n + 1);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = rgba + static_cast<size_t>(y) * stride;
+        if (rgb) {
+            for (int x = 0; x < w; ++x) std::memcpy(&cur[static_cast<size_t>(x) * 3], src + static_cast<size_t>(x) * 4, 3);
+        } else {
+            std::memcpy(cur.data(), src, n);
+        }
+        uint8_t* dst = &out[static_cast<size_t>(y) * (n + 1)];
+        const uint8_t* above = y > 0 ? prev.data() : nullptr;
+        if (effort == PngWrite::Effort::FAST) {
+            filter_row(1, cur.data(), above, n, bpp, dst);
+        } else {
+            uint64_t best_cost = UINT64_MAX;
+            for (int type = 0; type < 5; ++type) {
+                filter_row(type, cur.data(), above, n, bpp, trial.data());
+                uint64_t cost = 0;
+                for (size_t i = 1; i <= n; ++i) cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(trial[i])));
+                if (cost < best_cost) {
+                    best_cost = cost;
+                    best.swap(trial);
+                }
+            }
+            std::memcpy(dst, best.data(), n + 1);
+        }
+        cur.swap(prev);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> PngWrite::encode_rgba(const uint8_t* rgba, int w, int h, size_t stride, Effort effort) {
+    if (w < 0 || h < 0 || (!rgba && w * h > 0)) return {};
+    bool rgb = true;
+    for (int y = 0; y < h && rgb; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < w; ++x)
+            if (row[static_cast<size_t>(x) * 4 + 3] != 255) {
+                rgb = false;
+                break;
+            }
+    }
+    std::vector<uint8_t> raw = filtered(rgba, w, h, stride, rgb, effort);
+
+    z_stream zs{};
+    const int level = effort == Effort::FAST ? 1 : 9;
+    std::vector<uint8_t> z;
+    if (deflateInit2(&zs, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    z.resize(deflateBound(&zs, static_cast<uLong>(raw.size())));
+    zs.next_in = raw.data();
+    zs.avail_in = static_cast<uInt>(raw.size());
+    zs.next_out = z.data();
+    zs.avail_out = static_cast<uInt>(z.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    z.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END) return {};
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    out.reserve(8 + 25 + 12 + z_size + 12);
+    out.reserve(8 + 25 + 12 + z.size() + 12);
     std::vector<uint8_t> ihdr;
-    put_u32(ihdr, w);
-    put_u32(ihdr, h);
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    put_u32(ihdr, static_cast<uint32_t>(w));
+    put_u32(ihdr, static_cast<uint32_t>(h));
+    // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace.
+    ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(rgb ? 2 : 6), 0, 0, 0});
     put_chunk(out, "IHDR", ihdr);
-
-    // The IDAT chunk is written in place: one copy of the pixel data, not three.
-    put_u32(out, static_cast<uint32_t>(z_size));
-    const size_t crc_from = out.size();
-    out.insert(out.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});
-    size_t pos = 0;
-    do {
-        size_t len = std::min<size_t>(65535, raw.size() - pos);
-        bool last = pos + len == raw.size();
-        out.insert(out.end(), {static_cast<uint8_t>(last ? 1 : 0), static_cast<uint8_t>(len),
-                               static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(~len),
-                               static_cast<uint8_t>(~len >> 8)});
-        out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-                   raw.begin() + static_cast<std::ptrdiff_t>(pos + len));
-        pos += len;
-    } while (pos < raw.size());
-    put_u32(out, adler32(raw.data(), raw.size()));
-    put_u32(out, crc32(out.data() + crc_from, out.size() - crc_from));
+    put_chunk(out, "IDAT", z);
     put_chunk(out, "IEND", {});
     return out;
 }
 
-bool PngWrite::save(const Image& img, const std::string& path) {
-    std::vector<uint8_t> bytes = encode(img);
+std::vector<uint8_t> PngWrite::encode(const Image& img, Effort effort) {
+    return encode_rgba(img.data(), img.width(), img.height(), static_cast<size_t>(img.width()) * 4, effort);
+}
+
+namespace {
+bool write_file(const std::vector<uint8_t>& bytes, const std::string& path) {
+    if (bytes.empty()) return false;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) return false;
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(f);
+}
+}  // namespace
+
+bool PngWrite::save(const Image& img, const std::string& path, Effort effort) {
+    return write_file(encode(img, effort), path);
+}
+
+bool PngWrite::save_rgba(const uint8_t* rgba, int w, int h, size_t stride, const std::string& path, Effort effort) {
+    return write_file(encode_rgba(rgba, w, h, stride, effort), path);
 }

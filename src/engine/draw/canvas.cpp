@@ -60,6 +60,42 @@ void Canvas::begin_frame() {
     clip_dirty_ = true;
     draw_calls_ = 0;
     vertices_submitted_ = 0;
+    fill_blended_ = fill_opaque_ = 0;
+    if (renderer_) {
+        int w = 0, h = 0;
+        SDL_RenderGetLogicalSize(renderer_, &w, &h);
+        if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (w > 0 && h > 0) {
+            screen_ = Rect{0, 0, static_cast<float>(w), static_cast<float>(h)};
+            screen_area_ = static_cast<double>(w) * h;
+        }
+    }
+}
+
+// Each triangle's area, cut down by the share of its bounding box that lies outside the clip: exact
+// for the rectangles that make up most of a frame, and close enough for the rest.
+void Canvas::_count_fill(Blend blend) {
+    Rect bounds = clips_.empty() ? screen_ : clips_.back().intersection(screen_);
+    double sum = 0;
+    for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        const SDL_FPoint& a = verts_[static_cast<size_t>(indices_[i])].position;
+        const SDL_FPoint& b = verts_[static_cast<size_t>(indices_[i + 1])].position;
+        const SDL_FPoint& c = verts_[static_cast<size_t>(indices_[i + 2])].position;
+        double area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+        if (area <= 0) continue;
+        float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        if (x0 >= bounds.x && y0 >= bounds.y && x1 <= bounds.right() && y1 <= bounds.bottom()) {
+            sum += area;
+            continue;
+        }
+        double box = static_cast<double>(x1 - x0) * (y1 - y0);
+        double in_w = std::min(x1, bounds.right()) - std::max(x0, bounds.x);
+        double in_h = std::min(y1, bounds.bottom()) - std::max(y0, bounds.y);
+        if (in_w <= 0 || in_h <= 0 || box <= 0) continue;
+        sum += area * (in_w * in_h / box);
+    }
+    (blend == Blend::NONE ? fill_opaque_ : fill_blended_) += sum;
 }
 
 void Canvas::flush() {
@@ -67,7 +103,10 @@ void Canvas::flush() {
         if (clip_dirty_) _apply_clip();
         SDL_Texture* t = batch_tex_->sdl_texture(renderer_);
         if (t) {
-            SDL_BlendMode want = batch_blend_ == Blend::ADD ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, have;
+            SDL_BlendMode want = batch_blend_ == Blend::ADD    ? SDL_BLENDMODE_ADD
+                                 : batch_blend_ == Blend::NONE ? SDL_BLENDMODE_NONE
+                                                               : SDL_BLENDMODE_BLEND,
+                          have;
             // The software renderer turns plain quads into rectangle fills, which use the
             // renderer's own blend mode rather than the texture's.
             SDL_SetRenderDrawBlendMode(renderer_, want);
@@ -80,6 +119,7 @@ void Canvas::flush() {
             SDL_RenderGeometry(renderer_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                                static_cast<int>(indices_.size()));
             ++draw_calls_;
+            _count_fill(batch_blend_);
             if (record_) record_->push_back(SubmittedBatch{batch_tex_, batch_blend_, verts_, indices_});
             vertices_submitted_ += static_cast<int>(verts_.size());
         }
@@ -200,11 +240,12 @@ void Canvas::_with_overbright(const Rgba& c, Fn&& draw) {
     if (!(eff.a > 0.0f)) return;
     if (!clips_.empty() && clips_.back().empty()) return;
     draw(eff);
-    if (eff.overbright() && blend_ == Blend::NORMAL) {
+    if (eff.overbright() && blend_ != Blend::ADD) {
         Rgba extra{std::max(0.0f, eff.r - 1.0f), std::max(0.0f, eff.g - 1.0f), std::max(0.0f, eff.b - 1.0f), eff.a};
+        const Blend was = blend_;
         blend_ = Blend::ADD;
         draw(extra);
-        blend_ = Blend::NORMAL;
+        blend_ = was;
     }
 }
 
@@ -213,7 +254,7 @@ void Canvas::_with_overbright(const Rgba& c, Fn&& draw) {
 void Canvas::_fill_convex_screen(std::span<const Vec2> pts, const SDL_Color& col, bool aa) {
     size_t n = pts.size();
     if (n < 3) return;
-    _use(nullptr, blend_);
+    _use(nullptr, _soft_blend());
     float area = signed_area(pts);
     if (std::fabs(area) < 1e-6f && !aa) return;
     if (!aa) {
@@ -261,7 +302,7 @@ void Canvas::_fringe_screen(std::span<const Vec2> pts, const SDL_Color& col, flo
 void Canvas::_fill_concave_screen(std::span<const Vec2> pts, const SDL_Color& col, bool aa) {
     size_t n = pts.size();
     if (n < 3) return;
-    _use(nullptr, blend_);
+    _use(nullptr, _soft_blend());
     float area = signed_area(pts);
     if (std::fabs(area) < 1e-6f) return;
     float sign = area > 0 ? 1.0f : -1.0f;
@@ -309,7 +350,7 @@ void Canvas::_fill_concave_screen(std::span<const Vec2> pts, const SDL_Color& co
 void Canvas::_polyline_screen(std::span<const Vec2> pts, const Rgba& c, float width, bool closed, bool aa) {
     size_t n = pts.size();
     if (n < 2) return;
-    _use(nullptr, blend_);
+    _use(nullptr, _soft_blend());
     SDL_Color col = _color(c, width < 1.0f ? std::max(width, 0.0f) : 1.0f);
     SDL_Color clear = with_alpha(col, 0);
     float core = std::max(width, 1.0f) * 0.5f;
@@ -382,7 +423,7 @@ void Canvas::_ring_between(std::span<const Vec2> outer, std::span<const Vec2> in
 void Canvas::fill_rect(const Rect& r, const Rgba& c) {
     if (r.empty()) return;
     _with_overbright(c, [&](const Rgba& eff) {
-        _use(nullptr, blend_);
+        _use(nullptr, blend_ == Blend::NONE && eff.a < 1.0f ? Blend::NORMAL : blend_);
         SDL_Color col = _color(eff);
         uint32_t a = _plain(transform().apply({r.x, r.y}), col);
         uint32_t b = _plain(transform().apply({r.right(), r.y}), col);
@@ -499,7 +540,7 @@ void Canvas::draw_texture(Texture& tex, const Rect& dst, const Rgba& tint, const
 
 void Canvas::textured_quad(Texture& tex, const Vec2 corners[4], const Rect& src, const Rgba& c) {
     _with_overbright(c, [&](const Rgba& eff) {
-        _use(&tex, blend_);
+        _use(&tex, blend_ == Blend::NONE && eff.a < 1.0f ? Blend::NORMAL : blend_);
         SDL_Color col = _color(eff);
         float u0 = src.x * inv_tw_, v0 = src.y * inv_th_, u1 = src.right() * inv_tw_, v1 = src.bottom() * inv_th_;
         uint32_t a = _vertex(corners[0], col, u0, v0);
@@ -530,7 +571,7 @@ void Canvas::draw_mesh(Texture* tex, std::span<const Vec2> pos, std::span<const 
         }
     }
     _with_overbright(tint, [&](const Rgba& eff) {
-        _use(tex, blend_);
+        _use(tex, blend_ == Blend::NONE && eff.a < 1.0f ? Blend::NORMAL : blend_);
         SDL_Color col = _color(eff);
         uint32_t base = static_cast<uint32_t>(verts_.size());
         for (size_t i = 0; i < pos.size(); ++i) {

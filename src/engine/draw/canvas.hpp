@@ -16,7 +16,9 @@
 #include <span>
 #include <vector>
 
-enum class Blend { NORMAL, ADD };
+/// NONE replaces what lies beneath (opaque layers): no blending work, and drawn as normal
+/// blending whenever the colour is not fully opaque.
+enum class Blend { NORMAL, ADD, NONE };
 
 class Canvas {
 public:
@@ -99,6 +101,12 @@ public:
     /// `begin_frame`, and vertices submitted.
     int draw_calls() const { return draw_calls_; }
     int vertices_submitted() const { return vertices_submitted_; }
+    /// Pixels covered since `begin_frame`, in screens (the renderer's logical size), inside the
+    /// clip: what the renderer has to shade. Blended counts normal and additive draws, opaque the
+    /// draws with blending off.
+    double fill_screens() const { return (fill_blended_ + fill_opaque_) / screen_area_; }
+    double blended_screens() const { return fill_blended_ / screen_area_; }
+    double opaque_screens() const { return fill_opaque_ / screen_area_; }
 
     /// One call to SDL_RenderGeometry as the canvas made it.
     struct SubmittedBatch {
@@ -112,6 +120,8 @@ public:
 
 private:
     void _use(Texture* tex, Blend blend);
+    /// Antialiased edges fade out, so shapes with soft edges never draw with blending off.
+    Blend _soft_blend() const { return blend_ == Blend::NONE ? Blend::NORMAL : blend_; }
     uint32_t _vertex(Vec2 local, const SDL_Color& col, float u, float v);
     uint32_t _vertex_screen(Vec2 screen, const SDL_Color& col, float u, float v);
     uint32_t _plain(Vec2 screen, const SDL_Color& col);
@@ -147,7 +157,12 @@ private:
     std::vector<Vec2> scratch_a_, scratch_b_, scratch_c_, scratch_d_;
     std::vector<int> scratch_idx_;
 
+    void _count_fill(Blend blend);
+
     int draw_calls_ = 0;
     int vertices_submitted_ = 0;
+    double fill_blended_ = 0, fill_opaque_ = 0;
+    double screen_area_ = 1920.0 * 1080.0;
+    Rect screen_{0, 0, 1920, 1080};
     std::vector<SubmittedBatch>* record_ = nullptr;
 };

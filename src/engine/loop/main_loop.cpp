@@ -1,6 +1,7 @@
 #include "loop/main_loop.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 constexpr double TARGET_FRAME = 1.0 / 60.0;
@@ -34,7 +35,14 @@ bool MainLoop::handle_event(const SDL_Event& e) {
         return true;
     }
     InputEvent ev;
-    if (input_from_sdl(e, ev)) stage_.input(ev);
+    if (input_from_sdl(e, ev)) {
+        if (ev.type == InputType::KEY_DOWN && ev.key == SDLK_F3 && !ev.ctrl() && !ev.shift()) {
+            stats_ = !stats_;
+        } else {
+            stage_.input(ev);
+        }
+        pacer_.wake(static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    }
     return true;
 }
 
@@ -54,7 +62,8 @@ void MainLoop::_apply_cursor() {
 
 int MainLoop::run() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
+    auto clock = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+    double last = clock();
     for (;;) {
         SDL_Event e;
         if (minimized_) {
@@ -67,8 +76,8 @@ int MainLoop::run() {
             if (!handle_event(e)) return 0;
         if (stage_.quit_requested()) return 0;
 
-        uint64_t now = SDL_GetPerformanceCounter();
-        double dt = std::min(MAX_STEP, static_cast<double>(now - last) / freq);
+        const double now = clock();
+        const double dt = std::min(MAX_STEP, now - last);
         last = now;
 
         if (before_) before_();
@@ -76,20 +85,51 @@ int MainLoop::run() {
         if (stage_.quit_requested()) return 0;
         if (minimized_) continue;
 
-        SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(clear_.r * 255), static_cast<uint8_t>(clear_.g * 255),
-                               static_cast<uint8_t>(clear_.b * 255), 255);
-        SDL_RenderClear(renderer_);
-        canvas_.begin_frame();
-        stage_.draw(canvas_);
-        canvas_.flush();
-        SDL_RenderPresent(renderer_);
-        if (window_) _apply_cursor();
+        const bool draw = pacer_.should_draw(stage_.motion(), stage_.needs_draw() || stats_, now);
+        if (draw) {
+            SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(clear_.r * 255), static_cast<uint8_t>(clear_.g * 255),
+                                   static_cast<uint8_t>(clear_.b * 255), 255);
+            SDL_RenderClear(renderer_);
+            canvas_.begin_frame();
+            stage_.draw(canvas_);
+            canvas_.flush();
+            const double spent = clock() - now;
+            frame_ms_ += (spent * 1000.0 - frame_ms_) * 0.1;
+            if (dt > 0) fps_ += (1.0 / dt - fps_) * 0.1;
+            if (stats_) _draw_stats();
+            SDL_RenderPresent(renderer_);
+            if (window_) _apply_cursor();
+        }
 
-        // Without vsync (or when the driver ignores it) sleep out the rest of the frame.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        if (!vsync_ || spent < TARGET_FRAME * 0.5) {
-            double left = TARGET_FRAME - spent;
-            if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000.0));
+        // Wait for the next frame, waking at once on input. With vsync the present itself waits
+        // for the refresh: stop half a refresh early so that it lands on the intended one.
+        double wait = pacer_.next_frame_at() - clock();
+        if (vsync_ && draw) wait -= TARGET_FRAME * 0.5;
+        if (wait > 0.001) {
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000.0))) {
+                if (!handle_event(e)) return 0;
+            }
         }
     }
+}
+
+void MainLoop::_draw_stats() {
+    // Counted before the overlay itself is drawn.
+    const double fill = canvas_.fill_screens(), opaque = canvas_.opaque_screens();
+    const int calls = canvas_.draw_calls();
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "%.2f ms  %.0f fps%s\nfill %.2f screens (%.2f opaque)\n%d draw calls\ntextures %.0f MB GPU, %.0f MB memory",
+                  frame_ms_, fps_, pacer_.interval() == 0 ? " (at rest)" : pacer_.interval() > 1.5 / FramePacer::FULL_FPS ? " (ambient)" : "",
+                  fill, opaque, calls, static_cast<double>(Texture::gpu_bytes()) / (1 << 20),
+                  static_cast<double>(Texture::cpu_bytes()) / (1 << 20));
+    TextStyle st;
+    st.size = 16;
+    st.color = Rgba::white();
+    stats_text_.set_text(buf, st);
+    canvas_.begin_frame();
+    const Vec2 s = stats_text_.size();
+    canvas_.fill_rect({8, 8, s.x + 16, s.y + 12}, Rgba(0, 0, 0, 0.7f));
+    stats_text_.draw_at(canvas_, {16, 14});
+    canvas_.flush();
 }

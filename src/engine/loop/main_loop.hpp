@@ -1,9 +1,11 @@
 #pragma once
-// The interactive main loop: SDL events to the stage, one frame per display refresh (vsync when
-// the renderer has it, otherwise sleeping to about 60 frames a second), and no spinning while
-// the window is minimised or hidden.
+// The interactive main loop: SDL events to the stage, frames paced by what moves (see FramePacer:
+// 60 a second while something animates, 30 with only ambient motion, none at rest until something
+// changes), and no spinning while the window is minimised or hidden. F3 shows the frame's cost.
 
 #include "draw/canvas.hpp"
+#include "draw/text.hpp"
+#include "loop/frame_pacer.hpp"
 #include "tree/screen_stage.hpp"
 
 #include <SDL.h>
@@ -31,6 +33,7 @@ public:
 
 private:
     void _apply_cursor();
+    void _draw_stats();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -39,6 +42,10 @@ private:
     std::function<void()> before_;
     Rgba clear_ = Rgba::black();
     bool vsync_ = false;
+    FramePacer pacer_;
+    bool stats_ = false;           // the F3 overlay
+    double frame_ms_ = 0, fps_ = 0;  // smoothed
+    TextLayout stats_text_;
     bool minimized_ = false;
     Cursor shown_cursor_ = Cursor::ARROW;
     SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};

@@ -4,13 +4,49 @@
 
 #include <SDL_image.h>
 
+#include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-std::unordered_map<std::string, TextureRef>& cache() {
-    static std::unordered_map<std::string, TextureRef> c;
+// Loaded images, the most recently used first, within a budget of bytes; misses cost nothing and are
+// kept apart so that they are never looked up again.
+struct Cache {
+    struct Entry {
+        std::string key;
+        TextureRef tex;
+        size_t bytes;
+    };
+    std::list<Entry> order;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index;
+    std::unordered_set<std::string> misses;
+    size_t bytes = 0;
+    size_t budget = ImageLoader::DEFAULT_BUDGET;
+
+    void trim() {
+        // The entry just used stays even when it alone is over the budget.
+        while (bytes > budget && order.size() > 1) {
+            bytes -= order.back().bytes;
+            index.erase(order.back().key);
+            order.pop_back();
+        }
+    }
+};
+
+Cache& cache() {
+    static Cache c;
     return c;
+}
+
+// Opaque images this large (backgrounds) give their memory copy back once uploaded; edge bleeding
+// has nothing to do on them.
+constexpr size_t LARGE_PIXELS = 512 * 512;
+
+bool opaque(const std::vector<uint8_t>& px) {
+    for (size_t i = 3; i < px.size(); i += 4)
+        if (px[i] != 255) return false;
+    return true;
 }
 
 // Transparent pixels take the colour of an opaque neighbour so that linear filtering does not
@@ -47,7 +83,14 @@ TextureRef ImageLoader::decode(const std::string& path, Filter filter) {
     }
     TextureRef t = Texture::from_surface(s, filter);
     SDL_FreeSurface(s);
-    if (t && filter != Filter::NEAREST) {
+    if (!t) return t;
+    const bool large = static_cast<size_t>(t->width()) * t->height() >= LARGE_PIXELS;
+    if (large && filter != Filter::MIPMAP && opaque(t->pixels())) {
+        t->drop_pixels_after_upload([path, filter] {
+            TextureRef again = decode(path, filter);
+            return again ? again->pixels() : std::vector<uint8_t>();
+        });
+    } else if (filter != Filter::NEAREST) {
         bleed_edges(t->pixels_mut(), t->width(), t->height());
         t->mark_dirty();
     }
@@ -55,12 +98,24 @@ TextureRef ImageLoader::decode(const std::string& path, Filter filter) {
 }
 
 TextureRef ImageLoader::texture_file(const std::string& path, Filter filter) {
-    auto& c = cache();
+    Cache& c = cache();
     std::string key = path + (filter == Filter::NEAREST ? "#n" : "#l");
-    auto it = c.find(key);
-    if (it != c.end()) return it->second;
+    if (c.misses.count(key)) return nullptr;
+    auto it = c.index.find(key);
+    if (it != c.index.end()) {
+        c.order.splice(c.order.begin(), c.order, it->second);
+        return it->second->tex;
+    }
     TextureRef t = decode(path, filter);
-    c.emplace(key, t);
+    if (!t) {
+        c.misses.insert(key);
+        return t;
+    }
+    const size_t bytes = static_cast<size_t>(t->width()) * t->height() * 4;
+    c.order.push_front(Cache::Entry{key, t, bytes});
+    c.index[key] = c.order.begin();
+    c.bytes += bytes;
+    c.trim();
     return t;
 }
 
@@ -70,4 +125,11 @@ TextureRef ImageLoader::texture(std::string_view rel, Filter filter) {
     return texture_file(p, filter);
 }
 
-size_t ImageLoader::cached_paths() { return cache().size(); }
+size_t ImageLoader::cached_paths() { return cache().index.size() + cache().misses.size(); }
+
+size_t ImageLoader::cached_bytes() { return cache().bytes; }
+
+void ImageLoader::set_budget(size_t bytes) {
+    cache().budget = bytes;
+    cache().trim();
+}

@@ -1,12 +1,13 @@
 #include "platform/platform.hpp"
 
+#include "art/png_write.hpp"
 #include "platform/files.hpp"
 #include "draw/font.hpp"
 #include "platform/texture.hpp"
 
-#include <SDL_image.h>
 
 #include <cstdio>
+#include <vector>
 
 Platform::~Platform() {
     // Textures keep their pixels and are made again for whatever renderer draws them next.
@@ -60,20 +61,13 @@ std::unique_ptr<Platform> Platform::open_headless() {
 bool Platform::save_png(const std::string& path) const {
     int w = DESIGN_W, h = DESIGN_H;
     if (!surface_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!shot) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-    if (ok) {
-        // A window shows no alpha; blending leaves the off-screen surface a shade below opaque, which
-        // would make a screenshot faintly see-through.
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) + y * shot->pitch);
-            for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
-        }
-        ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    }
-    SDL_FreeSurface(shot);
-    return ok;
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) return false;
+    // A window shows no alpha; blending leaves the off-screen surface a shade below opaque, which
+    // would make a screenshot faintly see-through.
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    return PngWrite::save_rgba(px.data(), w, h, static_cast<size_t>(w) * 4, path, PngWrite::Effort::FAST);
 }
 
 bool Platform::prepare(const std::string& user_dir, std::string& message) {

@@ -7,7 +7,41 @@
 namespace {
 // Bumped whenever a renderer comes or goes; a texture made under an older epoch is stale.
 uint64_t g_epoch = 1;
+// Bytes of every live texture's memory and GPU copies, for the debug overlay and the benchmarks.
+size_t g_cpu_bytes = 0;
+size_t g_gpu_bytes = 0;
 }  // namespace
+
+size_t Texture::cpu_bytes() { return g_cpu_bytes; }
+size_t Texture::gpu_bytes() { return g_gpu_bytes; }
+
+void Texture::_set_pixels(std::vector<uint8_t> px) const {
+    g_cpu_bytes -= counted_;
+    pixels_ = std::move(px);
+    counted_ = pixels_.capacity();
+    g_cpu_bytes += counted_;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (pixels_.empty() && source_) {
+        std::vector<uint8_t> px = source_();
+        px.resize(static_cast<size_t>(w_) * h_ * 4);
+        _set_pixels(std::move(px));
+    }
+    return pixels_;
+}
+
+std::vector<uint8_t>& Texture::pixels_mut() {
+    pixels();
+    // Pixels changed by hand must stay: the source would not know them.
+    source_ = nullptr;
+    return pixels_;
+}
+
+void Texture::drop_pixels_after_upload(std::function<std::vector<uint8_t>()> source) {
+    source_ = std::move(source);
+    if (source_ && sdl_ && dirty_y1_ <= dirty_y0_ && mips_.empty()) _set_pixels({});
+}
 
 void Texture::renderer_changed() { ++g_epoch; }
 
@@ -23,8 +57,8 @@ std::shared_ptr<Texture> Texture::from_rgba(int w, int h, std::vector<uint8_t> r
     t->w_ = w;
     t->h_ = h;
     t->filter_ = filter;
-    t->pixels_ = std::move(rgba);
-    t->pixels_.resize(static_cast<size_t>(w) * h * 4);
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    t->_set_pixels(std::move(rgba));
     t->dirty_y0_ = 0;
     t->dirty_y1_ = h;
     return t;
@@ -47,11 +81,15 @@ std::shared_ptr<Texture> Texture::from_surface(SDL_Surface* surface, Filter filt
     return from_rgba(w, h, std::move(px), filter);
 }
 
-Texture::~Texture() { _release(); }
+Texture::~Texture() {
+    _release();
+    g_cpu_bytes -= counted_;
+}
 
 void Texture::_release() {
     // A texture of a renderer that no longer exists was freed by SDL along with it.
     if (sdl_ && epoch_ == g_epoch) SDL_DestroyTexture(sdl_);
+    if (sdl_) g_gpu_bytes -= static_cast<size_t>(w_) * h_ * 4;
     sdl_ = nullptr;
     owner_ = nullptr;
 }
@@ -83,8 +121,8 @@ void Texture::mark_dirty_rows(int y0, int y1) {
 }
 
 bool Texture::update(const uint8_t* rgba, size_t size) {
-    if (!rgba || size != pixels_.size()) return false;
-    std::memcpy(pixels_.data(), rgba, size);
+    if (!rgba || size != static_cast<size_t>(w_) * h_ * 4) return false;
+    std::memcpy(pixels_mut().data(), rgba, size);
     mark_dirty();
     return true;
 }
@@ -137,6 +175,7 @@ SDL_Texture* Texture::sdl_texture(SDL_Renderer* renderer) {
     if (!sdl_) {
         sdl_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w_, h_);
         if (!sdl_) return nullptr;
+        g_gpu_bytes += static_cast<size_t>(w_) * h_ * 4;
         owner_ = renderer;
         epoch_ = g_epoch;
         SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
@@ -150,8 +189,9 @@ SDL_Texture* Texture::sdl_texture(SDL_Renderer* renderer) {
     }
     if (dirty_y1_ > dirty_y0_) {
         SDL_Rect rows{0, dirty_y0_, w_, dirty_y1_ - dirty_y0_};
-        SDL_UpdateTexture(sdl_, &rows, pixels_.data() + static_cast<size_t>(dirty_y0_) * w_ * 4, w_ * 4);
+        SDL_UpdateTexture(sdl_, &rows, pixels().data() + static_cast<size_t>(dirty_y0_) * w_ * 4, w_ * 4);
         dirty_y0_ = dirty_y1_ = 0;
+        if (source_ && mips_.empty()) _set_pixels({});
     }
     return sdl_;
 }

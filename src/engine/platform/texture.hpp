@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,18 @@ public:
     void set_filter(Filter f);
 
     /// The pixels in memory (RGBA8, row-major); changes through `pixels_mut` need `mark_dirty`.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t>& pixels_mut() { return pixels_; }
+    /// A texture that let its pixels go after upload fetches them again from its source first.
+    const std::vector<uint8_t>& pixels() const;
+    std::vector<uint8_t>& pixels_mut();
+    /// Lets the memory copy go once it is on the GPU: `source` makes the same pixels again when
+    /// they are needed (another renderer, a read of `pixels`). For large images that never change.
+    void drop_pixels_after_upload(std::function<std::vector<uint8_t>()> source);
+    /// Whether the memory copy is held at the moment.
+    bool holds_pixels() const { return !pixels_.empty(); }
+
+    /// Bytes held by every texture alive: memory copies, and GPU copies (4 bytes a pixel).
+    static size_t cpu_bytes();
+    static size_t gpu_bytes();
     /// The GPU copy is refreshed from memory before the next draw (the whole image, or the given
     /// rows only).
     void mark_dirty();
@@ -65,10 +76,13 @@ public:
 private:
     Texture() = default;
     void _release();
+    void _set_pixels(std::vector<uint8_t> px) const;
 
     int w_ = 0, h_ = 0;
     Filter filter_ = Filter::LINEAR;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable size_t counted_ = 0;  // bytes of pixels_ in the shared count
+    std::function<std::vector<uint8_t>()> source_;  // set: pixels go after each upload
     SDL_Texture* sdl_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
     uint64_t epoch_ = 0;

@@ -276,6 +276,17 @@ void Node::_process_self(double game_dt, double real_dt) {
     if (processing_) _process(game_dt);
 }
 
+Motion Node::motion() const {
+    if (!tasks_.empty()) return Motion::ACTIVE;
+    Motion m = Motion::NONE;
+    for (const auto& t : tweens_) {
+        if (!t->is_running() || t->is_paused()) continue;
+        if (!t->endless()) return Motion::ACTIVE;
+        m = Motion::AMBIENT;
+    }
+    return m;
+}
+
 void Node::process_tree(double game_dt, double real_dt) {
     if (queued_free_) return;
     if (processing_ || !timers_.empty() || !tweens_.empty() || !tasks_.empty()) {

@@ -19,6 +19,10 @@
 #include <vector>
 
 class Canvas;
+/// How much a node's own work moves what is drawn: the main loop draws at full rate for ACTIVE,
+/// at a lower rate for AMBIENT (slow endless motion) and only on change for NONE.
+enum class Motion { NONE, AMBIENT, ACTIVE };
+
 class Node;
 
 /// How an element treats the pointer: STOP takes events and hides everything beneath;
@@ -211,6 +215,10 @@ public:
     /// lets another task wait for its end.
     TaskRef start(Task task);
     size_t task_count() const { return tasks_.size(); }
+    /// What this node's own tweens and tasks (not its children's) move this frame: a running task
+    /// or a finite tween is ACTIVE, an endless tween AMBIENT. Elements that move things by
+    /// themselves every frame say so by overriding this.
+    virtual Motion motion() const;
     /// Calls fn after `seconds` of game (or real) time, unless this node is gone by then.
     Timer& after(double seconds, std::function<void()> fn, Clock clock = Clock::GAME);
     /// Calls _process(game dt) every frame while on.

@@ -115,6 +115,11 @@ void Particles::preprocess(double seconds) {
 
 void Particles::_process(double dt) { _step(static_cast<float>(dt)); }
 
+Motion Particles::motion() const {
+    const Motion own = live_count() > 0 ? (ambient_ ? Motion::AMBIENT : Motion::ACTIVE) : Motion::NONE;
+    return std::max(own, Node::motion());
+}
+
 int Particles::live_count() const {
     int n = 0;
     for (auto& p : parts_) n += p.alive ? 1 : 0;

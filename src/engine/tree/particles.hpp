@@ -39,6 +39,10 @@ public:
     Rgba color_at(float life_fraction) const;
     void set_texture(TextureRef t) { tex_ = std::move(t); }
     void set_emitting(bool on) { emitting_ = on; }
+    /// Slow background drift (embers) that may be shown at a lower frame rate; otherwise live
+    /// particles keep the frame rate up.
+    void set_ambient(bool on) { ambient_ = on; }
+    Motion motion() const override;
     bool emitting() const { return emitting_; }
     /// Simulates `seconds` at once (in small steps).
     void preprocess(double seconds);
@@ -75,5 +79,6 @@ private:
     std::vector<ColorStop> ramp_;
     TextureRef tex_;
     bool emitting_ = true;
+    bool ambient_ = false;
     uint64_t rng_ = 0x9E3779B97F4A7C15ull;
 };

@@ -71,38 +71,70 @@ RichText::RichText(std::string markup) {
 }
 
 void RichText::_changed() {
-    plain_.clear();
-    for (auto& sp : spans_) plain_ += sp.text;
-    dirty_ = true;
     if (fit_) update_min_size();
-    scroll_ = std::clamp(scroll_, 0.0f, max_scroll());
+}
+
+void RichText::_add_spans(std::vector<TextSpan> spans) {
+    if (paras_.empty()) paras_.emplace_back();
+    first_dirty_ = std::min(first_dirty_, paras_.size() - 1);
+    paras_.back().laid = false;
+    for (TextSpan& sp : spans) {
+        plain_ += sp.text;
+        size_t from = 0;
+        for (;;) {
+            size_t nl = sp.text.find('\n', from);
+            TextSpan piece = sp;
+            piece.text = sp.text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+            if (!piece.text.empty()) paras_.back().spans.push_back(std::move(piece));
+            if (nl == std::string::npos) break;
+            paras_.emplace_back();
+            from = nl + 1;
+        }
+    }
+}
+
+void RichText::_relayout_all() const {
+    for (Para& p : paras_) p.laid = false;
+    first_dirty_ = 0;
+    bar_ = false;
 }
 
 void RichText::set_text(std::string markup) {
-    if (markup == markup_ && !spans_.empty()) return;
+    if (markup == markup_ && !paras_.empty()) return;
     markup_ = std::move(markup);
-    spans_ = parse_rich_markup(markup_);
+    paras_.clear();
+    plain_.clear();
+    _relayout_all();
+    height_ = 0;
+    _add_spans(parse_rich_markup(markup_));
+    scroll_ = std::clamp(scroll_, 0.0f, std::max(0.0f, height_ - size().y));
     _changed();
 }
 
 void RichText::append(std::string_view markup) {
-    // Scrolled to the end before the new line? Then follow it.
-    bool at_end = scroll_ >= max_scroll() - 1.0f;
+    // Scrolled to the end before the new line? Then follow it. The heights known so far decide:
+    // lines added since the last layout can only have moved the end further down.
+    const bool at_end = stick_ || scroll_ >= std::max(0.0f, height_ - size().y) - 1.0f;
     markup_ += markup;
-    for (auto& sp : parse_rich_markup(markup)) spans_.push_back(std::move(sp));
+    _add_spans(parse_rich_markup(markup));
+    if (follow_ && at_end) stick_ = true;
     _changed();
-    if (follow_ && at_end) scroll_ = max_scroll();
 }
 
 void RichText::clear() {
     markup_.clear();
-    spans_.clear();
+    plain_.clear();
+    paras_.clear();
+    _relayout_all();
+    height_ = 0;
     scroll_ = 0;
+    stick_ = false;
     _changed();
 }
 
 void RichText::set_font_size(int px) {
     size_ = px;
+    _relayout_all();
     _changed();
 }
 
@@ -110,52 +142,78 @@ int RichText::font_size() const { return size_ > 0 ? size_ : theme().font_size; 
 
 void RichText::set_color(Rgba c) {
     color_ = c;
-    dirty_ = true;
+    _relayout_all();
 }
 
 void RichText::set_fonts(const RichFonts& fonts) {
     fonts_ = fonts;
+    _relayout_all();
     _changed();
 }
 
 void RichText::set_line_spacing(float px) {
     line_spacing_ = px;
+    _relayout_all();
     _changed();
 }
 
 void RichText::set_fit_content(bool on) {
     fit_ = on;
+    _relayout_all();
     update_min_size();
 }
 
-const TextLayout& RichText::_layout_now() const {
-    float w = size().x;
-    if (dirty_ || w != laid_width_) {
-        const Theme& t = theme();
-        TextStyle st = theme_text_style(color_ ? *color_ : t.rich_color);
-        st.size = font_size();
-        RichFonts f;
-        if (fonts_) {
-            f = *fonts_;
-        } else {
-            f.bold = t.rich_bold_font;
-            f.italic = t.rich_italic_font;
-        }
-        TextParams p;
-        p.wrap_width = std::max(1.0f, w);
-        p.line_spacing = line_spacing_;
-        layout_.set_spans(spans_, st, f, p);
-        bar_ = false;
-        if (!fit_ && layout_.size().y > size().y + 0.5f && w > 2 * t.scroll_bar_width) {
-            // Taller than the box: lines make room for the scroll bar.
-            bar_ = true;
-            p.wrap_width = w - t.scroll_bar_width - 2;
-            layout_.set_spans(spans_, st, f, p);
-        }
-        laid_width_ = w;
-        dirty_ = false;
+const RichText& RichText::_layout_now() const {
+    const float w = size().x;
+    if (w != laid_width_) _relayout_all();
+    if (first_dirty_ >= paras_.size()) return *this;
+    const Theme& t = theme();
+    TextStyle st = theme_text_style(color_ ? *color_ : t.rich_color);
+    st.size = font_size();
+    RichFonts f;
+    if (fonts_) {
+        f = *fonts_;
+    } else {
+        f.bold = t.rich_bold_font;
+        f.italic = t.rich_italic_font;
     }
-    return layout_;
+    for (int pass = 0; pass < 2; ++pass) {
+        TextParams p;
+        // Taller than the box: lines make room for the scroll bar.
+        p.wrap_width = bar_ ? w - t.scroll_bar_width - 2 : std::max(1.0f, w);
+        p.line_spacing = line_spacing_;
+        for (size_t i = first_dirty_; i < paras_.size(); ++i) {
+            Para& para = paras_[i];
+            if (!para.laid) {
+                para.layout.set_spans(para.spans, st, f, p);
+                para.laid = true;
+                ++layouts_done_;
+            }
+            para.top = i == 0 ? 0.0f : paras_[i - 1].top + paras_[i - 1].layout.size().y + line_spacing_;
+        }
+        const Para& last = paras_.back();
+        height_ = last.top + last.layout.size().y;
+        first_dirty_ = paras_.size();
+        if (bar_ || fit_ || height_ <= size().y + 0.5f || w <= 2 * t.scroll_bar_width) break;
+        _relayout_all();
+        bar_ = true;
+    }
+    laid_width_ = w;
+    const float most = fit_ ? 0.0f : std::max(0.0f, height_ - size().y);
+    if (stick_) scroll_ = most;
+    stick_ = false;
+    scroll_ = std::clamp(scroll_, 0.0f, most);
+    return *this;
+}
+
+float RichText::_height_now() const {
+    _layout_now();
+    return height_;
+}
+
+float RichText::scroll() const {
+    if (stick_) _layout_now();
+    return scroll_;
 }
 
 Rect RichText::_bar_rect() const {
@@ -172,14 +230,17 @@ Rect RichText::_grabber_rect() const {
     return {bar.x, y, bar.w, gh};
 }
 
-float RichText::content_height() const { return spans_.empty() ? 0 : _layout_now().size().y; }
+float RichText::content_height() const { return plain_.empty() ? 0 : _height_now(); }
 
 float RichText::max_scroll() const {
     if (fit_) return 0;
     return std::max(0.0f, content_height() - size().y);
 }
 
-void RichText::set_scroll(float y) { scroll_ = std::clamp(y, 0.0f, max_scroll()); }
+void RichText::set_scroll(float y) {
+    stick_ = false;
+    scroll_ = std::clamp(y, 0.0f, max_scroll());
+}
 
 Vec2 RichText::_content_min_size() const {
     if (!fit_) return {};
@@ -187,22 +248,27 @@ Vec2 RichText::_content_min_size() const {
 }
 
 void RichText::_resized() {
-    bool at_end = scroll_ >= max_scroll() - 1.0f;
-    if (fit_) {
-        float old = layout_.size().y;
-        if (_layout_now().size().y != old) update_min_size();
-    }
-    if (follow_ && at_end) scroll_ = max_scroll();
-    scroll_ = std::clamp(scroll_, 0.0f, max_scroll());
+    // Lazily: the next draw or measure lays the lines out at the new width.
+    if (follow_ && (stick_ || scroll_ >= std::max(0.0f, height_ - size().y) - 1.0f)) stick_ = true;
+    if (fit_) update_min_size();
 }
 
 void RichText::_draw(Canvas& canvas) {
-    if (spans_.empty()) return;
-    const TextLayout& l = _layout_now();
+    lines_drawn_ = 0;
+    if (plain_.empty()) return;
+    _layout_now();
     Rect r{{}, size()};
-    bool clip = !fit_ && l.size().y > r.h + 0.5f;
+    const bool clip = !fit_ && height_ > r.h + 0.5f;
     if (clip) canvas.push_clip(r);
-    l.draw_at(canvas, {0, -std::round(scroll_)});
+    const float sy = std::round(scroll_);
+    // The first line that reaches into view, then lines until one starts below the box.
+    auto first = std::partition_point(paras_.begin(), paras_.end(),
+                                      [&](const Para& p) { return p.top + p.layout.size().y < sy; });
+    for (auto it = first; it != paras_.end(); ++it) {
+        if (clip && it->top - sy > r.h) break;
+        it->layout.draw_at(canvas, {0, it->top - sy});
+        ++lines_drawn_;
+    }
     if (clip) canvas.pop_clip();
     if (bar_ && max_scroll() > 0) {
         const Theme& t = theme();

@@ -86,9 +86,23 @@ void Stage::frame(double real_dt) {
         if (!any) break;
     }
 
+    const uint64_t version = Node::tree_version();
+    const bool tip_was = tip_shown_;
     _collect();
     _update_hover();
     _update_tooltip(real_dt);
+    if (last_layout_ > 0 || version != items_version_seen_ || tip_was != tip_shown_) changed_ = true;
+    items_version_seen_ = version;
+    motion_ = std::max(screen_ ? _motion_of(screen_.get()) : Motion::NONE, _motion_of(overlay_.get()));
+}
+
+Motion Stage::_motion_of(const Node* n) {
+    Motion m = n->motion();
+    for (const auto& c : n->children()) {
+        if (m == Motion::ACTIVE) break;
+        m = std::max(m, _motion_of(c.get()));
+    }
+    return m;
 }
 
 void Stage::_collect() {
@@ -105,6 +119,23 @@ void Stage::_collect() {
         std::sort(overlay_items_.begin(), overlay_items_.end(), by_z);
     items_version_ = Node::tree_version();
     items_valid_ = true;
+    // Where everything sits, how large and in what colour: a change anywhere means a new picture.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (const std::vector<Item>* list : {&items_, &overlay_items_}) {
+        for (const Item& it : *list) {
+            const Vec2 size = it.node->size();
+            mix(&it.node, sizeof it.node);
+            mix(&it.xf, sizeof it.xf);
+            mix(&it.mod, sizeof it.mod);
+            mix(&size, sizeof size);
+        }
+    }
+    if (h != signature_) changed_ = true;
+    signature_ = h;
 }
 
 void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z,
@@ -135,6 +166,7 @@ void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, 
 
 void Stage::draw(Canvas& canvas) {
     if (!items_valid_ || items_version_ != Node::tree_version()) _collect();
+    changed_ = false;
     last_drawn_ = 0;
     _draw_items(canvas, items_);
     _draw_items(canvas, overlay_items_);
@@ -213,11 +245,13 @@ void Stage::_update_hover() {
 }
 
 void Stage::pointer_left() {
+    changed_ = true;
     pointer_inside_ = false;
     _update_hover();
 }
 
 void Stage::input(const InputEvent& ev) {
+    changed_ = true;
     if (ev.is_pointer())
         _pointer_event(ev);
     else

@@ -56,6 +56,11 @@ public:
     int last_layout_count() const { return last_layout_; }
     /// Elements drawn by the last draw.
     int last_draw_count() const { return last_drawn_; }
+    /// The most any element moved in the last frame (see `Motion`).
+    Motion motion() const { return motion_; }
+    /// Whether the picture may differ from the last draw: input, layout, elements added, removed,
+    /// moved, scaled, recoloured or shown, a screen change, a tooltip. Cleared by `draw`.
+    bool needs_draw() const { return changed_; }
 
     // ---- input -------------------------------------------------------------------------------
     /// Dispatches one event: pointer events to the topmost elements under the pointer by drawing
@@ -114,6 +119,11 @@ private:
     double time_scale_ = 1.0, game_time_ = 0, real_time_ = 0;
     uint64_t frames_ = 0;
     int last_layout_ = 0, last_drawn_ = 0;
+    Motion motion_ = Motion::ACTIVE;
+    bool changed_ = true;
+    uint64_t signature_ = 0;
+    uint64_t items_version_seen_ = ~0ull;  // of what the items place where, to notice changes
+    static Motion _motion_of(const Node* n);
     bool quit_ = false;
 
     std::vector<Item> items_, overlay_items_;

@@ -223,6 +223,8 @@ public:
     bool is_paused() const { return paused_; }
     /// True until it finishes or is killed.
     bool is_running() const { return !done_; }
+    /// Loops forever (slow ambient motion, such as breathing, rather than a change under way).
+    bool endless() const { return loops_ == 0; }
     bool was_refused() const { return refused_; }
     int loops_done() const { return loops_done_; }
 

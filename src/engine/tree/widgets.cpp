@@ -183,6 +183,13 @@ Rect ImageRect::image_rect() const {
 void ImageRect::_draw(Canvas& canvas) {
     if (!tex_) return;
     if (filter_ && tex_->filter() != *filter_) tex_->set_filter(*filter_);
+    const Blend was = canvas.blend();
+    if (opaque_ && was == Blend::NORMAL) canvas.set_blend(Blend::NONE);
+    _draw_image(canvas);
+    canvas.set_blend(was);
+}
+
+void ImageRect::_draw_image(Canvas& canvas) {
     Rect dst = image_rect();
     if (stretch_ == Stretch::COVER) {
         // Crop in texture space so nothing is drawn outside the element.

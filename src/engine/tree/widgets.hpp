@@ -109,6 +109,10 @@ public:
     Rgba tint() const { return tint_; }
     void set_tint(Rgba c) { tint_ = c; }
     void set_flip_h(bool on) { flip_h_ = on; }
+    /// The texture has no transparent pixel: it replaces what lies beneath with blending off,
+    /// the cheapest draw there is (fully transparent moments still blend).
+    void set_opaque(bool on) { opaque_ = on; }
+    bool opaque() const { return opaque_; }
     /// When on, the image's pixel size is its minimum size (off by default).
     void set_size_from_texture(bool on);
     /// The rectangle the image covers inside the element (may overflow with COVER).
@@ -119,12 +123,15 @@ protected:
     Vec2 _content_min_size() const override;
 
 private:
+    void _draw_image(Canvas& canvas);
+
     TextureRef tex_;
     Stretch stretch_;
     std::optional<Filter> filter_;
     Rgba tint_ = Rgba::white();
     bool flip_h_ = false;
     bool size_from_tex_ = false;
+    bool opaque_ = false;
 };
 
 /// A horizontal bar filled to value / max over a background box. The fill box is drawn over the

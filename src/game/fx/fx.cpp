@@ -66,6 +66,12 @@ public:
     /// The effects object is going away before the overlay does.
     void detach() { fx_ = nullptr; }
 
+    /// A shake moves the screen every frame and a hitstop must end on time: both need every frame.
+    Motion motion() const override {
+        if (fx_ && (fx_->shaking() || fx_->hitstops_pending() > 0)) return Motion::ACTIVE;
+        return Node::motion();
+    }
+
 protected:
     void _process(double dt) override {
         const double now = stage_.real_time();

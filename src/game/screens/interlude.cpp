@@ -5,8 +5,6 @@
 #include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
-#include "content/forge.hpp"
-#include "content/progress.hpp"
 #include "content/roster.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/screen_registry.hpp"
@@ -66,7 +64,7 @@ Interlude::Interlude() : Node("Interlude") {
                       fmt("Your team fell on floor %d, %s. Tokens earned are yours to keep.", g.floor_num,
                           g.floor_name().c_str()),
                       RED);
-    } else if (guardian_ && g.is_final_floor()) {
+    } else if (g.run_over()) {
         if (builder) {
             _title("THE TOP OF THE TOWER", UI::GOLD);
             _line("Every floor cleared. This build is ready to become an ID.", UI::DIM);
@@ -135,7 +133,7 @@ void Interlude::_spoils() {
     const Game& g = game();
     std::string s = fmt("+%d cinders", static_cast<int>(g.last_cinders));
     if (guardian_)
-        s += fmt("  \u00b7  +%d tokens", Progress::FLOOR_TOKENS + (g.is_boss_floor() ? Progress::BOSS_TOKENS : 0));
+        s += fmt("  \u00b7  +%d tokens", static_cast<int>(g.guardian_tokens()));
     auto* l = col_->add(UI::label(s, 22, UI::GOLD));
     l->set_name("Spoils");
     l->set_align(HAlign::CENTER);
@@ -267,9 +265,7 @@ void Interlude::_tower_reward() {
     _title(guardian_ ? fmt("FLOOR %d CLEARED", g.floor_num) : elite ? "ELITE DOWN" : "VICTORY", UI::GOLD);
     _spoils();
     _party_row();
-    const bool offered = guardian_ || elite || g.rng.randf() < GIFT_CHANCE;
-    std::vector<std::string> choices;
-    if (offered) choices = g.gift_choices(3);
+    const std::vector<std::string> choices = g.roll_reward().gifts;
     if (choices.empty()) {
         _continue_button();
         if (guardian_) _heal_note();
@@ -285,7 +281,7 @@ void Interlude::_tower_reward() {
         auto* card = _choice_card(row, rec_str(gift, "name"), rec_str(gift, "desc"), UI::ACCENT);
         card->pressed.connect([this, key] {
             if (leaving_) return;
-            game().gifts.push_back(key);
+            game().take_gift(key);
             move_on();
         });
     }
@@ -299,8 +295,8 @@ void Interlude::_builder_reward() {
     _title(guardian_ ? fmt("FLOOR %d CLEARED", g.floor_num) : elite ? "ELITE DOWN" : "VICTORY", UI::GOLD);
     _spoils();
     _build_panel();
-    const bool offered = guardian_ || elite || g.rng.randf() < UPGRADE_CHANCE;
-    if (!offered) {
+    const std::vector<Json> offers = g.roll_reward().offers;
+    if (offers.empty()) {
         _continue_button();
         return;
     }
@@ -309,7 +305,7 @@ void Interlude::_builder_reward() {
     row->set_name("Choices");
     row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
-    for (const Json& offer : Forge::offers(g.build, g.floor_num + (elite ? 2 : 0), g.rng)) {
+    for (const Json& offer : offers) {
         auto* card = _choice_card(row, rec_str(offer, "title"), rec_str(offer, "text"), UIViews::offer_color(offer));
         card->pressed.connect([this, offer] {
             if (leaving_) return;
@@ -363,7 +359,7 @@ void Interlude::_exit_door_check() {
 void Interlude::move_on() {
     if (leaving_) return;
     leaving_ = true;
-    if (guardian_) game().advance_floor();
+    game().move_on();
     UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
 }
 
@@ -372,7 +368,7 @@ void Interlude::forge() {
     leaving_ = true;
     Game& g = game();
     g.editing = "";
-    g.map = Json::object();
+    g.end_run();
     if (has_screen(EDITOR_SCREEN)) {
         UI::go(this, EDITOR_SCREEN);
         return;
@@ -385,6 +381,6 @@ void Interlude::forge() {
 void Interlude::back_to_title() {
     if (leaving_) return;
     leaving_ = true;
-    game().map = Json::object();
+    game().end_run();
     UI::go(this, std::string(UI::MAIN_MENU));
 }

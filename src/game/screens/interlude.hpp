@@ -20,9 +20,6 @@ public:
     static constexpr const char* SCREEN = "interlude";
     static constexpr const char* MAP_SCREEN = "map";
     static constexpr const char* EDITOR_SCREEN = "editor";
-    /// Chance of a gift after a plain fight in a tower run, and of an upgrade in a builder run.
-    static constexpr double GIFT_CHANCE = 0.35;
-    static constexpr double UPGRADE_CHANCE = 0.6;
 
     /// Builds the screen for the battle just settled by Game::on_battle_end (a tower run is
     /// started when there is none, so the screen can always be opened).

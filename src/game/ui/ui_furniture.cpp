@@ -8,6 +8,7 @@
 #include "ui/ui.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +36,8 @@ public:
         auto* p = make<Particles>(amount);
         p->set_name("Embers");
         p->set_mouse_filter(MouseFilter::IGNORE);
+        // They drift slowly: a screen with nothing else moving may rest at a lower frame rate.
+        p->set_ambient(true);
         p->set_lifetime(9.0);
         // Before the first resize the strip sits where a 1600 x 900 view would put it.
         p->set_emission_rect(Vec2(800, 940), Vec2(1000, 10));
@@ -81,6 +84,169 @@ TextureRef fade_texture(float top, float bottom) {
     return tex;
 }
 
+/// Bilinear sampling positions of one axis: for each output pixel, the two source texels and the
+/// weight of the second, for a source of `n` texels laid from `offset` with `scale` output pixels
+/// per texel (how a linearly filtered texture is sampled at pixel centres).
+struct Taps {
+    std::vector<int> i0, i1;
+    std::vector<float> t;
+};
+
+Taps taps(int out, int n, float offset, float scale) {
+    Taps tp;
+    tp.i0.resize(static_cast<size_t>(out));
+    tp.i1.resize(static_cast<size_t>(out));
+    tp.t.resize(static_cast<size_t>(out));
+    for (int x = 0; x < out; ++x) {
+        float f = (static_cast<float>(x) + 0.5f - offset) / scale - 0.5f;
+        float fl = std::floor(f);
+        int a = static_cast<int>(fl);
+        tp.t[static_cast<size_t>(x)] = f - fl;
+        tp.i0[static_cast<size_t>(x)] = std::clamp(a, 0, n - 1);
+        tp.i1[static_cast<size_t>(x)] = std::clamp(a + 1, 0, n - 1);
+    }
+    return tp;
+}
+
+/// How much of the colour beneath the vignette lets through at each pixel of a w x h screen, in
+/// 1/65536ths: the 256 x 256 gradient stretched over the screen and sampled as the renderer would.
+/// Made once per screen size.
+const std::vector<uint32_t>& vignette_keep(int w, int h) {
+    static int made_w = 0, made_h = 0;
+    static std::vector<uint32_t> keep;
+    if (made_w == w && made_h == h) return keep;
+    const Texture& vig = *vignette_texture(0.85f);
+    const std::vector<uint8_t>& vp = vig.pixels();
+    const int vw = vig.width();
+    const Taps vx = taps(w, vw, 0, static_cast<float>(w) / vw);
+    const Taps vy = taps(h, vig.height(), 0, static_cast<float>(h) / vig.height());
+    keep.assign(static_cast<size_t>(w) * h, 0);
+    std::vector<float> row(static_cast<size_t>(vw));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* a = vp.data() + static_cast<size_t>(vy.i0[static_cast<size_t>(y)]) * vw * 4 + 3;
+        const uint8_t* b = vp.data() + static_cast<size_t>(vy.i1[static_cast<size_t>(y)]) * vw * 4 + 3;
+        const float t = vy.t[static_cast<size_t>(y)];
+        for (int i = 0; i < vw; ++i) row[static_cast<size_t>(i)] = a[i * 4] + (b[i * 4] - a[i * 4]) * t;
+        uint32_t* out = keep.data() + static_cast<size_t>(y) * w;
+        const int* i0 = vx.i0.data();
+        const int* i1 = vx.i1.data();
+        const float* tx = vx.t.data();
+        const float* r = row.data();
+        for (int x = 0; x < w; ++x) {
+            const float alpha = r[i0[x]] + (r[i1[x]] - r[i0[x]]) * tx[x];
+            out[x] = static_cast<uint32_t>((1.0f - alpha * (1.0f / 255.0f)) * 65536.0f + 0.5f);
+        }
+    }
+    made_w = w;
+    made_h = h;
+    return keep;
+}
+
+/// The whole backdrop as one opaque picture of w x h: the BG colour, the picture (if any) scaled to
+/// cover and multiplied by the tint, then darkened by the vignette; what the three layers drawn one
+/// over another used to give.
+std::vector<uint8_t> compose_backdrop(const Texture* pic, Rgba tint, int w, int h) {
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    const uint32_t* keep = vignette_keep(w, h).data();
+    // Colours in 1/256ths of a byte from here on.
+    const int bg[3] = {static_cast<int>(UI::BG.r * 65280), static_cast<int>(UI::BG.g * 65280),
+                       static_cast<int>(UI::BG.b * 65280)};
+    const int tn[3] = {static_cast<int>(tint.r * 256 + 0.5f), static_cast<int>(tint.g * 256 + 0.5f),
+                       static_cast<int>(tint.b * 256 + 0.5f)};
+    int pw = 0, ph = 0;
+    Taps px, py;
+    const uint8_t* pp = nullptr;
+    if (pic) {
+        pw = pic->width();
+        ph = pic->height();
+        const float k = std::max(static_cast<float>(w) / pw, static_cast<float>(h) / ph);
+        px = taps(w, pw, (static_cast<float>(w) - pw * k) * 0.5f, k);
+        py = taps(h, ph, (static_cast<float>(h) - ph * k) * 0.5f, k);
+        pp = pic->pixels().data();
+    }
+    const bool same_size = pic && pw == w && ph == h;
+    std::vector<int> line(static_cast<size_t>(pw) * 4);  // the picture's row, blended between two
+    for (int y = 0; y < h; ++y) {
+        uint8_t* o = out.data() + static_cast<size_t>(y) * w * 4;
+        const uint32_t* kr = keep + static_cast<size_t>(y) * w;
+        const uint8_t* direct = same_size ? pp + static_cast<size_t>(y) * w * 4 : nullptr;
+        if (pp && !same_size) {
+            const uint8_t* r0 = pp + static_cast<size_t>(py.i0[static_cast<size_t>(y)]) * pw * 4;
+            const uint8_t* r1 = pp + static_cast<size_t>(py.i1[static_cast<size_t>(y)]) * pw * 4;
+            const int t = static_cast<int>(py.t[static_cast<size_t>(y)] * 256);
+            int* l = line.data();
+            for (int i = 0; i < pw * 4; ++i) l[i] = r0[i] * (256 - t) + r1[i] * t;
+        }
+        const int* l = line.data();
+        const int* i0 = px.i0.data();
+        const int* i1 = px.i1.data();
+        const float* tx = px.t.data();
+        for (int x = 0; x < w; ++x, o += 4) {
+            int r = bg[0], g = bg[1], b = bg[2];
+            if (pp) {
+                int sr, sg, sb, sa;
+                if (direct) {
+                    const uint8_t* d = direct + x * 4;
+                    sr = d[0] << 8, sg = d[1] << 8, sb = d[2] << 8, sa = d[3] << 8;
+                } else {
+                    const int* pa = l + i0[x] * 4;
+                    const int* pb = l + i1[x] * 4;
+                    const int t = static_cast<int>(tx[x] * 256), u = 256 - t;
+                    sr = (pa[0] * u + pb[0] * t) >> 8, sg = (pa[1] * u + pb[1] * t) >> 8;
+                    sb = (pa[2] * u + pb[2] * t) >> 8, sa = (pa[3] * u + pb[3] * t) >> 8;
+                }
+                const int alpha = sa / 255, rest = 256 - alpha;  // 0..256
+                r = (((sr * tn[0]) >> 8) * alpha + r * rest) >> 8;
+                g = (((sg * tn[1]) >> 8) * alpha + g * rest) >> 8;
+                b = (((sb * tn[2]) >> 8) * alpha + b * rest) >> 8;
+            }
+            const uint64_t kv = kr[x];
+            o[0] = static_cast<uint8_t>(std::min<uint64_t>(((r * kv >> 16) + 128) >> 8, 255));
+            o[1] = static_cast<uint8_t>(std::min<uint64_t>(((g * kv >> 16) + 128) >> 8, 255));
+            o[2] = static_cast<uint8_t>(std::min<uint64_t>(((b * kv >> 16) + 128) >> 8, 255));
+            o[3] = 255;
+        }
+    }
+    return out;
+}
+
+/// The composed backdrop of one picture (empty: none) at one brightness and size, shared by every
+/// screen that asks for it; the last few stay, and each holds only its GPU copy once drawn.
+TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, bool& picture) {
+    struct Made {
+        std::string key;
+        TextureRef tex;
+        bool picture;
+    };
+    static std::vector<Made> made;  // most recent first
+    constexpr size_t KEEP = 3;
+    // The full path: another data folder (tests make many) holds other pictures under the same name.
+    const std::string key = Files::data_path(rel) + "|" + rel + "|" + std::to_string(dim) + "|" + std::to_string(w) + "x" + std::to_string(h);
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (made[i].key != key) continue;
+        std::rotate(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(i), made.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        picture = made.front().picture;
+        return made.front().tex;
+    }
+    // Decoded for this once, not kept: only the composed picture is ever drawn. A file that will
+    // not decode leaves the plain backdrop, as a missing one does.
+    auto decode = [rel] {
+        return Files::data_exists(rel) ? ImageLoader::decode(Files::data_path(rel), Filter::LINEAR) : nullptr;
+    };
+    TextureRef pic = decode();
+    picture = pic != nullptr;
+    const Rgba tint = UI::backdrop_tint(dim);
+    TextureRef tex = Texture::from_rgba(w, h, compose_backdrop(pic.get(), tint, w, h), Filter::LINEAR);
+    if (!tex) return nullptr;
+    tex->drop_pixels_after_upload([decode, tint, w, h] {
+        TextureRef again = decode();
+        return compose_backdrop(again.get(), tint, w, h);
+    });
+    made.insert(made.begin(), Made{key, tex, picture});
+    if (made.size() > KEEP) made.pop_back();
+    return tex;
+}
+
 /// A black full-screen cover at drawing order 200.
 ColorRect* cover(Node* parent, float alpha, MouseFilter filter) {
     auto* c = parent->make<ColorRect>(Rgba::black());
@@ -108,34 +274,28 @@ Rgba UI::backdrop_tint(float dim) { return Rgba(dim, dim * 0.95f, dim * 1.08f, 1
 
 ImageRect* UI::backdrop(Node* parent, const std::string& art, float dim, bool embers) {
     if (!parent) return nullptr;
-    auto* bg = parent->make<ColorRect>(BG);
-    bg->set_name("Backdrop");
-    bg->set_mouse_filter(MouseFilter::IGNORE);
-    fill_parent(bg);
-
     std::string rel = std::string(BG_DIR) + art + ".png";
     if (art.empty()) {
         // Screens without their own picture share the battle hall, kept well in the dark.
         rel = std::string(BG_DIR) + "battle.png";
         dim = std::min(dim, 0.28f);
     }
-    ImageRect* image = nullptr;
-    if (Files::data_exists(rel)) {
-        if (TextureRef tex = ImageLoader::texture(rel, Filter::LINEAR)) {
-            image = parent->make<ImageRect>(tex, Stretch::COVER);
-            image->set_name("BackdropImage");
-            image->set_tint(backdrop_tint(dim));
-            image->set_mouse_filter(MouseFilter::IGNORE);
-            fill_parent(image);
-        }
-    }
-    parent->add(vignette());
-    fill_parent(parent->children().back().get());
+    // The fill, the tinted picture and the vignette as one opaque layer, composed once per
+    // picture and size: the renderer fills the screen once instead of three times, blending.
+    const Vec2 area = area_of(parent);
+    bool picture = false;
+    TextureRef tex = backdrop_texture(rel, dim, static_cast<int>(std::lround(area.x)),
+                                      static_cast<int>(std::lround(area.y)), picture);
+    auto* layer = parent->make<ImageRect>(tex, Stretch::COVER);
+    layer->set_name(picture ? "BackdropImage" : "Backdrop");
+    layer->set_opaque(true);
+    layer->set_mouse_filter(MouseFilter::IGNORE);
+    fill_parent(layer);
     if (embers) {
         parent->add(ember_field());
         fill_parent(parent->children().back().get());
     }
-    return image;
+    return picture ? layer : nullptr;
 }
 
 std::unique_ptr<ImageRect> UI::vignette(float strength) {

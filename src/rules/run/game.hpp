@@ -5,6 +5,7 @@
 // The profile is saved whole, synchronously, at fixed moments (see each operation); runs are never
 // saved.
 
+#include "combat/battle_logic.hpp"
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
 #include "combat/unit.hpp"
@@ -29,6 +30,19 @@ struct GameSetup {
     FileOps* files = nullptr;              ///< file operations; POSIX when null. Must outlive the game
     std::function<void()> install_theme;   ///< called once, after seeding and before loading
     std::optional<uint64_t> seed;          ///< a fixed seed (tests); unpredictable when empty
+};
+
+/// What a treasure chest held.
+struct TreasureFind {
+    int64_t cinders = 0;   ///< the chest's own cinders, already added
+    std::string gift;      ///< tower: the gift gained, or "" (every gift held: 40 cinders were added)
+    bool upgrade = false;  ///< builder: the player picks an upgrade next (`room_upgrades`)
+};
+
+/// The reward offered after a won battle; both lists empty when none is offered.
+struct BattleReward {
+    std::vector<std::string> gifts;  ///< tower: up to three gift keys to choose from
+    std::vector<Json> offers;        ///< builder: upgrade offers to choose from
 };
 
 class Game {
@@ -168,6 +182,76 @@ public:
     void on_battle_end(std::string_view result);
     /// The unit the builder kit makes, at `hp_ratio` of its max HP.
     std::unique_ptr<Unit> builder_unit(double hp_ratio) const;
+
+    // ---- playing the rooms: the one way screens and the simulator change a run --------------
+    /// Chance of a gift after a plain fight in a tower run, and of an upgrade in a builder run.
+    static constexpr double GIFT_CHANCE = 0.35;
+    static constexpr double UPGRADE_CHANCE = 0.6;
+    /// Revive fraction of a rest, and the merchant's mending (heal and revive fraction).
+    static constexpr double REST_REVIVE = 0.35;
+    static constexpr double MEND_HEAL = 0.3;
+
+    /// Candle rest: heals the party by `rest_heal`; the fallen stand up at REST_REVIVE.
+    void rest();
+    /// Candle rest of a tower run, taken instead of resting: party level +1 for the run.
+    void steel();
+    /// The upgrade pick of the room being played (builder): at the floor for a rest's training, a
+    /// floor higher for a treasure or an event's gift.
+    std::vector<Json> room_upgrades();
+
+    /// Picks the room's event and notes it as seen at once, whatever the player then chooses.
+    const Json& start_event();
+    /// Whether the cinders cover a choice's cost.
+    bool can_choose(const Json& choice) const;
+    /// Applies an affordable choice's outcome; a fight it starts becomes the room being played.
+    /// Returns the outcome report, or an empty object (and no change) when it cannot be paid.
+    Json choose(const Json& choice);
+
+    /// Stocks the merchant when it is not stocked yet.
+    void open_shop();
+    /// Whether shop item i is for sale and affordable.
+    bool can_buy(size_t i) const;
+    /// Pays for item i and takes it (a gift, or an offer applied to the build); false, with
+    /// nothing changed, when it cannot be bought.
+    bool buy(size_t i);
+    /// The lowest price a merchant of this floor can ask.
+    int64_t cheapest_price() const;
+    /// Whether the mending is unused and affordable.
+    bool can_mend() const;
+    /// Pays for the mending and heals the party (MEND_HEAL, the fallen too); false when refused.
+    bool mend();
+    /// Closes the merchant; its stock is gone.
+    void leave_shop();
+
+    /// Opens the chest: 20 + 2 x floor cinders, then a gift (tower) or an upgrade pick (builder).
+    TreasureFind open_treasure();
+
+    /// Sets up the battle of the room being played: its own generator seeded from the run's, the
+    /// room's enemies, the run modifiers and the sin resources carried by the run.
+    void start_battle(BattleLogic& battle);
+    /// Counts the player's statistics from a resolved turn's records (`add_stat`, not saved);
+    /// returns the statistics counted, in record order.
+    std::vector<std::string> count_turn(const std::vector<BattleEvent>& records);
+    /// Copies the battle's sin resources into the run, for the next turn and the next battle.
+    void carry_resources(const BattleLogic& battle);
+    /// Both of the above, after each resolved turn (its records are left in `battle.events`).
+    std::vector<std::string> after_turn(const BattleLogic& battle);
+    /// Tokens a won guardian of the current floor pays.
+    int64_t guardian_tokens() const;
+    /// Settles a decided battle: carries the resources and calls `on_battle_end` with its result.
+    void finish_battle(const BattleLogic& battle);
+
+    /// Whether the battle just settled ended the run: lost, or the last floor's guardian won.
+    bool run_over() const;
+    /// The reward after a won battle that did not end the run: always after a guardian or an
+    /// elite, else by GIFT_CHANCE (tower) or UPGRADE_CHANCE (builder). One draw, made here.
+    BattleReward roll_reward();
+    /// Takes a gift the player chose; a gift already held is not taken twice.
+    void take_gift(const std::string& key);
+    /// After the reward: climbs the stairs after a guardian (`advance_floor`); else stays.
+    void move_on();
+    /// Ends the run where it stands (abandoned, lost, won or left to forge): the map is emptied.
+    void end_run();
 
 private:
     void _read_profile(const Json& file);

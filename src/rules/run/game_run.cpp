@@ -1,9 +1,11 @@
-// Runs: starting them, rooms, the builder unit, healing, floors, outcomes, the merchant and the end
-// of a battle.
+// Runs: starting them, rooms, the builder unit, healing, floors, outcomes, the merchant, treasure,
+// battles and their rewards. Every rule of a run lives here; the screens and the simulator only
+// choose which of these operations to call.
 
 #include "run/game.hpp"
 
 #include "combat/db.hpp"
+#include "content/events.hpp"
 #include "content/floor_map.hpp"
 #include "content/forge.hpp"
 #include "content/roster.hpp"
@@ -18,6 +20,16 @@ constexpr int MAX_FX_DEPTH = 8;
 
 // HP taken from a fraction of max HP is truncated; the nudge keeps 0.29 x 100 from becoming 28.
 int hp_part(double fraction, int max_hp) { return static_cast<int>(std::trunc(fraction * max_hp + 1e-9)); }
+
+// Merchant prices: a base, a rise per floor and a random spread on top.
+constexpr int64_t GIFT_PRICE = 60, GIFT_PRICE_PER_FLOOR = 3, GIFT_PRICE_SPREAD = 20;
+constexpr int64_t OFFER_PRICE = 55, OFFER_PRICE_PER_FLOOR = 4, OFFER_PRICE_SPREAD = 15;
+constexpr int64_t MEND_PRICE = 40, MEND_PRICE_PER_FLOOR = 2;
+constexpr int64_t TREASURE_CINDERS = 20, TREASURE_PER_FLOOR = 2;
+// Upgrade picks are made as if this many floors higher.
+constexpr int ROOM_UPGRADE_BONUS = 1;   // a treasure's or an event's gift
+constexpr int ELITE_UPGRADE_BONUS = 2;  // the reward after an elite
+constexpr int REWARD_CHOICES = 3;
 
 std::string fmt_signed(const char* plus_format, const char* format, int64_t n) {
     std::string num = std::to_string(n);
@@ -214,17 +226,17 @@ void Game::_apply_fx(const Json& outcome, Json& report, std::vector<std::string>
 void Game::make_shop() {
     Json items = Json::array();
     if (mode == "builder") {
-        for (Json& offer : Forge::offers(build, floor_num + 1, rng)) {
-            int64_t price = 55 + 4 * floor_num + rng.randi_range(0, 15);
+        for (Json& offer : Forge::offers(build, floor_num + ROOM_UPGRADE_BONUS, rng)) {
+            int64_t price = OFFER_PRICE + OFFER_PRICE_PER_FLOOR * floor_num + rng.randi_range(0, OFFER_PRICE_SPREAD);
             items.push_back(Json{{"price", price}, {"sold", false}, {"offer", std::move(offer)}});
         }
     } else {
-        for (const std::string& gift : gift_choices(3)) {
-            int64_t price = 60 + 3 * floor_num + rng.randi_range(0, 20);
+        for (const std::string& gift : gift_choices(REWARD_CHOICES)) {
+            int64_t price = GIFT_PRICE + GIFT_PRICE_PER_FLOOR * floor_num + rng.randi_range(0, GIFT_PRICE_SPREAD);
             items.push_back(Json{{"price", price}, {"sold", false}, {"gift", gift}});
         }
     }
-    shop = Json{{"items", std::move(items)}, {"mend", 40 + 2 * floor_num}, {"mended", false}};
+    shop = Json{{"items", std::move(items)}, {"mend", MEND_PRICE + MEND_PRICE_PER_FLOOR * floor_num}, {"mended", false}};
 }
 
 void Game::on_battle_end(std::string_view result) {
@@ -239,14 +251,172 @@ void Game::on_battle_end(std::string_view result) {
         save_profile();
         return;
     }
-    tokens += Progress::FLOOR_TOKENS;
+    tokens += guardian_tokens();
     add_stat("floors");
-    if (is_boss_floor()) {
-        tokens += Progress::BOSS_TOKENS;
-        add_stat("bosses");
-    }
+    if (is_boss_floor()) add_stat("bosses");
     if (mode == "tower" && is_final_floor()) add_stat("tower_clears");
     if (mode == "builder" && floor_num >= Forge::EXIT_FROM_FLOOR && !is_final_floor())
         exit_door = rng.randf() < Forge::EXIT_CHANCE;
     save_profile();
 }
+
+// ---- playing the rooms -------------------------------------------------------------------------
+
+void Game::rest() { Db::heal_party(party, rest_heal(), REST_REVIVE); }
+
+void Game::steel() { add_levels(1); }
+
+std::vector<Json> Game::room_upgrades() {
+    return Forge::offers(build, floor_num + (room == "rest" ? 0 : ROOM_UPGRADE_BONUS), rng);
+}
+
+const Json& Game::start_event() {
+    const Json& event = Events::pick(rng, events_seen);
+    events_seen.push_back(rec_str(event, "id"));
+    return event;
+}
+
+bool Game::can_choose(const Json& choice) const { return cinders >= rec_int(rec_obj(choice, "fx"), "cost"); }
+
+Json Game::choose(const Json& choice) {
+    if (!can_choose(choice)) return Json::object();
+    Json report = apply_fx(rec_obj(choice, "fx"));
+    if (const std::string fight = rec_str(report, "fight"); !fight.empty()) room = fight;
+    return report;
+}
+
+void Game::open_shop() {
+    if (shop.empty()) make_shop();
+}
+
+bool Game::can_buy(size_t i) const {
+    const Json& items = rec_arr(shop, "items");
+    if (i >= items.size()) return false;
+    return !rec_bool(items[i], "sold") && cinders >= rec_int(items[i], "price");
+}
+
+bool Game::buy(size_t i) {
+    if (!can_buy(i)) return false;
+    Json& item = shop["items"][i];
+    cinders -= rec_int(item, "price");
+    item["sold"] = true;
+    if (item.contains("gift")) take_gift(rec_str(item, "gift"));
+    else apply_offer(rec_obj(item, "offer"));
+    return true;
+}
+
+int64_t Game::cheapest_price() const {
+    return mode == "builder" ? OFFER_PRICE + OFFER_PRICE_PER_FLOOR * floor_num
+                             : GIFT_PRICE + GIFT_PRICE_PER_FLOOR * floor_num;
+}
+
+bool Game::can_mend() const { return !shop.empty() && !rec_bool(shop, "mended") && cinders >= rec_int(shop, "mend"); }
+
+bool Game::mend() {
+    if (!can_mend()) return false;
+    cinders -= rec_int(shop, "mend");
+    shop["mended"] = true;
+    Db::heal_party(party, MEND_HEAL, MEND_HEAL);
+    return true;
+}
+
+void Game::leave_shop() { shop = Json::object(); }
+
+TreasureFind Game::open_treasure() {
+    TreasureFind find;
+    find.cinders = TREASURE_CINDERS + TREASURE_PER_FLOOR * floor_num;
+    cinders += find.cinders;
+    if (mode == "builder") {
+        find.upgrade = true;
+    } else {
+        find.gift = rec_str(apply_fx(Json{{"gift", 1}}), "gift");
+    }
+    return find;
+}
+
+void Game::start_battle(BattleLogic& battle) {
+    std::vector<Unit*> allies;
+    for (const auto& u : party) allies.push_back(u.get());
+    // The battle's own generator comes from the run's, so a seeded run replays its fights too.
+    const int64_t seed = static_cast<int64_t>(rng.next_u64() >> 1);
+    battle.setup(allies, current_enemies(), mods(), seed);
+    for (size_t i = 0; i < Sin::ALL.size(); ++i) {
+        auto it = resources.find(Sin::ALL[i]);
+        if (it != resources.end()) battle.res[i] = std::max(battle.res[i], it->second);
+    }
+}
+
+std::vector<std::string> Game::count_turn(const std::vector<BattleEvent>& records) {
+    std::vector<std::string> counted;
+    auto add = [&](const char* name) {
+        add_stat(name);
+        counted.emplace_back(name);
+    };
+    for (const BattleEvent& e : records) {
+        switch (e.t) {
+            case EventType::CLASH:
+                if (e.winner && e.winner->is_ally) add("clash_wins");
+                break;
+            case EventType::STAGGER:
+                if (e.unit && !e.unit->is_ally) add("staggers");
+                break;
+            case EventType::DIE:
+                if (e.unit && !e.unit->is_ally) add("kills");
+                break;
+            case EventType::STATUS:
+                if (e.src && e.src->is_ally && e.unit && !e.unit->is_ally) add("statuses");
+                break;
+            case EventType::EGO:
+                add("ego");
+                break;
+            case EventType::RESONANCE:
+                add("resonance");
+                break;
+            default:
+                break;
+        }
+    }
+    return counted;
+}
+
+void Game::carry_resources(const BattleLogic& battle) {
+    for (size_t i = 0; i < Sin::ALL.size(); ++i) resources[Sin::ALL[i]] = battle.res[i];
+}
+
+std::vector<std::string> Game::after_turn(const BattleLogic& battle) {
+    std::vector<std::string> counted = count_turn(battle.events);
+    carry_resources(battle);
+    return counted;
+}
+
+void Game::finish_battle(const BattleLogic& battle) {
+    carry_resources(battle);
+    on_battle_end(battle.result);
+}
+
+int64_t Game::guardian_tokens() const { return Progress::FLOOR_TOKENS + (is_boss_floor() ? Progress::BOSS_TOKENS : 0); }
+
+bool Game::run_over() const { return last_result != "win" || (room_cleared_is_guardian() && is_final_floor()); }
+
+BattleReward Game::roll_reward() {
+    BattleReward reward;
+    const bool elite = room == "elite";
+    const bool sure = room_cleared_is_guardian() || elite;
+    if (mode == "builder") {
+        if (sure || rng.randf() < UPGRADE_CHANCE)
+            reward.offers = Forge::offers(build, floor_num + (elite ? ELITE_UPGRADE_BONUS : 0), rng);
+    } else if (sure || rng.randf() < GIFT_CHANCE) {
+        reward.gifts = gift_choices(REWARD_CHOICES);
+    }
+    return reward;
+}
+
+void Game::take_gift(const std::string& key) {
+    if (std::find(gifts.begin(), gifts.end(), key) == gifts.end()) gifts.push_back(key);
+}
+
+void Game::move_on() {
+    if (room_cleared_is_guardian()) advance_floor();
+}
+
+void Game::end_run() { map = Json::object(); }

@@ -1,9 +1,6 @@
 #include "sim/run_simulator.hpp"
 
-#include "combat/db.hpp"
-#include "content/events.hpp"
 #include "content/floor_map.hpp"
-#include "content/forge.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -16,10 +13,7 @@ constexpr double REST_HEALS = 0.75;  // below this a rest heals instead of level
 constexpr int EXIT_DOOR_FROM = 7;
 constexpr double LOSING_BADLY = 0.25;  // clash odds below which a guard is better than an attack
 constexpr int GREEDY_TRIALS = 100;     // enough to rank two options; the planning preview uses more
-
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
+constexpr uint64_t CHOICE_SALT = 0x9e3779b97f4a7c15ULL;  // keeps the choice sequence apart from the game's
 
 }  // namespace
 
@@ -110,26 +104,42 @@ RunOutcome RunSimulator::play_run(const std::string& mode, const std::string& si
     const auto started = std::chrono::steady_clock::now();
     RunOutcome out;
     const int64_t tokens_before = game_.tokens;
+    start_run(mode, sinner);
+    for (int rooms = 0; play_room(out); ++rooms) {
+        if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
+    }
+    game_.end_run();
+    out.won = run_won_;
+    out.tokens_earned = game_.tokens - tokens_before;
+    out.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return out;
+}
+
+void RunSimulator::start_run(const std::string& mode, const std::string& sinner) {
     if (mode == "builder") {
         game_.new_builder_run(sinner);
     } else {
         game_.new_tower_run();
     }
+    // Seeded from a copy, so that the game's own sequence is the one a player's run would see.
+    Rng peek = game_.rng;
+    choice_rng_.seed_with(peek.next_u64() ^ CHOICE_SALT);
     run_over_ = false;
     run_won_ = false;
-    for (int rooms = 0; !run_over_; ++rooms) {
-        if (rooms >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
-        out.floor_reached = std::max(out.floor_reached, game_.floor_num);
-        const std::vector<int> choices = FloorMap::choices(game_.map);
-        if (choices.empty()) throw SimCapExceeded{"a map left the party with nowhere to go"};
-        const std::string type = game_.enter_room(_choose_room(choices));
-        _play_room(type, out);
-    }
-    game_.map = Json::object();
-    out.won = run_won_;
-    out.tokens_earned = game_.tokens - tokens_before;
-    out.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    return out;
+    moves.clear();
+}
+
+bool RunSimulator::play_room(RunOutcome& out) {
+    if (run_over_) return false;
+    out.floor_reached = std::max(out.floor_reached, game_.floor_num);
+    const std::vector<int> choices = FloorMap::choices(game_.map);
+    if (choices.empty()) throw SimCapExceeded{"a map left the party with nowhere to go"};
+    const int id = _choose_room(choices);
+    moves.push_back("room " + std::to_string(id));
+    const std::string type = game_.enter_room(id);
+    _play_room(type, out);
+    out.floor_reached = std::max(out.floor_reached, game_.floor_num);
+    return !run_over_;
 }
 
 double RunSimulator::_party_health() const {
@@ -146,10 +156,9 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
         }
         return -1;
     };
-    const int cheapest = game_.mode == "builder" ? 55 + 4 * game_.floor_num : 60 + 3 * game_.floor_num;
     std::vector<std::string> order;
     if (_party_health() < HURT) order.push_back("rest");
-    if (game_.cinders >= cheapest) order.push_back("shop");
+    if (game_.cinders >= game_.cheapest_price()) order.push_back("shop");
     for (const char* t : {"fight", "event", "treasure", "elite", "rest", "shop", "guardian", "boss"}) order.push_back(t);
     for (const std::string& t : order) {
         if (int id = first_of(t); id >= 0) return id;
@@ -163,8 +172,7 @@ void RunSimulator::_gain_cinders(int64_t before, RunOutcome& out) const {
 
 void RunSimulator::_play_room(const std::string& type, RunOutcome& out) {
     if (FloorMap::is_battle(type)) {
-        out.battle_turns.push_back(fight());
-        run_over_ = !_after_battle(out);
+        _battle(out);
     } else if (type == "rest") {
         _rest();
     } else if (type == "event") {
@@ -176,6 +184,11 @@ void RunSimulator::_play_room(const std::string& type, RunOutcome& out) {
     }
 }
 
+void RunSimulator::_battle(RunOutcome& out) {
+    out.battle_turns.push_back(fight());
+    run_over_ = !_after_battle(out);
+}
+
 bool RunSimulator::_after_battle(RunOutcome& out) {
     out.cinders_earned += game_.last_cinders;
     if (game_.last_result != "win") {
@@ -183,100 +196,82 @@ bool RunSimulator::_after_battle(RunOutcome& out) {
         out.death_room = game_.room;
         return false;
     }
-    const bool guardian = game_.room_cleared_is_guardian();
-    const bool elite = game_.room == "elite";
-    if (guardian && game_.is_final_floor()) {
+    if (game_.run_over()) {
         // Forging is the look editor's business, after the run: the build is ready, the run is won.
         run_won_ = true;
         return false;
     }
-    if (game_.mode == "builder") {
-        if (guardian || elite || game_.rng.randf() < 0.6) {
-            std::vector<Json> offers = Forge::offers(game_.build, game_.floor_num + (elite ? 2 : 0), game_.rng);
-            if (!offers.empty()) game_.apply_offer(offers.front());
-        }
-        if (guardian && game_.exit_door && game_.floor_num >= EXIT_DOOR_FROM) {
-            run_won_ = true;
-            return false;
-        }
-    } else if (guardian || elite || game_.rng.randf() < 0.35) {
-        std::vector<std::string> gifts = game_.gift_choices(3);
-        if (!gifts.empty()) game_.gifts.push_back(gifts.front());
+    const BattleReward reward = game_.roll_reward();
+    if (!reward.offers.empty()) {
+        game_.apply_offer(reward.offers.front());
+        moves.push_back("pick 0");
+    } else if (!reward.gifts.empty()) {
+        game_.take_gift(reward.gifts.front());
+        moves.push_back("pick 0");
     }
-    if (guardian) game_.advance_floor();
+    if (game_.room_cleared_is_guardian() && game_.exit_door && game_.floor_num >= EXIT_DOOR_FROM) {
+        moves.push_back("exit door");
+        run_won_ = true;
+        return false;
+    }
+    game_.move_on();
     return true;
 }
 
-void RunSimulator::_upgrade(int floor_bonus) {
-    std::vector<Json> offers = Forge::offers(game_.build, game_.floor_num + floor_bonus, game_.rng);
-    if (!offers.empty()) game_.apply_offer(offers.front());
+void RunSimulator::_upgrade() {
+    std::vector<Json> offers = game_.room_upgrades();
+    if (!offers.empty()) {
+        game_.apply_offer(offers.front());
+        moves.push_back("pick 0");
+    }
 }
 
 void RunSimulator::_rest() {
     if (_party_health() < REST_HEALS) {
-        Db::heal_party(game_.party, game_.rest_heal(), 0.35);
+        game_.rest();
+        moves.push_back("rest");
     } else if (game_.mode == "builder") {
-        _upgrade(0);
+        moves.push_back("train");
+        _upgrade();
     } else {
-        game_.add_levels(1);
+        game_.steel();
+        moves.push_back("steel");
     }
 }
 
 void RunSimulator::_event(RunOutcome& out) {
-    const Json& event = Events::pick(game_.rng, game_.events_seen);
-    game_.events_seen.push_back(rec_str(event, "id"));
-    std::vector<const Json*> affordable;
-    for (const Json& choice : rec_arr(event, "choices")) {
-        if (game_.cinders >= rec_int(rec_obj(choice, "fx"), "cost")) affordable.push_back(&choice);
+    const Json& event = game_.start_event();
+    std::vector<size_t> affordable;
+    const Json& choices = rec_arr(event, "choices");
+    for (size_t i = 0; i < choices.size(); ++i) {
+        if (game_.can_choose(choices[i])) affordable.push_back(i);
     }
     if (affordable.empty()) return;
-    const Json& choice = *affordable[game_.rng.pick_index(affordable.size())];
+    const size_t pick = affordable[choice_rng_.pick_index(affordable.size())];
+    moves.push_back("choice " + std::to_string(pick));
     const int64_t before = game_.cinders;
-    const Json report = game_.apply_fx(rec_obj(choice, "fx"));
+    const Json report = game_.choose(choices[pick]);
     _gain_cinders(before, out);
-    if (const std::string fight_room = rec_str(report, "fight"); !fight_room.empty()) {
-        game_.room = fight_room;
-        out.battle_turns.push_back(fight());
-        run_over_ = !_after_battle(out);
+    if (!rec_str(report, "fight").empty()) {
+        _battle(out);
     } else if (rec_bool(report, "upgrade")) {
-        _upgrade(1);
+        _upgrade();
     }
 }
 
 void RunSimulator::_shop() {
-    if (game_.shop.empty()) game_.make_shop();
-    Json& shop = game_.shop;
-    const int64_t mend = rec_int(shop, "mend");
-    if (_party_health() < REST_HEALS && !rec_bool(shop, "mended") && game_.cinders >= mend) {
-        game_.cinders -= mend;
-        shop["mended"] = true;
-        Db::heal_party(game_.party, 0.3, 0.3);
+    game_.open_shop();
+    if (_party_health() < REST_HEALS && game_.mend()) moves.push_back("mend");
+    const size_t n = rec_arr(game_.shop, "items").size();
+    for (size_t i = 0; i < n; ++i) {
+        if (game_.buy(i)) moves.push_back("buy " + std::to_string(i));
     }
-    if (shop.contains("items") && shop["items"].is_array()) {
-        for (Json& item : shop["items"]) {
-            const int64_t price = rec_int(item, "price");
-            if (rec_bool(item, "sold") || game_.cinders < price) continue;
-            game_.cinders -= price;
-            item["sold"] = true;
-            if (item.contains("gift")) {
-                const std::string gift = rec_str(item, "gift");
-                if (!contains(game_.gifts, gift)) game_.gifts.push_back(gift);
-            } else {
-                game_.apply_offer(rec_obj(item, "offer"));
-            }
-        }
-    }
-    game_.shop = Json::object();
+    game_.leave_shop();
 }
 
 void RunSimulator::_treasure(RunOutcome& out) {
     const int64_t before = game_.cinders;
-    game_.cinders += 20 + 2 * game_.floor_num;
-    if (game_.mode == "builder") {
-        _upgrade(1);
-    } else {
-        game_.apply_fx(Json{{"gift", 1}});
-    }
+    if (game_.open_treasure().upgrade) _upgrade();
     _gain_cinders(before, out);
 }
 
@@ -284,15 +279,7 @@ void RunSimulator::_treasure(RunOutcome& out) {
 
 int RunSimulator::fight(const TurnWatcher& watch) {
     BattleLogic battle;
-    std::vector<Unit*> allies;
-    for (const auto& u : game_.party) allies.push_back(u.get());
-    const int64_t seed = static_cast<int64_t>(game_.rng.next_u64() >> 1);
-    battle.setup(allies, game_.current_enemies(), game_.mods(), seed);
-    // Sin resources carry over from earlier fights of the run.
-    for (size_t i = 0; i < Sin::ALL.size(); ++i) {
-        auto it = game_.resources.find(std::string(Sin::ALL[i]));
-        if (it != game_.resources.end()) battle.res[i] = std::max(battle.res[i], it->second);
-    }
+    game_.start_battle(battle);
     int turns = 0;
     while (battle.result.empty()) {
         if (turns >= TURN_CAP) throw SimCapExceeded{"a battle went past " + std::to_string(TURN_CAP) + " turns"};
@@ -302,10 +289,10 @@ int RunSimulator::fight(const TurnWatcher& watch) {
         battle.auto_assign();
         battle.resolve();
         ++turns;
-        for (size_t i = 0; i < Sin::ALL.size(); ++i) game_.resources[std::string(Sin::ALL[i])] = battle.res[i];
+        game_.after_turn(battle);
         if (watch) watch(battle, true);
     }
-    game_.on_battle_end(battle.result);
+    game_.finish_battle(battle);
     return turns;
 }
 

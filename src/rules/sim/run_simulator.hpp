@@ -1,8 +1,9 @@
 #pragma once
 // Plays whole runs without a screen, with a scripted player, so that designers can measure how hard
 // the tower is and tests can drive every run operation end to end. The player's choices follow a
-// fixed, simple policy (see `SimPolicy`); every random draw comes from the game's generator or from a
-// policy generator seeded from it, so one seed always replays the same runs.
+// fixed, simple policy (see `SimPolicy`). The game's generator makes exactly the draws a player's run
+// through the screens makes; the scripted player's own random choices come from a generator of its
+// own, seeded from a copy of the game's at the start of each run. One seed always replays the same runs.
 //
 // The scripted player on the map: rest when the party's mean HP ratio is below 0.6 and a rest can be
 // reached; else the merchant when the cinders cover its cheapest price; else a fight, then an event,
@@ -82,6 +83,17 @@ public:
     /// Throws SimCapExceeded when a cap trips.
     RunOutcome play_run(const std::string& mode, const std::string& sinner);
 
+    /// Starts a run of `mode` ("tower", or "builder" for `sinner`) to be played room by room.
+    void start_run(const std::string& mode, const std::string& sinner);
+    /// Chooses a room, enters it and plays it out, the battle and its reward included; false once
+    /// the run is over (then nothing more is played). Throws SimCapExceeded when a battle's cap trips.
+    bool play_room(RunOutcome& out);
+
+    /// What the scripted player chose in this run, in order: "room ID", "rest", "steel", "train",
+    /// "choice I" (an event's choice), "mend", "buy I", "pick 0" (the first gift or upgrade offered;
+    /// nothing when it skipped) and "exit door".
+    std::vector<std::string> moves;
+
     /// Sees the fight after each turn has begun (resolved false) and after it was resolved (true).
     using TurnWatcher = std::function<void(const BattleLogic&, bool resolved)>;
 
@@ -97,17 +109,19 @@ public:
 private:
     int _choose_room(const std::vector<int>& choices);
     void _play_room(const std::string& type, RunOutcome& out);
+    void _battle(RunOutcome& out);
     bool _after_battle(RunOutcome& out);  // false when the run is over
     void _rest();
     void _event(RunOutcome& out);
     void _shop();
     void _treasure(RunOutcome& out);
-    void _upgrade(int floor_bonus);
+    void _upgrade();
     double _party_health() const;
     void _gain_cinders(int64_t before, RunOutcome& out) const;
 
     Game& game_;
     SimPolicy policy_;
+    Rng choice_rng_;  // the scripted player's own choices, never the game's draws
     bool run_over_ = false;
     bool run_won_ = false;
 };

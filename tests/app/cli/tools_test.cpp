@@ -59,6 +59,24 @@ TEST(Tools, ReportsParseAndAgreeAcrossRepeats) {
     EXPECT_EQ(ja["runs"], 3);
 }
 
+TEST(Tools, SimulateGivesTheSameReportOnAnyNumberOfThreads) {
+    auto report = [](const std::string& args) {
+        Ran r = run(args);
+        EXPECT_EQ(r.status, 0) << args;
+        auto j = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << args;
+        if (j.is_object()) j.erase("wall_ms_per_run");
+        return j;
+    };
+    for (const char* base : {"simulate --runs 8 --seed 13 --json", "simulate --runs 5 --mode builder --seed 2 --json"}) {
+        const auto one = report(std::string(base) + " --jobs 1");
+        EXPECT_EQ(report(std::string(base) + " --jobs 3"), one) << base;
+        EXPECT_EQ(report(std::string(base) + " --jobs 8"), one) << base;
+    }
+    // Runs sharing one profile folder would save over each other.
+    EXPECT_EQ(run("simulate --runs 2 --jobs 2 --user-dir /tmp").status, 2);
+}
+
 TEST(Tools, BattleLinesAreRecordsOfTheirTurn) {
     Ran r = run("inspect battle --floor 1 --room fight --seed 2");
     ASSERT_EQ(r.status, 0);

@@ -95,6 +95,70 @@ TEST(Widgets, RichTextLogFollowsTheNewestLineUnlessScrolledBack) {
     EXPECT_EQ(log->scroll(), log->max_scroll());
 }
 
+TEST(Widgets, LongLogAppendsInConstantWorkAndDrawsOnlyWhatIsInView) {
+    Harness h;
+    ASSERT_TRUE(h.can_draw());
+    auto screen = std::make_unique<Node>();
+    Node* panel = screen->make<Node>();
+    RichText* log = panel->make<RichText>();
+    log->set_rect({0, 0, 448, 446});
+    log->set_scroll_following(true);
+    h.open(std::move(screen));
+
+    // Hidden, the log takes its lines without laying any out.
+    panel->set_visible(false);
+    for (int i = 0; i < 2500; ++i) log->append("[b]Koi[/b] coin " + std::to_string(i) + " \u2192 [color=e9b949]4 dmg[/color]\n");
+    h.step();
+    h.render();
+    EXPECT_EQ(log->layouts_done(), 0);
+
+    // Shown, it lays them out once, and from then on each new line costs the same small work
+    // whether it is the 10th or the 5,000th.
+    panel->set_visible(true);
+    h.step();
+    h.render();
+    const int after_show = log->layouts_done();
+    EXPECT_GE(after_show, 2500);
+    EXPECT_LE(after_show, 2 * 2502);  // once more at most, when the scroll bar first appears
+    for (int i = 2500; i < 5000; ++i) {
+        const bool measure = i % 500 == 0 || i == 4999;
+        if (measure) h.render();
+        const int before = log->layouts_done();
+        log->append("[b]Koi[/b] coin " + std::to_string(i) + "\n");
+        if (measure) {
+            h.step();
+            h.render();
+            EXPECT_LE(log->layouts_done() - before, 2) << "line " << i;
+        }
+    }
+    EXPECT_LE(log->layouts_done() - after_show, 2 * 2500);
+
+    // It shows its last line: scrolled to the end, that line drawn, and only the lines in view.
+    EXPECT_GT(log->max_scroll(), 5000.0f * 15);
+    EXPECT_EQ(log->scroll(), log->max_scroll());
+    EXPECT_NE(log->visible_text().find("coin 4999"), std::string_view::npos);
+    EXPECT_GT(log->lines_drawn(), 10);
+    EXPECT_LT(log->lines_drawn(), 40);
+    bool ink = false;
+    for (int y = 446 - 24; y < 446 && !ink; ++y)
+        for (int x = 0; x < 120 && !ink; ++x) ink = h.pixel(x, y).r > 0.5f;
+    EXPECT_TRUE(ink) << "the newest line is drawn at the bottom of the box";
+
+    // The wheel scrolls it back; the lines in view are drawn there instead.
+    h.wheel_at({200, 200}, 40);
+    EXPECT_LT(log->scroll(), log->max_scroll());
+    h.render();
+    EXPECT_GT(log->lines_drawn(), 10);
+    EXPECT_LT(log->lines_drawn(), 40);
+    // Back to the very top: the first line is in view.
+    log->set_scroll(0);
+    h.render();
+    bool top_ink = false;
+    for (int y = 0; y < 20 && !top_ink; ++y)
+        for (int x = 0; x < 60 && !top_ink; ++x) top_ink = h.pixel(x, y).r > 0.5f;
+    EXPECT_TRUE(top_ink);
+}
+
 TEST(Widgets, ParticlesPreRunFillTheFieldAndFollowTheirSettings) {
     Particles p(40);
     p.set_lifetime(9);

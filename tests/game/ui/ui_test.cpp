@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 void expect_rgba_near(Rgba got, Rgba want, float eps = 1e-5f) {
@@ -347,42 +351,98 @@ TEST(UiWidgets, StatRuleAndBarKeepTheirShapes) {
     expect_rgba_near(b->fill_box().border, UI::lightened(Rgba::hex("6fdc8c"), 0.35f));
 }
 
+namespace {
+/// One pixel of the backdrop's composed picture, as bytes.
+std::array<int, 4> backdrop_px(const ImageRect* layer, int x, int y) {
+    const TextureRef& t = layer->texture();
+    const uint8_t* p = &t->pixels()[(static_cast<size_t>(y) * t->width() + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+}  // namespace
+
 TEST(UiFurniture, BackdropDimsTheImageWithAVioletCast) {
     KitDataDir data;
     data.image("art/bg/battle.png", 32, 18);
     data.image("art/bg/title.png", 32, 18);
-
-    auto a = screen_root();
-    ImageRect* battle = UI::backdrop(a.get(), "", 0.55f);
-    ASSERT_NE(battle, nullptr);
-    expect_rgba_near(battle->tint(), Rgba(0.28f, 0.266f, 0.3024f, 1));
-    EXPECT_EQ(battle->stretch(), Stretch::COVER);
-    EXPECT_EQ(battle->mouse_filter(), MouseFilter::IGNORE);
-
-    auto b = screen_root();
-    ImageRect* title = UI::backdrop(b.get(), "title", 0.62f, false);
-    ASSERT_NE(title, nullptr);
-    expect_rgba_near(title->tint(), Rgba(0.62f, 0.589f, 0.6696f, 1));
-    // Fill, image, vignette; no embers when not asked.
-    ASSERT_EQ(b->child_count(), 3u);
-    EXPECT_EQ(b->child(1), title);
-    EXPECT_EQ(dynamic_cast<ColorRect*>(b->child(0))->color(), UI::BG);
-    EXPECT_EQ(b->find("EmberField"), nullptr);
-
-    auto c = screen_root();
-    ImageRect* dark = UI::backdrop(c.get(), "", 0.1f);
-    expect_rgba_near(dark->tint(), UI::backdrop_tint(0.1f));
+    // The picture is (200, 180, 160) everywhere; at the vignette's centre only the tint counts.
+    struct Case {
+        std::string art;
+        float dim;
+        Rgba tint;
+    };
+    for (const Case& c : {Case{"", 0.55f, Rgba(0.28f, 0.266f, 0.3024f, 1)},
+                          Case{"title", 0.62f, Rgba(0.62f, 0.589f, 0.6696f, 1)},
+                          Case{"", 0.1f, UI::backdrop_tint(0.1f)}}) {
+        SCOPED_TRACE(c.art + " " + std::to_string(c.dim));
+        auto root = screen_root();
+        ImageRect* layer = UI::backdrop(root.get(), c.art, c.dim, false);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->stretch(), Stretch::COVER);
+        EXPECT_EQ(layer->mouse_filter(), MouseFilter::IGNORE);
+        EXPECT_TRUE(layer->opaque());
+        // One layer: fill, picture and vignette are composed into it; no embers when not asked.
+        ASSERT_EQ(root->child_count(), 1u);
+        EXPECT_EQ(root->child(0), layer);
+        ASSERT_EQ(layer->texture()->width(), 1920);
+        ASSERT_EQ(layer->texture()->height(), 1080);
+        const auto mid = backdrop_px(layer, 960, 486);
+        EXPECT_NEAR(mid[0], 200 * c.tint.r, 1.5);
+        EXPECT_NEAR(mid[1], 180 * c.tint.g, 1.5);
+        EXPECT_NEAR(mid[2], 160 * c.tint.b, 1.5);
+        EXPECT_EQ(mid[3], 255);
+        // The vignette darkens the corners to about a third of the centre.
+        const auto corner = backdrop_px(layer, 0, 1079);
+        EXPECT_LT(corner[0], mid[0] * 0.5);
+        EXPECT_EQ(corner[3], 255);
+    }
 }
 
 TEST(UiFurniture, MissingBackdropLeavesFillVignetteAndEmbers) {
     KitDataDir data;
+    std::filesystem::create_directories(data.path / "art/bg");
+    std::ofstream(data.path / "art/bg/broken.png") << "not a picture";
+    for (const std::string art : {"nowhere", "broken"}) {
+        auto root = screen_root();
+        EXPECT_EQ(UI::backdrop(root.get(), art), nullptr);
+        ASSERT_EQ(root->child_count(), 2u);
+        auto* layer = dynamic_cast<ImageRect*>(root->child(0));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->name(), "Backdrop");
+        EXPECT_TRUE(layer->opaque());
+        EXPECT_EQ(root->child(1)->name(), "EmberField");
+        for (const auto& c : root->children()) EXPECT_EQ(c->mouse_filter(), MouseFilter::IGNORE);
+        // The BG colour at the centre, darkened by the vignette towards the edges.
+        const auto mid = backdrop_px(layer, 960, 486);
+        EXPECT_NEAR(mid[0], 0x0b, 1);
+        EXPECT_NEAR(mid[1], 0x08, 1);
+        EXPECT_NEAR(mid[2], 0x10, 1);
+        EXPECT_LT(backdrop_px(layer, 0, 0)[2], mid[2]);
+    }
+}
+
+TEST(UiFurniture, BackdropCoversTheScreenOnceWithBlendingOff) {
+    KitDataDir data;
+    data.image("art/bg/title.png", 64, 36);
+    Harness h;
+    ASSERT_TRUE(h.can_draw());
     auto root = screen_root();
-    EXPECT_EQ(UI::backdrop(root.get(), "nowhere"), nullptr);
-    ASSERT_EQ(root->child_count(), 3u);
-    EXPECT_NE(dynamic_cast<ColorRect*>(root->child(0)), nullptr);
-    EXPECT_EQ(root->child(1)->name(), "Vignette");
-    EXPECT_EQ(root->child(2)->name(), "EmberField");
-    for (const auto& c : root->children()) EXPECT_EQ(c->mouse_filter(), MouseFilter::IGNORE);
+    ImageRect* layer = UI::backdrop(root.get(), "title", 0.62f, false);
+    ASSERT_NE(layer, nullptr);
+    const auto want = backdrop_px(layer, 960, 486);
+    h.open(std::move(root));
+    h.render();
+    const Canvas& cv = *h.canvas();
+    EXPECT_NEAR(cv.opaque_screens(), 1.0, 0.01);
+    EXPECT_LT(cv.blended_screens(), 0.01);
+    EXPECT_EQ(cv.draw_calls(), 1);
+    // What the renderer shows is the composed picture.
+    const Rgba got = h.pixel(960, 486);
+    EXPECT_NEAR(got.r * 255, want[0], 1.5);
+    EXPECT_NEAR(got.g * 255, want[1], 1.5);
+    EXPECT_NEAR(got.b * 255, want[2], 1.5);
+    EXPECT_FALSE(layer->texture()->holds_pixels());
+    // Its memory copy is let go once it is on the GPU, and comes back when asked for.
+    EXPECT_EQ(backdrop_px(layer, 960, 486), want);
 }
 
 TEST(UiFurniture, EmbersAreFullFromTheFirstFrameAndRiseFromBelow) {

@@ -2,6 +2,7 @@
 
 #include "combat/db.hpp"
 #include "content/floor_map.hpp"
+#include "content/progress.hpp"
 #include "state_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -138,4 +139,22 @@ TEST(RunSimulator, GreedyPlansEveryDieItCan) {
         const bool option = s->skill == s->options[0] || s->skill == s->options[1];
         EXPECT_TRUE(option || s->skill == s->unit->defense());
     }
+}
+
+TEST(RunSimulator, SimulatedRunsAdvanceMissions) {
+    TempDir dir;
+    FaultyFiles files;
+    FakeClock clock;
+    auto g = make_game(dir, files, clock, 5);
+    RunSimulator sim(*g, SimPolicy::automatic);
+    for (int i = 0; i < 2; ++i) sim.play_run("tower", "");
+    sim.play_run("builder", "scarlet");
+    const Mission* clash = Progress::mission("clash");
+    const Mission* kills = Progress::mission("kills");
+    ASSERT_TRUE(clash && kills);
+    EXPECT_GT(g->stat("clash_wins"), 0);
+    EXPECT_GT(g->stat("kills"), 0);
+    EXPECT_GT(g->mission_progress(*clash), 0);
+    EXPECT_GT(g->mission_progress(*kills), 0);
+    EXPECT_GT(g->claimable_count(), 0);
 }

@@ -332,6 +332,12 @@ void Actor::set_hud_visible(bool v, double t) {
     hud_tw_ = tw.shared_from_this();
 }
 
+void Actor::set_hud_alpha(float a) {
+    if (!hud || (unit && !unit->alive())) return;
+    if (auto old = hud_tw_.lock()) old->kill();
+    hud->set_alpha(a);
+}
+
 // ---- shadow and rings ----------------------------------------------------------------------------
 
 void Actor::_draw(Canvas& canvas) {

@@ -80,6 +80,8 @@ public:
     void set_hp(int v);
     /// Fades the HUD in (v) or out over t; always out for a fallen unit.
     void set_hud_visible(bool v, double t = 0.15);
+    /// Sets the HUD's opacity at once, ending any fade of it (a fallen unit's HUD stays hidden).
+    void set_hud_alpha(float a);
 
     /// Screen point at the centre of that die's button, or body_center() when it is not shown.
     Vec2 die_center(const Slot* die) const;

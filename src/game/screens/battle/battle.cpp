@@ -84,13 +84,7 @@ Battle::Battle() : Node("Battle") {
 
     _build_hud();
 
-    std::vector<Unit*> party;
-    for (auto& u : g.party) party.push_back(u.get());
-    logic.setup(party, g.current_enemies(), g.mods());
-    for (int i = 0; i < Sin::COUNT; ++i) {
-        auto it = g.resources.find(Sin::ALL[static_cast<size_t>(i)]);
-        if (it != g.resources.end()) logic.res[static_cast<size_t>(i)] = std::max(logic.res[static_cast<size_t>(i)], it->second);
-    }
+    g.start_battle(logic);
     _place_units();
 
     _log(fmt("[color=%s]%s[/color] — %s", UI::hex(UI::GOLD).c_str(), _room_title().c_str(),
@@ -406,7 +400,7 @@ Task Battle::_intro() {
 
 // ---- banners and popups -----------------------------------------------------------------------
 
-Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold) {
+Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, float top_frac) {
     journal.push_back("banner " + title);
     auto layer = std::make_unique<Node>("Banner");
     layer->set_size(Vec2(W, H));
@@ -414,7 +408,7 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold) 
     layer->set_mouse_filter(MouseFilter::IGNORE);
     layer->set_alpha(0.0f);
     Node* l = add(std::move(layer));
-    const float top = 0.36f * H;
+    const float top = top_frac * H;
     auto* strip = l->make<ColorRect>(Rgba(0, 0, 0, 0.72f), Vec2(W, 120));
     strip->set_position(Vec2(0, top));
     strip->set_mouse_filter(MouseFilter::IGNORE);

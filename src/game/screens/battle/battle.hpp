@@ -73,7 +73,8 @@ public:
     /// Waits x seconds of game time, shortened by the playback speed.
     WaitTime _wait(double x) const { return wait(x / speed_mult); }
     /// A title strip that slides in, holds and slides out; the task ends when it is gone.
-    Task _banner(std::string title, std::string sub, Rgba col, double hold = 0.7);
+    /// `top_frac` places the strip's top as a fraction of the screen's height.
+    Task _banner(std::string title, std::string sub, Rgba col, double hold = 0.7, float top_frac = 0.36f);
     /// A floating text over the unit's actor; nothing when it has none. Never waited for.
     /// `line` > 0 stacks a text below the first popup of the same moment, so that a hit's
     /// labels never cover its damage number.
@@ -141,7 +142,14 @@ public:
     Vec2 _strike_spot(const Actor& s, const Actor& d) const;
     void _power(Actor& a, int power, bool winning, Rgba col);
     void _dash_fx(Actor& a, Vec2 to);
+    /// Counts the actor as acting this step: it draws above the line and the others' HUDs dim.
     void _engage_actor(Actor* a);
+    /// Dims (or with false restores) the HUD of every actor not acting.
+    void _dim_bystanders(bool on);
+    static constexpr int ENGAGED_Z = 300;
+    static constexpr float BYSTANDER_HUD_ALPHA = 0.35f;
+    static constexpr float CLASH_LANE = 46.0f;       ///< how far in front of the lines a clash meets
+    static constexpr float EGO_BANNER_TOP = 0.09f;   ///< above every figure
     void _hitstop(double t);
     Actor* _actor(const Unit* u) const;
 

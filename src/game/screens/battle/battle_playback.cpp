@@ -66,35 +66,7 @@ void Battle::_on_fight() {
 }
 
 void Battle::_count_stats(const std::vector<BattleEvent>& records) {
-    Game& g = game();
-    auto add = [&](const char* name) {
-        g.add_stat(name);
-        journal.push_back(std::string("stat ") + name);
-    };
-    for (const BattleEvent& e : records) {
-        switch (e.t) {
-            case EventType::CLASH:
-                if (e.winner && e.winner->is_ally) add("clash_wins");
-                break;
-            case EventType::STAGGER:
-                if (e.unit && !e.unit->is_ally) add("staggers");
-                break;
-            case EventType::DIE:
-                if (e.unit && !e.unit->is_ally) add("kills");
-                break;
-            case EventType::STATUS:
-                if (e.src && e.src->is_ally && e.unit && !e.unit->is_ally) add("statuses");
-                break;
-            case EventType::EGO:
-                add("ego");
-                break;
-            case EventType::RESONANCE:
-                add("resonance");
-                break;
-            default:
-                break;
-        }
-    }
+    for (const std::string& name : game().count_turn(records)) journal.push_back("stat " + name);
 }
 
 TaskRef Battle::play_records(std::vector<BattleEvent> records, bool finish) {
@@ -145,8 +117,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
     TaskRef home = start(_disengage());
     co_await home;
     for (auto& [unit, actor] : actors) actor->refresh();
-    Game& g = game();
-    for (int s = 0; s < Sin::COUNT; ++s) g.resources[Sin::ALL[static_cast<size_t>(s)]] = logic.res[static_cast<size_t>(s)];
+    game().carry_resources(logic);
     if (!logic.result.empty()) {
         TaskRef end = start(_end_battle());
         co_await end;
@@ -172,7 +143,7 @@ Task Battle::_end_battle() {
                                        UI::col("ff6b6b"), 1.3));
         co_await banner;
     }
-    g.on_battle_end(result);
+    g.finish_battle(logic);
     std::string next = NEXT_SCREEN;
     if (!has_screen(next)) next = std::string(UI::MAIN_MENU);
     if (!has_screen(next)) next = "kit";
@@ -188,7 +159,19 @@ void Battle::_log_use(const BattleEvent& e) {
 }
 
 void Battle::_engage_actor(Actor* a) {
-    if (a && std::find(engaged.begin(), engaged.end(), a) == engaged.end()) engaged.push_back(a);
+    if (!a || std::find(engaged.begin(), engaged.end(), a) != engaged.end()) return;
+    engaged.push_back(a);
+    // Whoever acts draws over the line it leaves, and the bystanders' HUDs step back, so the
+    // dice, bars and coins of the exchange are never buried under a neighbour's.
+    a->set_z(ENGAGED_Z + static_cast<int>(engaged.size()));
+    _dim_bystanders(true);
+}
+
+void Battle::_dim_bystanders(bool on) {
+    for (auto& [unit, actor] : actors) {
+        const bool acting = std::find(engaged.begin(), engaged.end(), actor) != engaged.end();
+        actor->set_hud_alpha(on && !acting ? BYSTANDER_HUD_ALPHA : 1.0f);
+    }
 }
 
 void Battle::_hitstop(double t) {
@@ -299,8 +282,10 @@ Task Battle::_disengage() {
         a->settle(0.15);
         a->resume_idle();
         a->refresh();
+        a->set_home(a->home);  // back to its place in the line's drawing order
     }
     engaged.clear();
+    _dim_bystanders(false);
 }
 
 Task Battle::_play_clash(BattleEvent e) {
@@ -309,7 +294,8 @@ Task Battle::_play_clash(BattleEvent e) {
     if (!a || !b) co_return;
     _engage_actor(a);
     _engage_actor(b);
-    const Vec2 mid = (a->home + b->home) * 0.5f;
+    // The pair meets in a lane just in front of both lines, clear of the units standing there.
+    const Vec2 mid((a->home.x + b->home.x) * 0.5f, std::max(a->home.y, b->home.y) + CLASH_LANE);
     const float gap = 30.0f + (a->box.x + b->box.x) * 0.2f;
     const Vec2 pa(mid.x - gap * a->dir, mid.y);
     const Vec2 pb(mid.x + gap * a->dir, mid.y);
@@ -438,7 +424,26 @@ Task Battle::_play_hit(BattleEvent e) {
 Task Battle::_pause(double x) { co_await _wait(x); }
 
 Task Battle::_play_ego(Actor* a, std::string sub, Rgba col) {
-    TaskRef banner = start(_banner("E.G.O", std::move(sub), col, 0.5));
+    // The biggest move gets a moment of its own: the camera closes on the unit, the field takes
+    // its colour, and the banner runs along the top, clear of the figure.
+    _cam_to(a->home - Vec2(0, a->box.y * 0.5f), 1.45f, _t(0.25));
+    auto wash = std::make_unique<ColorRect>(UI::at_alpha(col, 0.0f), size());
+    wash->set_name("EgoWash");
+    wash->set_z(440);
+    wash->set_mouse_filter(MouseFilter::IGNORE);
+    ColorRect* w = add(std::move(wash));
+    {
+        Tween& tw = w->create_tween();
+        tw::prop(tw, w, &ColorRect::color, &ColorRect::set_color, UI::at_alpha(col, 0.22f), _t(0.15));
+        tw.interval(_t(0.45));
+        tw::prop(tw, w, &ColorRect::color, &ColorRect::set_color, UI::at_alpha(col, 0.0f), _t(0.3));
+        Weak<Node> ww = w->weak();
+        tw.call([ww] {
+            if (ww) ww->queue_free();
+        });
+    }
+    a->flash();
+    TaskRef banner = start(_banner("E.G.O", std::move(sub), col, 0.5, EGO_BANNER_TOP));
     co_await banner;
     a->settle();
     _cam_reset(_t(0.3));

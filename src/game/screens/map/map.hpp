@@ -63,7 +63,8 @@ public:
     void open_event();
     void open_shop();
     void open_treasure();
-    void open_upgrade(const std::string& title, int floor_bonus);
+    /// The builder's upgrade pick of the room being played (Game::room_upgrades), under `title`.
+    void open_upgrade(const std::string& title);
     void open_abandon();
     /// Closes the panel and refreshes the cinders chip, the party panel and the room tints.
     void finish_room();

@@ -3,9 +3,6 @@
 
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
-#include "content/events.hpp"
-#include "content/floor_map.hpp"
-#include "content/forge.hpp"
 #include "content/roster.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/screen_registry.hpp"
@@ -177,19 +174,18 @@ void MapScreen::open_rest() {
                      UI::DIM, 780));
     auto* rest = _choice(col, "Rest", fmt("Everyone heals %d%% HP. The fallen get back up.", p), Rgba::hex("ffb648"));
     rest->pressed.connect([this, p] {
-        Game& gm = game();
-        Db::heal_party(gm.party, gm.rest_heal(), 0.35);
+        game().rest();
         if (Fx* fx = Fx::current()) fx->play("heal", size() * 0.5f);
         _result(fmt("You rest by the candles. Everyone heals %d%% HP.", p));
     });
     if (g.mode == "builder") {
         auto* train = _choice(col, "Train", "Skip the rest. Pick an upgrade for the build.", UI::ACCENT);
-        train->pressed.connect([this] { open_upgrade("Train", 0); });
+        train->pressed.connect([this] { open_upgrade("Train"); });
     } else {
         auto* steel = _choice(col, "Steel yourselves", "Skip the rest. Party level +1 for the rest of the climb.",
                               UI::ACCENT);
         steel->pressed.connect([this] {
-            game().add_levels(1);
+            game().steel();
             UI::play_sound("ego", -6, 0.08);
             _result("You sharpen blades and nerves alike. Party level +1.");
         });
@@ -200,30 +196,24 @@ void MapScreen::open_rest() {
 
 void MapScreen::open_event() {
     Game& g = game();
-    const Json& ev = Events::pick(g.rng, g.events_seen);
-    g.events_seen.push_back(rec_str(ev, "id"));
+    const Json& ev = g.start_event();
     Column* col = _panel(rec_str(ev, "title"), "map_event", Rgba::hex("b48cff"));
     col->add(wrapped(rec_str(ev, "text"), 18, UI::INK, 780))->set_name("Narration");
     for (const Json& choice : rec_arr(ev, "choices")) {
-        const Json fx = rec_obj(choice, "fx");
-        const int64_t cost = rec_int(fx, "cost");
         const std::string label = rec_str(choice, "label");
         auto* b = _choice(col, label, rec_str(choice, "desc"), Rgba::hex("b48cff"));
-        if (g.cinders < cost) b->set_disabled(true);
+        if (!g.can_choose(choice)) b->set_disabled(true);
         if (b->disabled()) b->set_modulate(Rgba(1, 1, 1, 0.45f));
-        b->pressed.connect([this, fx, cost, label] {
-            Game& gm = game();
-            if (gm.cinders < cost) return;
-            Json report = gm.apply_fx(fx);
-            const std::string fight = rec_str(report, "fight");
-            if (!fight.empty()) {
-                gm.room = fight;
+        b->pressed.connect([this, choice, label] {
+            const Json report = game().choose(choice);
+            if (report.empty()) return;
+            if (!rec_str(report, "fight").empty()) {
                 _close_panel();
                 UI::go(this, has_screen(BATTLE_SCREEN) ? BATTLE_SCREEN : std::string(UI::MAIN_MENU), BATTLE_FADE);
                 return;
             }
             if (rec_bool(report, "upgrade")) {
-                open_upgrade(label, 1);
+                open_upgrade(label);
                 return;
             }
             std::string text = UIViews::escape(rec_str(report, "text"));
@@ -241,8 +231,7 @@ void MapScreen::open_event() {
 // ---- merchant ---------------------------------------------------------------------------------
 
 void MapScreen::open_shop() {
-    Game& g = game();
-    if (g.shop.empty()) g.make_shop();
+    game().open_shop();
     _build_shop();
 }
 
@@ -292,18 +281,11 @@ void MapScreen::_build_shop() {
             auto* card = _card(row, title, text, color, sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price)),
                                Vec2(290, 190));
             card->set_name("ShopCard" + std::to_string(i));
-            card->set_disabled(sold || g.cinders < price);
+            card->set_disabled(!g.can_buy(i));
             if (card->disabled()) card->set_modulate(Rgba(1, 1, 1, 0.5f));
             card->pressed.connect([this, i] {
-                Game& gm = game();
-                Json& item = gm.shop["items"][i];
-                const int64_t pr = rec_int(item, "price");
-                if (rec_bool(item, "sold") || gm.cinders < pr) return;
-                gm.cinders -= pr;
-                item["sold"] = true;
+                if (!game().buy(i)) return;
                 UI::play_sound("coin", 0, 0.08);
-                if (item.contains("gift")) gm.gifts.push_back(rec_str(item, "gift"));
-                else gm.apply_offer(rec_obj(item, "offer"));
                 _build_shop();
             });
         }
@@ -311,19 +293,14 @@ void MapScreen::_build_shop() {
     const bool mended = rec_bool(g.shop, "mended");
     const int64_t mend = rec_int(g.shop, "mend");
     auto* m = _choice(col, "Mending",
-                      fmt("Everyone heals 30%% HP and the fallen stand up. %s",
+                      fmt("Everyone heals %d%% HP and the fallen stand up. %s", Roster::percent(Game::MEND_HEAL),
                           mended ? "(used)" : fmt("%d cinders.", static_cast<int>(mend)).c_str()),
                       GREEN);
     m->set_name("Mending");
-    m->set_disabled(mended || g.cinders < mend);
+    m->set_disabled(!g.can_mend());
     if (m->disabled()) m->set_modulate(Rgba(1, 1, 1, 0.45f));
     m->pressed.connect([this] {
-        Game& gm = game();
-        const int64_t pr = rec_int(gm.shop, "mend");
-        if (rec_bool(gm.shop, "mended") || gm.cinders < pr) return;
-        gm.cinders -= pr;
-        gm.shop["mended"] = true;
-        Db::heal_party(gm.party, 0.3, 0.3);
+        if (!game().mend()) return;
         UI::play_sound("heal", 0, 0.08);
         _build_shop();
     });
@@ -332,7 +309,7 @@ void MapScreen::_build_shop() {
     leave->set_size_flags_h(SIZE_SHRINK_CENTER);
     leave->set_min_size(Vec2(220, 48));
     leave->pressed.connect([this] {
-        game().shop = Json::object();
+        game().leave_shop();
         finish_room();
     });
     _refresh_chips();
@@ -343,19 +320,18 @@ void MapScreen::_build_shop() {
 
 void MapScreen::open_treasure() {
     Game& g = game();
-    const int bonus = 20 + 2 * g.floor_num;
-    g.cinders += bonus;
+    const TreasureFind find = g.open_treasure();
+    const int bonus = static_cast<int>(find.cinders);
     UI::play_sound("coin", 0, 0.08);
     Column* col = _panel("Treasure", "map_treasure", UI::GOLD);
-    if (g.mode == "builder") {
+    if (find.upgrade) {
         col->add(wrapped(fmt("The chest creaks open. Inside: %d cinders, and something you can use.", bonus), 18,
                          UI::INK, 780));
         auto* look = _choice(col, "Look inside", "Pick an upgrade for the build.", UI::GOLD);
-        look->pressed.connect([this] { open_upgrade("Treasure", 1); });
+        look->pressed.connect([this] { open_upgrade("Treasure"); });
     } else {
-        Json report = g.apply_fx(Json{{"gift", 1}});
         std::string text = fmt("The chest creaks open. Inside: %d cinders", bonus);
-        const std::string gift = rec_str(report, "gift");
+        const std::string& gift = find.gift;
         if (!gift.empty()) {
             const Json& gr = rec_obj(Db::GIFTS, gift);
             text += " and [color=" + UI::hex(UI::GOLD) + "]" + UIViews::escape(rec_str(gr, "name")) + "[/color] \u2014 " +
@@ -369,7 +345,7 @@ void MapScreen::open_treasure() {
 
 // ---- upgrade pick -----------------------------------------------------------------------------
 
-void MapScreen::open_upgrade(const std::string& title, int floor_bonus) {
+void MapScreen::open_upgrade(const std::string& title) {
     Game& g = game();
     Column* col = _panel(title, "", UI::ACCENT, 1040);
     col->add(UI::label(fmt("Pick an upgrade for %s's build.", Roster::sinner_name(rec_str(g.build, "sinner")).c_str()),
@@ -378,7 +354,7 @@ void MapScreen::open_upgrade(const std::string& title, int floor_bonus) {
     row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     int n = 0;
-    for (const Json& offer : Forge::offers(g.build, g.floor_num + floor_bonus, g.rng)) {
+    for (const Json& offer : g.room_upgrades()) {
         auto* card = _card(row, rec_str(offer, "title"), rec_str(offer, "text"), UIViews::offer_color(offer),
                            UI::upper(rec_str(offer, "kind")), Vec2(320, 190));
         card->set_name("Offer" + std::to_string(n++));
@@ -403,7 +379,7 @@ void MapScreen::open_abandon() {
     col->add(wrapped("The run ends here. Tokens you earned are kept.", 17, UI::DIM, 580));
     auto* quit = _choice(col, "Abandon", "Back to the title screen.", Rgba::hex("ff6b6b"));
     quit->pressed.connect([this] {
-        game().map = Json::object();
+        game().end_run();
         UI::go(this, std::string(UI::MAIN_MENU));
     });
     auto* stay = _choice(col, "Keep climbing", "Close this.", GREY);

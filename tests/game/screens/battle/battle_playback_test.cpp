@@ -2,6 +2,8 @@
 
 #include "combat/sin.hpp"
 #include "run/game.hpp"
+#include "screens/battle/actor.hpp"
+#include "ui/ui.hpp"
 
 namespace {
 
@@ -283,4 +285,49 @@ TEST_F(BattlePlayback, BannerWithoutSubShowsOnlyItsTitleAndPopupsNeedAnActor) {
     b->_popup(&stranger, "LOST", UI::WHITE);
     EXPECT_EQ(b->journal.size(), before);
     EXPECT_EQ(h().find_text("LOST"), nullptr);
+}
+
+TEST_F(BattlePlayback, TheActingPairDrawsAboveTheLineWhileBystandersDim) {
+    ClashRound r;
+    r.na = r.nb = 1;
+    r.fa = 1;
+    r.pa = 9;
+    r.pb = 4;
+    Actor* a = b->actors.at(ally);
+    Actor* f = b->actors.at(foe);
+    Actor* by = b->actors.at(b->logic.allies.back());
+    ASSERT_NE(by, a);
+    const int by_z = by->z();
+    play(b, {use(ally, foe, as), use(foe, ally, es), clash({r}, ally)});
+    EXPECT_GT(a->z(), by->z());
+    EXPECT_GT(f->z(), by->z());
+    EXPECT_LT(by->hud->alpha(), 0.5f) << b->engaged.size() << " " << b->actors.size() << " by=" << by->unit->name;
+    EXPECT_FLOAT_EQ(a->hud->alpha(), 1.0f);
+    // The clash met in front of both lines, not among the units standing there.
+    EXPECT_GT(a->position().y, std::max(a->home.y, f->home.y));
+    b->start(b->_disengage());
+    h().run_for(1.5);
+    EXPECT_TRUE(b->engaged.empty());
+    EXPECT_EQ(by->z(), by_z);
+    EXPECT_EQ(a->z(), static_cast<int>(a->home.y / 10.0f));
+    EXPECT_FLOAT_EQ(by->hud->alpha(), 1.0f);
+}
+
+TEST_F(BattlePlayback, EgoBannerRunsAboveEveryFigureInTheUnitsColour) {
+    Skill* ego = nullptr;
+    for (auto& [id, s] : ally->skills)
+        if (s->is_ego()) ego = s.get();
+    ASSERT_NE(ego, nullptr);
+    b->start(b->_play_ego(b->actors.at(ally), "test", UI::col("ff4d6d")));
+    h().run_for(0.3);
+    EXPECT_GT(b->cam_zoom, 1.2f);
+    Node* title = h().find("BannerTitle");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(h().find("EgoWash"), nullptr);
+    float top_of_figures = 1e9f;
+    for (auto& [u, act] : b->actors) top_of_figures = std::min(top_of_figures, act->home.y - act->box.y);
+    EXPECT_LT(title->global_rect().bottom(), top_of_figures);
+    h().run_for(2.0);
+    EXPECT_EQ(h().find("EgoWash"), nullptr);
+    EXPECT_FLOAT_EQ(b->cam_zoom, 1.0f);
 }
