@@ -54,7 +54,11 @@ appstreamcli validate --no-net --explain "$usr/share/metainfo/$app_id.metainfo.x
 # The manual page renders without a complaint, and lists what --help lists.
 man_text="$(MANWIDTH=80 man --warnings -l "$usr/share/man/man6/gloamwright.6" 2>"$work/man.err")" ||
   fail "man -l cannot render the manual page"
-[ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man -l warns about the manual page"; }
+# A machine without the locale's files makes man say so; only troff's own complaints count.
+if grep -v -i 'locale' "$work/man.err" | grep -q .; then
+  cat "$work/man.err" >&2
+  fail "man -l warns about the manual page"
+fi
 for word in --user-dir --screenshot make-assets man-page GLOAMWRIGHT_DATA_DIR; do
   grep -q -- "$word" <<<"$man_text" || fail "the manual page lacks $word"
 done
