@@ -17,7 +17,7 @@ if ! GW_BUILD_DIR="$out" "$root/tools/run.sh" --user-dir "$out/user" \
   exit 1
 fi
 data="$out/release/assets"
-for f in art/bg art/ui/icons audio/sfx; do
+for f in art/bg art/ui/icons audio/sfx audio/music; do
   if [ ! -e "$data/$f" ]; then
     echo "start check: the start command's build has no $data/$f" >&2
     exit 1

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libvorbis-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   nlohmann-json3-dev libcurl4-openssl-dev libpolyclipping-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

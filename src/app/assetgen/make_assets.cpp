@@ -3,6 +3,8 @@
 #include "art/png_write.hpp"
 #include "assetgen/backgrounds.hpp"
 #include "assetgen/icons.hpp"
+#include "assetgen/ogg_writer.hpp"
+#include "assetgen/soundtrack.hpp"
 #include "assetgen/sounds.hpp"
 #include "assetgen/wav.hpp"
 
@@ -20,6 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int EXIT_BAD_ARGS = 2;
+// Vorbis quality of the music (about 80 kbit/s for these pieces): the whole soundtrack stays
+// within a few megabytes and the bells keep their shimmer.
+constexpr float MUSIC_QUALITY = 0.2f;
 
 bool make_dir(const fs::path& dir) {
     std::error_code ec;
@@ -64,6 +69,29 @@ bool write_sounds(const fs::path& out) {
     });
 }
 
+bool write_music(const fs::path& out) {
+    const fs::path dir = out / "audio" / "music";
+    if (!make_dir(dir)) return false;
+    const std::vector<Soundtrack::Piece>& pieces = Soundtrack::PIECES();
+    // Each piece is composed and encoded on its own: a few at once keep the build short.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i = next++; i < pieces.size(); i = next++) {
+            const Soundtrack::Piece& p = pieces[i];
+            const Tape t = Soundtrack::make(p.name);
+            const uint32_t serial = 0x6d750000u + static_cast<uint32_t>(i);
+            if (!OggWriter::save(t.left, t.right, Synth::RATE, MUSIC_QUALITY, serial, (dir / (p.name + ".ogg")).string()))
+                ok = false;
+        }
+    };
+    const size_t n = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < n; ++i) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+    return ok;
+}
+
 bool write_icons(const fs::path& out) {
     const fs::path dir = out / "art" / "ui" / "icons";
     if (!make_dir(dir)) return false;
@@ -95,7 +123,7 @@ bool write_backgrounds(const fs::path& out) {
 }  // namespace
 
 int run_make_assets(const std::vector<std::string>& args) {
-    static const char* USAGE = "usage: make-assets --out DIR [--only sounds|icons|backgrounds|app-icon]\n";
+    static const char* USAGE = "usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|app-icon]\n";
     std::string out, only;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help") {
@@ -116,6 +144,7 @@ int run_make_assets(const std::vector<std::string>& args) {
         bool in_data_folder;  ///< written when no group is named
     };
     const Step steps[] = {{"sounds", write_sounds, true},
+                          {"music", write_music, true},
                           {"icons", write_icons, true},
                           {"backgrounds", write_backgrounds, true},
                           {"app-icon", write_app_icon, false}};

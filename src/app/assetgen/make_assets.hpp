@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-/// `make-assets --out DIR [--only sounds|icons|backgrounds|app-icon]`: writes DIR/audio/sfx/*.wav,
-/// DIR/art/ui/icons/*.png and DIR/art/bg/*.png (the data folder); only when asked for by name, the
-/// desktop icon as DIR/icons/hicolor/<n>x<n>/apps/gloamwright.png. The same build always writes the
-/// same bytes.
+/// `make-assets --out DIR [--only sounds|music|icons|backgrounds|app-icon]`: writes DIR/audio/sfx/*.wav,
+/// DIR/audio/music/*.ogg, DIR/art/ui/icons/*.png and DIR/art/bg/*.png (the data folder); only when
+/// asked for by name, the desktop icon as DIR/icons/hicolor/<n>x<n>/apps/gloamwright.png. The same
+/// build always writes the same bytes.
 /// Returns 0, 2 for bad arguments, 1 when a file cannot be written.
 int run_make_assets(const std::vector<std::string>& args);

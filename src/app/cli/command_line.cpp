@@ -56,7 +56,7 @@ const std::vector<Subcommand>& subcommands() {
         {"inspect", "ids|map|encounter|battle ...", "print what the rules produce as JSON", run_inspect},
         {"art-sheet", "--out DIR [--scale N]", "contact sheets of the drawn art", run_art_sheet},
         {"make-assets", "--out DIR [--only GROUP]",
-         "write the game's own art and sound, or one GROUP: sounds, icons, backgrounds, app-icon", run_make_assets},
+         "write the game's own art and sound, or one GROUP: sounds, music, icons, backgrounds, app-icon", run_make_assets},
         {"man-page", "[--out FILE]", "write this manual page (troff) to FILE or standard output", run_man_page},
     };
     return table;

@@ -1,11 +1,14 @@
 #include "start/program.hpp"
 
+#include "loop/music_player.hpp"
 #include "platform/audio.hpp"
 #include "platform/files.hpp"
+#include "platform/music_output.hpp"
 #include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "tree/theme.hpp"
 #include "fx/fx.hpp"
+#include "fx/music_cues.hpp"
 #include "fx/sfx.hpp"
 #include "ui/app.hpp"
 #include "screens/screens.hpp"
@@ -51,6 +54,17 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
     sfx_ = std::make_unique<Sfx>(audio_.get(), Files::data_dir());
     UI::install(sfx_.get());
 
+    // Every screen change asks the cue table for its track; a screen it does not know keeps the
+    // music as it is.
+    music_out_ = silent ? std::make_unique<SilentMusic>() : MusicOutput::open(*audio_);
+    music_ = std::make_unique<MusicPlayer>(music_out_.get(), Files::data_dir());
+    MusicPlayer* music = music_.get();
+    Game* g = game_.get();
+    set_screen_listener([music, g](const std::string& screen) {
+        if (auto track = MusicCues::track_for(screen, g)) music->play(*track);
+    });
+    MusicCues::install(music);
+
     fx_ = std::make_unique<Fx>(Files::data_dir());
     fx_->set_sfx(sfx_.get());
 
@@ -83,10 +97,15 @@ void Program::_start_battle_run(const Options& opts) {
 Program::~Program() {
     // Screens may still point at the state while the stage tears down; the stage is gone by now.
     UI::install(nullptr);
+    set_screen_listener(nullptr);
+    MusicCues::install(nullptr);
     set_game(nullptr);
 }
 
-void Program::attach(Stage& stage) { fx_->attach(stage); }
+void Program::attach(Stage& stage) {
+    fx_->attach(stage);
+    music_->attach(stage);
+}
 
 std::string Program::first_screen(const Options& opts) {
     if (!opts.screen.empty()) return opts.screen;

@@ -14,6 +14,8 @@
 class AudioBackend;
 class Fx;
 class Game;
+class MusicOutput;
+class MusicPlayer;
 class Sfx;
 class Stage;
 class Updater;
@@ -38,6 +40,9 @@ public:
     Game& game() { return *game_; }
     Fx& fx() { return *fx_; }
     Sfx& sfx() { return *sfx_; }
+    /// The music player; screens reach it through MusicCues (stinger, duck, set_volume,
+    /// set_muted).
+    MusicPlayer& music() { return *music_; }
 
 private:
     /// --battle: a fresh run on the asked floor, standing in the asked room.
@@ -48,6 +53,8 @@ private:
     std::unique_ptr<Game> game_;
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<MusicOutput> music_out_;  ///< goes before audio_, which closes the device
+    std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<Sfx> sfx_;
     std::unique_ptr<Fx> fx_;
 };

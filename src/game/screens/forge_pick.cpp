@@ -8,6 +8,7 @@
 #include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"
+#include "ui/difficulty_picker.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
 #include "run/game.hpp"
@@ -76,6 +77,9 @@ ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
     const float w = CARD_W * 6 + 20 * 5;
     row->set_rect(Rect((1920 - w) / 2, 250, w, 660));
     for (size_t i = 0; i < Roster::ORDER.size(); ++i) _build_card(row, Roster::ORDER[i], static_cast<int>(i));
+
+    auto* picker = add(std::make_unique<DifficultyPicker>(game()));
+    picker->set_rect(Rect((1920 - 640) / 2.0f, 935, 640, 0));
 
     UI::fade_in(this);
 }

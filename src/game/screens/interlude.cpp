@@ -6,6 +6,8 @@
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
+#include "platform/files.hpp"
+#include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
@@ -44,7 +46,11 @@ Interlude::Interlude() : Node("Interlude") {
     if (g.party.empty()) g.new_tower_run();
     guardian_ = g.room_cleared_is_guardian();
 
-    UI::backdrop(this, "battle", 0.3f);
+    // The floor just fought on stays behind the interlude.
+    UI::backdrop(this, Battle::background_for(g.floor_num, [](const std::string& name) {
+                     return Files::data_exists(std::string(UI::BG_DIR) + name + ".png");
+                 }),
+                 0.3f);
     auto* center = make<Center>();
     center->set_anchor(Anchor::FULL_RECT);
     center->set_mouse_filter(MouseFilter::IGNORE);

@@ -1,9 +1,11 @@
 #include "screens/team.hpp"
 
 #include "combat/sin.hpp"
+#include "combat/skill.hpp"
 #include "content/roster.hpp"
 #include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
+#include "ui/difficulty_picker.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
@@ -22,6 +24,11 @@ constexpr Vec2 FIGURE_BOX{190, 280};
 constexpr Vec2 STAGE_BOX{190, 290};
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
+
+std::string capitalised(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
 
 bool is_custom(const std::string& key) { return game().custom.contains(key); }
 
@@ -68,9 +75,10 @@ TeamScreen::TeamScreen() : Node("TeamScreen") {
     columns_.reserve(Roster::ORDER.size());
     for (const auto& s : Roster::ORDER) _build_column(row, s);
 
-    auto* bottom = add(std::make_unique<Row>(20.0f));
+    // The start button's slant leans past its box: the gap and the right margin leave it room.
+    auto* bottom = add(std::make_unique<Row>(48.0f));
     bottom->set_mouse_filter(MouseFilter::IGNORE);
-    bottom->set_rect(Rect(40, 690, 1840, 360));
+    bottom->set_rect(Rect(40, 690, 1800, 350));
     _build_details(bottom);
     _build_start(bottom);
 
@@ -209,7 +217,7 @@ void TeamScreen::_build_details(Node* parent) {
     left->set_min_size(Vec2(470, 0));
     d_name_ = left->add(UI::heading("", 40));
     d_name_->set_name("DetailName");
-    d_about_ = left->add(UI::label("", 14, UI::DIM));
+    d_about_ = left->add(UI::label("", 16, UI::DIM));
     d_about_->set_wrap(true);
     // A wrapped label measures its height at its present width: give it one before any text.
     d_about_->set_min_size(Vec2(470, 0));
@@ -227,9 +235,25 @@ void TeamScreen::_build_details(Node* parent) {
 
     d_text_ = row->make<RichText>();
     d_text_->set_name("DetailText");
-    d_text_->set_font_size(15);
+    d_text_->set_font_size(18);
     d_text_->set_size_flags_h(SIZE_EXPAND_FILL);
     d_text_->set_size_flags_v(SIZE_EXPAND_FILL);
+}
+
+std::string TeamScreen::skill_rows(const std::string& tag, const Json& k) {
+    // One row a skill: its tag and name in its sin's colour, then base power, coin power and a
+    // coin drawn for each coin, and its damage type; its effects in words on a line of their own.
+    Skill sk = Skill::from_dict("x", k);
+    const Rgba sc = UI::col(Sin::color(sk.sin));
+    std::string coins;
+    for (int i = 0; i < std::clamp(sk.coins, 0, 8); ++i) coins += "\u25cf";
+    std::string line = "[b]" + colored(sc, UIViews::escape(tag + " \u00b7 " + sk.name)) + "[/b]   " +
+                       colored(UI::WHITE, fmt("%d %+d", sk.base, sk.coin)) + " " + colored(UI::GOLD, coins) + "  " +
+                       colored(UI::DIM, UIViews::escape(capitalised(sk.is_attack() ? sk.dtype : sk.kind))) + "\n";
+    std::string eff = sk.effect_text();
+    for (size_t p = eff.find('\n'); p != std::string::npos; p = eff.find('\n', p + 2)) eff.replace(p, 1, "; ");
+    if (!eff.empty()) line += "      " + colored(UI::INK, UIViews::escape(eff)) + "\n";
+    return line;
 }
 
 std::string TeamScreen::detail_text(const Json& d) {
@@ -242,9 +266,9 @@ std::string TeamScreen::detail_text(const Json& d) {
     }
     std::string out = colored(UI::DIM, resist) + "\n";
     const Json& skills = rec_arr(d, "skills");
-    for (size_t i = 0; i < skills.size(); ++i) out += UIViews::_skill_line(fmt("S%d", static_cast<int>(i + 1)), skills[i]);
-    if (const Json& def = rec_obj(d, "defense"); !def.empty()) out += UIViews::_skill_line("DEF", def);
-    if (const Json& ego = rec_obj(d, "ego"); !ego.empty()) out += UIViews::_skill_line("E.G.O", ego);
+    for (size_t i = 0; i < skills.size(); ++i) out += skill_rows(fmt("S%d", static_cast<int>(i + 1)), skills[i]);
+    if (const Json& def = rec_obj(d, "defense"); !def.empty()) out += skill_rows("DEF", def);
+    if (const Json& ego = rec_obj(d, "ego"); !ego.empty()) out += skill_rows("E.G.O", ego);
     for (const Json& p : rec_arr(d, "passives"))
         out += colored(UI::GOLD, "PASSIVE \u00b7 " + UIViews::escape(rec_str(p, "name"))) + "  " +
                UIViews::escape(rec_str(p, "desc")) + "\n";
@@ -283,10 +307,14 @@ void TeamScreen::show_details(const std::string& sinner) {
 // ---- start ------------------------------------------------------------------------------------
 
 void TeamScreen::_build_start(Node* parent) {
-    auto* b = parent->make<Button>();
+    auto* start = parent->make<::Column>(10.0f);
+    start->set_mouse_filter(MouseFilter::IGNORE);
+    start->set_min_size(Vec2(360, 0));
+    start->set_size_flags_v(SIZE_FILL);
+    start->add(std::make_unique<DifficultyPicker>(game()));
+    auto* b = start->make<Button>();
     b->set_name("Climb");
-    b->set_min_size(Vec2(360, 0));
-    b->set_size_flags_v(SIZE_FILL);
+    b->set_size_flags_v(SIZE_EXPAND_FILL);
     const Rgba bg = UI::blended(UI::darkened(UI::ACCENT, 0.55f), 0.25f, Rgba::hex("0d0a12"));
     b->set_box(Button::State::NORMAL, UI::slab(bg, UI::ACCENT));
     b->set_box(Button::State::HOVER, UI::slab(UI::lightened(bg, 0.12f), UI::lightened(UI::ACCENT, 0.2f)));

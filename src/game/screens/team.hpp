@@ -37,6 +37,8 @@ public:
     void show_details(const std::string& sinner);
     /// The detail panel's rich text for an ID record (skills, defense, E.G.O, passives, flavor).
     static std::string detail_text(const Json& d);
+    /// One skill's lines of the detail text: tag, name, powers and coins, type; then its effects.
+    static std::string skill_rows(const std::string& tag, const Json& k);
 
 private:
     /// Everything of one column that filling it changes.

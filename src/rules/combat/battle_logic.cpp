@@ -272,6 +272,20 @@ void BattleLogic::auto_assign() {
     }
 }
 
+void BattleLogic::clear_plan() {
+    for (Slot* s : slots) {
+        if (!s->unit->is_ally) continue;
+        s->skill = nullptr;
+        s->target = nullptr;
+        s->target_unit = nullptr;
+        s->order = 0;
+        s->res_bonus = 0;
+    }
+    reserved.fill(0);
+    choice_counter_ = 0;
+    chains_.clear();
+}
+
 Slot* BattleLogic::_best_target_for(const Slot& slot) {
     Slot* aims_unit = nullptr;
     Slot* aims_die = nullptr;

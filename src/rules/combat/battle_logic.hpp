@@ -76,6 +76,8 @@ public:
     /// Completes the plan: every ally die without a skill takes its better option, every attack
     /// without a live target takes the best one.
     void auto_assign();
+    /// Takes back every allied die's skill and target and every E.G.O reservation, as before any choice.
+    void clear_plan();
     /// The enemy die an ally die should aim at, or nullptr when no living enemy has a die.
     Slot* _best_target_for(const Slot& slot);
     /// Whether an ally die will clash at resolution (for the planning display).
@@ -94,6 +96,14 @@ public:
     /// The heads-chance bonus of a unit (run modifier for allies plus its "heads" passives).
     double _heads_bonus(const Unit& unit) const;
 
+    /// A copy of this fight to look ahead with: it owns copies of every unit, allies included, and of
+    /// this turn's dice and plan, with the same resources, modifiers and generator state. Records and
+    /// listeners are not copied. Nothing done to the copy reaches this fight or its units.
+    std::unique_ptr<BattleLogic> fork() const;
+    /// Sets this fork back to the present state of `origin`. Cheap when `origin` is the fight it was
+    /// forked from and still has the same units; otherwise the units are copied afresh.
+    void restore(const BattleLogic& origin);
+
     /// The enemies this fight owns.
     const std::vector<std::unique_ptr<Unit>>& owned_enemies() const { return owned_enemies_; }
 
@@ -109,13 +119,27 @@ private:
         std::array<int, Sin::COUNT> sin_power{};
     };
 
+    // What a fork copies: the origin's units (allies, then enemies) and, unit by unit, how their
+    // skills pair with the fork's own.
+    struct ForkOrigin {
+        const BattleLogic* fight = nullptr;
+        std::vector<const Unit*> units;
+        std::vector<std::vector<std::pair<const Skill*, Skill*>>> skills;
+    };
+
     std::vector<std::unique_ptr<Unit>> owned_enemies_;
+    std::vector<std::unique_ptr<Unit>> owned_allies_;  // only forks own their allies
+    ForkOrigin origin_;
     std::vector<std::unique_ptr<Slot>> slot_pool_;  // reused turn after turn so slots never reallocate
     std::vector<ResonanceChain> chains_;
     std::vector<Slot*> scratch_;
     std::vector<std::vector<ClashRound>> round_pool_;  // round lists of discarded records, kept for reuse
     Mods mods_;
     int choice_counter_ = 0;
+
+    // forks
+    void _adopt(const BattleLogic& origin);
+    Skill* _same_skill(size_t unit_index, const Skill* skill) const;
 
     // planning
     Slot* _new_slot();

@@ -232,11 +232,12 @@ const Json& Db::floor_record(const Json& floors, int floor) {
     return rec.is_object() ? rec : empty;
 }
 
-std::vector<std::unique_ptr<Unit>> Db::floor_enemies(const Json& floors, int floor) {
+std::vector<std::unique_ptr<Unit>> Db::floor_enemies(const Json& floors, int floor, Difficulty difficulty) {
     const Json& rec = floor_record(floors, floor);
-    double hp = rec_num(rec, "hp", 1.0);
-    int dice = static_cast<int>(rec_int(rec, "dice", 0));
-    int level = static_cast<int>(rec_int(rec, "level", 0));
+    const DifficultyMods& m = Difficulties::mods(difficulty);
+    double hp = rec_num(rec, "hp", 1.0) * m.enemy_hp;
+    int dice = static_cast<int>(rec_int(rec, "dice", 0)) + m.enemy_dice;
+    int level = static_cast<int>(rec_int(rec, "level", 0)) + m.enemy_level;
     std::vector<std::unique_ptr<Unit>> out;
     for (const Json& foe : rec_arr(rec, "foes"))
         if (foe.is_string()) out.push_back(make_enemy(foe.get<std::string>(), floor, hp, dice, level));
@@ -252,8 +253,8 @@ std::vector<std::string> Db::pool_for(int floor) {
 }
 
 std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, std::string_view room_type, bool solo,
-                                                 Rng& rng) {
-    if (room_type == "guardian" || room_type == "boss") return floor_enemies(floors, floor);
+                                                 Rng& rng, Difficulty difficulty) {
+    if (room_type == "guardian" || room_type == "boss") return floor_enemies(floors, floor, difficulty);
 
     const int f = floor;
     const bool elite = room_type == "elite";
@@ -292,6 +293,11 @@ std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, 
         }
     }
 
+    const DifficultyMods& m = Difficulties::mods(difficulty);
+    h *= m.enemy_hp;
+    extra_dice += m.enemy_dice;
+    level_change += m.enemy_level;
+
     std::vector<std::unique_ptr<Unit>> out;
     for (int i = 0; i < n; ++i) {
         const std::string& key = pool[rng.pick_index(pool.size())];
@@ -302,11 +308,19 @@ std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, 
     return out;
 }
 
-int Db::cinders_for(std::string_view room_type, int floor, Rng& rng) {
-    if (room_type == "elite") return 40 + 3 * floor + static_cast<int>(rng.randi_range(0, 10));
-    if (room_type == "guardian") return 45 + 3 * floor;
-    if (room_type == "boss") return 90;
-    return 16 + 2 * floor + static_cast<int>(rng.randi_range(0, 8));
+int Db::cinders_for(std::string_view room_type, int floor, Rng& rng, Difficulty difficulty) {
+    int pay = 0;
+    if (room_type == "elite")
+        pay = 40 + 3 * floor + static_cast<int>(rng.randi_range(0, 10));
+    else if (room_type == "guardian")
+        pay = 45 + 3 * floor;
+    else if (room_type == "boss")
+        pay = 90;
+    else
+        pay = 16 + 2 * floor + static_cast<int>(rng.randi_range(0, 8));
+    // In whole numbers, so that a pay landing on a half rounds up as it should.
+    const int64_t pct = Difficulties::mods(difficulty).cinders_percent;
+    return static_cast<int>((int64_t{pay} * pct + 50) / 100);
 }
 
 // ---- healing ------------------------------------------------------------------------------------

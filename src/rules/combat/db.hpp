@@ -3,6 +3,7 @@
 // line-ups of both modes, how ordinary and elite groups are composed and scaled, the cinders a won
 // room pays, healing between fights, and the gifts with their merged run modifiers. Static only.
 
+#include "combat/difficulty.hpp"
 #include "combat/record.hpp"
 
 #include <memory>
@@ -37,20 +38,25 @@ public:
     static std::unique_ptr<Unit> make_enemy(const std::string& key, int floor, double hp_mult = 1.0,
                                             int extra_dice = 0, int level_change = 0);
 
-    /// The fixed guardian or boss line-up of `floor` (1-based; clamped into the list), in order.
-    static std::vector<std::unique_ptr<Unit>> floor_enemies(const Json& floors, int floor);
+    /// The fixed guardian or boss line-up of `floor` (1-based; clamped into the list), in order, with
+    /// the difficulty's enemy modifiers on top of the floor's own.
+    static std::vector<std::unique_ptr<Unit>> floor_enemies(const Json& floors, int floor,
+                                                            Difficulty difficulty = Difficulty::standard);
 
     /// Enemy keys ordinary and elite rooms draw from; repetitions are weights.
     static std::vector<std::string> pool_for(int floor);
 
     /// The enemies of one fight in a room of `room_type` ("battle", "elite", "guardian", "boss", ...).
     /// `solo` is the builder mode. Draws from `rng`: the group size first (where it is a chance),
-    /// then one draw per enemy.
+    /// then one draw per enemy. The difficulty's enemy modifiers change no draw.
     static std::vector<std::unique_ptr<Unit>> encounter(const Json& floors, int floor, std::string_view room_type,
-                                                        bool solo, Rng& rng);
+                                                        bool solo, Rng& rng,
+                                                        Difficulty difficulty = Difficulty::standard);
 
-    /// Cinders a won fight in that room pays (may draw from `rng`).
-    static int cinders_for(std::string_view room_type, int floor, Rng& rng);
+    /// Cinders a won fight in that room pays (may draw from `rng`), times the difficulty's reward
+    /// multiplier, rounded.
+    static int cinders_for(std::string_view room_type, int floor, Rng& rng,
+                           Difficulty difficulty = Difficulty::standard);
 
     /// After a won fight: the fallen stand up at 20% max HP (at least 1), the living heal
     /// `heal_fraction` of max HP, and every unit's stagger marks are restored.

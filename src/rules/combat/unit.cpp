@@ -216,6 +216,62 @@ std::unique_ptr<Unit> Unit::from_id(const std::string& key, const Json& rec, con
     return u;
 }
 
+std::unique_ptr<Unit> Unit::clone() const {
+    auto u = std::make_unique<Unit>();
+    u->id = id;
+    u->name = name;
+    u->sprite = sprite;
+    u->is_ally = is_ally;
+    u->res_sin = res_sin;
+    for (const auto& [sid, s] : skills)
+        if (s) u->skills[sid] = std::make_unique<Skill>(*s);
+    u->deck = deck;
+    u->defense_id = defense_id;
+    u->ego_id = ego_id;
+    u->sinner = sinner;
+    u->id_name = id_name;
+    u->look = look;
+    u->passives = passives;
+    u->fx = fx;
+    u->copy_fight_state(*this, u->skill_pairs_with(*this));
+    return u;
+}
+
+std::vector<std::pair<const Skill*, Skill*>> Unit::skill_pairs_with(const Unit& from) const {
+    std::vector<std::pair<const Skill*, Skill*>> pairs;
+    for (const auto& [sid, s] : from.skills)
+        if (s) pairs.emplace_back(s.get(), skill(sid));
+    return pairs;
+}
+
+void Unit::copy_fight_state(const Unit& from, const std::vector<std::pair<const Skill*, Skill*>>& skill_pairs) {
+    max_hp = from.max_hp;
+    hp = from.hp;
+    level = from.level;
+    speed_min = from.speed_min;
+    speed_max = from.speed_max;
+    dice = from.dice;
+    res_dmg = from.res_dmg;
+    stagger_marks = from.stagger_marks;
+    base_stagger = from.base_stagger;
+    stagger_turns = from.stagger_turns;
+    sp = from.sp;
+    uses_sp = from.uses_sp;
+    panicked = from.panicked;
+    panic_turns = from.panic_turns;
+    statuses = from.statuses;
+    shield = from.shield;
+    perm_power = from.perm_power;
+    bag.clear();
+    for (const Skill* s : from.bag) {
+        for (const auto& [theirs, mine] : skill_pairs)
+            if (theirs == s) {
+                if (mine) bag.push_back(mine);
+                break;
+            }
+    }
+}
+
 Skill* Unit::add_skill(Skill skill) {
     std::string sid = skill.id;
     auto& slot = skills[sid];

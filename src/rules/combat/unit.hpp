@@ -132,6 +132,14 @@ public:
     static std::unique_ptr<Unit> from_id(const std::string& key, const Json& rec,
                                          const std::string& sinner_name = "");
 
+    /// A deep copy with its own skills (the bag points at them); nothing done to it reaches this unit.
+    std::unique_ptr<Unit> clone() const;
+    /// Takes over everything a fight changes (HP, SP, statuses, stagger, panic, shield, bag, ...) from
+    /// a unit this one was cloned from; `skill_pairs` pairs each of that unit's skills with this one's.
+    void copy_fight_state(const Unit& from, const std::vector<std::pair<const Skill*, Skill*>>& skill_pairs);
+    /// Pairs each skill of `from` with this unit's skill of the same id (for copy_fight_state).
+    std::vector<std::pair<const Skill*, Skill*>> skill_pairs_with(const Unit& from) const;
+
     /// Stores a skill under its id (replacing any of the same id) and returns it.
     Skill* add_skill(Skill skill);
     /// The skill with this id, or nullptr.

@@ -6,6 +6,7 @@
 // saved.
 
 #include "combat/battle_logic.hpp"
+#include "combat/difficulty.hpp"
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
 #include "combat/unit.hpp"
@@ -66,6 +67,9 @@ public:
 
     // ---- the run ---------------------------------------------------------------------------
     std::string mode;                          ///< "tower" or "builder"
+    /// Chosen when a climb starts; saved with the profile (only when not "Standard", so profiles
+    /// of players who never chose stay as they were) and offered again for the next climb.
+    Difficulty difficulty = Difficulty::standard;
     std::vector<std::unique_ptr<Unit>> party;  ///< the very units every battle of the run fights with
     int floor_num = 1;
     std::vector<std::string> gifts;
@@ -180,6 +184,9 @@ public:
     /// Settles a finished battle ("win" or "lose"): cinders, tokens, healing, statistics, exit door,
     /// and a save after a win.
     void on_battle_end(std::string_view result);
+    /// The statistic that counts a run's end by mode, result and difficulty, such as "tower_wins_cruel"
+    /// or "builder_losses_gentle".
+    std::string run_result_stat(bool won) const;
     /// The unit the builder kit makes, at `hp_ratio` of its max HP.
     std::unique_ptr<Unit> builder_unit(double hp_ratio) const;
 

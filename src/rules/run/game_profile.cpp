@@ -100,13 +100,18 @@ void Game::_read_profile(const Json& file) {
         int64_t start = whole(st.value("start", Json(0))).value_or(0);
         missions[id] = Json{{"tier", tier}, {"start", start}};
     }
+
+    // Profiles from before difficulties, and any unknown word, climb on "Standard".
+    difficulty = Difficulties::from_key(rec_str(file, "difficulty")).value_or(Difficulty::standard);
 }
 
 Json Game::profile_json() const {
     Json owned_list = Json::array();
     for (const std::string& k : owned) owned_list.push_back(k);
-    return Json{{"version", 1},          {"tokens", tokens}, {"owned", std::move(owned_list)}, {"custom", custom},
-                {"equipped", equipped}, {"stats", stats},   {"missions", missions}};
+    Json out = Json{{"version", 1},          {"tokens", tokens}, {"owned", std::move(owned_list)}, {"custom", custom},
+                    {"equipped", equipped}, {"stats", stats},   {"missions", missions}};
+    if (difficulty != Difficulty::standard) out["difficulty"] = Difficulties::key(difficulty);
+    return out;
 }
 
 bool Game::save_profile() { return store_->save(profile_json()); }

@@ -106,8 +106,12 @@ std::string Game::enter_room(int id) {
 
 bool Game::room_cleared_is_guardian() const { return room == "guardian" || room == "boss"; }
 
+std::string Game::run_result_stat(bool won) const {
+    return mode + (won ? "_wins_" : "_losses_") + std::string(Difficulties::key(difficulty));
+}
+
 std::vector<std::unique_ptr<Unit>> Game::current_enemies() {
-    return Db::encounter(floors(), floor_num, room, mode == "builder", rng);
+    return Db::encounter(floors(), floor_num, room, mode == "builder", rng, difficulty);
 }
 
 Json Game::mods() const { return Db::merge_mods(gifts); }
@@ -242,8 +246,12 @@ void Game::make_shop() {
 void Game::on_battle_end(std::string_view result) {
     last_result = std::string(result);
     last_cinders = 0;
-    if (result != "win") return;
-    last_cinders = Db::cinders_for(room, floor_num, rng);
+    if (result != "win") {
+        // Counted now, written with the next save, like every counter of a lost battle.
+        add_stat(run_result_stat(false));
+        return;
+    }
+    last_cinders = Db::cinders_for(room, floor_num, rng, difficulty);
     cinders += last_cinders;
     Db::after_fight(party, mode == "builder" ? Forge::SOLO_AFTER_FIGHT : 0.05);
     if (!room_cleared_is_guardian()) {
@@ -255,6 +263,7 @@ void Game::on_battle_end(std::string_view result) {
     add_stat("floors");
     if (is_boss_floor()) add_stat("bosses");
     if (mode == "tower" && is_final_floor()) add_stat("tower_clears");
+    if (is_final_floor()) add_stat(run_result_stat(true));
     if (mode == "builder" && floor_num >= Forge::EXIT_FROM_FLOOR && !is_final_floor())
         exit_door = rng.randf() < Forge::EXIT_CHANCE;
     save_profile();

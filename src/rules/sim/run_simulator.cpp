@@ -1,6 +1,7 @@
 #include "sim/run_simulator.hpp"
 
 #include "content/floor_map.hpp"
+#include "sim/run_values.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,19 @@ void SimReport::add(const RunOutcome& run) {
     cinders += run.cinders_earned;
     tokens += run.tokens_earned;
     wall_ms += run.wall_ms;
+    auto& who = by_sinner[run.sinner];
+    ++who.first;
+    who.second += run.won ? 1 : 0;
+    for (const RunOutcome::BossVisit& v : run.boss_hp) {
+        BossSums& b = boss_hp[v.floor];
+        ++b.runs;
+        b.hp_in += v.hp_in;
+        if (v.hp_out >= 0.0) ++b.wins, b.hp_out += v.hp_out;
+    }
+    if (run.won) {
+        for (const std::string& g : run.gifts) ++winner_gifts[g];
+        for (const std::string& id : run.ids) ++winner_ids[id];
+    }
 }
 
 Json SimReport::to_json(bool with_times) const {
@@ -55,6 +69,7 @@ Json SimReport::to_json(bool with_times) const {
     }
     Json out = {{"mode", mode},
                 {"policy", policy},
+                {"difficulty", difficulty},
                 {"seed", seed},
                 {"runs", runs},
                 {"win_rate", runs ? static_cast<double>(wins) / runs : 0.0},
@@ -66,6 +81,24 @@ Json SimReport::to_json(bool with_times) const {
                 {"tokens_per_run", runs ? static_cast<double>(tokens) / runs : 0.0},
                 {"top_loss_cause", top_cause},
                 {"top_loss_cause_runs", top}};
+    Json sinners = Json::object();
+    for (const auto& [who, rw] : by_sinner)
+        sinners[who.empty() ? "party" : who] =
+            Json{{"runs", rw.first}, {"win_rate", rw.first ? static_cast<double>(rw.second) / rw.first : 0.0}};
+    out["win_rate_by_sinner"] = sinners;
+    Json deaths = Json::array();
+    for (size_t f = 0; f < died.size(); ++f) deaths.push_back(died[f]);
+    out["death_floor_runs"] = deaths;
+    Json bosses = Json::array();
+    for (const auto& [floor, b] : boss_hp)
+        bosses.push_back(Json{{"floor", floor},
+                              {"runs", b.runs},
+                              {"hp_in_mean", b.runs ? b.hp_in / b.runs : 0.0},
+                              {"wins", b.wins},
+                              {"hp_left_mean", b.wins ? b.hp_out / b.wins : 0.0}});
+    out["boss_hp"] = bosses;
+    out["winner_gifts"] = winner_gifts;
+    out["winner_ids"] = winner_ids;
     if (with_times) out["wall_ms_per_run"] = runs ? wall_ms / runs : 0.0;
     return out;
 }
@@ -74,8 +107,9 @@ std::string SimReport::to_text() const {
     const Json j = to_json();
     char line[256];
     std::string out;
-    std::snprintf(line, sizeof line, "%d %s runs (policy %s, seed %llu): %.1f%% won\n", runs, mode.c_str(),
-                  policy.c_str(), static_cast<unsigned long long>(seed), 100.0 * j["win_rate"].get<double>());
+    std::snprintf(line, sizeof line, "%d %s runs (policy %s, %s, seed %llu): %.1f%% won\n", runs, mode.c_str(),
+                  policy.c_str(), difficulty.c_str(), static_cast<unsigned long long>(seed),
+                  100.0 * j["win_rate"].get<double>());
     out += line;
     out += "floor  reached  died there\n";
     for (const Json& f : j["floors"]) {
@@ -95,6 +129,46 @@ std::string SimReport::to_text() const {
                       j["top_loss_cause"].get<std::string>().c_str(), j["top_loss_cause_runs"].get<int>());
         out += line;
     }
+    if (by_sinner.size() > 1 || (by_sinner.size() == 1 && !by_sinner.begin()->first.empty())) {
+        out += "won by Sinner:";
+        for (const auto& [who, rw] : by_sinner) {
+            std::snprintf(line, sizeof line, " %s %.1f%% (%d)", who.empty() ? "party" : who.c_str(),
+                          rw.first ? 100.0 * rw.second / rw.first : 0.0, rw.first);
+            out += line;
+        }
+        out += "\n";
+    }
+    int most = 0;
+    for (int n : died) most = std::max(most, n);
+    if (most > 0) {
+        out += "deaths by floor:\n";
+        for (size_t f = 0; f < died.size(); ++f) {
+            std::snprintf(line, sizeof line, "%5zu  %5d  %s\n", f + 1, died[f],
+                          std::string(static_cast<size_t>(40.0 * died[f] / most + 0.5), '#').c_str());
+            out += line;
+        }
+    }
+    for (const auto& [floor, b] : boss_hp) {
+        std::snprintf(line, sizeof line,
+                      "boss of floor %d: %d runs arrived with %.1f%% HP on average; %d won it with %.1f%% left\n",
+                      floor, b.runs, b.runs ? 100.0 * b.hp_in / b.runs : 0.0, b.wins,
+                      b.wins ? 100.0 * b.hp_out / b.wins : 0.0);
+        out += line;
+    }
+    auto held = [&](const char* title, const std::map<std::string, int>& counts) {
+        if (counts.empty()) return;
+        std::vector<std::pair<int, std::string>> sorted;
+        for (const auto& [k, n] : counts) sorted.emplace_back(-n, k);
+        std::sort(sorted.begin(), sorted.end());
+        out += title;
+        for (const auto& [n, k] : sorted) {
+            std::snprintf(line, sizeof line, " %s %d", k.c_str(), -n);
+            out += line;
+        }
+        out += "\n";
+    };
+    held("winners held gifts:", winner_gifts);
+    held("winners' IDs:", winner_ids);
     return out;
 }
 
@@ -108,6 +182,11 @@ RunOutcome RunSimulator::play_run(const std::string& mode, const std::string& si
     for (int rooms = 0; play_room(out); ++rooms) {
         if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
     }
+    out.sinner = mode == "builder" ? sinner : "";
+    out.gifts = game_.gifts;
+    for (const auto& u : game_.party) out.ids.push_back(mode == "builder" ? sinner : u->id);
+    out.boss_hp = std::move(boss_hp_);
+    boss_hp_.clear();
     game_.end_run();
     out.won = run_won_;
     out.tokens_earned = game_.tokens - tokens_before;
@@ -156,6 +235,16 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
         }
         return -1;
     };
+    if (policy_ == SimPolicy::search) {
+        const RunSituation s = _situation();
+        int best = choices.front();
+        double best_value = -1e18;
+        for (int id : choices) {
+            const double v = RunValues::room(rec_str(FloorMap::node(game_.map, id), "type"), s);
+            if (v > best_value) best_value = v, best = id;
+        }
+        return best;
+    }
     std::vector<std::string> order;
     if (_party_health() < HURT) order.push_back("rest");
     if (game_.cinders >= game_.cheapest_price()) order.push_back("shop");
@@ -164,6 +253,32 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
         if (int id = first_of(t); id >= 0) return id;
     }
     return choices.front();
+}
+
+RunSituation RunSimulator::_situation() const {
+    RunSituation s;
+    s.health = _party_health();
+    for (const auto& u : game_.party) s.any_fallen = s.any_fallen || !u->alive();
+    s.cinders = game_.cinders;
+    s.cheapest_card = game_.cheapest_price();
+    s.builder = game_.mode == "builder";
+    return s;
+}
+
+size_t RunSimulator::_best_gift(const std::vector<std::string>& gifts) const {
+    if (policy_ != SimPolicy::search) return 0;
+    size_t best = 0;
+    for (size_t i = 1; i < gifts.size(); ++i)
+        if (RunValues::gift(gifts[i], game_.party) > RunValues::gift(gifts[best], game_.party)) best = i;
+    return best;
+}
+
+size_t RunSimulator::_best_offer(const std::vector<Json>& offers) const {
+    if (policy_ != SimPolicy::search) return 0;
+    size_t best = 0;
+    for (size_t i = 1; i < offers.size(); ++i)
+        if (RunValues::offer(offers[i]) > RunValues::offer(offers[best])) best = i;
+    return best;
 }
 
 void RunSimulator::_gain_cinders(int64_t before, RunOutcome& out) const {
@@ -203,11 +318,13 @@ bool RunSimulator::_after_battle(RunOutcome& out) {
     }
     const BattleReward reward = game_.roll_reward();
     if (!reward.offers.empty()) {
-        game_.apply_offer(reward.offers.front());
-        moves.push_back("pick 0");
+        const size_t pick = _best_offer(reward.offers);
+        game_.apply_offer(reward.offers[pick]);
+        moves.push_back("pick " + std::to_string(pick));
     } else if (!reward.gifts.empty()) {
-        game_.take_gift(reward.gifts.front());
-        moves.push_back("pick 0");
+        const size_t pick = _best_gift(reward.gifts);
+        game_.take_gift(reward.gifts[pick]);
+        moves.push_back("pick " + std::to_string(pick));
     }
     if (game_.room_cleared_is_guardian() && game_.exit_door && game_.floor_num >= EXIT_DOOR_FROM) {
         moves.push_back("exit door");
@@ -221,13 +338,15 @@ bool RunSimulator::_after_battle(RunOutcome& out) {
 void RunSimulator::_upgrade() {
     std::vector<Json> offers = game_.room_upgrades();
     if (!offers.empty()) {
-        game_.apply_offer(offers.front());
-        moves.push_back("pick 0");
+        const size_t pick = _best_offer(offers);
+        game_.apply_offer(offers[pick]);
+        moves.push_back("pick " + std::to_string(pick));
     }
 }
 
 void RunSimulator::_rest() {
-    if (_party_health() < REST_HEALS) {
+    const bool heals = policy_ == SimPolicy::search ? RunValues::rest_heals(_situation()) : _party_health() < REST_HEALS;
+    if (heals) {
         game_.rest();
         moves.push_back("rest");
     } else if (game_.mode == "builder") {
@@ -247,7 +366,16 @@ void RunSimulator::_event(RunOutcome& out) {
         if (game_.can_choose(choices[i])) affordable.push_back(i);
     }
     if (affordable.empty()) return;
-    const size_t pick = affordable[choice_rng_.pick_index(affordable.size())];
+    size_t pick = 0;
+    if (policy_ == SimPolicy::search) {
+        const RunSituation s = _situation();
+        pick = affordable.front();
+        for (size_t i : affordable)
+            if (RunValues::outcome(rec_obj(choices[i], "fx"), s) > RunValues::outcome(rec_obj(choices[pick], "fx"), s))
+                pick = i;
+    } else {
+        pick = affordable[choice_rng_.pick_index(affordable.size())];
+    }
     moves.push_back("choice " + std::to_string(pick));
     const int64_t before = game_.cinders;
     const Json report = game_.choose(choices[pick]);
@@ -262,8 +390,18 @@ void RunSimulator::_event(RunOutcome& out) {
 void RunSimulator::_shop() {
     game_.open_shop();
     if (_party_health() < REST_HEALS && game_.mend()) moves.push_back("mend");
-    const size_t n = rec_arr(game_.shop, "items").size();
-    for (size_t i = 0; i < n; ++i) {
+    const Json& items = rec_arr(game_.shop, "items");
+    std::vector<size_t> order;
+    for (size_t i = 0; i < items.size(); ++i) order.push_back(i);
+    // The search player buys the cards it values most first; the others left to right.
+    if (policy_ == SimPolicy::search) {
+        std::vector<double> worth;
+        for (const Json& item : items)
+            worth.push_back(item.contains("gift") ? RunValues::gift(rec_str(item, "gift"), game_.party)
+                                                  : RunValues::offer(rec_obj(item, "offer")));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return worth[a] > worth[b]; });
+    }
+    for (size_t i : order) {
         if (game_.buy(i)) moves.push_back("buy " + std::to_string(i));
     }
     game_.leave_shop();
@@ -280,20 +418,29 @@ void RunSimulator::_treasure(RunOutcome& out) {
 int RunSimulator::fight(const TurnWatcher& watch) {
     BattleLogic battle;
     game_.start_battle(battle);
+    if (game_.room == "boss") boss_hp_.push_back({game_.floor_num, _party_health(), -1.0});
     int turns = 0;
     while (battle.result.empty()) {
         if (turns >= TURN_CAP) throw SimCapExceeded{"a battle went past " + std::to_string(TURN_CAP) + " turns"};
         battle.begin_turn();
         if (watch) watch(battle, false);
-        if (policy_ == SimPolicy::greedy) plan_greedy(battle);
+        // Seeded by the fight's own state (read from a copy), so the plans replay with the fight.
+        Rng peek = battle.rng;
+        plan_turn(policy_, battle, peek.next_u64(), search_);
         battle.auto_assign();
         battle.resolve();
         ++turns;
         game_.after_turn(battle);
         if (watch) watch(battle, true);
     }
+    if (game_.room == "boss" && battle.result == "win" && !boss_hp_.empty()) boss_hp_.back().hp_out = _party_health();
     game_.finish_battle(battle);
     return turns;
+}
+
+void RunSimulator::plan_turn(SimPolicy policy, BattleLogic& battle, uint64_t seed, const SearchOptions& search) {
+    if (policy == SimPolicy::greedy) plan_greedy(battle);
+    if (policy == SimPolicy::search) SearchPlanner::apply(battle, SearchPlanner::plan(battle, seed, search));
 }
 
 void RunSimulator::plan_greedy(BattleLogic& battle) {

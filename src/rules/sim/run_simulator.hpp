@@ -15,7 +15,9 @@
 
 #include "combat/battle_logic.hpp"
 #include "combat/record.hpp"
+#include "combat/search_planner.hpp"
 #include "run/game.hpp"
+#include "sim/run_values.hpp"
 
 #include <cstdint>
 #include <map>
@@ -26,11 +28,13 @@
 enum class SimPolicy {
     automatic,  ///< the battle core's own automatic plan
     greedy,     ///< per die, the option with the best clash odds; a guard when every option loses badly
+    search,     ///< the search planner: whole plans tried on forks of the fight
 };
 
 /// The result of one simulated run.
 struct RunOutcome {
     bool won = false;           ///< tower cleared, or build forged
+    std::string sinner;         ///< builder runs: the Sinner who climbed; "" in the tower
     int floor_reached = 1;      ///< the highest floor stood on
     int death_floor = 0;        ///< 0 when the run was not lost
     std::string death_room;     ///< room type of the lost battle
@@ -38,12 +42,23 @@ struct RunOutcome {
     int64_t cinders_earned = 0;
     int64_t tokens_earned = 0;
     double wall_ms = 0.0;
+    /// Each boss room entered: its floor, the party's mean HP ratio on entering it and, when won, on
+    /// leaving it (before the after-fight heal); -1 when lost.
+    struct BossVisit {
+        int floor = 0;
+        double hp_in = 0.0;
+        double hp_out = -1.0;
+    };
+    std::vector<BossVisit> boss_hp;
+    std::vector<std::string> gifts;               ///< held at the end
+    std::vector<std::string> ids;                 ///< the party's IDs (builder: the Sinner's key)
 };
 
 /// Sums of many runs.
 struct SimReport {
     std::string mode;
     std::string policy;
+    std::string difficulty = "standard";
     uint64_t seed = 0;
     int runs = 0;
     int wins = 0;
@@ -56,6 +71,17 @@ struct SimReport {
     int64_t tokens = 0;
     double wall_ms = 0.0;
     std::map<std::string, int> causes;  ///< "floor F room" -> lost runs
+    std::map<std::string, std::pair<int, int>> by_sinner;  ///< Sinner ("" for the tower) -> runs, wins
+    /// Boss floor -> runs entering it, summed HP ratio on entering, runs winning it, summed HP ratio left.
+    struct BossSums {
+        int runs = 0;
+        double hp_in = 0.0;
+        int wins = 0;
+        double hp_out = 0.0;
+    };
+    std::map<int, BossSums> boss_hp;
+    std::map<std::string, int> winner_gifts;               ///< gift -> won runs that held it
+    std::map<std::string, int> winner_ids;                 ///< ID -> won runs that had it in the party
 
     void add(const RunOutcome& run);
     /// The same figures as one JSON object. Wall times are left out when `with_times` is false,
@@ -77,7 +103,8 @@ public:
     /// A run that enters more rooms than this is an error.
     static constexpr int ROOM_CAP = 400;
 
-    RunSimulator(Game& game, SimPolicy policy) : game_(game), policy_(policy) {}
+    RunSimulator(Game& game, SimPolicy policy, const SearchOptions& search = {})
+        : game_(game), policy_(policy), search_(search) {}
 
     /// Plays one run of `mode` ("tower", or "builder" for `sinner`) to its end.
     /// Throws SimCapExceeded when a cap trips.
@@ -103,8 +130,13 @@ public:
 
     /// Plans every ally die of the current turn by the greedy rule.
     static void plan_greedy(BattleLogic& battle);
+    /// Plans the current turn by `policy` (nothing for automatic plans); `seed` feeds the search only.
+    static void plan_turn(SimPolicy policy, BattleLogic& battle, uint64_t seed,
+                          const SearchOptions& search = {});
 
-    static const char* policy_name(SimPolicy p) { return p == SimPolicy::greedy ? "greedy" : "auto"; }
+    static const char* policy_name(SimPolicy p) {
+        return p == SimPolicy::greedy ? "greedy" : p == SimPolicy::search ? "search" : "auto";
+    }
 
 private:
     int _choose_room(const std::vector<int>& choices);
@@ -117,10 +149,16 @@ private:
     void _treasure(RunOutcome& out);
     void _upgrade();
     double _party_health() const;
+    // The search player's value estimates away from battle (the other players keep their rules).
+    RunSituation _situation() const;
+    size_t _best_gift(const std::vector<std::string>& gifts) const;
+    size_t _best_offer(const std::vector<Json>& offers) const;
     void _gain_cinders(int64_t before, RunOutcome& out) const;
 
     Game& game_;
+    std::vector<RunOutcome::BossVisit> boss_hp_;  // of the run being played
     SimPolicy policy_;
+    SearchOptions search_;
     Rng choice_rng_;  // the scripted player's own choices, never the game's draws
     bool run_over_ = false;
     bool run_won_ = false;

@@ -200,7 +200,7 @@ TEST_F(MakeAssets, SameBuildWritesTheSameBytes) {
 TEST_F(MakeAssets, RejectsBadArguments) {
     EXPECT_EQ(run_make_assets({}), 2);
     EXPECT_EQ(run_make_assets({"--out"}), 2);
-    EXPECT_EQ(run_make_assets({"--out", "x", "--only", "music"}), 2);
+    EXPECT_EQ(run_make_assets({"--out", "x", "--only", "video"}), 2);
     EXPECT_EQ(run_make_assets({"--bogus"}), 2);
     EXPECT_NE(run_make_assets({"--out", "/proc/no/such/place", "--only", "sounds"}), 0);
 }

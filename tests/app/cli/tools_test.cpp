@@ -105,3 +105,30 @@ TEST(Tools, BadArgumentsPrintUsageAndExit2) {
         EXPECT_EQ(run(args).status, 2) << args;
     }
 }
+
+TEST(Tools, SearchPlayerDifficultiesAndTheDuelFromTheCommandLine) {
+    const std::string args =
+        "simulate --runs 2 --mode builder --sinner koi --policy search --budget 60 --difficulty cruel --seed 3 --json";
+    Ran a = run(args);
+    ASSERT_EQ(a.status, 0);
+    auto ja = nlohmann::json::parse(a.out, nullptr, false);
+    ASSERT_FALSE(ja.is_discarded());
+    EXPECT_EQ(ja["policy"], "search");
+    EXPECT_EQ(ja["difficulty"], "cruel");
+    EXPECT_EQ(ja["win_rate_by_sinner"]["koi"]["runs"], 2);
+    auto jb = nlohmann::json::parse(run(args + " --jobs 2").out, nullptr, false);
+    ja.erase("wall_ms_per_run");
+    jb.erase("wall_ms_per_run");
+    EXPECT_EQ(ja, jb) << "the search player replays by seed on any number of threads";
+
+    Ran duel = run("simulate --duel --fights 1 --budget 30 --json");
+    ASSERT_EQ(duel.status, 0);
+    auto jd = nlohmann::json::parse(duel.out, nullptr, false);
+    ASSERT_FALSE(jd.is_discarded());
+    for (const char* p : {"auto", "greedy", "search"}) EXPECT_GT(jd["total"][p]["fights"].get<int>(), 0) << p;
+
+    for (const char* bad : {"simulate --difficulty hard", "simulate --budget 0", "simulate --table --user-dir /tmp",
+                            "simulate --policy searching"}) {
+        EXPECT_EQ(run(bad).status, 2) << bad;
+    }
+}

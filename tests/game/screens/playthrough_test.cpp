@@ -3,6 +3,8 @@
 // leads. Each screen has its own tests; this one checks that they hand over to each other.
 
 #include "content/floor_map.hpp"
+#include "loop/music_player.hpp"
+#include "platform/files.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/interlude.hpp"
 #include "screens/main_menu/main_menu.hpp"
@@ -10,6 +12,7 @@
 #include "screens/team.hpp"
 #include "screen_fixture.hpp"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -96,4 +99,85 @@ TEST_F(PlaythroughTest, FromTheMenuThroughAFightAndBack) {
         ASSERT_TRUE(run_until([&] { return screen<MainMenu>() != nullptr; }, 3.0));
         EXPECT_TRUE(game().map.empty());
     }
+}
+
+// The same climb with the music on a recorder: each screen's track in order, each change a
+// cross-fade, the stinger of the fight's end ducking whatever plays and letting it come back.
+TEST_F(PlaythroughTest, EveryScreenOfTheClimbPlaysItsTrack) {
+    RecordingMusic out;
+    auto file = [](const std::string& name) { return Files::data_path(MusicPlayer::file_of(name)); };
+    out.lengths[file("victory")] = 7.0;
+    out.lengths[file("defeat")] = 9.0;
+    program().music().set_output(&out);
+
+    ASSERT_TRUE(h().open("main_menu"));
+    h().run_for(1.5);
+    ASSERT_TRUE(click_text("CLIMB THE TOWER"));
+    ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0));
+    h().run_for(1.0);
+    ASSERT_TRUE(h().press("Climb"));
+    ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0));
+    h().run_for(2.0);
+    int fight = -1;
+    for (int id : FloorMap::choices(game().map))
+        if (rec_str(FloorMap::node(game().map, id), "type") == "fight") fight = id;
+    ASSERT_GE(fight, 0);
+    ASSERT_TRUE(h().press(screen<MapScreen>()->room_button(fight)));
+    ASSERT_TRUE(run_until([&] { return screen<Battle>() != nullptr; }, 5.0));
+    ASSERT_TRUE(win_or_lose_battle());
+    ASSERT_TRUE(run_until([&] { return screen<Interlude>() != nullptr; }, 5.0));
+    const bool won = game().last_result == "win";
+    h().run_for(10.0);  // the stinger rings out
+    if (won) {
+        ASSERT_TRUE(h().press(h().find("Skip") ? "Skip" : "Continue"));
+        ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0));
+    } else {
+        ASSERT_TRUE(h().press("BackToTitle"));
+        ASSERT_TRUE(run_until([&] { return screen<MainMenu>() != nullptr; }, 3.0));
+    }
+    h().run_for(1.0);
+    EXPECT_EQ(program().music().track(), won ? "tower_map" : "title");
+    program().music().set_output(nullptr);
+
+    using Kind = RecordingMusic::Kind;
+    std::vector<std::string> started;
+    for (const RecordingMusic::Call& c : out.calls)
+        if (c.kind == Kind::START) started.push_back(c.path);
+    // The team screen keeps the title's track; the interlude after a won fight is the map's
+    // place, and so is the map it leads back to; a lost one leaves the defeat to ring alone.
+    const std::vector<std::string> expected =
+        won ? std::vector<std::string>{file("title"), file("tower_map"), file("battle"), file("victory"),
+                                       file("tower_map")}
+            : std::vector<std::string>{file("title"), file("tower_map"), file("battle"), file("defeat"),
+                                       file("title")};
+    EXPECT_EQ(started, expected);
+
+    // Every track after the first fades in over the cross-fade while the one before fades out.
+    int loops = 0;
+    for (size_t i = 0; i < out.calls.size(); ++i) {
+        const RecordingMusic::Call& c = out.calls[i];
+        if (c.kind != Kind::START || !c.loop) continue;
+        EXPECT_DOUBLE_EQ(c.seconds, MusicPlayer::FADE) << c.path;
+        if (loops++ == 0) continue;
+        bool faded = false;
+        for (size_t j = 0; j < i; ++j) {
+            const RecordingMusic::Call& f = out.calls[j];
+            if (f.kind == Kind::FADE && f.then_stop && f.gain == 0.0 && f.seconds == MusicPlayer::FADE &&
+                j + 1 == i)
+                faded = true;
+        }
+        EXPECT_TRUE(faded) << "no cross-fade into " << c.path;
+    }
+
+    // The stinger ducked the battle's track at once and the music came back to full after it.
+    const std::string stinger = won ? file("victory") : file("defeat");
+    size_t at = 0;
+    while (at < out.calls.size() && out.calls[at].path != stinger) ++at;
+    ASSERT_LT(at + 1, out.calls.size());
+    EXPECT_EQ(out.calls[at + 1].path, file("battle"));
+    EXPECT_NEAR(out.calls[at + 1].gain, std::pow(10.0, MusicPlayer::STINGER_DUCK_DB / 20.0), 1e-9);
+    bool returned = false;
+    for (size_t j = at + 2; j < out.calls.size(); ++j)
+        if (out.calls[j].kind == Kind::FADE && !out.calls[j].then_stop && out.calls[j].gain == 1.0) returned = true;
+    EXPECT_TRUE(returned || !won) << "the map's track never came back from under the stinger";
 }

@@ -1,3 +1,4 @@
+#include "combat/db.hpp"
 #include "content/roster.hpp"
 #include "tree/button.hpp"
 #include "tree/rich_text.hpp"
@@ -188,4 +189,38 @@ TEST_F(TeamTest, EditLookOpensTheEditorForTheCustomIdAndTheEditorComesBack) {
     ASSERT_TRUE(h().press("Back"));
     h().step(2);
     EXPECT_EQ(h().stage().screen()->name(), "TeamScreen");
+}
+
+TEST_F(TeamTest, TheDifficultyIsChosenBeforeTheClimbAndRemembered) {
+    ASSERT_NE(open_team(), nullptr);
+    ASSERT_NE(h().find("Difficulty_standard"), nullptr);
+    EXPECT_EQ(game().difficulty, Difficulty::standard);
+    EXPECT_EQ(h().find_as<Label>("DifficultyNote")->text(), Difficulties::blurb(Difficulty::standard));
+    // The chosen level is lit in the accent colour, the others are not.
+    auto centre_red = [&](const char* name) {
+        h().step();
+        h().render();
+        const Rect r = h().find(name)->global_rect();
+        return h().pixel(static_cast<int>(r.x + r.w * 0.5f), static_cast<int>(r.y + r.h * 0.8f)).r;
+    };
+    EXPECT_GT(centre_red("Difficulty_standard"), centre_red("Difficulty_cruel") + 0.03f);
+
+    ASSERT_TRUE(h().press("Difficulty_cruel"));
+    h().step(2);
+    EXPECT_EQ(game().difficulty, Difficulty::cruel);
+    EXPECT_EQ(h().find_as<Label>("DifficultyNote")->text(), Difficulties::blurb(Difficulty::cruel));
+    EXPECT_GT(centre_red("Difficulty_cruel"), centre_red("Difficulty_standard") + 0.03f);
+    EXPECT_EQ(read_profile(game().save_path)["difficulty"], "cruel") << "saved as soon as it is chosen";
+
+    ASSERT_TRUE(h().press("Climb"));
+    h().run_for(0.6);
+    EXPECT_EQ(game().mode, "tower");
+    EXPECT_EQ(game().difficulty, Difficulty::cruel);
+    game().room = "guardian";
+    EXPECT_EQ(game().current_enemies().front()->max_hp,
+              Db::floor_enemies(Db::FLOORS, 1, Difficulty::cruel).front()->max_hp);
+
+    // Back on the team screen the last choice is offered again.
+    ASSERT_NE(open_team(), nullptr);
+    EXPECT_EQ(h().find_as<Label>("DifficultyNote")->text(), Difficulties::blurb(Difficulty::cruel));
 }

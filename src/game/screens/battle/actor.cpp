@@ -195,6 +195,7 @@ void Actor::set_dice(const std::vector<Slot*>& ds) {
         b->set_size_flags_v(SIZE_SHRINK_CENTER);
         b->pressed.connect(weak().token(), [this, d] { die_clicked.emit(d); });
         b->mouse_entered.connect(weak().token(), [this, d] { die_hovered.emit(d); });
+        b->mouse_exited.connect(weak().token(), [this, d] { die_left.emit(d); });
         dice[d] = dice_row->add(std::move(b));
         dice_order_.push_back(d);
     }

@@ -58,6 +58,7 @@ public:
     // ---- notifications ---------------------------------------------------------------------
     Signal<Slot*> die_clicked;  ///< one of its dice buttons was pressed
     Signal<Slot*> die_hovered;  ///< the pointer entered one of its dice buttons
+    Signal<Slot*> die_left;     ///< the pointer left one of its dice buttons
 
     // ---- building --------------------------------------------------------------------------
     /// Builds body, HUD and idle motion for `u` (not owned; must outlive the actor) in a body

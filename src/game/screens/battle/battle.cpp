@@ -160,7 +160,16 @@ void Battle::_place_units() {
         actor->set_home(home);
         actor->set_name(std::string(u->is_ally ? "Ally" : "Enemy") + "_" + u->name);
         actor->die_clicked.connect(weak().token(), [this](Slot* d) { _on_die(d); });
-        actor->die_hovered.connect(weak().token(), [this](Slot*) { _refresh_info(); });
+        actor->die_hovered.connect(weak().token(), [this](Slot* d) {
+            hovered = d;
+            _refresh_info();
+            _draw_arrows();
+        });
+        actor->die_left.connect(weak().token(), [this](Slot* d) {
+            if (hovered != d) return;
+            hovered = nullptr;
+            _draw_arrows();
+        });
         actors[u] = actor;
     };
     std::vector<Vec2> ah = ally_homes(static_cast<int>(logic.allies.size()), W, H);
@@ -275,6 +284,12 @@ void Battle::_build_hud() {
     ab->set_tooltip("Fill every empty die with a skill and target. (A)");
     ab->pressed.connect(weak().token(), [this] { _on_auto(); });
     auto_button = brow->add(std::move(ab));
+    auto hb = UI::button("HINT", UI::col("8a7a96"), 17);
+    hb->set_name("HintButton");
+    hb->set_size_flags_h(SIZE_EXPAND_FILL);
+    hb->set_tooltip("Plan every die as a strong player would; change any of it before the clash. (H)");
+    hb->pressed.connect(weak().token(), [this] { _on_hint(); });
+    hint_button = brow->add(std::move(hb));
     // The speed the player chose stays for the rest of the run.
     const int kept = game().battle_speed;
     speed_mult = kept == 2 || kept == 4 ? kept : 1;
@@ -286,6 +301,7 @@ void Battle::_build_hud() {
     speed_button = brow->add(std::move(sb));
     clash_button->set_disabled(true);
     auto_button->set_disabled(true);
+    hint_button->set_disabled(true);
 }
 
 void Battle::_refresh_header() {

@@ -40,6 +40,7 @@ public:
     BattleLogic logic;
     std::map<const Unit*, Actor*> actors;  ///< every unit's element; owned by `world`
     Slot* selected = nullptr;              ///< the allied die being planned
+    Slot* hovered = nullptr;               ///< the die under the pointer, if any
     bool busy = true;                      ///< planning input is ignored while set
     double speed_mult = 1.0;               ///< playback speed: 1, 2 or 4
     std::vector<Actor*> engaged;           ///< actors away from home, each once, in joining order
@@ -64,6 +65,7 @@ public:
     RichText* log_box = nullptr;
     Button* clash_button = nullptr;
     Button* auto_button = nullptr;
+    Button* hint_button = nullptr;
     Button* speed_button = nullptr;
     Node* bottom = nullptr;
 
@@ -106,6 +108,8 @@ public:
     void _on_die(Slot* die);
     void _on_card(Skill* skill);
     void _on_auto();
+    /// "HINT": replaces the plan with the search planner's, as a plan the player can still change.
+    void _on_hint();
     void _on_speed();
     void _refresh_all();
     void _refresh_header();

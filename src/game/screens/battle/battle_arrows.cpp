@@ -18,13 +18,28 @@ std::vector<Vec2> BattleArrows::curve(const Arc& a) {
 
 void BattleArrows::_draw(Canvas& canvas) {
     for (const Arc& a : arcs_) {
-        const std::vector<Vec2> pts = curve(a);
-        canvas.draw_polyline(pts, Rgba(0, 0, 0, 0.55f), a.width + 3, false);
-        canvas.draw_polyline(pts, a.color, a.width, false);
-        const Vec2 dirv = (pts[24] - pts[21]).normalized();
-        const Vec2 base = pts[24] - dirv * 15.0f;
-        const Vec2 side = Vec2(-dirv.y, dirv.x) * 8.0f;
-        const Vec2 tri[3] = {pts[24], base + side, base - side};
-        canvas.fill_polygon(tri, a.color, true);
+        pts_ = curve(a);
+        const float k = a.faded ? 0.3f : 1.0f;
+        const float w = a.hot ? a.width + 2.0f : a.width;
+        const Rgba col = a.color * Rgba(1, 1, 1, k);
+        const Vec2 dirv = (pts_[24] - pts_[21]).normalized();
+        const Vec2 base = pts_[24] - dirv * 16.0f;
+        const Vec2 side = Vec2(-dirv.y, dirv.x) * 9.0f;
+        if (a.ally) {
+            // Ours: a solid line with a light edge and a filled head, whatever its sin's colour.
+            canvas.draw_polyline(pts_, Rgba(0, 0, 0, 0.55f * k), w + 5, false);
+            canvas.draw_polyline(pts_, Rgba(1, 1, 1, 0.7f * k), w + 2, false);
+            canvas.draw_polyline(pts_, col, w, false);
+            const Vec2 tri[3] = {pts_[24], base + side, base - side};
+            canvas.fill_polygon(tri, col, true);
+        } else {
+            // Theirs: dashes and an open chevron, never mistaken for ours even when both are red.
+            for (size_t i = 0; i + 1 < pts_.size(); i += 2) {
+                canvas.draw_line(pts_[i], pts_[i + 1], Rgba(0, 0, 0, 0.55f * k), w + 3);
+                canvas.draw_line(pts_[i], pts_[i + 1], col, w);
+            }
+            canvas.draw_line(base + side, pts_[24], col, w + 1);
+            canvas.draw_line(base - side, pts_[24], col, w + 1);
+        }
     }
 }

@@ -13,6 +13,9 @@ public:
         Rgba color;
         float width = 2.5f;
         float bow = 50.0f;  ///< how far the curve's control point lies above the midpoint
+        bool ally = true;   ///< allies draw solid with a light edge and a filled head; enemies dashed with an open head
+        bool hot = false;   ///< the arrow of the die in focus: drawn wider
+        bool faded = false; ///< another die is in focus: drawn faint
     };
 
     BattleArrows();
@@ -28,4 +31,5 @@ public:
 
 private:
     std::vector<Arc> arcs_;
+    std::vector<Vec2> pts_;  ///< one curve's points, kept to draw without allocating
 };

@@ -2,6 +2,7 @@
 
 #include "screens/battle/battle.hpp"
 
+#include "combat/search_planner.hpp"
 #include "combat/sin.hpp"
 #include "combat/status.hpp"
 #include "screens/battle/actor.hpp"
@@ -18,6 +19,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr uint64_t HINT_SEED = 0x48494e54;
 
 std::string colored(Rgba c, const std::string& text) {
     return "[color=" + UI::hex(c) + "]" + text + "[/color]";
@@ -50,6 +53,7 @@ void Battle::_new_turn() {
 void Battle::_set_controls(bool on) {
     clash_button->set_disabled(!on);
     auto_button->set_disabled(!on);
+    hint_button->set_disabled(!on);
     Tween& tw = bottom->create_tween();
     tw::alpha(tw, bottom, on ? 1.0f : 0.25f, 0.2);
 }
@@ -101,6 +105,16 @@ void Battle::_on_auto() {
     _refresh_all();
 }
 
+void Battle::_on_hint() {
+    if (busy || !logic.result.empty()) return;
+    // Seeded by the turn alone, so asking twice in one situation gives the same hint.
+    const SearchPlan plan = SearchPlanner::plan(logic, HINT_SEED + static_cast<uint64_t>(logic.turn));
+    if (plan.dice.empty()) return;
+    SearchPlanner::apply(logic, plan);
+    UI::play_sound("click", -6, 0.08);
+    _refresh_all();
+}
+
 void Battle::_on_speed() {
     speed_mult = speed_mult >= 4.0 ? 1.0 : speed_mult * 2.0;
     game().battle_speed = static_cast<int>(speed_mult);
@@ -116,6 +130,9 @@ bool Battle::_unhandled_key(const InputEvent& ev) {
             return true;
         case SDLK_a:
             _on_auto();
+            return true;
+        case SDLK_h:
+            _on_hint();
             return true;
         case SDLK_1:
         case SDLK_2:
@@ -336,6 +353,12 @@ void Battle::_draw_arrows() {
         if (!from || !to) continue;
         BattleArrows::Arc a;
         a.from = arrows->to_local(from->die_center(s));
+        a.ally = s->unit->is_ally;
+        // The die being planned stands out; pointing at a die brings out its arrows and those
+        // aimed at it, and every other arrow steps back.
+        const bool pointed = hovered && (s == hovered || s->target == hovered);
+        a.hot = pointed || (!hovered && s == selected);
+        a.faded = hovered && !pointed;
         const bool shown = s->target && to->dice.count(s->target) > 0;
         a.to = arrows->to_local(shown ? to->die_center(s->target) : to->body_center());
         if (s->unit->is_ally) {
@@ -349,5 +372,7 @@ void Battle::_draw_arrows() {
         }
         arcs.push_back(a);
     }
+    // Hot arrows last, so they lie over the others.
+    std::stable_partition(arcs.begin(), arcs.end(), [](const BattleArrows::Arc& a) { return !a.hot; });
     arrows->set_arcs(std::move(arcs));
 }

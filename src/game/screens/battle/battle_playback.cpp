@@ -8,6 +8,7 @@
 #include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "fx/fx_shapes.hpp"
+#include "fx/music_cues.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
 #include "screens/battle/battle_arrows.hpp"
@@ -132,6 +133,7 @@ Task Battle::_end_battle() {
     const std::string result = logic.result;
     if (result == "win") {
         UI::play_sound("win", 0, 0.0);
+        MusicCues::stinger(MusicCues::VICTORY);
         for (Unit* u : logic.allies)
             if (Actor* a = _actor(u); a && u->alive()) a->pose("attack", 0.2);
         if (Fx* fx = Fx::current()) fx->flash(Rgba(1, 0.9f, 0.6f, 0.25f), 0.4);
@@ -139,6 +141,7 @@ Task Battle::_end_battle() {
         co_await banner;
     } else {
         UI::play_sound("lose", 0, 0.0);
+        MusicCues::stinger(MusicCues::DEFEAT);
         TaskRef banner = start(_banner("DEFEAT", g.mode == "builder" ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
                                        UI::col("ff6b6b"), 1.3));
         co_await banner;

@@ -60,8 +60,9 @@ EditorScreen::EditorScreen() : Node("EditorScreen") {
     _build_left(row);
     _build_right(row);
 
+    // The editor opens straight from the forge or the team screen without a fade: it is the
+    // same moment continued, not a new place.
     refresh();
-    UI::fade_in(this);
 }
 
 EditorScreen::~EditorScreen() = default;

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 namespace {
 
 Button* die_button(Battle* b, Slot* s) {
@@ -338,4 +340,65 @@ TEST_F(BattleTest, GiftsChipCountsAndListsTheGifts) {
     const Json& g1 = Db::GIFTS[keys[1]];
     EXPECT_EQ(chip->tooltip(), rec_str(g0, "name") + " — " + rec_str(g0, "desc") + "\n" + rec_str(g1, "name") + " — " +
                                    rec_str(g1, "desc"));
+}
+
+TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
+    Battle* b = open_battle("elite");
+    ASSERT_NE(b, nullptr);
+    ASSERT_FALSE(b->hint_button->disabled());
+    const Rng before = b->logic.rng;
+    // Pixels in the sins' colours in the band the allied arrows bow through, before and after.
+    auto sin_pixels = [&] {
+        h().step();
+        h().render();
+        int n = 0;
+        for (int y = 380; y < 500; y += 3)
+            for (int x = 100; x < 1700; x += 3) {
+                const Rgba p = h().pixel(x, y);
+                for (std::string_view sin : Sin::ALL) {
+                    const Rgba c = UI::col(Sin::color(sin));
+                    if (std::fabs(p.r - c.r) < 0.06f && std::fabs(p.g - c.g) < 0.06f && std::fabs(p.b - c.b) < 0.06f) {
+                        ++n;
+                        break;
+                    }
+                }
+            }
+        return n;
+    };
+    const int unplanned = sin_pixels();
+    h().press_key(SDLK_h);
+    EXPECT_GT(sin_pixels(), unplanned + 50) << "the hinted aims are drawn as arrows";
+    std::vector<Slot*> mine = b->logic.ally_slots();
+    ASSERT_FALSE(mine.empty());
+    std::vector<std::pair<Skill*, Slot*>> hinted;
+    for (Slot* s : mine) {
+        ASSERT_NE(s->skill, nullptr) << "every die is planned";
+        const std::vector<Skill*> cards = {s->options[0], s->options[1], s->unit->defense(), s->unit->ego()};
+        EXPECT_NE(std::find(cards.begin(), cards.end(), s->skill), cards.end()) << "a card of the die";
+        if (s->skill->is_attack()) {
+            ASSERT_NE(s->target, nullptr);
+            EXPECT_FALSE(s->target->unit->is_ally);
+        }
+        hinted.emplace_back(s->skill, s->target);
+    }
+    // The fight's own generator is untouched, and asking again gives the same plan.
+    Rng a = before, c = b->logic.rng;
+    EXPECT_EQ(a.next_u64(), c.next_u64());
+    ASSERT_TRUE(h().press(b->hint_button));
+    for (size_t i = 0; i < mine.size(); ++i) {
+        EXPECT_EQ(mine[i]->skill, hinted[i].first);
+        EXPECT_EQ(mine[i]->target, hinted[i].second);
+    }
+    // The hint shows as the player's own plan: the selected die's card is marked and can be changed.
+    b->_on_die(mine[0]);
+    EXPECT_EQ(b->selected, mine[0]);
+    Skill* other = mine[0]->skill == mine[0]->options[0] ? mine[0]->options[1] : mine[0]->options[0];
+    h().press_key(mine[0]->skill == mine[0]->options[0] ? SDLK_2 : SDLK_1);
+    EXPECT_EQ(mine[0]->skill, other);
+    EXPECT_NE(b->info->visible_text(), "");
+    ASSERT_TRUE(h().press(b->clash_button));
+    EXPECT_TRUE(b->busy);
+    EXPECT_TRUE(b->hint_button->disabled());
+    h().press_key(SDLK_h);  // ignored while the turn plays
+    EXPECT_EQ(mine[0]->skill, other);
 }
