@@ -39,6 +39,9 @@ const std::vector<OptionHelp>& option_table() {
         {"--screenshot", "FILE", "run without a window and save the frame as a PNG file"},
         {"--after", "SECONDS", "with --screenshot: game seconds to run first (default 0)"},
         {"--check-updates", "", "check for a newer build even in a development build"},
+        {"--fullscreen", "", "this run in borderless fullscreen (settings.json is not changed)"},
+        {"--windowed", "", "this run in a window (settings.json is not changed)"},
+        {"--mute", "", "this run without sound (settings.json is not changed)"},
         {"--battle", "[--floor N] [--room fight|elite|guardian|boss] [--builder SINNER]",
          "start a run and open a fight on the battle screen"},
         {"res://tests/...", "", "any argument starting so selects the test profile"},
@@ -241,6 +244,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             have_after = true;
         } else if (a == "--check-updates") {
             out.check_updates = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--windowed") {
+            out.windowed = true;
+        } else if (a == "--mute") {
+            out.mute = true;
         } else if (a == "--battle") {
             out.battle = true;
         } else if (a == "--floor") {
@@ -275,6 +284,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (out.fullscreen && out.windowed) {
+        error = "--fullscreen and --windowed cannot go together";
+        return false;
     }
     if (have_battle_arg && !out.battle) {
         error = "--floor, --room and --builder only go with --battle";

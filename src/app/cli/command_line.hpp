@@ -18,6 +18,9 @@ struct Options {
     int battle_floor = 1;      ///< with --battle: the floor of the fight
     std::string battle_room = "fight";  ///< with --battle: fight, elite, guardian or boss
     std::string battle_builder;         ///< with --battle: a Sinner key for a builder run instead of a tower run
+    bool fullscreen = false;   ///< this run only: borderless fullscreen whatever the settings say
+    bool windowed = false;     ///< this run only: a window whatever the settings say
+    bool mute = false;         ///< this run only: no sound whatever the settings say
     std::vector<std::string> args;  ///< every argument as given, for the profile choice
 };
 

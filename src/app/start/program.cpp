@@ -17,6 +17,9 @@
 #include "platform/url.hpp"
 #include "run/game.hpp"
 #include "run/updater.hpp"
+#include "run/file_ops.hpp"
+#include "run/settings_store.hpp"
+#include "ui/prefs.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,6 +71,16 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
     fx_ = std::make_unique<Fx>(Files::data_dir());
     fx_->set_sfx(sfx_.get());
 
+    settings_store_ = std::make_unique<SettingsStore>(Files::user_dir() + "/" + SettingsStore::FILE_NAME,
+                                                      FileOps::posix(),
+                                                      [] { return static_cast<int64_t>(std::time(nullptr)); });
+    prefs_ = std::make_unique<Prefs>(settings_store_.get());
+    prefs_->override_for_run([&opts](Settings& s) {
+        if (opts.fullscreen) s.window_mode = WindowMode::FULLSCREEN;
+        if (opts.windowed) s.window_mode = WindowMode::WINDOWED;
+        if (opts.mute) s.muted = true;
+    });
+
     install_screens();
     if (opts.battle) _start_battle_run(opts);
 }
@@ -95,6 +108,7 @@ void Program::_start_battle_run(const Options& opts) {
 }
 
 Program::~Program() {
+    prefs_.reset();
     // Screens may still point at the state while the stage tears down; the stage is gone by now.
     UI::install(nullptr);
     set_screen_listener(nullptr);
@@ -105,6 +119,14 @@ Program::~Program() {
 void Program::attach(Stage& stage) {
     fx_->attach(stage);
     music_->attach(stage);
+    prefs_->attach(sfx_.get(), fx_.get(), game_.get(), &stage);
+    prefs_->on_music = [](int percent, bool muted) {
+        MusicCues::set_volume(percent / 100.0);
+        MusicCues::set_muted(muted);
+    };
+    Prefs* prefs = prefs_.get();
+    stage.key_filter = [prefs](const InputEvent& ev) { return prefs->global_key(ev); };
+    prefs_->apply();
 }
 
 std::string Program::first_screen(const Options& opts) {

@@ -16,6 +16,8 @@ class Fx;
 class Game;
 class MusicOutput;
 class MusicPlayer;
+class Prefs;
+class SettingsStore;
 class Sfx;
 class Stage;
 class Updater;
@@ -40,6 +42,8 @@ public:
     Game& game() { return *game_; }
     Fx& fx() { return *fx_; }
     Sfx& sfx() { return *sfx_; }
+    /// The player's settings (settings.json beside the profile), the command line's overrides applied.
+    Prefs& prefs() { return *prefs_; }
     /// The music player; screens reach it through MusicCues (stinger, duck, set_volume,
     /// set_muted).
     MusicPlayer& music() { return *music_; }
@@ -57,4 +61,6 @@ private:
     std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<Sfx> sfx_;
     std::unique_ptr<Fx> fx_;
+    std::unique_ptr<SettingsStore> settings_store_;
+    std::unique_ptr<Prefs> prefs_;
 };

@@ -10,6 +10,9 @@
 #include "tree/screen_stage.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
+#include "ui/prefs.hpp"
+#include "platform/files.hpp"
+#include "platform/window_fit.hpp"
 
 #include <SDL.h>
 
@@ -23,8 +26,14 @@ constexpr const char* WINDOW_TITLE = "Rudaz of the Gloamwright";
 // Headless runs seed the game's and the screens' random numbers with this, so that the same options
 // always give the same picture and a build's look can be compared byte for byte.
 constexpr uint64_t HEADLESS_SEED = 20261230;
-constexpr int WINDOW_W = 1600;
-constexpr int WINDOW_H = 900;
+
+// The window's place: the remembered one clamped onto a display, else the largest 16:9 that fits.
+SDL_Rect window_place(const Settings& s) {
+    const std::vector<SDL_Rect> displays = WindowFit::displays();
+    if (s.window) return WindowFit::restore({s.window->x, s.window->y, s.window->w, s.window->h}, displays);
+    if (displays.empty()) return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), 1600, 900};
+    return WindowFit::first(displays.front());
+}
 
 int no_screen(const std::string& name) {
     std::string names;
@@ -68,23 +77,45 @@ int run_headless(const Options& opts) {
 }
 
 int run_windowed(const Options& opts) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "gloamwright: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
     SDL_ClearError();
     int status = 1;
-    if (auto platform = Platform::open_window(WINDOW_TITLE, WINDOW_W, WINDOW_H)) {
+    // The settings are read before the window opens, so it opens where and how they say.
+    Program program(opts, false);
+    Prefs& prefs = program.prefs();
+    if (auto platform = Platform::open_window(WINDOW_TITLE, window_place(prefs.get()), prefs.get().vsync)) {
         Stage stage;
-        Program program(opts, false);
-        program.attach(stage);
+        SDL_Window* win = platform->window();
         const std::string first = Program::first_screen(opts);
         if (auto screen = make_screen(first)) {
             stage.set_screen(std::move(screen));
-            MainLoop loop(platform->window(), platform->renderer(), stage);
+            MainLoop loop(win, platform->renderer(), stage);
             loop.set_clear_color(UI::BG);
             loop.set_before_frame([] { Http::shared().poll(); });
+            loop.open_controllers(Files::data_dir() + "/gamecontrollerdb.txt");
+            prefs.on_display = [win, &loop](const Settings& s) {
+                SDL_SetWindowFullscreen(win, s.window_mode == WindowMode::FULLSCREEN ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                loop.set_vsync(s.vsync);
+                loop.set_frame_cap(s.frame_cap);
+                SDL_ClearError();
+            };
+            loop.set_window_changed([win, &prefs] {
+                // Only a plain window's place is worth remembering.
+                const Uint32 f = SDL_GetWindowFlags(win);
+                if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+                WindowRect r;
+                SDL_GetWindowPosition(win, &r.x, &r.y);
+                SDL_GetWindowSize(win, &r.w, &r.h);
+                if (r.w >= Settings::MIN_SIDE && r.h >= Settings::MIN_SIDE) prefs.remember_window(r);
+            });
+            program.attach(stage);
             status = loop.run();
+            prefs.on_display = nullptr;
+            prefs.save();
         } else {
             status = no_screen(first);
         }

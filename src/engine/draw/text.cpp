@@ -12,8 +12,21 @@ bool is_space(uint32_t cp) { return cp == ' ' || cp == '\t'; }
 
 }  // namespace
 
+namespace {
+float g_text_scale = 1.0f;
+uint32_t g_scale_gen = 0;
+}  // namespace
+
+void set_text_scale(float scale) {
+    if (!(scale > 0.25f && scale < 4.0f) || scale == g_text_scale) return;
+    g_text_scale = scale;
+    ++g_scale_gen;
+}
+
+float text_scale() { return g_text_scale; }
+
 void TextLayout::set_text(std::string_view text, const TextStyle& style, const TextParams& params) {
-    if (valid_ && spans_.size() == 1 && spans_[0].text == text && !spans_[0].bold && !spans_[0].italic &&
+    if (valid_ && scale_gen_ == g_scale_gen && spans_.size() == 1 && spans_[0].text == text && !spans_[0].bold && !spans_[0].italic &&
         !spans_[0].has_color && base_ == style && params_ == params && fonts_ == RichFonts{})
         return;
     spans_.resize(1);
@@ -27,7 +40,7 @@ void TextLayout::set_text(std::string_view text, const TextStyle& style, const T
 
 void TextLayout::set_spans(std::span<const TextSpan> spans, const TextStyle& base, const RichFonts& fonts,
                            const TextParams& params) {
-    if (valid_ && base_ == base && fonts_ == fonts && params_ == params && spans_.size() == spans.size() &&
+    if (valid_ && scale_gen_ == g_scale_gen && base_ == base && fonts_ == fonts && params_ == params && spans_.size() == spans.size() &&
         std::equal(spans.begin(), spans.end(), spans_.begin()))
         return;
     spans_.assign(spans.begin(), spans.end());
@@ -57,7 +70,8 @@ void TextLayout::_layout() {
         v.shear += SYNTHETIC_ITALIC;
         return Font::get(v);
     };
-    const int size = base_.size;
+    scale_gen_ = g_scale_gen;
+    const int size = g_text_scale == 1.0f ? base_.size : static_cast<int>(std::lround(base_.size * g_text_scale));
     const float ascent = base_font->ascent(size), line_h = base_font->line_height(size);
 
     for (const TextSpan& sp : spans_) {

@@ -15,6 +15,11 @@
 enum class HAlign { LEFT, CENTER, RIGHT };
 enum class VAlign { TOP, CENTER, BOTTOM };
 
+/// Every text is laid out at this multiple of its size (the player's interface text size, 1 by
+/// default); layouts made before a change follow it the next time they are set.
+void set_text_scale(float scale);
+float text_scale();
+
 /// The look of plain text, or the base look of rich text.
 struct TextStyle {
     FontRef font;  ///< null: the plain default font
@@ -121,6 +126,7 @@ private:
     RichFonts fonts_;
     TextParams params_;
     bool valid_ = false;
+    uint32_t scale_gen_ = 0;  ///< the text scale the result was made at
 
     // Result.
     std::vector<Run> runs_;

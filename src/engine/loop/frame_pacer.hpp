@@ -17,6 +17,11 @@ public:
     /// How long full rate lasts after the last input (hover and press feedback settle meanwhile).
     static constexpr double INPUT_GRACE = 0.5;
 
+    /// The full rate, the player's frame cap (0: as fast as the display takes them). Ambient motion
+    /// never runs faster than the full rate.
+    void set_full_fps(double fps) { full_fps_ = fps > 0 ? fps : 0; }
+    double full_fps() const { return full_fps_; }
+
     /// Input arrived at `now` (seconds): the next frame is due at once and full rate holds for a while.
     void wake(double now);
 
@@ -33,4 +38,5 @@ private:
     double next_ = 0;
     double interval_ = 1.0 / FULL_FPS;
     double awake_until_ = 0;
+    double full_fps_ = FULL_FPS;
 };

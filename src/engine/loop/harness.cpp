@@ -2,6 +2,8 @@
 
 #include "tree/screen_registry.hpp"
 
+#include <algorithm>
+
 Harness::Harness(double step) : step_(step > 0 ? step : 1.0 / 60.0) {
     platform_ = Platform::open_headless();
     if (platform_) canvas_ = std::make_unique<Canvas>(platform_->renderer());
@@ -97,6 +99,23 @@ void Harness::wheel_at(Vec2 p, float amount) {
 }
 
 void Harness::press_key(SDL_Keycode key, uint16_t mods) { stage_->input(InputEvent::key_down(key, mods)); }
+
+void Harness::press_pad(int button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<uint8_t>(button);
+    InputEvent ev;
+    if (pad_.from_sdl(e, ev)) stage_->input(ev);
+}
+
+void Harness::move_stick(int axis, float value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<uint8_t>(axis);
+    e.caxis.value = static_cast<int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+    InputEvent ev;
+    if (pad_.from_sdl(e, ev)) stage_->input(ev);
+}
 
 void Harness::type_text(const std::string& text) { stage_->input(InputEvent::text_input(text)); }
 

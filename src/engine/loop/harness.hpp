@@ -56,6 +56,10 @@ public:
     void wheel_at(Vec2 design_point, float amount);
     void press_key(SDL_Keycode key, uint16_t mods = 0);
     void type_text(const std::string& text);
+    /// Presses a game-controller button (SDL_CONTROLLER_BUTTON_...) as a connected pad would.
+    void press_pad(int button);
+    /// Moves the pad's left stick axis (SDL_CONTROLLER_AXIS_LEFTX / LEFTY) to value in -1..1.
+    void move_stick(int axis, float value);
 
     /// Draws the current frame.
     void render();
@@ -70,4 +74,5 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<Stage> stage_;
+    PadInput pad_;
 };

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 namespace {
-constexpr double TARGET_FRAME = 1.0 / 60.0;
+constexpr double TARGET_FRAME = 1.0 / 60.0;  // a display refresh, for landing a present on time
 constexpr double MAX_STEP = 0.1;  // a stall (window dragged, debugger) must not jump animations
 }  // namespace
 
@@ -18,6 +18,31 @@ MainLoop::MainLoop(SDL_Window* window, SDL_Renderer* renderer, Stage& stage)
 MainLoop::~MainLoop() {
     for (SDL_Cursor*& c : cursors_)
         if (c) SDL_FreeCursor(c);
+    for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+}
+
+void MainLoop::set_vsync(bool on) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    if (renderer_ && SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) {
+        vsync_ = on;
+        return;
+    }
+#endif
+    SDL_ClearError();
+    if (!on) vsync_ = false;
+}
+
+void MainLoop::open_controllers(const std::string& mappings) {
+    if (!mappings.empty() && SDL_GameControllerAddMappingsFromFile(mappings.c_str()) < 0) SDL_ClearError();
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+        bool open = false;
+        for (SDL_GameController* p : pads_)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) open = true;
+        if (open) continue;
+        if (SDL_GameController* p = SDL_GameControllerOpen(i)) pads_.push_back(p);
+    }
 }
 
 bool MainLoop::handle_event(const SDL_Event& e) {
@@ -30,12 +55,30 @@ bool MainLoop::handle_event(const SDL_Event& e) {
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_EXPOSED: minimized_ = false; break;
             case SDL_WINDOWEVENT_LEAVE: stage_.pointer_left(); break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (window_changed_) window_changed_();
+                break;
             default: break;
         }
         return true;
     }
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        // Hot-plugging: a pad plugged in while the game runs works at once.
+        open_controllers();
+        return true;
+    }
+    if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        for (size_t i = 0; i < pads_.size(); ++i)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == e.cdevice.which) {
+                SDL_GameControllerClose(pads_[i]);
+                pads_.erase(pads_.begin() + static_cast<long>(i));
+                break;
+            }
+        return true;
+    }
     InputEvent ev;
-    if (input_from_sdl(e, ev)) {
+    if (input_from_sdl(e, ev) || pad_input_.from_sdl(e, ev)) {
         if (ev.type == InputType::KEY_DOWN && ev.key == SDLK_F3 && !ev.ctrl() && !ev.shift()) {
             stats_ = !stats_;
         } else {

@@ -11,6 +11,8 @@
 #include <SDL.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class MainLoop {
 public:
@@ -22,6 +24,18 @@ public:
 
     /// Called once per frame before the stage advances (HTTP results, audio upkeep).
     void set_before_frame(std::function<void()> fn) { before_ = std::move(fn); }
+    /// Vsync as the renderer was made, and the frame cap (frames a second; 0 = none) kept by
+    /// sleeping when vsync is off or does not hold the rate.
+    void set_frame_cap(int fps) { pacer_.set_full_fps(fps < 0 ? 0 : fps); }
+    void set_vsync(bool on);
+    bool vsync() const { return vsync_; }
+    /// Called when the window was moved or resized by the player.
+    void set_window_changed(std::function<void()> fn) { window_changed_ = std::move(fn); }
+    /// Opens every game controller already plugged in (later ones open as they are plugged in);
+    /// `mappings` is an optional file of extra controller mappings.
+    void open_controllers(const std::string& mappings = "");
+    /// Controllers open now.
+    int controller_count() const { return static_cast<int>(pads_.size()); }
     /// Background colour behind the letterboxed design space.
     void set_clear_color(Rgba c) { clear_ = c; }
 
@@ -40,6 +54,9 @@ private:
     Stage& stage_;
     Canvas canvas_;
     std::function<void()> before_;
+    std::function<void()> window_changed_;
+    PadInput pad_input_;
+    std::vector<SDL_GameController*> pads_;
     Rgba clear_ = Rgba::black();
     bool vsync_ = false;
     FramePacer pacer_;

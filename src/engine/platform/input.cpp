@@ -30,3 +30,30 @@ bool input_from_sdl(const SDL_Event& e, InputEvent& out) {
             return false;
     }
 }
+
+bool PadInput::stick(int axis, float value, InputEvent& out) {
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+    int& dir = dir_[axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
+    if (dir != 0) {
+        // Held: nothing more until the stick comes back towards the centre.
+        if (value * dir < REARM) dir = 0;
+        return false;
+    }
+    if (value >= PUSH) dir = 1;
+    else if (value <= -PUSH) dir = -1;
+    else return false;
+    int button = axis == SDL_CONTROLLER_AXIS_LEFTX
+                     ? (dir > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+                     : (dir > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
+    out = InputEvent::pad(button);
+    return true;
+}
+
+bool PadInput::from_sdl(const SDL_Event& e, InputEvent& out) {
+    if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        out = InputEvent::pad(e.cbutton.button);
+        return true;
+    }
+    if (e.type == SDL_CONTROLLERAXISMOTION) return stick(e.caxis.axis, e.caxis.value / 32767.0f, out);
+    return false;
+}

@@ -19,6 +19,8 @@ public:
     /// Opens a resizable window with an accelerated renderer, or the software one when no
     /// accelerated renderer can be had. Returns null (with SDL's message on stderr) on failure.
     static std::unique_ptr<Platform> open_window(const std::string& title, int width, int height);
+    /// The same at a place on the desktop, with vsync on or off.
+    static std::unique_ptr<Platform> open_window(const std::string& title, const SDL_Rect& place, bool vsync);
 
     /// A software renderer over an in-memory DESIGN_W x DESIGN_H surface; needs no display.
     static std::unique_ptr<Platform> open_headless();

@@ -137,6 +137,14 @@ void Button::press() {
     pressed.emit();
 }
 
+bool Button::_focused_input(const InputEvent& ev) {
+    if (ev.type != InputType::KEY_DOWN || ev.alt()) return false;
+    if (ev.key != SDLK_RETURN && ev.key != SDLK_KP_ENTER && ev.key != SDLK_SPACE) return false;
+    if (disabled_) return true;
+    press();
+    return true;
+}
+
 bool Button::_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT) {
         if (disabled_) return true;

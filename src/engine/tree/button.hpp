@@ -35,8 +35,10 @@ public:
     void set_font_size(int px);
     int font_size() const;
     void set_text_align(HAlign h) { align_ = h; }
-    /// Takes the keyboard focus when pressed (off by default) and then draws the focus box.
+    /// Takes the keyboard focus when clicked (off by default) and then draws the focus box.
     void set_focus_on_press(bool on) { focus_on_press_ = on; }
+    /// Whether arrows, Tab and the pad can move the focus here (on by default, while enabled).
+    void set_keyboard_focus(bool on) { keyboard_focus_ = on; }
 
     /// The state shown now.
     State state() const;
@@ -50,7 +52,10 @@ public:
     std::string_view visible_text() const override { return text_; }
     void _draw(Canvas& canvas) override;
     bool _gui_input(const InputEvent& ev) override;
-    bool focusable() const override { return focus_on_press_; }
+    bool focusable() const override { return keyboard_focus_ && !disabled_; }
+    bool focus_on_click() const override { return focus_on_press_ && !disabled_; }
+    /// Enter, keypad Enter, Space and the pad's A press the focused button.
+    bool _focused_input(const InputEvent& ev) override;
     void _mouse_exit() override {}
 
     /// Presses it from code as if clicked (nothing happens while disabled).
@@ -64,7 +69,7 @@ protected:
 private:
     const TextLayout& _text_layout(State s) const;
     std::string text_;
-    bool disabled_ = false, flat_ = false, held_ = false, focus_on_press_ = false;
+    bool disabled_ = false, flat_ = false, held_ = false, focus_on_press_ = false, keyboard_focus_ = true;
     std::optional<StyleBox> boxes_[5];
     std::optional<Rgba> colors_[4];
     FontRef font_;

@@ -277,6 +277,23 @@ public:
     virtual void _focus_exit() {}
     /// Keyboard focus is only given to elements that want it.
     virtual bool focusable() const { return false; }
+    /// Whether a pointer press on the element gives it the focus (keyboard and pad focus go to
+    /// every focusable element).
+    virtual bool focus_on_click() const { return focusable(); }
+
+    /// A focus scope holds the focus while it is shown: arrows, Tab and the pad move only among the
+    /// focusable elements inside the topmost visible scope, and keys nobody took end there (a
+    /// modal panel). Without any, the screen root is the scope.
+    bool focus_scope() const { return focus_scope_; }
+    /// Where the keys and the pad start when nothing has the focus yet (the screen's main control);
+    /// without one they start at the first control.
+    bool default_focus() const { return default_focus_; }
+    void set_default_focus(bool on) { default_focus_ = on; }
+    void set_focus_scope(bool on) { focus_scope_ = on; }
+    /// Offered every key press that the focused element did not take while this element is the
+    /// active focus scope (or the screen root); true takes it.
+    void set_key_handler(std::function<bool(const InputEvent&)> fn) { key_handler_ = std::move(fn); }
+    bool _handle_key(const InputEvent& ev) { return key_handler_ && key_handler_(ev); }
     /// The text the element shows, if any (found by the harness's text search).
     virtual std::string_view visible_text() const { return {}; }
 
@@ -314,6 +331,9 @@ private:
     bool queued_free_ = false;
     bool processing_ = false;
     bool hovered_ = false;
+    bool focus_scope_ = false;
+    bool default_focus_ = false;
+    std::function<bool(const InputEvent&)> key_handler_;
     MouseFilter filter_ = MouseFilter::PASS;  // a plain holder; widgets choose their own
     Cursor cursor_ = Cursor::ARROW;
     std::string tooltip_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 Stage* g_current = nullptr;
@@ -53,7 +54,7 @@ void Stage::frame(double real_dt) {
     if (real_dt < 0) real_dt = 0;
     advance_engine_frame();
     ++frames_;
-    double game_dt = real_dt * time_scale_;
+    double game_dt = paused_ ? 0.0 : real_dt * time_scale_;
     real_time_ += real_dt;
     game_time_ += game_dt;
 
@@ -103,6 +104,17 @@ Motion Stage::_motion_of(const Node* n) {
         m = std::max(m, _motion_of(c.get()));
     }
     return m;
+}
+
+void Stage::refresh_text() {
+    auto again = [](Node& n) {
+        n.update_min_size();
+        n.queue_layout();
+    };
+    if (screen_) screen_->walk(again);
+    if (pending_) pending_->walk(again);
+    overlay_->walk(again);
+    tip_text_.clear();
 }
 
 void Stage::_collect() {
@@ -170,6 +182,12 @@ void Stage::draw(Canvas& canvas) {
     last_drawn_ = 0;
     _draw_items(canvas, items_);
     _draw_items(canvas, overlay_items_);
+    if (Node* f = focus_.get(); f && focus_visible_ && f->is_visible_in_tree()) {
+        const Theme& t = theme();
+        Rect r = f->global_rect();
+        const float g = t.focus_ring_gap;
+        canvas.draw_box(t.focus_ring, {r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g});
+    }
     if (tip_shown_) {
         const Theme& t = theme();
         canvas.draw_box(t.tooltip, tip_rect_);
@@ -290,8 +308,9 @@ void Stage::_pointer_event(const InputEvent& in) {
     if (ev.type == InputType::POINTER_DOWN) {
         Node* top = hits_.empty() ? nullptr : hits_.front().get();
         Node* f = focus_.get();
-        if (f && f != top) set_focus(top && top->focusable() ? top : nullptr);
-        else if (top && top->focusable()) set_focus(top);
+        focus_visible_ = false;
+        if (f && f != top) set_focus(top && top->focus_on_click() ? top : nullptr);
+        else if (top && top->focus_on_click()) set_focus(top);
     }
 
     scratch_.clear();
@@ -321,6 +340,7 @@ void Stage::_pointer_event(const InputEvent& in) {
 }
 
 void Stage::_key_event(const InputEvent& ev) {
+    if (ev.type == InputType::KEY_DOWN && key_filter && key_filter(ev)) return;
     if (Node* f = focus_.get()) {
         if (!f->is_visible_in_tree()) {
             set_focus(nullptr);
@@ -329,8 +349,131 @@ void Stage::_key_event(const InputEvent& ev) {
         }
     }
     if (ev.type != InputType::KEY_DOWN) return;
-    if (screen_ && screen_->_unhandled_key(ev)) return;
+    const uint64_t version = Node::tree_version();
+    Node* scope = focus_scope();
+    if (scope) {
+        // A modal scope has the key to itself: the screen beneath never sees it.
+        if (scope->_handle_key(ev)) return;
+        if (Node::tree_version() == version) _navigate(ev);
+        return;
+    }
+    if (screen_ && (screen_->_handle_key(ev) || screen_->_unhandled_key(ev))) return;
+    if (Node::tree_version() != version) return;
+    if (_navigate(ev)) return;
     unhandled_key.emit(ev);
+}
+
+bool Stage::_navigate(const InputEvent& ev) {
+    if (ev.ctrl() || ev.alt()) return false;
+    // A pad has no pointer: its A with nothing focused finds the first control instead.
+    if (ev.from_pad() && ev.key == SDLK_RETURN && !focus_.get()) return focus_next(false);
+    switch (ev.key) {
+        case SDLK_TAB: return focus_next(ev.shift());
+        case SDLK_UP: return move_focus(0, -1);
+        case SDLK_DOWN: return move_focus(0, 1);
+        case SDLK_LEFT: return move_focus(-1, 0);
+        case SDLK_RIGHT: return move_focus(1, 0);
+        default: return false;
+    }
+}
+
+void Stage::focus_by_keys(Node* n) {
+    set_focus(n);
+    focus_visible_ = n != nullptr;
+}
+
+Node* Stage::focus_scope() {
+    if (!items_valid_ || items_version_ != Node::tree_version()) _collect();
+    // The last scope in drawing order is the one on top.
+    for (const std::vector<Item>* list : {&overlay_items_, &items_})
+        for (size_t i = list->size(); i-- > 0;)
+            if ((*list)[i].node->focus_scope()) return (*list)[i].node;
+    return nullptr;
+}
+
+void Stage::focus_candidates(std::vector<Node*>& out) {
+    out.clear();
+    Node* scope = focus_scope();
+    auto inside = [&](Node* n) {
+        if (!scope) return true;
+        for (Node* p = n; p; p = p->parent())
+            if (p == scope) return true;
+        return false;
+    };
+    // Tree order (not drawing order): that is the order a screen builds its controls in, and the
+    // order Tab walks.
+    std::vector<Node*> found;
+    std::function<void(Node*)> walk = [&](Node* n) {
+        if (!n->visible() || n->is_queued_for_deletion()) return;
+        if (n->focusable() && n->alpha() > 0.01f && inside(n)) found.push_back(n);
+        for (auto& c : n->children()) walk(c.get());
+    };
+    if (scope) walk(scope);
+    else if (screen_) walk(screen_.get());
+    out = std::move(found);
+}
+
+Node* Stage::_first_focus(const std::vector<Node*>& c, bool backwards) {
+    for (Node* n : c)
+        if (n->default_focus()) return n;
+    return backwards ? c.back() : c.front();
+}
+
+bool Stage::focus_next(bool backwards) {
+    std::vector<Node*> c;
+    focus_candidates(c);
+    if (c.empty()) return false;
+    auto at = std::find(c.begin(), c.end(), focus_.get());
+    if (at == c.end()) {
+        focus_by_keys(_first_focus(c, backwards));
+        return true;
+    }
+    const size_t i = (static_cast<size_t>(at - c.begin()) + (backwards ? c.size() - 1 : 1)) % c.size();
+    focus_by_keys(c[i]);
+    return true;
+}
+
+bool Stage::move_focus(int dx, int dy) {
+    std::vector<Node*> c;
+    focus_candidates(c);
+    if (c.empty()) return false;
+    Node* from = focus_.get();
+    if (!from || std::find(c.begin(), c.end(), from) == c.end()) {
+        focus_by_keys(_first_focus(c, false));
+        return true;
+    }
+    const Rect fr = from->global_rect();
+    const Vec2 fc = fr.position() + fr.size() * 0.5f;
+    Node* best = nullptr;
+    float best_score = 0;
+    for (Node* n : c) {
+        if (n == from) continue;
+        Rect r = n->global_rect();
+        Vec2 nc = r.position() + r.size() * 0.5f;
+        // Along the direction: the gap between the facing edges, so that a long neighbour counts
+        // from its near side; across it: how far the centres are apart.
+        float along, across, centre_along;
+        if (dx != 0) {
+            centre_along = (nc.x - fc.x) * dx;
+            along = dx > 0 ? r.x - (fr.x + fr.w) : fr.x - (r.x + r.w);
+            float overlap = std::min(fr.y + fr.h, r.y + r.h) - std::max(fr.y, r.y);
+            across = overlap > 0 ? 0 : std::fabs(nc.y - fc.y);
+        } else {
+            centre_along = (nc.y - fc.y) * dy;
+            along = dy > 0 ? r.y - (fr.y + fr.h) : fr.y - (r.y + r.h);
+            float overlap = std::min(fr.x + fr.w, r.x + r.w) - std::max(fr.x, r.x);
+            across = overlap > 0 ? 0 : std::fabs(nc.x - fc.x);
+        }
+        if (centre_along <= 1.0f) continue;  // not in that direction
+        float score = std::max(0.0f, along) + across * 2.0f;
+        if (!best || score < best_score) {
+            best = n;
+            best_score = score;
+        }
+    }
+    if (!best) return false;
+    focus_by_keys(best);
+    return true;
 }
 
 void Stage::set_focus(Node* n) {

@@ -7,6 +7,7 @@
 #include "tree/node.hpp"
 #include "draw/text.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     double time_scale() const { return time_scale_; }
     void set_time_scale(double s) { time_scale_ = s < 0 ? 0 : s; }
     double game_time() const { return game_time_; }
+    /// While paused game time stands still (tweens, game timers, tasks, effects); real time and
+    /// the pointer go on, so a pause menu works.
+    void set_paused(bool on) { paused_ = on; }
+    bool paused() const { return paused_; }
     double real_time() const { return real_time_; }
     uint64_t frames() const { return frames_; }
 
@@ -52,6 +57,8 @@ public:
     void frame(double real_dt);
     /// Draws the screen, the overlay and the tooltip.
     void draw(Canvas& canvas);
+    /// Measures and lays out every element again (after the text scale changed).
+    void refresh_text();
     /// Elements laid out by the last frame (0 when nothing changed).
     int last_layout_count() const { return last_layout_; }
     /// Elements drawn by the last draw.
@@ -79,6 +86,20 @@ public:
 
     void set_focus(Node* n);
     Node* focus() const { return focus_.get(); }
+    /// Whether the focus ring shows: after the focus moved by keys or the pad, until the next
+    /// pointer press.
+    bool focus_visible() const { return focus_visible_ && focus_.get() != nullptr; }
+    /// Moves the focus as the keys and the pad do and shows the ring.
+    void focus_by_keys(Node* n);
+    /// The topmost visible focus scope (null: the screen root).
+    Node* focus_scope();
+    /// The focusable, visible elements of the active scope, in drawing order.
+    void focus_candidates(std::vector<Node*>& out);
+    /// Moves the focus to the nearest candidate in a direction (dx, dy each -1, 0 or 1); the first
+    /// candidate when nothing is focused. False when there is nowhere to go.
+    bool move_focus(int dx, int dy);
+    /// Moves the focus to the next (or previous) candidate in tree order, wrapping.
+    bool focus_next(bool backwards);
 
     // ---- tooltips ----------------------------------------------------------------------------
     bool tooltip_visible() const { return tip_shown_; }
@@ -86,6 +107,9 @@ public:
     /// Where the tooltip box is drawn (kept on screen).
     Rect tooltip_rect() const { return tip_rect_; }
 
+    /// Sees every key press first (keys that work everywhere: mute, fullscreen); true keeps it
+    /// from the elements.
+    std::function<bool(const InputEvent&)> key_filter;
     /// A key press no element took (after the screen root had its chance).
     Signal<const InputEvent&> unhandled_key;
 
@@ -112,11 +136,15 @@ private:
     void _pointer_event(const InputEvent& ev);
     void _key_event(const InputEvent& ev);
     void _update_tooltip(double real_dt);
+    bool _navigate(const InputEvent& ev);
+    /// Where the focus starts among candidates: the default one, else the first (last backwards).
+    Node* _first_focus(const std::vector<Node*>& c, bool backwards);
     void _draw_items(Canvas& canvas, const std::vector<Item>& items);
 
     Vec2 design_;
     std::unique_ptr<Node> screen_, pending_, overlay_;
     double time_scale_ = 1.0, game_time_ = 0, real_time_ = 0;
+    bool paused_ = false;
     uint64_t frames_ = 0;
     int last_layout_ = 0, last_drawn_ = 0;
     Motion motion_ = Motion::ACTIVE;
@@ -135,6 +163,7 @@ private:
     std::vector<NodeRef> hits_, hovered_, scratch_;
     NodeRef captured_;
     NodeRef focus_;
+    bool focus_visible_ = false;
     Cursor cursor_ = Cursor::ARROW;
 
     NodeRef tip_node_;

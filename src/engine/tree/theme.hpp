@@ -33,6 +33,11 @@ struct Theme {
     Rgba button_text_pressed = Rgba::white();
     Rgba button_text_disabled = Rgba(0.5f, 0.5f, 0.5f);
 
+    // The ring around the element that has the keyboard or pad focus, `focus_ring_gap` pixels
+    // outside it; only its border is meant to show.
+    StyleBox focus_ring = StyleBox::flat(Rgba::transparent(), Rgba(1, 0.85f, 0.3f), 3, 6, 0);
+    float focus_ring_gap = 5;
+
     // Panels.
     StyleBox panel = StyleBox::flat(Rgba(0.08f, 0.08f, 0.1f), Rgba::transparent(), 0, 4, 8);
 

@@ -1,4 +1,5 @@
 #include "screens/draw.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "content/progress.hpp"
 #include "content/roster.hpp"
@@ -44,6 +45,7 @@ void DrawScreen::install() {
 }
 
 DrawScreen::DrawScreen() : Node("DrawScreen") {
+    PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
 
@@ -131,6 +133,7 @@ void DrawScreen::_build_buttons() {
 
     draw_one = row->add(_draw_button("DRAW \u00d71", Progress::DRAW_COST, UI::ACCENT));
     draw_one->set_name("Draw1");
+    draw_one->set_default_focus(true);
     draw_one->pressed.connect([this] { draw(1); });
     draw_ten = row->add(_draw_button("DRAW \u00d710", Progress::DRAW_COST * 10, UI::GOLD));
     draw_ten->set_name("Draw10");

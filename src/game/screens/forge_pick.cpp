@@ -1,4 +1,5 @@
 #include "screens/forge_pick.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "combat/status.hpp"
 #include "content/forge.hpp"
@@ -57,6 +58,7 @@ std::string ForgePickScreen::explanation() {
 }
 
 ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
+    PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
 

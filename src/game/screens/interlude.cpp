@@ -1,4 +1,5 @@
 #include "screens/interlude.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "art/doll_cache.hpp"
 #include "art/puppet.hpp"
@@ -40,6 +41,7 @@ void Interlude::install() {
 }
 
 Interlude::Interlude() : Node("Interlude") {
+    PauseMenu::install(this, true);
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
     Game& g = game();

@@ -1,4 +1,5 @@
 #include "screens/missions.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "content/progress.hpp"
 #include "tree/screen_registry.hpp"
@@ -36,6 +37,7 @@ void MissionsScreen::install() {
 }
 
 MissionsScreen::MissionsScreen() : Node("MissionsScreen") {
+    PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
 

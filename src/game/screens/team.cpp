@@ -1,4 +1,5 @@
 #include "screens/team.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "combat/sin.hpp"
 #include "combat/skill.hpp"
@@ -59,6 +60,7 @@ void TeamScreen::install() {
 }
 
 TeamScreen::TeamScreen() : Node("TeamScreen") {
+    PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
     focus_ = Roster::ORDER.front();
@@ -314,6 +316,7 @@ void TeamScreen::_build_start(Node* parent) {
     start->add(std::make_unique<DifficultyPicker>(game()));
     auto* b = start->make<Button>();
     b->set_name("Climb");
+    b->set_default_focus(true);
     b->set_size_flags_v(SIZE_EXPAND_FILL);
     const Rgba bg = UI::blended(UI::darkened(UI::ACCENT, 0.55f), 0.25f, Rgba::hex("0d0a12"));
     b->set_box(Button::State::NORMAL, UI::slab(bg, UI::ACCENT));

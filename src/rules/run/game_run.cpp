@@ -51,7 +51,7 @@ void Game::_reset_run() {
     events_seen.clear();
     shop = Json::object();
     room = "fight";
-    battle_speed = 1;
+    battle_speed = start_battle_speed == 2 || start_battle_speed == 4 ? start_battle_speed : 1;
     party.clear();
 }
 

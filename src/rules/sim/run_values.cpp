@@ -73,11 +73,13 @@ double RunValues::gift(const std::string& key, const std::vector<std::unique_ptr
                 v += 3.0 * rec_num(value, sin) * skills_with([&](const Skill& sk) { return sk.sin_id == id; });
             }
         if (entry == "status_bonus" && value.is_object())
-            for (const auto& [status, amount] : value.items())
+            for (const auto& item : value.items()) {
+                const std::string status = item.key();
                 v += 2.0 * rec_num(value, status) * skills_with([&](const Skill& sk) {
                     return std::any_of(sk.effects.begin(), sk.effects.end(),
                                        [&](const SkillEffect& e) { return e.status == status; });
                 });
+            }
     }
     return v;
 }

@@ -175,9 +175,12 @@ TEST_F(PlaythroughTest, EveryScreenOfTheClimbPlaysItsTrack) {
     while (at < out.calls.size() && out.calls[at].path != stinger) ++at;
     ASSERT_LT(at + 1, out.calls.size());
     EXPECT_EQ(out.calls[at + 1].path, file("battle"));
-    EXPECT_NEAR(out.calls[at + 1].gain, std::pow(10.0, MusicPlayer::STINGER_DUCK_DB / 20.0), 1e-9);
+    // Gains are relative to the music volume the settings gave the player.
+    const double full = program().music().music_volume() * program().music().music_volume();
+    EXPECT_NEAR(out.calls[at + 1].gain, full * std::pow(10.0, MusicPlayer::STINGER_DUCK_DB / 20.0), 1e-9);
     bool returned = false;
     for (size_t j = at + 2; j < out.calls.size(); ++j)
-        if (out.calls[j].kind == Kind::FADE && !out.calls[j].then_stop && out.calls[j].gain == 1.0) returned = true;
+        if (out.calls[j].kind == Kind::FADE && !out.calls[j].then_stop && std::abs(out.calls[j].gain - full) < 1e-9)
+            returned = true;
     EXPECT_TRUE(returned || !won) << "the map's track never came back from under the stinger";
 }

@@ -1,4 +1,5 @@
 #include "screens/battle/battle.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
@@ -55,6 +56,13 @@ void Battle::install() {
 
 Battle::Battle() : Node("Battle") {
     set_size(Vec2(W, H));
+    // Escape (Start) pauses while planning; during playback the menu waits for the end of the step.
+    set_key_handler([this](const InputEvent& ev) {
+        if (!PauseMenu::is_pause_key(ev)) return false;
+        if (!busy) PauseMenu::open(this, true);
+        else if (logic.result.empty()) pause_wanted = true;
+        return true;
+    });
     Game& g = game();
     // Opened without a run (straight from a tool or a test), the screen still needs a party.
     if (g.party.empty()) {

@@ -42,6 +42,7 @@ public:
     Slot* selected = nullptr;              ///< the allied die being planned
     Slot* hovered = nullptr;               ///< the die under the pointer, if any
     bool busy = true;                      ///< planning input is ignored while set
+    bool pause_wanted = false;             ///< the pause key came during playback: pause after the step
     double speed_mult = 1.0;               ///< playback speed: 1, 2 or 4
     std::vector<Actor*> engaged;           ///< actors away from home, each once, in joining order
     float cam_zoom = 1.0f;

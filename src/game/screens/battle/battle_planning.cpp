@@ -1,6 +1,7 @@
 // Planning: the player gives each allied die a skill card and an enemy die to aim at.
 
 #include "screens/battle/battle.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "combat/search_planner.hpp"
 #include "combat/sin.hpp"
@@ -48,6 +49,10 @@ void Battle::_new_turn() {
     arrows->show();
     _set_controls(true);
     _refresh_all();
+    if (pause_wanted) {
+        pause_wanted = false;
+        PauseMenu::open(this, true);
+    }
 }
 
 void Battle::_set_controls(bool on) {
@@ -123,6 +128,13 @@ void Battle::_on_speed() {
 
 bool Battle::_unhandled_key(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN) return false;
+    if (ev.from_pad()) {
+        // The pad's A presses what has the focus; X fills the plan and Y clashes.
+        if (ev.pad_button == SDL_CONTROLLER_BUTTON_X) _on_auto();
+        else if (ev.pad_button == SDL_CONTROLLER_BUTTON_Y) _on_fight();
+        else return false;
+        return true;
+    }
     switch (ev.key) {
         case SDLK_SPACE:
         case SDLK_RETURN:
@@ -183,6 +195,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     const bool chosen = selected && selected->skill == skill;
     auto b = std::make_unique<Button>();
     b->set_name(fmt("Card%d", number));
+    b->set_default_focus(number == 1);
     b->set_min_size(Vec2(200, 196));
     b->set_clip_children(true);
     StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::col("0b0810")),

@@ -2,6 +2,7 @@
 // the end of the battle. Nothing here changes the fight; its outcome is fixed before the first step.
 
 #include "screens/battle/battle.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "combat/sin.hpp"
 #include "combat/status.hpp"
@@ -78,6 +79,11 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
     const size_t n = r.size();
     size_t i = 0;
     while (i < n) {
+        if (pause_wanted) {
+            pause_wanted = false;
+            PauseMenu::open(this, true);
+        }
+        while (PauseMenu::find_open(this)) co_await next_frame();
         const BattleEvent& e = r[i];
         if (e.t == EventType::USE) {
             TaskRef home = start(_disengage());

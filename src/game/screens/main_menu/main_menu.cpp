@@ -11,6 +11,8 @@
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
+#include "ui/prefs.hpp"
+#include "ui/settings_panel.hpp"
 #include "ui/ui_views.hpp"
 #include "run/game.hpp"
 #include "run/updater.hpp"
@@ -355,6 +357,7 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
         return holder;
     }
     hit->set_cursor(Cursor::HAND);
+    hit->set_default_focus(primary);
     Weak<Panel> wf = face->weak_as<Panel>();
     Weak<Node> wa = arrow->weak();
     auto slide = [wf, wa, acc, primary](bool in) {
@@ -403,6 +406,10 @@ void MainMenu::_build_menu() {
     how->set_name("HelpButton");
     how->set_min_size(Vec2(210, 48));
     how->pressed.connect([this] { show_help(); });
+    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 18));
+    settings->set_name("SettingsButton");
+    settings->set_min_size(Vec2(180, 48));
+    settings->pressed.connect([this] { open_settings(); });
     auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 18));
     quit->set_name("QuitButton");
     quit->set_min_size(Vec2(140, 48));
@@ -502,6 +509,16 @@ Task MainMenu::_intro() {
         tw::alpha(t, s, 1.0f, 0.3).set_delay(delay).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
         tw::position(t, s, Vec2(0, 0), 0.45).set_delay(delay).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
     }
+}
+
+void MainMenu::open_settings() {
+    Prefs* prefs = Prefs::current();
+    if (!prefs || settings_.get()) return;
+    Weak<Node> back = find("SettingsButton") ? find("SettingsButton")->weak() : Weak<Node>();
+    settings_ = SettingsPanel::open(this, *prefs, [back] {
+        // The focus returns to where the player was.
+        if (Stage* st = Stage::current(); st && back) st->focus_by_keys(back.get());
+    })->weak();
 }
 
 bool MainMenu::_unhandled_key(const InputEvent& ev) {

@@ -65,6 +65,10 @@ public:
     void hide_help();
     /// True from show_help until hide_help is called.
     bool help_open() const { return help_open_; }
+    /// Opens the settings overlay (SETTINGS); nothing when one is open already.
+    void open_settings();
+    /// The open settings overlay, or null.
+    Node* settings_overlay() const { return settings_.get(); }
 
     bool _unhandled_key(const InputEvent& ev) override;
 
@@ -82,4 +86,5 @@ private:
     Updater* updater_ = nullptr;  ///< the one subscribed to, when any
     int update_handle_ = 0;
     bool help_open_ = false;
+    Weak<Node> settings_;
 };

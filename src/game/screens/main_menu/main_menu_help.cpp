@@ -2,6 +2,7 @@
 #include "screens/main_menu/main_menu.hpp"
 
 #include "ui/ui.hpp"
+#include "tree/screen_stage.hpp"
 
 #include <utility>
 
@@ -84,6 +85,12 @@ constexpr Paragraph PARAGRAPHS[] = {
      "Missions, floors and bosses pay tokens, which stay with you between runs; missions repeat with higher "
      "goals and rewards. A Coin Draw costs 100 tokens for a new ID (duplicates refund some), and SINNERS & "
      "IDS lets you equip what you own."},
+    {"Keys and buttons.",
+     "Arrows or Tab / Shift+Tab (D-pad, left stick, shoulder buttons) move the gold focus ring; Enter or "
+     "Space (A) presses; Escape (B) goes back or closes, and on the map, in battle, between fights and on "
+     "the collection screens Escape (Start) opens the pause menu. In battle: 1 to 4 pick a card, A (X) "
+     "fills every empty die, Space or Enter (Y) clashes. M mutes, F11 or Alt+Enter switches between a "
+     "window and fullscreen."},
 };
 
 }  // namespace
@@ -107,6 +114,13 @@ void MainMenu::_build_help() {
     help->set_anchor(Anchor::FULL_RECT);
     help->set_rect(Rect(0, 0, 1920, 1080));
     help->hide();
+    // While it is shown the keys and the pad stay in it; Escape or B closes it.
+    help->set_focus_scope(true);
+    help->set_key_handler([this](const InputEvent& ev) {
+        if (ev.key != SDLK_ESCAPE) return false;
+        hide_help();
+        return true;
+    });
 
     auto* dim = help->add(std::make_unique<Dimmer>([this] { hide_help(); }));
     dim->set_anchor(Anchor::FULL_RECT);
@@ -147,6 +161,8 @@ void MainMenu::show_help() {
     help_open_ = true;
     help->kill_tweens();
     help->show();
+    if (Stage* st = Stage::current())
+        if (Node* close = help->find("HelpClose")) st->focus_by_keys(close);
     help->set_alpha(0.0f);
     Tween& t = help->create_tween();
     tw::alpha(t, help, 1.0f, 0.15);

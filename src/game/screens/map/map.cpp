@@ -1,4 +1,5 @@
 #include "screens/map/map.hpp"
+#include "screens/pause_menu.hpp"
 
 #include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
@@ -26,6 +27,7 @@ void MapScreen::install() {
 }
 
 MapScreen::MapScreen() : Node("MapScreen") {
+    PauseMenu::install(this, true, [this] { return !walking_; });
     set_size(Vec2(1920, 1080));
     set_mouse_filter(MouseFilter::IGNORE);
     Game& g = game();

@@ -185,6 +185,9 @@ void MapScreen::_restyle_rooms() {
             if (Node* glyph = icon->find("Glyph")) glyph->set_modulate(tint);
         }
         b->set_cursor(can && !contains(visited, id) ? Cursor::HAND : Cursor::ARROW);
+        // The keys and the pad walk the rooms the party can go to, starting at the first of them.
+        b->set_keyboard_focus(can);
+        b->set_default_focus(can && !open.empty() && id == open.front());
     }
 }
 

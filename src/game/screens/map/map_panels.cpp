@@ -2,6 +2,7 @@
 // the candle rest, events, the merchant, treasure, the builder's upgrade pick and abandoning.
 
 #include "combat/db.hpp"
+#include "screens/pause_menu.hpp"
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
 #include "tree/rich_text.hpp"
@@ -46,6 +47,13 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
     holder->set_rect(Rect(Vec2(), size()));
     holder->set_mouse_filter(MouseFilter::STOP);
     holder->set_z(40);
+    // A room's panel keeps the keys and the pad; Escape still pauses.
+    holder->set_focus_scope(true);
+    holder->set_key_handler([this](const InputEvent& ev) {
+        if (!PauseMenu::is_pause_key(ev)) return false;
+        PauseMenu::open(this, true);
+        return true;
+    });
     auto* dim = holder->add(std::make_unique<ColorRect>(Rgba(0, 0, 0, 0)));
     dim->set_anchor(Anchor::FULL_RECT);
     dim->set_mouse_filter(MouseFilter::IGNORE);
