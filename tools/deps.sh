@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libpolyclipping-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  desktop-file-utils appstream man-db dpkg-dev file
   clang libclang-rt-14-dev
   python3
 )

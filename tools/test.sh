@@ -14,6 +14,8 @@ out="${GW_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$out/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGW_WERROR=ON >/dev/null
 cmake --build "$out/test" -j "$jobs"
 (cd "$out/test" && ctest --output-on-failure -j "$jobs" --timeout 600)
+# What `cmake --install` gives a player's system, checked in a temporary DESTDIR.
+"$root/tools/check_install.sh" "$out/test"
 
 cmake -S "$root" -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGW_WERROR=ON \
   -DGW_SANITIZE=ON -DGW_ONLY_CORE=ON >/dev/null

@@ -3,7 +3,7 @@
 // fuzz input ever reaches the disk.
 
 #include "run/game.hpp"
-#include "state_fixture.hpp"
+#include "rules/run/state_fixture.hpp"
 
 #include <cstdint>
 #include <cstdlib>

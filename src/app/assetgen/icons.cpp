@@ -557,6 +557,61 @@ void protection(Pen& p) {
     p.gloss(R::arc_band(50, 50, 20, 29, PI * 1.1, PI * 1.5), 0.35);
 }
 
+// ---- the game's own icon -----------------------------------------------------------------------
+
+// The desktop icon: a lone tower against the dusk, a crescent moon, in a gold-rimmed disc. Below 48
+// pixels the fine details (glow, window frames, stars, gloss) are left out so the tower still reads.
+void app_icon(Pen& p, bool small) {
+    const Color sky = Color::hex("3a2456");
+    const Color stone = Color::hex("8f84a8");
+    const Color roof = ACCENT.darkened(0.2f);
+    const Color window = Color::hex("ffcf6b");
+    p.ink(R::circle(50, 50, 46, 120), sky, 4, 96, small ? 9 : Pen::LINE);
+    if (!small) {
+        // The last light of the day low on the horizon behind the tower.
+        p.fill(R::circle(45, 72, 26, 72), ACCENT.at_alpha(0.18f));
+        p.fill(R::circle(45, 74, 16, 72), GOLD.at_alpha(0.2f));
+        for (const Pt& star : {Pt{24, 30}, Pt{32, 20}, Pt{76, 50}, Pt{20, 48}})
+            p.fill(R::star(star.x, star.y, 2.6, 0.9, 4), CREAM.at_alpha(0.8f));
+    }
+    const Shape moon = {R::circle(66, 30, 10, 64), R::hole(R::circle(70.5, 26.5, 8.5, 64))};
+    p.fill(R::offset(moon, small ? 2.6 : 1.8), INK_LINE);
+    p.fill_lit(moon, CREAM, 20, 40);
+
+    // The tower: a tapering keep under a steep roof, its windows lit.
+    const Path body = R::solid({{35.5, 80}, {37.5, 37}, {52.5, 37}, {54.5, 80}});
+    p.ink(body, stone, 36, 80, small ? 8 : Pen::LINE);
+    if (small) {
+        p.fill(R::rounded(41.5, 46, 7, 11, 3), window);
+    } else {
+        const Pt windows[] = {{45, 47}, {41.2, 60}, {48.8, 60}};
+        for (const Pt& w : windows) {
+            p.fill(R::rounded(w.x - 3.1, w.y - 4.8, 6.2, 9.6, 3), INK_LINE);
+            p.fill(R::rounded(w.x - 1.9, w.y - 3.6, 3.8, 7.2, 1.9), window);
+        }
+        p.gloss(R::solid({{39, 39}, {41.5, 39}, {40, 74}, {37.5, 74}}), 0.2);
+    }
+    p.ink(R::solid({{33, 39}, {45, 9}, {57, 39}}), roof, 9, 39, small ? 8 : Pen::LINE);
+    if (!small) p.gloss(R::solid({{45, 13}, {46.5, 17.5}, {37.5, 37}, {35.5, 37}}), 0.25);
+
+    // The hill the tower stands on, cut to the disc.
+    Path hill;
+    for (int i = 0; i <= 40; ++i) {
+        const double a = PI * (0.2 + 0.6 * i / 40.0);
+        hill.push_back({50 + 41.5 * std::cos(a), 50 + 41.5 * std::sin(a)});
+    }
+    const Path crest = R::quad(hill.back(), {45, 65}, hill.front());
+    hill.insert(hill.end(), crest.begin() + 1, crest.end() - 1);
+    p.fill_lit(Shape{R::solid(hill)}, Color::hex("1c1226"), 66, 92);
+    p.fill(R::stroke(crest, small ? 3.5 : 2.2), INK_LINE);
+
+    // The gold rim over the edge of it all.
+    p.fill(R::ring(50, 50, 46, 41.5), GOLD.darkened(0.15f));
+    p.fill(R::ring(50, 50, 46, 44), GOLD.lightened(0.2f));
+    p.fill(R::ring(50, 50, 42, 40.8), INK_LINE.at_alpha(0.8f));
+    if (!small) p.gloss(R::arc_band(50, 50, 41.5, 46, PI * 1.05, PI * 1.6), 0.3);
+}
+
 using Drawer = std::function<void(Pen&)>;
 
 const std::vector<std::pair<std::string, Drawer>>& drawers() {
@@ -613,4 +668,16 @@ Image Icons::make(const std::string& name, int size) {
         return img;
     }
     return {};
+}
+
+const std::vector<int>& Icons::APP_SIZES() {
+    static const std::vector<int> sizes = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+    return sizes;
+}
+
+Image Icons::make_app(int size) {
+    Image img(size, size);
+    Pen pen(img, size);
+    app_icon(pen, size < SMALL_APP_ICON);
+    return img;
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -127,6 +128,24 @@ bool write_icons(const fs::path& out, std::string& error) {
         error);
 }
 
+// The desktop icon in the layout of the system's icon theme, ready to be installed under share/.
+bool write_app_icon(const fs::path& out, std::string& error) {
+    const std::vector<int>& sizes = Icons::APP_SIZES();
+    for (int size : sizes) {
+        const std::string px = std::to_string(size);
+        if (!make_dir(out / "icons" / "hicolor" / (px + "x" + px) / "apps", error)) return false;
+    }
+    return in_parallel(
+        sizes.size(),
+        [&](size_t i, std::string* reason) {
+            const std::string px = std::to_string(sizes[i]);
+            const fs::path dir = out / "icons" / "hicolor" / (px + "x" + px) / "apps";
+            return PngWrite::save(Icons::make_app(sizes[i]), (dir / "gloamwright.png").string(),
+                                  PngWrite::Effort::SMALL, reason);
+        },
+        error);
+}
+
 bool write_backgrounds(const fs::path& out, std::string& error) {
     const fs::path dir = out / "art" / "bg";
     if (!make_dir(dir, error)) return false;
@@ -161,12 +180,12 @@ bool write_puppets(const fs::path& out, std::string& error) {
 
 int run_make_assets(const std::vector<std::string>& args) {
     ArgParser a(MAKE_ASSETS,
-                "Usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|puppets]\n"
+                "Usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|puppets|app-icon]\n"
                 "  Writes the game's own sound effects, music, icons, backgrounds and puppets into the data folder DIR.\n",
                 {
                     ArgSpec::value("--out", ArgKind::path, "DIR", "the data folder to write into (needed)"),
-                    ArgSpec::one_of("--only", "PART", "only sounds, music, icons, backgrounds or puppets",
-                                    {"sounds", "music", "icons", "backgrounds", "puppets"}),
+                    ArgSpec::one_of("--only", "PART", "only sounds, music, icons, backgrounds, puppets or app-icon (the desktop icon, never written otherwise)",
+                                    {"sounds", "music", "icons", "backgrounds", "puppets", "app-icon"}),
                 });
     if (!a.parse(args)) return a.usage_error(a.error());
     if (a.help()) return a.print_help();
@@ -176,10 +195,12 @@ int run_make_assets(const std::vector<std::string>& args) {
     struct Step {
         const char* name;
         bool (*run)(const fs::path&, std::string&);
+        bool in_data_folder;  ///< written when no group is named
     };
-    for (const Step& s : {Step{"sounds", write_sounds}, Step{"music", write_music}, Step{"icons", write_icons},
-                          Step{"backgrounds", write_backgrounds}, Step{"puppets", write_puppets}}) {
-        if (!only.empty() && only != s.name) continue;
+    for (const Step& s : {Step{"sounds", write_sounds, true}, Step{"music", write_music, true},
+                          Step{"icons", write_icons, true}, Step{"backgrounds", write_backgrounds, true},
+                          Step{"puppets", write_puppets, true}, Step{"app-icon", write_app_icon, false}}) {
+        if (only.empty() ? !s.in_data_folder : only != s.name) continue;
         std::string error;
         if (!s.run(root, error)) {
             std::fprintf(stderr, "%s: cannot write the %s into %s: %s\n", MAKE_ASSETS, s.name, out.c_str(),

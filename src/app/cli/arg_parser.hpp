@@ -76,6 +76,8 @@ public:
 
     /// The synopsis and a line for each option.
     std::string usage() const;
+    /// The options it takes, in the order the usage lists them.
+    const std::vector<ArgSpec>& specs() const { return specs_; }
     /// Prints "`command`: `error`" and the usage on standard error; returns EXIT_USAGE.
     int usage_error(const std::string& error) const;
     /// Prints the usage on standard output; returns 0, or 1 when it could not be written.

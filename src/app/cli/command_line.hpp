@@ -33,6 +33,9 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
 /// The usage text printed by --help and after a bad argument.
 std::string usage_text();
 
+/// The manual page (troff, section 6), made from the same tables as the usage text.
+std::string manual_page();
+
 /// Runs the whole program for these arguments (argv without the program name) and returns the exit
 /// status.
 int run_command_line(const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 #include "start/run_game.hpp"
 
 #include "start/program.hpp"
+#include "combat/rng.hpp"
 #include "loop/harness.hpp"
 #include "platform/http.hpp"
 #include "loop/main_loop.hpp"
@@ -8,6 +9,7 @@
 #include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/ui.hpp"
+#include "ui/ui_views.hpp"
 #include "ui/prefs.hpp"
 #include "platform/files.hpp"
 #include "platform/window_fit.hpp"
@@ -16,12 +18,16 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Rudaz of the Gloamwright";
 constexpr const char* ALREADY_RUNNING = "Rudaz of the Gloamwright is already running.";
+// Headless runs seed the game's and the screens' random numbers with this, so that the same options
+// always give the same picture and a build's look can be compared byte for byte.
+constexpr uint64_t HEADLESS_SEED = 20261230;
 
 // The window's place: the remembered one clamped onto a display, else the largest 16:9 that fits.
 SDL_Rect window_place(const Settings& s) {
@@ -53,7 +59,8 @@ int run_headless(const Options& opts) {
     int status = 1;
     {
         Harness h;
-        Program program(opts, true);
+        UIViews::rng().seed_with(HEADLESS_SEED);
+        Program program(opts, true, HEADLESS_SEED);
         program.attach(h.stage());
         const std::string first = Program::first_screen(opts);
         if (!h.can_draw()) {

@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 #ifndef GW_INSTALL_DATA_DIR
 #define GW_INSTALL_DATA_DIR "/usr/local/share/gloamwright"
 #endif
+#ifndef GW_DATA_FROM_BIN
+#define GW_DATA_FROM_BIN "../share/gloamwright"
+#endif
 
 namespace {
 
@@ -53,6 +56,11 @@ std::string Files::choose_data_dir(const std::string& env_dir, const std::string
     return with_slash(install_dir);
 }
 
+std::string Files::installed_data_dir(const std::string& base_dir) {
+    if (base_dir.empty()) return with_slash(GW_INSTALL_DATA_DIR);
+    return with_slash((fs::path(base_dir) / GW_DATA_FROM_BIN).lexically_normal().string());
+}
+
 void Files::init(const std::string& user_dir) {
     const char* env = std::getenv("GLOAMWRIGHT_DATA_DIR");
     std::string base;
@@ -60,7 +68,7 @@ void Files::init(const std::string& user_dir) {
         base = b;
         SDL_free(b);
     }
-    set_data_dir(choose_data_dir(env ? env : "", base, GW_INSTALL_DATA_DIR));
+    set_data_dir(choose_data_dir(env ? env : "", base, installed_data_dir(base)));
     std::string u = user_dir;
     if (u.empty()) {
         if (char* p = SDL_GetPrefPath("Gloamwright", "gloamwright")) {

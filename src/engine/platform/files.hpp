@@ -13,9 +13,16 @@ class Files {
 public:
     /// Chooses the folders once at start-up. The data folder is the environment's
     /// GLOAMWRIGHT_DATA_DIR when set, else "assets" beside the executable when it exists, else the
-    /// installed share folder. The user folder is `user_dir` when not empty, else SDL's per-user
-    /// folder (created when missing), else the current folder.
+    /// installed share folder found from the executable (`installed_data_dir`). The user folder is
+    /// `user_dir` when not empty, else SDL's per-user folder (created when missing), else the
+    /// current folder.
     static void init(const std::string& user_dir = "");
+
+    /// The installed share folder of an executable in the folder `base_dir`: the same relative way
+    /// from the installed bin folder to the installed data folder ("../share/gloamwright"), so an
+    /// install tree that is moved or copied whole still finds its data. The configured absolute
+    /// folder when `base_dir` is empty (the executable's folder is unknown).
+    static std::string installed_data_dir(const std::string& base_dir);
 
     /// The data folder rule itself, for tests: the first of `env_dir` (when not empty), then
     /// `base_dir` + "assets" and `install_dir` that is an existing folder; `install_dir` when none is.

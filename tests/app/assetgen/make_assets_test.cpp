@@ -246,3 +246,29 @@ TEST_F(MakeAssets, WithoutTheFolderTheGameFallsBack) {
     Files::set_data_dir(before);
     fs::remove_all(empty);
 }
+
+TEST_F(MakeAssets, DesktopIconAtEveryThemeSizeOnlyWhenAskedFor) {
+    ASSERT_EQ(make("app-icon"), 0);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        SCOPED_TRACE(size);
+        const std::string px = std::to_string(size) + "x" + std::to_string(size);
+        const fs::path file = root() / "icons/hicolor" / px / "apps/gloamwright.png";
+        ASSERT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(PngWrite::encode(Icons::make_app(size)), read_bytes(file));
+        const Decoded d = decode_png(file);
+        ASSERT_EQ(d.w, size);
+        ASSERT_EQ(d.h, size);
+        // A round badge: clear corners, a solid middle.
+        EXPECT_EQ(d.alpha(0, 0), 0);
+        EXPECT_EQ(d.alpha(size - 1, size - 1), 0);
+        EXPECT_EQ(d.alpha(size / 2, size / 2), 255);
+        int opaque = 0;
+        for (int y = 0; y < d.h; ++y)
+            for (int x = 0; x < d.w; ++x) opaque += d.alpha(x, y) == 255;
+        EXPECT_GT(opaque, size * size * 6 / 10);  // a disc covers pi/4 of its square
+        EXPECT_LT(opaque, size * size * 85 / 100);
+    }
+    // Not part of the data folder: the build's own folder holds no theme icons.
+    EXPECT_FALSE(fs::exists(fs::path(GW_EXECUTABLE).parent_path() / "assets" / "icons"));
+    EXPECT_EQ(run_make_assets({"--out", root().string(), "--only", "desktop"}), 2);
+}

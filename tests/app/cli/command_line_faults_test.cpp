@@ -93,7 +93,7 @@ TEST(CommandLineFaults, BadArgumentsAreRefusedByName) {
         {"inspect nosuch --floor 1", 2, "cannot inspect 'nosuch'"},
         {"art-sheet --scale 0 --out {}/s", 2, "--scale needs a whole number from 1 to 16"},
         {"art-sheet --out ''", 2, "--out needs DIR"},
-        {"make-assets --out {}/m --only tunes", 2, "--only needs sounds, music, icons, backgrounds or puppets"},
+        {"make-assets --out {}/m --only tunes", 2, "--only needs sounds, music, icons, backgrounds, puppets or app-icon"},
         {"make-assets", 2, "--out is needed"},
     };
     Scratch s;

@@ -6,6 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 TEST(CommandLine, ParsesOptions) {
     Options o;
@@ -50,5 +55,87 @@ TEST(CommandLine, ScreenshotWritesAFullDesignFrame) {
     for (int shift : {16, 8, 0}) EXPECT_LT((corner >> shift) & 0xff, 0x40u);
     SDL_FreeSurface(argb);
     SDL_FreeSurface(img);
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// The first word of every option and command line of the usage text.
+std::vector<std::string> help_entries(const std::string& section) {
+    std::vector<std::string> out;
+    const std::string text = usage_text();
+    size_t at = text.find(section + ":\n");
+    if (at == std::string::npos) return out;
+    size_t line = at + section.size() + 2;
+    while (line < text.size() && text[line] != '\n') {
+        size_t end = text.find('\n', line);
+        const std::string l = text.substr(line, end - line);
+        if (l.rfind("  ", 0) == 0 && l.size() > 2 && l[2] != ' ') out.push_back(l.substr(2, l.find(' ', 2) - 2));
+        line = end + 1;
+    }
+    return out;
+}
+
+std::string roff(std::string word) {
+    std::string out;
+    for (char c : word) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return "\\fB" + out + "\\fR";
+}
+
+}  // namespace
+
+TEST(CommandLine, ManualPageListsWhatTheHelpLists) {
+    const std::vector<std::string> options = help_entries("Options");
+    const std::vector<std::string> commands = help_entries("Commands");
+    ASSERT_GE(options.size(), 9u);
+    ASSERT_GE(commands.size(), 5u);
+    const std::string page = manual_page();
+    EXPECT_EQ(page.rfind(".TH GLOAMWRIGHT 6 \"\" \"gloamwright " GW_VERSION "\"", 0), 0u);
+    for (const auto* list : {&options, &commands})
+        for (const std::string& e : *list) EXPECT_NE(page.find(".TP\n" + roff(e)), std::string::npos) << e;
+    // Every option the help names is one the parser takes.
+    for (const std::string& o : options) {
+        if (o.rfind("--", 0) != 0) continue;
+        std::vector<std::string> args = {o};
+        if (o == "--user-dir" || o == "--screen" || o == "--screenshot") args.push_back("x");
+        if (o == "--after") args = {"--screenshot", "x", "--after", "1"};
+        if (o == "--floor") args = {"--battle", "--floor", "3"};
+        if (o == "--room") args = {"--battle", "--room", "elite"};
+        if (o == "--builder") args = {"--battle", "--builder", "koi"};
+        Options parsed;
+        std::string err;
+        EXPECT_TRUE(parse_options(args, parsed, err)) << o << ": " << err;
+    }
+    // And every command the help names runs (its usage for a bad argument: status 2, not unknown).
+    for (const std::string& c : commands) EXPECT_EQ(run_command_line({c, "--no-such-argument"}), EXIT_USAGE) << c;
+}
+
+TEST(CommandLine, ManPageCommandWritesThePage) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("gw_man_" + std::to_string(::getpid()) + ".6");
+    ASSERT_EQ(run_command_line({"man-page", "--out", file.string()}), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, manual_page());
+    fs::remove(file);
+    EXPECT_EQ(run_command_line({"man-page", "--out"}), EXIT_USAGE);
+    EXPECT_NE(run_command_line({"man-page", "--out", "/proc/no/such/place.6"}), 0);
+}
+
+TEST(CommandLine, HeadlessScreenshotsAreReproducible) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("gw_cli_again_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path png = dir / ("shot" + std::to_string(i) + ".png");
+        std::string cmd = std::string(GW_EXECUTABLE) + " --user-dir " + dir.string() + " --screenshot " +
+                          png.string() + " --after 2 > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream in(png, std::ios::binary);
+        shots[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]) << "two screenshots of the same moment differ";
     fs::remove_all(dir);
 }

@@ -118,3 +118,19 @@ TEST(Url, OnlyWebLinksWithAHostAreOpened) {
     for (const Case& c : cases) EXPECT_EQ(Url::is_web(c.url), c.web) << c.url;
     EXPECT_FALSE(Url::open("file:///etc/passwd"));
 }
+
+TEST(Files, InstalledDataIsFoundFromTheExecutablesFolder) {
+    // bin/ and share/gloamwright/ side by side, wherever the tree was put.
+    TempDir tree;
+    tree.write("share/gloamwright/art/bg/title.png", "png");
+    fs::create_directories(tree.str() + "bin");
+    const std::string installed = Files::installed_data_dir(tree.str() + "bin/");
+    EXPECT_EQ(installed, tree.str() + "share/gloamwright/");
+    EXPECT_EQ(Files::installed_data_dir(tree.str() + "bin"), installed);
+    EXPECT_EQ(Files::choose_data_dir("", tree.str() + "bin/", installed), installed);
+    EXPECT_TRUE(fs::is_regular_file(installed + "art/bg/title.png"));
+    // Without the executable's folder there is only the configured absolute folder.
+    const std::string fallback = Files::installed_data_dir("");
+    EXPECT_EQ(fallback.front(), '/');
+    EXPECT_EQ(fallback.substr(fallback.size() - 18), "share/gloamwright/");
+}
