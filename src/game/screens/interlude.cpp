@@ -7,7 +7,6 @@
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
-#include "platform/files.hpp"
 #include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/screen_registry.hpp"
@@ -49,10 +48,7 @@ Interlude::Interlude() : Node("Interlude") {
     guardian_ = g.room_cleared_is_guardian();
 
     // The floor just fought on stays behind the interlude.
-    UI::backdrop(this, Battle::background_for(g.floor_num, [](const std::string& name) {
-                     return Files::data_exists(std::string(UI::BG_DIR) + name + ".png");
-                 }),
-                 0.3f);
+    UI::backdrop(this, Battle::floor_backdrop(g.floor_num), 0.3f);
     auto* center = make<Center>();
     center->set_anchor(Anchor::FULL_RECT);
     center->set_mouse_filter(MouseFilter::IGNORE);

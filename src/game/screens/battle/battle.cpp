@@ -69,10 +69,7 @@ Battle::Battle() : Node("Battle") {
         g.new_tower_run();
     }
 
-    bg = UI::backdrop(this, background_for(g.floor_num, [](const std::string& name) {
-                          return Files::data_exists(std::string(UI::BG_DIR) + name + ".png");
-                      }),
-                      0.62f, true);
+    bg = UI::backdrop(this, floor_backdrop(g.floor_num), 0.62f, true);
     if (bg) bg->set_pivot(Vec2(W * 0.5f, H * 0.5f) - bg->position());
 
     auto w = std::make_unique<Node>("World");
@@ -105,6 +102,12 @@ Battle::Battle() : Node("Battle") {
 }
 
 Battle::~Battle() = default;
+
+std::string Battle::floor_backdrop(int floor) {
+    return background_for(floor, [](const std::string& name) {
+        return Files::data_exists(std::string(UI::BG_DIR) + name + ".png");
+    });
+}
 
 std::string Battle::background_for(int floor, const std::function<bool(const std::string&)>& exists) {
     const std::string name = fmt("battle_%d", (floor - 1) / 2 + 1);

@@ -93,6 +93,8 @@ public:
     void _refresh_res();
     /// The backdrop's name for a floor, given whether an image of a name exists.
     static std::string background_for(int floor, const std::function<bool(const std::string&)>& exists);
+    /// The backdrop's name for a floor among the images the data folder holds.
+    static std::string floor_backdrop(int floor);
     /// Home points of n allies (or enemies) on a W x H screen.
     static std::vector<Vec2> ally_homes(int n, float w, float h);
     static std::vector<Vec2> enemy_homes(int m, float w, float h);
