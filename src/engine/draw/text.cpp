@@ -35,7 +35,7 @@ void TextLayout::set_text(std::string_view text, const TextStyle& style, const T
     base_ = style;
     fonts_ = RichFonts{};
     params_ = params;
-    _layout();
+    on_layout();
 }
 
 void TextLayout::set_spans(std::span<const TextSpan> spans, const TextStyle& base, const RichFonts& fonts,
@@ -47,7 +47,7 @@ void TextLayout::set_spans(std::span<const TextSpan> spans, const TextStyle& bas
     base_ = base;
     fonts_ = fonts;
     params_ = params;
-    _layout();
+    on_layout();
 }
 
 float TextLayout::line_width(int line) const {
@@ -55,7 +55,7 @@ float TextLayout::line_width(int line) const {
     return lines_[static_cast<size_t>(line)].width;
 }
 
-void TextLayout::_layout() {
+void TextLayout::on_layout() {
     valid_ = true;
     runs_.clear();
     glyphs_.clear();

@@ -118,7 +118,7 @@ private:
         float baseline = 0;
         uint32_t first = 0, count = 0;
     };
-    void _layout();
+    void on_layout();
 
     // Inputs, compared to skip work.
     std::vector<TextSpan> spans_;

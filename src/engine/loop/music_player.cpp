@@ -22,7 +22,7 @@ public:
     void detach() { player_ = nullptr; }
 
 protected:
-    void _process(double) override {
+    void on_process(double) override {
         const double now = stage_->real_time();
         if (player_) player_->update(std::max(0.0, now - last_));
         last_ = now;

@@ -18,7 +18,7 @@ inline constexpr int BUTTON_RIGHT = SDL_BUTTON_RIGHT;
 struct InputEvent {
     InputType type = InputType::POINTER_MOVE;
     /// Pointer position: in design space when dispatched, in the receiver's local space when a
-    /// node gets it through _gui_input.
+    /// node gets it through on_gui_input.
     Vec2 pos{};
     /// The same position in design space, whatever the receiver.
     Vec2 screen_pos{};

@@ -95,7 +95,7 @@ const TextLayout& Button::_text_layout(State s) const {
     return layout_;
 }
 
-Vec2 Button::_content_min_size() const {
+Vec2 Button::on_content_min_size() const {
     Vec2 inner{};
     if (!text_.empty()) inner = _text_layout(NORMAL).size();
     for (auto& c : children())
@@ -108,7 +108,7 @@ Vec2 Button::_content_min_size() const {
     return inner + margins;
 }
 
-void Button::_layout() {
+void Button::on_layout() {
     Rect r = flat_ ? Rect{{}, size()} : box(NORMAL).content_rect({{}, size()});
     for (auto& c : children()) {
         if (!c->visible()) continue;
@@ -120,7 +120,7 @@ void Button::_layout() {
     }
 }
 
-void Button::_draw(Canvas& canvas) {
+void Button::on_draw(Canvas& canvas) {
     State s = state();
     Rect r{{}, size()};
     if (!flat_) {
@@ -139,7 +139,7 @@ void Button::press() {
     pressed.emit();
 }
 
-bool Button::_focused_input(const InputEvent& ev) {
+bool Button::on_focused_input(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN || ev.alt()) return false;
     if (ev.key == SDLK_SPACE && !space_presses_) return false;
     if (ev.key != SDLK_RETURN && ev.key != SDLK_KP_ENTER && ev.key != SDLK_SPACE) return false;
@@ -148,7 +148,7 @@ bool Button::_focused_input(const InputEvent& ev) {
     return true;
 }
 
-bool Button::_gui_input(const InputEvent& ev) {
+bool Button::on_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT) {
         if (disabled_) return true;
         held_ = true;

@@ -54,21 +54,21 @@ public:
     Signal<> button_down;
 
     std::string_view visible_text() const override { return text_; }
-    void _draw(Canvas& canvas) override;
-    bool _gui_input(const InputEvent& ev) override;
+    void on_draw(Canvas& canvas) override;
+    bool on_gui_input(const InputEvent& ev) override;
     bool focusable() const override { return keyboard_focus_ && !disabled_; }
     bool focus_on_click() const override { return focus_on_press_ && !disabled_; }
     /// Enter, keypad Enter, Space and the pad's A press the focused button.
-    bool _focused_input(const InputEvent& ev) override;
-    void _mouse_exit() override {}
+    bool on_focused_input(const InputEvent& ev) override;
+    void on_mouse_exit() override {}
 
     /// Presses it from code as if clicked (nothing happens while disabled).
     void press();
 
 protected:
-    Vec2 _content_min_size() const override;
-    void _layout() override;
-    bool _min_follows_children() const override { return true; }
+    Vec2 on_content_min_size() const override;
+    void on_layout() override;
+    bool on_min_follows_children() const override { return true; }
 
 private:
     const TextLayout& _text_layout(State s) const;

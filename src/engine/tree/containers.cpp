@@ -27,7 +27,7 @@ void BoxContainer::set_alignment(Align a) {
     queue_layout();
 }
 
-Vec2 BoxContainer::_content_min_size() const {
+Vec2 BoxContainer::on_content_min_size() const {
     float along = 0, across = 0;
     int n = 0;
     for (auto& c : children()) {
@@ -41,7 +41,7 @@ Vec2 BoxContainer::_content_min_size() const {
     return vertical_ ? Vec2{across, along} : Vec2{along, across};
 }
 
-void BoxContainer::_layout() {
+void BoxContainer::on_layout() {
     const float sep = spacing();
     const float avail = vertical_ ? size().y : size().x;
     const float cross = vertical_ ? size().x : size().y;
@@ -147,7 +147,7 @@ void Grid::_measure(std::vector<float>& col_w, std::vector<float>& row_h) const 
     if (i < columns_) col_w.resize(static_cast<size_t>(std::max(i, 0)));
 }
 
-Vec2 Grid::_content_min_size() const {
+Vec2 Grid::on_content_min_size() const {
     _measure(col_w_, row_h_);
     float w = 0, h = 0;
     for (float x : col_w_) w += x;
@@ -192,7 +192,7 @@ void spread(std::vector<float>& lens, const std::vector<bool>& expand, float spa
 
 }  // namespace
 
-void Grid::_layout() {
+void Grid::on_layout() {
     _measure(col_w_, row_h_);
     if (col_w_.empty()) return;
     std::vector<bool> col_x(col_w_.size(), false), row_x(row_h_.size(), false);
@@ -237,7 +237,7 @@ void Margin::set_margins(float l, float t, float r, float b) {
     update_min_size();
 }
 
-Vec2 Margin::_content_min_size() const {
+Vec2 Margin::on_content_min_size() const {
     Vec2 m{};
     for (auto& c : children())
         if (_arranged(*c)) {
@@ -247,13 +247,13 @@ Vec2 Margin::_content_min_size() const {
     return {m.x + m_[0] + m_[2], m.y + m_[1] + m_[3]};
 }
 
-void Margin::_layout() {
+void Margin::on_layout() {
     Rect r{m_[0], m_[1], size().x - m_[0] - m_[2], size().y - m_[1] - m_[3]};
     for (auto& c : children())
         if (_arranged(*c)) _fit(*c, r);
 }
 
-Vec2 Center::_content_min_size() const {
+Vec2 Center::on_content_min_size() const {
     Vec2 m{};
     for (auto& c : children())
         if (_arranged(*c)) {
@@ -263,7 +263,7 @@ Vec2 Center::_content_min_size() const {
     return m;
 }
 
-void Center::_layout() {
+void Center::on_layout() {
     for (auto& c : children()) {
         if (!_arranged(*c)) continue;
         Vec2 m = c->minimum_size();
@@ -286,9 +286,9 @@ void Panel::clear_box_override() {
     update_min_size();
 }
 
-void Panel::_draw(Canvas& canvas) { canvas.draw_box(box(), {{}, size()}); }
+void Panel::on_draw(Canvas& canvas) { canvas.draw_box(box(), {{}, size()}); }
 
-Vec2 Panel::_content_min_size() const {
+Vec2 Panel::on_content_min_size() const {
     Vec2 m{};
     for (auto& c : children())
         if (_arranged(*c)) {
@@ -298,7 +298,7 @@ Vec2 Panel::_content_min_size() const {
     return m + box().minimum_size();
 }
 
-void Panel::_layout() {
+void Panel::on_layout() {
     Rect r = box().content_rect({{}, size()});
     for (auto& c : children())
         if (_arranged(*c)) _fit(*c, r);
@@ -328,14 +328,14 @@ void ScrollBox::set_scroll(float y) {
     if (Node* c = content()) c->set_position({c->position().x, -std::round(scroll_)});
 }
 
-Vec2 ScrollBox::_content_min_size() const {
+Vec2 ScrollBox::on_content_min_size() const {
     // Only the width is asked of the parent: the height is what scrolling is for.
     Node* c = content();
     float w = c ? c->minimum_size().x : 0;
     return {w + theme().scroll_bar_width, 0};
 }
 
-void ScrollBox::_layout() {
+void ScrollBox::on_layout() {
     Node* c = content();
     float bw = theme().scroll_bar_width;
     // Keep the bar last so it draws over the content.
@@ -360,7 +360,7 @@ void ScrollBox::_layout() {
     // Other children beyond the first are not arranged: they keep their own places.
 }
 
-bool ScrollBox::_gui_input(const InputEvent& ev) {
+bool ScrollBox::on_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::WHEEL && max_scroll() > 0) {
         set_scroll(scroll_ - ev.wheel * theme().scroll_step);
         return true;
@@ -378,14 +378,14 @@ Rect ScrollBar::grabber_rect() const {
     return {0, y, size().x, gh};
 }
 
-void ScrollBar::_draw(Canvas& canvas) {
+void ScrollBar::on_draw(Canvas& canvas) {
     const Theme& t = theme();
     canvas.draw_box(t.scroll_track, {{}, size()});
     const StyleBox& g = dragging_ ? t.scroll_grabber_pressed : is_hovered() ? t.scroll_grabber_hover : t.scroll_grabber;
     canvas.draw_box(g, grabber_rect());
 }
 
-bool ScrollBar::_gui_input(const InputEvent& ev) {
+bool ScrollBar::on_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT) {
         Rect g = grabber_rect();
         if (!g.contains(ev.pos)) {
@@ -408,6 +408,6 @@ bool ScrollBar::_gui_input(const InputEvent& ev) {
         dragging_ = false;
         return true;
     }
-    if (ev.type == InputType::WHEEL) return owner_->_gui_input(ev);
+    if (ev.type == InputType::WHEEL) return owner_->on_gui_input(ev);
     return false;
 }

@@ -14,7 +14,7 @@ public:
     explicit Container(std::string name) : Container() { set_name(std::move(name)); }
 
 protected:
-    bool _min_follows_children() const override { return true; }
+    bool on_min_follows_children() const override { return true; }
     /// Places `c` inside `r` according to its size flags (FILL stretches, otherwise its minimum
     /// size, at the start, centre or end).
     static void _fit(Node& c, const Rect& r);
@@ -39,13 +39,13 @@ public:
     bool vertical() const { return vertical_; }
 
 protected:
-    Vec2 _content_min_size() const override;
-    void _layout() override;
+    Vec2 on_content_min_size() const override;
+    void on_layout() override;
 
 private:
     bool vertical_;
     std::optional<float> spacing_;
-    std::vector<float> lens_;  // scratch of _layout, kept to avoid reallocating
+    std::vector<float> lens_;  // scratch of on_layout, kept to avoid reallocating
     Align align_ = Align::BEGIN;
 };
 
@@ -73,8 +73,8 @@ public:
     float v_spacing() const;
 
 protected:
-    Vec2 _content_min_size() const override;
-    void _layout() override;
+    Vec2 on_content_min_size() const override;
+    void on_layout() override;
 
 private:
     void _measure(std::vector<float>& col_w, std::vector<float>& row_h) const;
@@ -90,8 +90,8 @@ public:
     void set_margins(float left, float top, float right, float bottom);
 
 protected:
-    Vec2 _content_min_size() const override;
-    void _layout() override;
+    Vec2 on_content_min_size() const override;
+    void on_layout() override;
 
 private:
     float m_[4] = {0, 0, 0, 0};
@@ -100,8 +100,8 @@ private:
 /// Children at their minimum size, centred.
 class Center : public Container {
 protected:
-    Vec2 _content_min_size() const override;
-    void _layout() override;
+    Vec2 on_content_min_size() const override;
+    void on_layout() override;
 };
 
 /// A style box behind its children, which fill its content area (inside the box's margins).
@@ -113,11 +113,11 @@ public:
     void set_box(const StyleBox& b);
     void clear_box_override();
 
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 protected:
-    Vec2 _content_min_size() const override;
-    void _layout() override;
+    Vec2 on_content_min_size() const override;
+    void on_layout() override;
 
 private:
     std::optional<StyleBox> box_;
@@ -140,11 +140,11 @@ public:
     /// The area is at least this tall in its parent's layout when content is taller.
     Node* content() const;
 
-    bool _gui_input(const InputEvent& ev) override;
+    bool on_gui_input(const InputEvent& ev) override;
 
 protected:
-    Vec2 _content_min_size() const override;
-    void _layout() override;
+    Vec2 on_content_min_size() const override;
+    void on_layout() override;
 
 private:
     friend class ScrollBar;
@@ -158,8 +158,8 @@ private:
 class ScrollBar : public Node {
 public:
     explicit ScrollBar(ScrollBox* owner) : owner_(owner) {}
-    void _draw(Canvas& canvas) override;
-    bool _gui_input(const InputEvent& ev) override;
+    void on_draw(Canvas& canvas) override;
+    bool on_gui_input(const InputEvent& ev) override;
     Rect grabber_rect() const;
 
 private:

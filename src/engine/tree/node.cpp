@@ -130,7 +130,7 @@ void Node::set_size(Vec2 s) {
     if (s == size_) return;
     size_ = s;
     queue_layout();
-    _resized();
+    on_resized();
     resized.emit();
 }
 
@@ -142,7 +142,7 @@ void Node::set_min_size(Vec2 s) {
 
 Vec2 Node::minimum_size() const {
     if (min_dirty_) {
-        Vec2 c = _content_min_size();
+        Vec2 c = on_content_min_size();
         min_cache_ = {std::max(min_size_.x, c.x), std::max(min_size_.y, c.y)};
         min_dirty_ = false;
     }
@@ -215,10 +215,10 @@ void Node::set_hovered(bool h) {
     if (h == hovered_) return;
     hovered_ = h;
     if (h) {
-        _mouse_enter();
+        on_mouse_enter();
         mouse_entered.emit();
     } else {
-        _mouse_exit();
+        on_mouse_exit();
         mouse_exited.emit();
     }
 }
@@ -273,7 +273,7 @@ void Node::_process_self(double game_dt, double real_dt) {
     }
     std::erase_if(tasks_, [](const Task& t) { return t.done(); });
 
-    if (processing_) _process(game_dt);
+    if (processing_) on_process(game_dt);
 }
 
 Motion Node::motion() const {
@@ -318,7 +318,7 @@ void Node::update_min_size() {
         // A free-standing element grows to its minimum in its parent's layout; a container's
         // own minimum follows its children.
         n->parent_->queue_layout();
-        if (!n->parent_->_min_follows_children()) break;
+        if (!n->parent_->on_min_follows_children()) break;
     }
 }
 
@@ -326,7 +326,7 @@ int Node::run_layout() {
     int count = 0;
     if (layout_dirty_) {
         layout_dirty_ = false;
-        _layout();
+        on_layout();
         ++count;
     }
     if (child_dirty_) {
@@ -362,7 +362,7 @@ void Node::_place_anchored(Node& c) const {
     }
 }
 
-void Node::_layout() {
+void Node::on_layout() {
     for (auto& c : children_) _place_anchored(*c);
 }
 

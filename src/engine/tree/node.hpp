@@ -223,7 +223,7 @@ public:
     virtual Motion motion() const;
     /// Calls fn after `seconds` of game (or real) time, unless this node is gone by then.
     Timer& after(double seconds, std::function<void()> fn, Clock clock = Clock::GAME);
-    /// Calls _process(game dt) every frame while on.
+    /// Calls on_process(game dt) every frame while on.
     void set_process(bool on) { processing_ = on; }
 
     // ---- notifications ---------------------------------------------------------------------
@@ -244,7 +244,7 @@ public:
     bool layout_pending() const { return layout_dirty_ || child_dirty_; }
 
     // ---- called by the tree ----------------------------------------------------------------
-    /// Advances timers, tweens and tasks and calls _process, for this node and its subtree.
+    /// Advances timers, tweens and tasks and calls on_process, for this node and its subtree.
     void process_tree(double game_dt, double real_dt);
     /// Destroys every node whose queue_free was called; called once per frame.
     static void flush_free_queue();
@@ -253,30 +253,30 @@ public:
     static uint64_t tree_version();
 
     /// Draws this element alone (children are drawn by the tree in drawing order).
-    virtual void _draw(Canvas& canvas) { (void)canvas; }
+    virtual void on_draw(Canvas& canvas) { (void)canvas; }
     /// The pointer event, in local coordinates; true accepts it.
-    virtual bool _gui_input(const InputEvent& ev) {
+    virtual bool on_gui_input(const InputEvent& ev) {
         (void)ev;
         return false;
     }
     /// A key or text event while this element has the keyboard focus; true takes it.
-    virtual bool _focused_input(const InputEvent& ev) {
+    virtual bool on_focused_input(const InputEvent& ev) {
         (void)ev;
         return false;
     }
     /// A key press that no focused element took, offered to the screen root.
-    virtual bool _unhandled_key(const InputEvent& ev) {
+    virtual bool on_unhandled_key(const InputEvent& ev) {
         (void)ev;
         return false;
     }
     /// True when a local point belongs to the element (for the pointer).
     virtual bool has_point(Vec2 local) const { return Rect({}, size_).contains(local); }
-    virtual void _mouse_enter() {}
+    virtual void on_mouse_enter() {}
     /// Called after the size changed (before `resized` is emitted).
-    virtual void _resized() {}
-    virtual void _mouse_exit() {}
-    virtual void _focus_enter() {}
-    virtual void _focus_exit() {}
+    virtual void on_resized() {}
+    virtual void on_mouse_exit() {}
+    virtual void on_focus_enter() {}
+    virtual void on_focus_exit() {}
     /// Keyboard focus is only given to elements that want it.
     virtual bool focusable() const { return false; }
     /// Whether a pointer press on the element gives it the focus (keyboard and pad focus go to
@@ -303,14 +303,14 @@ public:
 
 protected:
     /// The size the content needs, without the hand-set minimum.
-    virtual Vec2 _content_min_size() const { return {}; }
+    virtual Vec2 on_content_min_size() const { return {}; }
     /// Places the children; the default places anchored children and grows free ones to their
     /// minimum size. Containers override it.
-    virtual void _layout();
+    virtual void on_layout();
     /// Called once per frame with the game time while set_process(true).
-    virtual void _process(double dt) { (void)dt; }
+    virtual void on_process(double dt) { (void)dt; }
     /// True for containers, whose minimum size depends on their children.
-    virtual bool _min_follows_children() const { return false; }
+    virtual bool on_min_follows_children() const { return false; }
     /// Places one anchored child in `area` of this element's space.
     void _place_anchored(Node& c) const;
 

@@ -113,7 +113,7 @@ void Particles::preprocess(double seconds) {
     }
 }
 
-void Particles::_process(double dt) { _step(static_cast<float>(dt)); }
+void Particles::on_process(double dt) { _step(static_cast<float>(dt)); }
 
 Motion Particles::motion() const {
     const Motion own = live_count() > 0 ? (ambient_ ? Motion::AMBIENT : Motion::ACTIVE) : Motion::NONE;
@@ -126,7 +126,7 @@ int Particles::live_count() const {
     return n;
 }
 
-void Particles::_draw(Canvas& canvas) {
+void Particles::on_draw(Canvas& canvas) {
     const float life = static_cast<float>(lifetime_);
     for (const Particle& p : parts_) {
         if (!p.alive) continue;

@@ -57,10 +57,10 @@ public:
     };
     const std::vector<Particle>& particles() const { return parts_; }
 
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 protected:
-    void _process(double dt) override;
+    void on_process(double dt) override;
 
 private:
     void _step(float dt);

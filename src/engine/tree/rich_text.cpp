@@ -242,18 +242,18 @@ void RichText::set_scroll(float y) {
     scroll_ = std::clamp(y, 0.0f, max_scroll());
 }
 
-Vec2 RichText::_content_min_size() const {
+Vec2 RichText::on_content_min_size() const {
     if (!fit_) return {};
     return {0, content_height()};
 }
 
-void RichText::_resized() {
+void RichText::on_resized() {
     // Lazily: the next draw or measure lays the lines out at the new width.
     if (follow_ && (stick_ || scroll_ >= std::max(0.0f, height_ - size().y) - 1.0f)) stick_ = true;
     if (fit_) update_min_size();
 }
 
-void RichText::_draw(Canvas& canvas) {
+void RichText::on_draw(Canvas& canvas) {
     lines_drawn_ = 0;
     if (plain_.empty()) return;
     _layout_now();
@@ -277,7 +277,7 @@ void RichText::_draw(Canvas& canvas) {
     }
 }
 
-bool RichText::_gui_input(const InputEvent& ev) {
+bool RichText::on_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::WHEEL && max_scroll() > 0) {
         set_scroll(scroll_ - ev.wheel * theme().scroll_step);
         return true;

@@ -49,12 +49,12 @@ public:
 
     /// The text without markup (for searching).
     std::string_view visible_text() const override { return plain_; }
-    void _draw(Canvas& canvas) override;
-    bool _gui_input(const InputEvent& ev) override;
+    void on_draw(Canvas& canvas) override;
+    bool on_gui_input(const InputEvent& ev) override;
 
 protected:
-    Vec2 _content_min_size() const override;
-    void _resized() override;
+    Vec2 on_content_min_size() const override;
+    void on_resized() override;
 
 private:
     /// One line of the markup (up to a "\n"), laid out on its own.

@@ -205,7 +205,7 @@ void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
         }
         canvas.push_absolute_transform(it.xf);
         canvas.push_modulate(it.mod);
-        it.node->_draw(canvas);
+        it.node->on_draw(canvas);
         canvas.pop_modulate();
         canvas.pop_transform();
         if (it.clipped) canvas.pop_clip();
@@ -295,7 +295,7 @@ void Stage::_pointer_event(const InputEvent& in) {
     auto deliver = [&](Node* n) {
         InputEvent local = ev;
         local.pos = n->to_local(ev.screen_pos);
-        return n->_gui_input(local);
+        return n->on_gui_input(local);
     };
 
     if (Node* cap = captured_.get(); cap && ev.type != InputType::WHEEL && ev.type != InputType::POINTER_DOWN) {
@@ -345,7 +345,7 @@ void Stage::_key_event(const InputEvent& ev) {
     if (Node* f = focus_.get()) {
         if (!f->is_visible_in_tree()) {
             set_focus(nullptr);
-        } else if (f->_focused_input(ev)) {
+        } else if (f->on_focused_input(ev)) {
             return;
         }
     }
@@ -358,7 +358,7 @@ void Stage::_key_event(const InputEvent& ev) {
         if (Node::tree_version() == version) _navigate(ev);
         return;
     }
-    if (screen_ && (screen_->_handle_key(ev) || screen_->_unhandled_key(ev))) return;
+    if (screen_ && (screen_->_handle_key(ev) || screen_->on_unhandled_key(ev))) return;
     if (Node::tree_version() != version) return;
     if (_navigate(ev)) return;
     unhandled_key.emit(ev);
@@ -481,8 +481,8 @@ void Stage::set_focus(Node* n) {
     Node* old = focus_.get();
     if (old == n) return;
     focus_ = n ? n->weak() : NodeRef();
-    if (old) old->_focus_exit();
-    if (n) n->_focus_enter();
+    if (old) old->on_focus_exit();
+    if (n) n->on_focus_enter();
 }
 
 // ---- tooltips ----------------------------------------------------------------------------------

@@ -175,18 +175,18 @@ size_t TextField::_byte_at(float x) const {
     return best;
 }
 
-Vec2 TextField::_content_min_size() const {
+Vec2 TextField::on_content_min_size() const {
     FontRef f = theme().font ? theme().font : Font::get();
     float lh = f ? f->line_height(font_size()) : static_cast<float>(font_size());
     const StyleBox& b = theme().field_normal;
     return Vec2{static_cast<float>(font_size()) * 4.0f, std::ceil(lh)} + b.minimum_size();
 }
 
-void TextField::_focus_enter() {
+void TextField::on_focus_enter() {
     if (Stage* s = Stage::current()) blink_from_ = s->real_time();
 }
 
-void TextField::_draw(Canvas& canvas) {
+void TextField::on_draw(Canvas& canvas) {
     const Theme& t = theme();
     Stage* st = Stage::current();
     bool focused = st && st->focus() == this;
@@ -223,7 +223,7 @@ void TextField::_draw(Canvas& canvas) {
     canvas.pop_clip();
 }
 
-bool TextField::_gui_input(const InputEvent& ev) {
+bool TextField::on_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT) {
         Rect inner = theme().field_normal.content_rect({{}, size()});
         size_t at = _byte_at(ev.pos.x - inner.x + scroll_x_);
@@ -238,7 +238,7 @@ bool TextField::_gui_input(const InputEvent& ev) {
     return ev.type == InputType::POINTER_UP || ev.type == InputType::POINTER_MOVE;
 }
 
-bool TextField::_focused_input(const InputEvent& ev) {
+bool TextField::on_focused_input(const InputEvent& ev) {
     if (ev.type == InputType::TEXT) {
         insert(ev.text);
         return true;

@@ -46,13 +46,13 @@ public:
 
     std::string_view visible_text() const override { return text_; }
     bool focusable() const override { return true; }
-    void _draw(Canvas& canvas) override;
-    bool _gui_input(const InputEvent& ev) override;
-    bool _focused_input(const InputEvent& ev) override;
-    void _focus_enter() override;
+    void on_draw(Canvas& canvas) override;
+    bool on_gui_input(const InputEvent& ev) override;
+    bool on_focused_input(const InputEvent& ev) override;
+    void on_focus_enter() override;
 
 protected:
-    Vec2 _content_min_size() const override;
+    Vec2 on_content_min_size() const override;
 
 private:
     void _erase_selection();

@@ -104,7 +104,7 @@ const TextLayout& Label::layout() const {
     return layout_;
 }
 
-Vec2 Label::_content_min_size() const {
+Vec2 Label::on_content_min_size() const {
     if (text_.empty()) return {};
     if (!wrap_ && !clip_) return layout().size();
     // Wrapped or clipped text asks for no width, only the height its lines take at the width
@@ -113,7 +113,7 @@ Vec2 Label::_content_min_size() const {
     return {0, h};
 }
 
-void Label::_resized() {
+void Label::on_resized() {
     if (wrap_) {
         // A new width gives new lines and so perhaps a new height.
         float old = layout_.size().y;
@@ -121,7 +121,7 @@ void Label::_resized() {
     }
 }
 
-void Label::_draw(Canvas& canvas) {
+void Label::on_draw(Canvas& canvas) {
     if (text_.empty()) return;
     layout().draw(canvas, {{}, size()}, h_, v_);
 }
@@ -133,13 +133,13 @@ ColorRect::ColorRect(Rgba color, Vec2 size) : color_(color) {
     if (size.x > 0 || size.y > 0) set_size(size);
 }
 
-void ColorRect::_draw(Canvas& canvas) {
+void ColorRect::on_draw(Canvas& canvas) {
     if (color_.a > 0) canvas.fill_rect({{}, size()}, color_);
 }
 
 BoxRect::BoxRect(const StyleBox& box) : box_(box) { set_mouse_filter(MouseFilter::STOP); }
 
-void BoxRect::_draw(Canvas& canvas) { canvas.draw_box(box_, {{}, size()}); }
+void BoxRect::on_draw(Canvas& canvas) { canvas.draw_box(box_, {{}, size()}); }
 
 // ---- image -------------------------------------------------------------------------------------
 
@@ -157,7 +157,7 @@ void ImageRect::set_size_from_texture(bool on) {
     update_min_size();
 }
 
-Vec2 ImageRect::_content_min_size() const {
+Vec2 ImageRect::on_content_min_size() const {
     if (!size_from_tex_ || !tex_) return {};
     return {static_cast<float>(tex_->width()), static_cast<float>(tex_->height())};
 }
@@ -180,7 +180,7 @@ Rect ImageRect::image_rect() const {
     return {{}, s};
 }
 
-void ImageRect::_draw(Canvas& canvas) {
+void ImageRect::on_draw(Canvas& canvas) {
     if (!tex_) return;
     if (filter_ && tex_->filter() != *filter_) tex_->set_filter(*filter_);
     const Blend was = canvas.blend();
@@ -219,7 +219,7 @@ double ProgressBar::ratio() const {
     return std::clamp((value_ - min_) / (max_ - min_), 0.0, 1.0);
 }
 
-void ProgressBar::_draw(Canvas& canvas) {
+void ProgressBar::on_draw(Canvas& canvas) {
     Rect r{{}, size()};
     canvas.draw_box(bg_, r);
     float w = static_cast<float>(std::round(r.w * ratio()));

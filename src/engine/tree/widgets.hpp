@@ -41,11 +41,11 @@ public:
     /// The laid-out text (for measuring).
     const TextLayout& layout() const;
     std::string_view visible_text() const override { return text_; }
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 protected:
-    Vec2 _content_min_size() const override;
-    void _resized() override;
+    Vec2 on_content_min_size() const override;
+    void on_resized() override;
 
 private:
     void _changed();
@@ -70,7 +70,7 @@ public:
     explicit ColorRect(Rgba color = Rgba::white(), Vec2 size = {});
     Rgba color() const { return color_; }
     void set_color(Rgba c) { color_ = c; }
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 private:
     Rgba color_;
@@ -82,7 +82,7 @@ public:
     explicit BoxRect(const StyleBox& box = {});
     const StyleBox& box() const { return box_; }
     void set_box(const StyleBox& b) { box_ = b; }
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 private:
     StyleBox box_;
@@ -117,10 +117,10 @@ public:
     void set_size_from_texture(bool on);
     /// The rectangle the image covers inside the element (may overflow with COVER).
     Rect image_rect() const;
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 protected:
-    Vec2 _content_min_size() const override;
+    Vec2 on_content_min_size() const override;
 
 private:
     void _draw_image(Canvas& canvas);
@@ -152,7 +152,7 @@ public:
     const StyleBox& fill_box() const { return fill_; }
     /// Custom fill: called with the canvas and the filled rectangle instead of the fill box.
     void set_fill_drawer(std::function<void(Canvas&, const Rect&)> fn) { fill_fn_ = std::move(fn); }
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 private:
     double value_ = 0, min_ = 0, max_ = 100;

@@ -40,7 +40,7 @@ public:
     std::vector<float> weight;
     bool outfit = false;
 
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 private:
     Puppet* owner_;
@@ -157,7 +157,7 @@ public:
     void update_skin();
 
 protected:
-    void _process(double dt) override;
+    void on_process(double dt) override;
 
 private:
     struct Bone {

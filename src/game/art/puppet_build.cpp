@@ -76,7 +76,7 @@ PuppetMesh::PuppetMesh(Puppet* owner, TextureRef tex) : texture(std::move(tex)),
     set_mouse_filter(MouseFilter::IGNORE);
 }
 
-void PuppetMesh::_draw(Canvas& canvas) {
+void PuppetMesh::on_draw(Canvas& canvas) {
     if (!texture || indices.empty()) return;
     if (owner_) owner_->update_skin();
     canvas.draw_mesh(texture.get(), pos, uv, draw_order.size() == indices.size() ? draw_order : indices, tint);

@@ -73,7 +73,7 @@ bool Puppet::transition_running() const {
     return t && t->is_running();
 }
 
-void Puppet::_process(double) {
+void Puppet::on_process(double) {
     if (dirty_) _skin();
 }
 

@@ -17,7 +17,7 @@ FxShape::FxShape(std::vector<Vec2> pts, Rgba c, float lw)
     set_mouse_filter(MouseFilter::IGNORE);
 }
 
-void FxShape::_draw(Canvas& canvas) {
+void FxShape::on_draw(Canvas& canvas) {
     if (points.size() < 2) return;
     if (line_width > 0)
         canvas.draw_polyline(points, color, line_width, true);
@@ -29,7 +29,7 @@ FxSprite::FxSprite(TextureRef tex, Rgba t) : Node("FxSprite"), texture(std::move
     set_mouse_filter(MouseFilter::IGNORE);
 }
 
-void FxSprite::_draw(Canvas& canvas) {
+void FxSprite::on_draw(Canvas& canvas) {
     if (!texture) return;
     const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
     const Blend before = canvas.blend();
@@ -49,7 +49,7 @@ public:
         set_anchor(Anchor::FULL_RECT);
         set_modulate(Rgba(1, 1, 1, 0));
     }
-    void _draw(Canvas& canvas) override {
+    void on_draw(Canvas& canvas) override {
         if (alpha() > 0) canvas.fill_rect(Rect(Vec2(), size()), Rgba::white());
     }
 };
@@ -73,7 +73,7 @@ public:
     }
 
 protected:
-    void _process(double dt) override {
+    void on_process(double dt) override {
         const double now = stage_.real_time();
         if (fx_) fx_->update(dt, now - last_real_);
         last_real_ = now;

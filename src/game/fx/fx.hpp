@@ -38,7 +38,7 @@ public:
     float line_width;
     void set_line_width(float w) { line_width = w; }
     float get_line_width() const { return line_width; }
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 };
 
 /// An effect image centred on the node's position, drawn with additive blending.
@@ -48,7 +48,7 @@ public:
     TextureRef texture;
     Rgba tint;
     bool additive = true;
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 };
 
 class Sfx;

@@ -34,8 +34,8 @@ std::string capitalised(std::string s) {
 class PickCard : public Panel {
 public:
     explicit PickCard(Rgba col) : col_(col) { set_box(UI::card_style(col_)); }
-    void _mouse_enter() override { _set_lit(on_card_ = true, on_button_); }
-    void _mouse_exit() override { _set_lit(on_card_ = false, on_button_); }
+    void on_mouse_enter() override { _set_lit(on_card_ = true, on_button_); }
+    void on_mouse_exit() override { _set_lit(on_card_ = false, on_button_); }
     void set_button_hovered(bool on) { _set_lit(on_card_, on_button_ = on); }
 
 private:

@@ -189,7 +189,7 @@ void KitGallery::replay() {
     }
 }
 
-bool KitGallery::_unhandled_key(const InputEvent& ev) {
+bool KitGallery::on_unhandled_key(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN || ev.key != SDLK_SPACE) return false;
     replay();
     return true;

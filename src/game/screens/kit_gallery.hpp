@@ -30,7 +30,7 @@ public:
     /// Times replay() ran.
     int replays() const { return replays_; }
 
-    bool _unhandled_key(const InputEvent& ev) override;
+    bool on_unhandled_key(const InputEvent& ev) override;
 
 private:
     void _build_widgets(Node* column);

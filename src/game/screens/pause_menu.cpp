@@ -17,7 +17,7 @@ const Rgba GREY = Rgba::hex("6e6378");
 class Blocker : public ColorRect {
 public:
     Blocker() : ColorRect(Rgba(0, 0, 0, 0.7f)) { set_mouse_filter(MouseFilter::STOP); }
-    bool _gui_input(const InputEvent&) override { return true; }
+    bool on_gui_input(const InputEvent&) override { return true; }
 };
 
 Panel* centred_panel(Node* parent, const char* name, float w) {

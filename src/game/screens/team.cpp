@@ -37,7 +37,7 @@ bool is_custom(const std::string& key) { return game().custom.contains(key); }
 class TeamCard : public Panel {
 public:
     std::function<void()> on_press;
-    bool _gui_input(const InputEvent& ev) override {
+    bool on_gui_input(const InputEvent& ev) override {
         if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT && on_press) on_press();
         return false;
     }

@@ -82,7 +82,7 @@ void SettingRow::_slide_to(float local_x) {
     set_value(static_cast<int>(std::lround(f * 100 / SLIDER_STEP)) * SLIDER_STEP);
 }
 
-bool SettingRow::_focused_input(const InputEvent& ev) {
+bool SettingRow::on_focused_input(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN || ev.alt() || ev.ctrl()) return false;
     switch (ev.key) {
         case SDLK_LEFT: _step(-1); return true;
@@ -96,7 +96,7 @@ bool SettingRow::_focused_input(const InputEvent& ev) {
     }
 }
 
-bool SettingRow::_gui_input(const InputEvent& ev) {
+bool SettingRow::on_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT) {
         Rect r = _value_rect();
         if (kind_ == Kind::SLIDER) {
@@ -122,8 +122,8 @@ bool SettingRow::_gui_input(const InputEvent& ev) {
     return false;
 }
 
-void SettingRow::_draw(Canvas& canvas) {
-    Button::_draw(canvas);
+void SettingRow::on_draw(Canvas& canvas) {
+    Button::on_draw(canvas);
     const Rect r = _value_rect();
     TextStyle st;
     st.font = UI::title_font();

@@ -39,9 +39,9 @@ public:
     /// Emitted with the new value whenever the player changes it.
     Signal<int> changed;
 
-    bool _focused_input(const InputEvent& ev) override;
-    bool _gui_input(const InputEvent& ev) override;
-    void _draw(Canvas& canvas) override;
+    bool on_focused_input(const InputEvent& ev) override;
+    bool on_gui_input(const InputEvent& ev) override;
+    void on_draw(Canvas& canvas) override;
 
 private:
     SettingRow(const std::string& title, Kind kind, int value);

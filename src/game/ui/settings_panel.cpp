@@ -14,7 +14,7 @@ namespace {
 class Blocker : public ColorRect {
 public:
     Blocker() : ColorRect(Rgba(0, 0, 0, 0.72f)) { set_mouse_filter(MouseFilter::STOP); }
-    bool _gui_input(const InputEvent&) override { return true; }
+    bool on_gui_input(const InputEvent&) override { return true; }
 };
 
 template <size_t N>
@@ -147,7 +147,7 @@ void SettingsPanel::_build() {
     back->pressed.connect(weak().token(), [this] { close(); });
 }
 
-void SettingsPanel::_process(double) { _sync(); }
+void SettingsPanel::on_process(double) { _sync(); }
 
 void SettingsPanel::_sync() {
     const Settings& s = prefs_.get();

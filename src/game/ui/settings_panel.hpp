@@ -31,7 +31,7 @@ public:
     static std::vector<std::string> text_size_choices();
 
 protected:
-    void _process(double dt) override;
+    void on_process(double dt) override;
 
 private:
     SettingsPanel(Prefs& prefs, std::function<void()> on_close);

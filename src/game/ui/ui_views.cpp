@@ -125,15 +125,15 @@ StageHolder::StageHolder(Vec2 box) : Node("Stage") {
     set_clip_children(false);
 }
 
-void StageHolder::_layout() {
-    Node::_layout();  // lets the view grow to its minimum size first
+void StageHolder::on_layout() {
+    Node::on_layout();  // lets the view grow to its minimum size first
     if (!view) return;
     Vec2 s = size(), vs = view->size();
     view->set_position({(s.x - vs.x) * 0.5f, s.y - 6.0f - vs.y});
     view->set_pivot({vs.x * 0.5f, vs.y});
 }
 
-void StageHolder::_draw(Canvas& canvas) {
+void StageHolder::on_draw(Canvas& canvas) {
     Vec2 s = size();
     float rx = s.x * 0.34f;
     canvas.fill_ellipse({s.x * 0.5f, s.y - 8.0f}, {rx, rx / 5.0f}, Rgba(0, 0, 0, 0.6f));

@@ -63,8 +63,8 @@ class StageHolder : public Node {
 public:
     StageHolder(Vec2 box);
     Node* view = nullptr;
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 protected:
-    void _layout() override;
+    void on_layout() override;
 };

@@ -178,7 +178,7 @@ TEST(Stage, TooltipAppearsAfterItsDelayOverTheHoveredElementAndStaysOnScreen) {
 
 struct KeyScreen : Node {
     std::vector<SDL_Keycode> keys;
-    bool _unhandled_key(const InputEvent& ev) override {
+    bool on_unhandled_key(const InputEvent& ev) override {
         keys.push_back(ev.key);
         return true;
     }

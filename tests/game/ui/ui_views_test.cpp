@@ -147,7 +147,7 @@ TEST(UIViews, FitRectScalesSmallArtByWholeNumbers) {
         EXPECT_EQ(img->custom_min_size(), c.size);
         EXPECT_EQ(img->pivot(), Vec2(c.size.x / 2, c.size.y));
         EXPECT_EQ(img->stretch(), Stretch::KEEP_CENTERED);
-        img->_draw(*s.canvas);
+        img->on_draw(*s.canvas);
         EXPECT_EQ(t->filter(), c.filter) << c.tw << "x" << c.th;
     }
 }
@@ -268,7 +268,7 @@ TEST(UIViews, StageStandsTheViewOnItsShadowAndBreathes) {
 TEST(UIViews, StageShadowIsAFlatEllipseNearTheBottom) {
     Surface s;
     StageHolder st({200, 150});
-    st._draw(*s.canvas);
+    st.on_draw(*s.canvas);
     // Centre (100, 142), radii 68 x 13.6, black at 0.6 over white.
     EXPECT_NEAR(s.red(100, 142), 102, 3);
     EXPECT_NEAR(s.red(160, 142), 102, 3);

@@ -38,7 +38,7 @@ std::string fmt_int(const char* f, int v) {
 class StaggerMarks : public Node {
 public:
     explicit StaggerMarks(const Unit* u) : Node("StaggerMarks"), unit_(u) { set_mouse_filter(MouseFilter::IGNORE); }
-    void _draw(Canvas& canvas) override {
+    void on_draw(Canvas& canvas) override {
         if (!unit_) return;
         const Vec2 s = size();
         for (double m : unit_->stagger_marks) {
@@ -342,7 +342,7 @@ void Actor::set_hud_alpha(float a) {
 
 // ---- shadow and rings ----------------------------------------------------------------------------
 
-void Actor::_draw(Canvas& canvas) {
+void Actor::on_draw(Canvas& canvas) {
     const float rx = box.x * 0.34f, ry = rx * 0.22f;
     // 32 segments; the closing point is implied, so the outline has no zero-length joint.
     Vec2 pts[32];

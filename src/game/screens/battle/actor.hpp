@@ -146,7 +146,7 @@ public:
     static std::unique_ptr<Node> _status_chip(const std::string& name, const StatusStack& rec,
                                               const std::string& icon_name = "");
 
-    void _draw(Canvas& canvas) override;
+    void on_draw(Canvas& canvas) override;
 
 private:
     void _build_hud();

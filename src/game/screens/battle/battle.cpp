@@ -478,7 +478,7 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     if (wl) wl->queue_free();
 }
 
-void Battle::_process(double dt) { clock_ += dt; }
+void Battle::on_process(double dt) { clock_ += dt; }
 
 void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, bool big, int line) {
     Actor* a = _actor(u);

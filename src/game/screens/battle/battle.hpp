@@ -122,7 +122,7 @@ public:
     /// The selected die's cards in order: its two options, then defense and E.G.O when it has them.
     std::vector<Skill*> _card_skills() const;
     std::unique_ptr<Button> _card(Skill* skill, int number);
-    bool _unhandled_key(const InputEvent& ev) override;
+    bool on_unhandled_key(const InputEvent& ev) override;
 
     // ---- playback ------------------------------------------------------------------------------
     /// "CLASH!": resolves the turn and plays it back; nothing while busy or once decided.
@@ -164,7 +164,7 @@ public:
     static void _clear(Node* n);
 
 protected:
-    void _process(double dt) override;
+    void on_process(double dt) override;
 
 private:
     /// When a unit's next popup may show, and how high the present burst has stacked.

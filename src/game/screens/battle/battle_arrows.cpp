@@ -16,7 +16,7 @@ std::vector<Vec2> BattleArrows::curve(const Arc& a) {
     return pts;
 }
 
-void BattleArrows::_draw(Canvas& canvas) {
+void BattleArrows::on_draw(Canvas& canvas) {
     for (const Arc& a : arcs_) {
         pts_ = curve(a);
         const float k = a.faded ? 0.3f : 1.0f;

@@ -127,7 +127,7 @@ void Battle::_on_speed() {
     speed_button->set_text(fmt("%dx", static_cast<int>(speed_mult)));
 }
 
-bool Battle::_unhandled_key(const InputEvent& ev) {
+bool Battle::on_unhandled_key(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN) return false;
     if (ev.from_pad()) {
         // The pad's A presses what has the focus; X fills the plan and Y clashes.

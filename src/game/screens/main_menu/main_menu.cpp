@@ -38,7 +38,7 @@ public:
     explicit FillHolder(std::string name) : Node(std::move(name)) { set_mouse_filter(MouseFilter::IGNORE); }
 
 protected:
-    void _resized() override {
+    void on_resized() override {
         for (const auto& c : children()) c->set_size(size());
     }
 };
@@ -55,7 +55,7 @@ public:
         l->set_font(UI::title_font());
         l->set_name("Count");
     }
-    void _draw(Canvas& canvas) override {
+    void on_draw(Canvas& canvas) override {
         const Vec2 s = size();
         const float r = std::min(s.x, s.y) * 0.5f;
         canvas.fill_circle({s.x * 0.5f, s.y * 0.5f + 2}, r, Rgba(0, 0, 0, 0.45f));
@@ -521,7 +521,7 @@ void MainMenu::open_settings() {
     })->weak();
 }
 
-bool MainMenu::_unhandled_key(const InputEvent& ev) {
+bool MainMenu::on_unhandled_key(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN) return false;
     if (ev.key == SDLK_ESCAPE && help && help->visible()) {
         hide_help();

@@ -70,7 +70,7 @@ public:
     /// The open settings overlay, or null.
     Node* settings_overlay() const { return settings_.get(); }
 
-    bool _unhandled_key(const InputEvent& ev) override;
+    bool on_unhandled_key(const InputEvent& ev) override;
 
 private:
     void _build_shade();

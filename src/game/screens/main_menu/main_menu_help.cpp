@@ -15,7 +15,7 @@ public:
         set_name("HelpDimmer");
         set_mouse_filter(MouseFilter::STOP);
     }
-    bool _gui_input(const InputEvent& ev) override {
+    bool on_gui_input(const InputEvent& ev) override {
         if (ev.type == InputType::POINTER_DOWN) {
             if (on_press_) on_press_();
             return true;

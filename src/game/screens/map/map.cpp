@@ -63,7 +63,7 @@ void MapScreen::_after_first_frame() {
     if (visited.is_array() && visited.size() == 1) _show_banner();
 }
 
-void MapScreen::_process(double dt) {
+void MapScreen::on_process(double dt) {
     t_ += dt;
     // Wrapped text settles its height a frame late; the party panel keeps to its content.
     if (party_col_->size().y > party_col_->minimum_size().y + 1) party_col_->set_size(Vec2(250, 0));

@@ -73,7 +73,7 @@ public:
     void _draw_paths(Canvas& canvas);
 
 protected:
-    void _process(double dt) override;
+    void on_process(double dt) override;
 
 private:
     // map.cpp

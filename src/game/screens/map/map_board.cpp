@@ -32,7 +32,7 @@ constexpr float DASH = 14, GAP = 9;
 class PathLayer : public Node {
 public:
     explicit PathLayer(MapScreen* screen) : Node("Paths"), screen_(screen) { set_mouse_filter(MouseFilter::IGNORE); }
-    void _draw(Canvas& canvas) override { screen_->_draw_paths(canvas); }
+    void on_draw(Canvas& canvas) override { screen_->_draw_paths(canvas); }
 
 private:
     MapScreen* screen_;
