@@ -11,6 +11,9 @@ jobs="${GW_JOBS:-$(nproc)}"
 # Separate build folders let several checkouts or engineers run this at once.
 out="${GW_BUILD_DIR:-$root/build}"
 
+# Formatting first: it takes seconds and names the files to fix.
+"$root/tools/format.sh" --check
+
 cmake -S "$root" -B "$out/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGW_WERROR=ON >/dev/null
 cmake --build "$out/test" -j "$jobs"
 (cd "$out/test" && ctest --output-on-failure -j "$jobs" --timeout 600)
