@@ -23,7 +23,6 @@ class AltarGlow : public Node {
 public:
     static constexpr float RADIUS = 200.0f;
     explicit AltarGlow(Vec2 centre) : Node("Glow"), centre_(centre) {
-        set_mouse_filter(MouseFilter::IGNORE);
         const GradientStop stops[] = {{0.0f, Rgba(0.9f, 0.7f, 0.3f, 0.24f)},
                                       {0.35f, Rgba(0.9f, 0.7f, 0.3f, 0.13f)},
                                       {0.7f, Rgba(0.9f, 0.7f, 0.3f, 0.04f)},
@@ -55,7 +54,6 @@ void DrawScreen::install() {
 DrawScreen::DrawScreen() : Node("DrawScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
 
     UI::backdrop(this, "title", 0.4f, true);
     Row* right = UI::top_bar(this, "Coin Draw", "Spend tokens on new IDs. Rarity comes from each ID's score.");
@@ -75,7 +73,6 @@ DrawScreen::DrawScreen() : Node("DrawScreen") {
     grid = make<Grid>(GRID_COLUMNS);
     grid->set_name("Results");
     grid->set_spacing(14, 14);
-    grid->set_mouse_filter(MouseFilter::IGNORE);
     grid->set_rect(Rect(ALTAR_X - GRID_WIDE / 2, GRID_TOP, GRID_WIDE, GRID_BOTTOM - GRID_TOP));
 
     _build_buttons();
@@ -87,7 +84,6 @@ DrawScreen::~DrawScreen() = default;
 
 void DrawScreen::_build_altar() {
     altar = make<Node>("Altar");
-    altar->set_mouse_filter(MouseFilter::IGNORE);
     altar->set_position(Vec2(ALTAR_X, ALTAR_Y));
     altar->make<AltarGlow>(Vec2(0, -COIN_RISE));
 
@@ -113,14 +109,12 @@ std::unique_ptr<Button> DrawScreen::_draw_button(const std::string& title, int c
     auto b = UI::button("", col, 20);
     b->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* column = b->make<Column>(-2.0f);
-    column->set_mouse_filter(MouseFilter::IGNORE);
     column->set_size_flags_h(SIZE_SHRINK_CENTER);
     column->set_size_flags_v(SIZE_SHRINK_CENTER);
     auto* head = column->add(UI::heading(title, 32, UI::WHITE));
     head->set_align(HAlign::CENTER);
     head->set_mouse_filter(MouseFilter::IGNORE);
     auto* price = column->make<Row>(6.0f);
-    price->set_mouse_filter(MouseFilter::IGNORE);
     price->set_size_flags_h(SIZE_SHRINK_CENTER);
     if (UI::icon("coin_heads")) {
         auto* ic = price->add(UI::icon_rect("coin_heads", 20));
@@ -136,7 +130,6 @@ std::unique_ptr<Button> DrawScreen::_draw_button(const std::string& title, int c
 void DrawScreen::_build_buttons() {
     auto* row = make<Row>(20.0f);
     row->set_name("DrawButtons");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_rect(Rect(ALTAR_X - 360, 1080 - 124, 720, 94));
 
     draw_one = row->add(_draw_button("DRAW \u00d71", Progress::DRAW_COST, UI::ACCENT));
@@ -263,7 +256,6 @@ std::unique_ptr<Panel> DrawScreen::_card(const Json& result) const {
     p->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* col = p->make<Column>(0.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* st = col->add(UIViews::stage(UIViews::id_view(key, d, Vec2(130, 190)), Vec2(130, 196)));
     st->set_size_flags_h(SIZE_SHRINK_CENTER);
 

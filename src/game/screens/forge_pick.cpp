@@ -64,7 +64,6 @@ std::string ForgePickScreen::explanation() {
 ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
 
     UI::backdrop(this, "", 0.3f);
     UI::top_bar(this, "Build an ID", "One sinner climbs alone and forges a new ID from what they pick up.");
@@ -79,7 +78,6 @@ ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
 
     auto* row = add(std::make_unique<Row>(20.0f));
     row->set_name("Cards");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     const float w = CARD_W * 6 + 20 * 5;
     row->set_rect(Rect((1920 - w) / 2, 250, w, 660));
     for (size_t i = 0; i < Roster::ORDER.size(); ++i) _build_card(row, Roster::ORDER[i], static_cast<int>(i));
@@ -105,13 +103,10 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     }
 
     auto* col = card->make<Column>(8.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     const std::string base = Roster::base_id(sinner);
     auto* slot = col->make<Center>();
-    slot->set_mouse_filter(MouseFilter::IGNORE);
     slot->set_min_size(STAGE_BOX);
-    slot->add(UIViews::stage(UIViews::id_view(base, game().id_data(base), FIGURE_BOX), STAGE_BOX))
-        ->set_mouse_filter(MouseFilter::IGNORE);
+    slot->add(UIViews::stage(UIViews::id_view(base, game().id_data(base), FIGURE_BOX), STAGE_BOX));
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 30, UI::lightened(sc, 0.35f)));
     name->set_align(HAlign::CENTER);
@@ -122,13 +117,11 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     about->set_min_size(Vec2(CARD_W - 28, 0));
 
     auto* sins = col->make<Row>(6.0f);
-    sins->set_mouse_filter(MouseFilter::IGNORE);
     sins->set_alignment(Align::CENTER);
     for (const Json& s : rec_arr(kit, "sins"))
         if (s.is_string()) sins->add(UI::sin_chip(s.get<std::string>()));
 
     auto* dmg = col->make<Row>(6.0f);
-    dmg->set_mouse_filter(MouseFilter::IGNORE);
     dmg->set_alignment(Align::CENTER);
     const std::string dtype = rec_str(kit, "dtype");
     dmg->add(UI::icon_rect(dtype, 22));
@@ -144,7 +137,6 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
 
     // The button sits at the bottom of the card whatever the length of the text above.
     auto* spacer = col->make<Node>();
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
     spacer->set_size_flags_v(SIZE_EXPAND_FILL);
     auto* b = col->add(UI::button("CLIMB AS " + UI::upper(Roster::sinner_name(sinner)), sc, 15));
     b->set_name("Climb_" + sinner);

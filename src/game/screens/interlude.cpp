@@ -42,7 +42,6 @@ void Interlude::install() {
 Interlude::Interlude() : Node("Interlude") {
     PauseMenu::install(this, true);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     guardian_ = g.room_cleared_is_guardian();
@@ -51,11 +50,9 @@ Interlude::Interlude() : Node("Interlude") {
     UI::backdrop(this, Battle::floor_backdrop(g.floor_num), 0.3f);
     auto* center = make<Center>();
     center->set_anchor(Anchor::FULL_RECT);
-    center->set_mouse_filter(MouseFilter::IGNORE);
     col_ = center->make<Column>(16.0f);
     col_->set_name("Column");
     col_->set_min_size(Vec2(1120, 0));
-    col_->set_mouse_filter(MouseFilter::IGNORE);
     UI::fade_in(this, 0.35);
 
     const bool builder = g.mode == "builder";
@@ -96,7 +93,6 @@ Interlude::~Interlude() = default;
 void Interlude::_title(const std::string& text, Rgba color) {
     auto* holder = col_->make<Column>(6.0f);
     holder->set_name("TitleBox");
-    holder->set_mouse_filter(MouseFilter::IGNORE);
     auto* h = holder->add(UI::heading(text, 52, color));
     h->set_name("Title");
     h->set_align(HAlign::CENTER);
@@ -148,16 +144,12 @@ void Interlude::_party_row() {
     const Game& g = game();
     auto* row = col_->make<Row>(18.0f);
     row->set_name("PartyRow");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const auto& u : g.party) {
         auto* cell = row->make<Column>(4.0f);
-        cell->set_mouse_filter(MouseFilter::IGNORE);
         auto* box = cell->make<Node>();
-        box->set_mouse_filter(MouseFilter::IGNORE);
         box->set_min_size(Vec2(90, 130));
         auto view = UIViews::unit_view(*u, Vec2(90, 130));
-        view->set_mouse_filter(MouseFilter::IGNORE);
         Node* v = box->add(std::move(view));
         Vec2 m = v->size();
         if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
@@ -180,9 +172,7 @@ void Interlude::_build_panel() {
     p->set_name("BuildPanel");
     p->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* row = p->make<Row>(18.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
     auto* box = row->make<Node>();
-    box->set_mouse_filter(MouseFilter::IGNORE);
     box->set_min_size(Vec2(110, 160));
     box->set_size_flags_v(SIZE_SHRINK_CENTER);
     const std::string sinner = rec_str(g.build, "sinner");
@@ -191,7 +181,6 @@ void Interlude::_build_panel() {
     std::unique_ptr<Node> view = PuppetRect::make(base, sinner, area, {},
                                                   Puppet::custom_look(sinner, base, rec_obj(g.build, "look")));
     if (!view) view = UIViews::fit_rect(DollCache::texture(sinner, rec_obj(g.build, "look")), area);
-    view->set_mouse_filter(MouseFilter::IGNORE);
     Node* v = box->add(std::move(view));
     Vec2 m = v->size();
     if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
@@ -236,7 +225,6 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
     b->set_name("Card:" + title);
     b->set_default_focus(row->child_count() == 1);  // the keys start at the first reward
     auto* col = b->make<Column>(8.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* t = col->add(UI::label(UI::upper(title), 20, UI::lightened(color, 0.3f)));
     t->set_font(UI::title_font());
     t->set_wrap(true);
@@ -281,7 +269,6 @@ void Interlude::_tower_reward() {
     _line("Choose a gift.", UI::DIM);
     auto* row = col_->make<Row>(18.0f);
     row->set_name("Choices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const std::string& key : choices) {
         const Json& gift = rec_obj(Db::GIFTS, key);
@@ -310,7 +297,6 @@ void Interlude::_builder_reward() {
     _line(fmt("Pick an upgrade for %s's build.", sinner_name(g).c_str()), UI::DIM);
     auto* row = col_->make<Row>(18.0f);
     row->set_name("Choices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const Json& offer : offers) {
         auto* card = _choice_card(row, rec_str(offer, "title"), rec_str(offer, "text"), UIViews::offer_color(offer));
@@ -346,7 +332,6 @@ void Interlude::_exit_door_check() {
     _build_panel();
     auto* row = col_->make<Row>(18.0f);
     row->set_name("DoorChoices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     auto* exit = _choice_card(row, "Take the exit door",
                               fmt("End the run and forge the ID (%s).", Roster::stars(Roster::rarity(g.build)).c_str()),

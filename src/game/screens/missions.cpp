@@ -37,7 +37,6 @@ void MissionsScreen::install() {
 MissionsScreen::MissionsScreen() : Node("MissionsScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
 
     UI::backdrop(this, "", 0.3f);
     Row* right = UI::top_bar(this, "Missions",

@@ -24,7 +24,6 @@ Panel* centred_panel(Node* parent, const char* name, float w) {
     auto* centre = parent->make<Center>();
     centre->set_name(std::string(name) + "Centre");
     centre->set_anchor(Anchor::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
     auto* panel = centre->make<Panel>();
     panel->set_name(name);
     panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.97f), UI::PANEL_L, 12, 28));
@@ -48,7 +47,6 @@ void focus(Node* n) {
 
 PauseMenu::PauseMenu(bool in_run) : Node("PauseMenu"), in_run_(in_run) {
     set_z(185);
-    set_mouse_filter(MouseFilter::IGNORE);
     set_anchor(Anchor::FULL_RECT);
     set_focus_scope(true);
     set_key_handler([this](const InputEvent& ev) { return _key(ev); });
@@ -98,7 +96,6 @@ void PauseMenu::_build() {
 
     Panel* panel = centred_panel(this, "PausePanel", 520);
     auto* col = panel->make<Column>(10.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     list_ = col;
     col->add(UI::heading("PAUSED", 44, UI::INK))->set_size_flags_h(SIZE_SHRINK_CENTER);
     col->add(UI::rule(UI::ACCENT, 460, 3))->set_size_flags_h(SIZE_SHRINK_CENTER);
@@ -156,11 +153,9 @@ void PauseMenu::ask_abandon() {
     list_->parent()->parent()->hide();
     confirm_ = make<Node>("PauseConfirm");
     confirm_->set_anchor(Anchor::FULL_RECT);
-    confirm_->set_mouse_filter(MouseFilter::IGNORE);
     confirm_->set_rect({{}, size()});
     Panel* panel = centred_panel(confirm_, "AbandonPanel", 620);
     auto* col = panel->make<Column>(10.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->add(UI::heading("ABANDON THE CLIMB?", 36, Rgba::hex("ff6b6b")));
     col->add(UI::rule(Rgba::hex("ff6b6b"), 560, 3));
     col->add(UI::label("The run ends here. Tokens you earned are kept.", 17, UI::DIM));
@@ -179,14 +174,11 @@ void PauseMenu::show_help() {
     list_->parent()->parent()->hide();
     help_ = make<Node>("PauseHowTo");
     help_->set_anchor(Anchor::FULL_RECT);
-    help_->set_mouse_filter(MouseFilter::IGNORE);
     help_->set_rect({{}, size()});
     Panel* panel = centred_panel(help_, "PauseHelpPanel", 1120);
     panel->set_min_size({1120, 860});
     auto* col = panel->make<Column>(12.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* head = col->make<Row>(12.0f);
-    head->set_mouse_filter(MouseFilter::IGNORE);
     head->add(UI::heading("HOW TO PLAY", 40, UI::INK))->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* close = head->add(UI::button("CLOSE", GREY, 17));

@@ -62,7 +62,6 @@ void TeamScreen::install() {
 TeamScreen::TeamScreen() : Node("TeamScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     focus_ = Roster::ORDER.front();
 
     UI::backdrop(this, "", 0.3f);
@@ -72,14 +71,12 @@ TeamScreen::TeamScreen() : Node("TeamScreen") {
 
     auto* row = add(std::make_unique<Row>(14.0f));
     row->set_name("Columns");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_rect(Rect(40, 118, 1840, 0));
     columns_.reserve(Roster::ORDER.size());
     for (const auto& s : Roster::ORDER) _build_column(row, s);
 
     // The start button's slant leans past its box: the gap and the right margin leave it room.
     auto* bottom = add(std::make_unique<Row>(48.0f));
-    bottom->set_mouse_filter(MouseFilter::IGNORE);
     bottom->set_rect(Rect(40, 690, 1800, 350));
     _build_details(bottom);
     _build_start(bottom);
@@ -106,9 +103,7 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     c.card = row->add(std::move(card));
 
     auto* col = c.card->make<::Column>(6.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     c.figure_slot = col->make<Center>();
-    c.figure_slot->set_mouse_filter(MouseFilter::IGNORE);
     c.figure_slot->set_min_size(STAGE_BOX);
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 28, UI::WHITE));
@@ -122,7 +117,6 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     c.stars->set_align(HAlign::CENTER);
 
     auto* stepper = col->make<Row>(8.0f);
-    stepper->set_mouse_filter(MouseFilter::IGNORE);
     stepper->set_alignment(Align::CENTER);
     auto* prev = stepper->add(UI::button("\u2039", GREY, 22));
     prev->set_name("Prev_" + sinner);
@@ -139,7 +133,6 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
 
     // The row keeps its height when the button is hidden, so the cards stay level.
     auto* edit_row = col->make<Center>();
-    edit_row->set_mouse_filter(MouseFilter::IGNORE);
     edit_row->set_min_size(Vec2(0, 44));
     c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 13));
     c.edit->set_name("EditLook_" + sinner);
@@ -162,7 +155,6 @@ void TeamScreen::_fill(SinnerColumn& c) {
     auto view = UIViews::id_view(key, d, FIGURE_BOX);
     Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX));
     fig->set_name("Figure_" + c.sinner);
-    fig->set_mouse_filter(MouseFilter::IGNORE);
     c.figure = fig->weak();
 
     const bool custom = is_custom(key);
@@ -212,10 +204,8 @@ void TeamScreen::_build_details(Node* parent) {
     panel->set_name("Details");
     panel->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* row = panel->make<Row>(28.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* left = row->make<::Column>(6.0f);
-    left->set_mouse_filter(MouseFilter::IGNORE);
     left->set_min_size(Vec2(470, 0));
     d_name_ = left->add(UI::heading("", 40));
     d_name_->set_name("DetailName");
@@ -225,15 +215,12 @@ void TeamScreen::_build_details(Node* parent) {
     d_about_->set_min_size(Vec2(470, 0));
     d_about_->set_size(Vec2(470, 0));
     auto* id_row = left->make<Row>(10.0f);
-    id_row->set_mouse_filter(MouseFilter::IGNORE);
     d_id_name_ = id_row->add(UI::label("", 24, UI::GOLD));
     d_id_name_->set_name("DetailIdName");
     d_stars_ = id_row->make<Row>(0.0f);
-    d_stars_->set_mouse_filter(MouseFilter::IGNORE);
     d_stars_->set_size_flags_v(SIZE_SHRINK_CENTER);
     d_stats_ = left->make<Row>(10.0f);
     d_stats_->set_name("DetailStats");
-    d_stats_->set_mouse_filter(MouseFilter::IGNORE);
 
     d_text_ = row->make<RichText>();
     d_text_->set_name("DetailText");
@@ -310,7 +297,6 @@ void TeamScreen::show_details(const std::string& sinner) {
 
 void TeamScreen::_build_start(Node* parent) {
     auto* start = parent->make<::Column>(10.0f);
-    start->set_mouse_filter(MouseFilter::IGNORE);
     start->set_min_size(Vec2(360, 0));
     start->set_size_flags_v(SIZE_FILL);
     start->add(std::make_unique<DifficultyPicker>(game()));
@@ -325,7 +311,6 @@ void TeamScreen::_build_start(Node* parent) {
     b->set_box(Button::State::DISABLED, UI::slab(bg, UI::DIM));
     b->set_box(Button::State::FOCUS, UI::slab(bg, UI::ACCENT));
     auto* col = b->make<::Column>(4.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->set_alignment(Align::CENTER);
     col->set_size_flags_h(SIZE_SHRINK_CENTER);
     col->set_size_flags_v(SIZE_SHRINK_CENTER);

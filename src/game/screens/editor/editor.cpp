@@ -34,7 +34,6 @@ void EditorScreen::install() {
 
 EditorScreen::EditorScreen() : Node("EditorScreen") {
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     rng_.randomize();
 
     Game& g = game();
