@@ -704,18 +704,24 @@ TEST_F(MapTest, BuilderPartyPanelShowsTheUnitsOwnNumbers) {
     h().step(1);
     EXPECT_GT(game().party.front()->max_hp, hp_before + 15);
     numbers();
+    // The grown panel keeps its frame snug around all of its text, frame after frame, with the
+    // merchant open and after leaving.
+    auto framed = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            h().step(1);
+            Node* panel = h().find("PartyPanel");
+            ASSERT_NE(panel, nullptr);
+            Node* sum = h().find("BuildSummary");
+            ASSERT_NE(sum, nullptr);
+            const Rect pr = panel->global_rect(), sr = sum->global_rect();
+            ASSERT_GE(pr.y + pr.h, sr.y + sr.h) << "frame " << i;
+            ASSERT_LE(pr.y + pr.h, sr.y + sr.h + 24) << "frame " << i;
+        }
+    };
+    framed(20);
     shot("builder_party_after_merchant");
     h().press("Leave");
-    // The grown panel keeps its frame around all of its text, frame after frame.
-    for (int i = 0; i < 30; ++i) {
-        h().step(1);
-        Node* panel = h().find("PartyPanel");
-        ASSERT_NE(panel, nullptr);
-        Node* sum = h().find("BuildSummary");
-        const Rect pr = panel->global_rect(), sr = sum->global_rect();
-        ASSERT_GE(pr.y + pr.h, sr.y + sr.h) << "frame " << i;
-        ASSERT_GE(pr.h, panel->minimum_size().y - 0.5f) << "frame " << i;
-    }
+    framed(30);
     numbers();
     shot("builder_party_after_leaving");
 }
