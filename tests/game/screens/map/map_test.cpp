@@ -470,6 +470,7 @@ TEST_F(MapTest, VisitedRoomsWearAColourNoRoomTypeHas) {
     walk_and_rest(m, first);
     h().move_pointer(Vec2(5, 1075));
     h().run_for(0.2);
+    h().render();
     shot("map_after_walk");
     // The stairwell's ring and the walked link are drawn in that colour, not the elites' red.
     const Vec2 board(MapScreen::BOARD_LEFT, MapScreen::BOARD_TOP);
@@ -608,6 +609,7 @@ TEST_F(MapTest, HoveringARoomLightsEveryWayToIt) {
     ASSERT_TRUE(h().hover(m->room_button(mid)));
     EXPECT_EQ(m->hovered_room(), mid);
     h().step(1);
+    h().render();
     shot("map_hover_route");
     const float lit = brightest();
     EXPECT_GT(lit, 1.6f);
