@@ -147,7 +147,6 @@ void MapScreen::_refresh_party() {
     Game& g = game();
     for (const auto& c : party_col_->children()) {
         c->hide();
-        c->set_name("");
         c->queue_free();
     }
     auto* col = party_col_->make<Column>(6.0f);

@@ -92,7 +92,6 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
 void MapScreen::_close_panel() {
     if (Node* p = panel_.get()) {
         p->hide();
-        p->set_name("");
         p->queue_free();
     }
     panel_.reset();
@@ -143,7 +142,6 @@ void MapScreen::_result(const std::string& markup) {
     });
     for (Node* n : gone) {
         n->hide();
-        n->set_name("");
         n->queue_free();
     }
     auto* r = panel_col_->add(rich("[color=" + UI::hex(UI::GOLD) + "]" + markup + "[/color]", 18, 760));
