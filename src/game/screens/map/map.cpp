@@ -174,6 +174,9 @@ void MapScreen::_refresh_party() {
         sum->set_font_size(13);
         sum->set_fit_content(true);
         sum->set_min_size(Vec2(226, 0));
+        // Measured at its final width from the start: at width 0 it would wrap every word and
+        // stretch the panel down the screen for a frame.
+        sum->set_size(Vec2(226, 0));
     }
     party_col_->set_size(Vec2(250, party_col_->minimum_size().y));
 }

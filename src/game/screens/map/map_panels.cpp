@@ -15,6 +15,7 @@
 #include "ui/ui_views.hpp"
 #include "run/game.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -95,9 +96,17 @@ void MapScreen::_close_panel() {
 }
 
 Button* MapScreen::_choice(Column* col, const std::string& title, const std::string& desc, Rgba color) {
-    auto* b = col->add(UI::button("", color, 19));
+    constexpr float HEIGHT = 66;
+    auto made = UI::button("", color, 19);
+    // The slab leans out past its box by skew x height / 2 at the top right and the bottom left;
+    // inset by that much, the lean ends where the panel's other rows end.
+    const float lean = std::ceil(std::abs(made->box(Button::NORMAL).skew) * HEIGHT / 2);
+    auto* inset = col->make<Margin>(lean, 0.0f, lean, 0.0f);
+    inset->set_name("ChoiceInset");
+    inset->set_mouse_filter(MouseFilter::IGNORE);
+    auto* b = inset->add(std::move(made));
     b->set_name("Choice:" + title);
-    b->set_min_size(Vec2(0, 66));
+    b->set_min_size(Vec2(0, HEIGHT));
     auto* text = b->make<Column>(0.0f);
     text->set_alignment(Align::CENTER);
     auto* t = text->add(UI::label(UI::upper(title), 19));
@@ -122,7 +131,10 @@ void MapScreen::_result(const std::string& markup) {
     // Buttons may sit inside rows of cards; every one of them goes, whatever holds it.
     std::vector<Node*> gone;
     panel_col_->walk([&gone](Node& n) {
-        if (dynamic_cast<Button*>(&n)) gone.push_back(&n);
+        if (!dynamic_cast<Button*>(&n)) return;
+        // A choice goes with its inset, which would otherwise keep a gap in the column.
+        Node* p = n.parent();
+        gone.push_back(p && p->name() == "ChoiceInset" ? p : &n);
     });
     for (Node* n : gone) {
         n->hide();
