@@ -71,7 +71,7 @@ ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
 
     auto* text = add(std::make_unique<RichText>());
     text->set_name("Explanation");
-    text->set_font_size(16);
+    text->set_font_size(20);
     text->set_fit_content(true);
     text->set_rect(Rect(250, 140, 1420, 0));
     text->set_text(explanation());
@@ -115,7 +115,7 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 30, UI::lightened(sc, 0.35f)));
     name->set_align(HAlign::CENTER);
-    auto* about = col->add(UI::label(rec_str(rec_obj(Roster::SINNERS, sinner), "about"), 13, UI::DIM));
+    auto* about = col->add(UI::label(rec_str(rec_obj(Roster::SINNERS, sinner), "about"), 20, UI::DIM));
     about->set_wrap(true);
     // A wrapped label measures its height at its present width: give it one before layout.
     about->set_size(Vec2(CARD_W - 28, 0));
@@ -138,7 +138,7 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
         if (!statuses.empty()) statuses += ", ";
         statuses += Status::title(s.get<std::string>());
     }
-    auto* kind = dmg->add(UI::label(capitalised(dtype) + " \u00b7 " + statuses, 14, UI::INK));
+    auto* kind = dmg->add(UI::label(capitalised(dtype) + " \u00b7 " + statuses, 20, UI::INK));
     kind->set_name("Kind_" + sinner);
     kind->set_size_flags_v(SIZE_SHRINK_CENTER);
 
@@ -146,7 +146,7 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     auto* spacer = col->make<Node>();
     spacer->set_mouse_filter(MouseFilter::IGNORE);
     spacer->set_size_flags_v(SIZE_EXPAND_FILL);
-    auto* b = col->add(UI::button("CLIMB AS " + UI::upper(Roster::sinner_name(sinner)), sc, 15));
+    auto* b = col->add(UI::button("CLIMB AS " + UI::upper(Roster::sinner_name(sinner)), sc, 20));
     b->set_name("Climb_" + sinner);
     b->set_min_size(Vec2(0, 50));
     b->mouse_entered.connect([card] { card->set_button_hovered(true); });
