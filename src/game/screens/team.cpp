@@ -21,8 +21,8 @@ const Rgba GREY = Rgba::hex("6e6378");
 const Rgba EDIT_BLUE = Rgba::hex("3d6fe0");
 const Rgba HP_GREEN = Rgba::hex("6fdc8c");
 
-constexpr Vec2 FIGURE_BOX{190, 280};
-constexpr Vec2 STAGE_BOX{190, 290};
+constexpr Vec2 FIGURE_BOX{180, 250};
+constexpr Vec2 STAGE_BOX{180, 258};
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
@@ -80,7 +80,7 @@ TeamScreen::TeamScreen() : Node("TeamScreen") {
     // The start button's slant leans past its box: the gap and the right margin leave it room.
     auto* bottom = add(std::make_unique<Row>(48.0f));
     bottom->set_mouse_filter(MouseFilter::IGNORE);
-    bottom->set_rect(Rect(40, 690, 1800, 350));
+    bottom->set_rect(Rect(40, 612, 1800, 428));
     _build_details(bottom);
     _build_start(bottom);
 
@@ -238,6 +238,9 @@ void TeamScreen::_build_details(Node* parent) {
     d_text_ = row->make<RichText>();
     d_text_->set_name("DetailText");
     d_text_->set_font_size(20);
+    // Measured at its real width from the start, or its wrapped height runs off the screen.
+    d_text_->set_min_size(Vec2(800, 0));
+    d_text_->set_size(Vec2(800, 0));
     d_text_->set_size_flags_h(SIZE_EXPAND_FILL);
     d_text_->set_size_flags_v(SIZE_EXPAND_FILL);
 }

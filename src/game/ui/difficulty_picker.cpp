@@ -16,6 +16,9 @@ DifficultyPicker::DifficultyPicker(Game& game) : Column(6.0f), game_(game) {
     row_->set_mouse_filter(MouseFilter::IGNORE);
     note_ = add(UI::label("", 20, UI::DIM));
     note_->set_wrap(true);
+    // Wrapped at no width its words would stack one a line and stretch whatever holds it.
+    note_->set_min_size(Vec2(300, 0));
+    note_->set_size(Vec2(300, 0));
     note_->set_name("DifficultyNote");
     _restyle();
 }
