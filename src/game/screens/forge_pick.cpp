@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr Vec2 FIGURE_BOX{200, 300};
-constexpr Vec2 STAGE_BOX{200, 306};
+constexpr Vec2 FIGURE_BOX{190, 260};
+constexpr Vec2 STAGE_BOX{190, 266};
 const Rgba LOSS_RED = Rgba::hex("ff6b6b");
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
@@ -77,15 +77,15 @@ ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
     text->set_text(explanation());
     text->set_mouse_filter(MouseFilter::IGNORE);
 
-    auto* row = add(std::make_unique<Row>(20.0f));
+    auto* row = add(std::make_unique<Row>(CARD_GAP));
     row->set_name("Cards");
     row->set_mouse_filter(MouseFilter::IGNORE);
-    const float w = CARD_W * 6 + 20 * 5;
-    row->set_rect(Rect((1920 - w) / 2, 250, w, 660));
+    const float w = CARD_W * 6 + CARD_GAP * 5;
+    row->set_rect(Rect((1920 - w) / 2, 240, w, 680));
     for (size_t i = 0; i < Roster::ORDER.size(); ++i) _build_card(row, Roster::ORDER[i], static_cast<int>(i));
 
     auto* picker = add(std::make_unique<DifficultyPicker>(game()));
-    picker->set_rect(Rect((1920 - 640) / 2.0f, 935, 640, 0));
+    picker->set_rect(Rect((1920 - 640) / 2.0f, 945, 640, 0));
 
     UI::fade_in(this);
 }
@@ -121,7 +121,7 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     about->set_size(Vec2(CARD_W - 28, 0));
     about->set_min_size(Vec2(CARD_W - 28, 0));
 
-    auto* sins = col->make<Row>(6.0f);
+    auto* sins = col->make<Row>(2.0f);
     sins->set_mouse_filter(MouseFilter::IGNORE);
     sins->set_alignment(Align::CENTER);
     for (const Json& s : rec_arr(kit, "sins"))
@@ -140,6 +140,10 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     }
     auto* kind = dmg->add(UI::label(capitalised(dtype) + " \u00b7 " + statuses, 20, UI::INK));
     kind->set_name("Kind_" + sinner);
+    kind->set_wrap(true);
+    kind->set_align(HAlign::CENTER);
+    kind->set_size(Vec2(CARD_W - 64, 0));
+    kind->set_min_size(Vec2(CARD_W - 64, 0));
     kind->set_size_flags_v(SIZE_SHRINK_CENTER);
 
     // The button sits at the bottom of the card whatever the length of the text above.

@@ -144,6 +144,7 @@ std::unique_ptr<Panel> UI::sin_chip(const std::string& sin, const std::string& t
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
     }
     auto* l = row->add(label(text.empty() ? Sin::title(sin) : text, 20));
+    l->set_font(title_font());  // condensed, so three chips still share a card's width
     l->set_size_flags_v(SIZE_SHRINK_CENTER);
     return p;
 }
