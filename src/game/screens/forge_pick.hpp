@@ -13,7 +13,7 @@ public:
     static void install();
     static constexpr const char* SCREEN = "forge_pick";
     static constexpr const char* MAP_SCREEN = "map";
-    static constexpr float CARD_W = 282;
+    static constexpr float CARD_W = 300, CARD_GAP = 6;
 
     ForgePickScreen();
 

@@ -110,7 +110,7 @@ void PauseMenu::_build() {
     wide_button(col, "QUIT GAME", GREY, "PauseQuit")->pressed.connect(weak().token(), [] {
         if (Stage* st = Stage::current()) st->request_quit();
     });
-    col->add(UI::label("Esc / Start: resume", 14, UI::DIM))->set_size_flags_h(SIZE_SHRINK_CENTER);
+    col->add(UI::label("Esc / Start: resume", 20, UI::DIM))->set_size_flags_h(SIZE_SHRINK_CENTER);
 }
 
 bool PauseMenu::_key(const InputEvent& ev) {
@@ -158,7 +158,7 @@ void PauseMenu::ask_abandon() {
     auto* col = panel->make<Column>(10.0f);
     col->add(UI::heading("ABANDON THE CLIMB?", 36, Rgba::hex("ff6b6b")));
     col->add(UI::rule(Rgba::hex("ff6b6b"), 560, 3));
-    col->add(UI::label("The run ends here. Tokens you earned are kept.", 17, UI::DIM));
+    col->add(UI::label("The run ends here. Tokens you earned are kept.", 20, UI::DIM));
     auto* quit = wide_button(col, "ABANDON", Rgba::hex("ff6b6b"), "PauseAbandonYes");
     quit->pressed.connect(weak().token(), [this] {
         if (has_game()) game().map = Json::object();
@@ -181,13 +181,13 @@ void PauseMenu::show_help() {
     auto* head = col->make<Row>(12.0f);
     head->add(UI::heading("HOW TO PLAY", 40, UI::INK))->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* close = head->add(UI::button("CLOSE", GREY, 17));
+    auto* close = head->add(UI::button("CLOSE", GREY, 20));
     close->set_name("PauseHelpClose");
     close->set_min_size({130, 44});
     close->pressed.connect(weak().token(), [this] { _back_to_list("PauseHelp"); });
     col->add(UI::rule(UI::ACCENT, 1060, 3));
     auto* text = col->make<RichText>(MainMenu::help_text());
-    text->set_font_size(19);
+    text->set_font_size(20);
     text->set_line_spacing(4);
     text->set_size_flags_v(SIZE_EXPAND_FILL);
     text->set_mouse_filter(MouseFilter::STOP);

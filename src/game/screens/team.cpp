@@ -21,8 +21,8 @@ const Rgba GREY = Rgba::hex("6e6378");
 const Rgba EDIT_BLUE = Rgba::hex("3d6fe0");
 const Rgba HP_GREEN = Rgba::hex("6fdc8c");
 
-constexpr Vec2 FIGURE_BOX{190, 280};
-constexpr Vec2 STAGE_BOX{190, 290};
+constexpr Vec2 FIGURE_BOX{180, 250};
+constexpr Vec2 STAGE_BOX{180, 258};
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
@@ -77,7 +77,7 @@ TeamScreen::TeamScreen() : Node("TeamScreen") {
 
     // The start button's slant leans past its box: the gap and the right margin leave it room.
     auto* bottom = add(std::make_unique<Row>(48.0f));
-    bottom->set_rect(Rect(40, 690, 1800, 350));
+    bottom->set_rect(Rect(40, 612, 1800, 428));
     _build_details(bottom);
     _build_start(bottom);
 
@@ -108,11 +108,11 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 28, UI::WHITE));
     name->set_align(HAlign::CENTER);
-    c.id_name = col->add(UI::label("", 14, UI::lightened(sc, 0.35f)));
+    c.id_name = col->add(UI::label("", 20, UI::lightened(sc, 0.35f)));
     c.id_name->set_name("IdName_" + sinner);
     c.id_name->set_align(HAlign::CENTER);
     c.id_name->set_clip_text(true);
-    c.stars = col->add(UI::stars(1, 18));
+    c.stars = col->add(UI::stars(1, 20));
     c.stars->set_name("Stars_" + sinner);
     c.stars->set_align(HAlign::CENTER);
 
@@ -122,7 +122,7 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     prev->set_name("Prev_" + sinner);
     prev->set_min_size(Vec2(48, 38));
     prev->pressed.connect([this, sinner] { step(sinner, -1); });
-    c.index = stepper->add(UI::label("1 / 1", 18, UI::INK));
+    c.index = stepper->add(UI::label("1 / 1", 20, UI::INK));
     c.index->set_name("Index_" + sinner);
     c.index->set_align(HAlign::CENTER, VAlign::CENTER);
     c.index->set_min_size(Vec2(70, 38));
@@ -134,7 +134,7 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     // The row keeps its height when the button is hidden, so the cards stay level.
     auto* edit_row = col->make<Center>();
     edit_row->set_min_size(Vec2(0, 44));
-    c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 13));
+    c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 20));
     c.edit->set_name("EditLook_" + sinner);
     c.edit->pressed.connect([this, sinner] { _edit_look(sinner); });
 
@@ -209,7 +209,7 @@ void TeamScreen::_build_details(Node* parent) {
     left->set_min_size(Vec2(470, 0));
     d_name_ = left->add(UI::heading("", 40));
     d_name_->set_name("DetailName");
-    d_about_ = left->add(UI::label("", 16, UI::DIM));
+    d_about_ = left->add(UI::label("", 20, UI::DIM));
     d_about_->set_wrap(true);
     // A wrapped label measures its height at its present width: give it one before any text.
     d_about_->set_min_size(Vec2(470, 0));
@@ -224,7 +224,10 @@ void TeamScreen::_build_details(Node* parent) {
 
     d_text_ = row->make<RichText>();
     d_text_->set_name("DetailText");
-    d_text_->set_font_size(18);
+    d_text_->set_font_size(20);
+    // Measured at its real width from the start, or its wrapped height runs off the screen.
+    d_text_->set_min_size(Vec2(800, 0));
+    d_text_->set_size(Vec2(800, 0));
     d_text_->set_size_flags_h(SIZE_EXPAND_FILL);
     d_text_->set_size_flags_v(SIZE_EXPAND_FILL);
 }
@@ -318,7 +321,7 @@ void TeamScreen::_build_start(Node* parent) {
     icon->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* h = col->add(UI::heading("CLIMB THE TOWER", 34, UI::WHITE));
     h->set_align(HAlign::CENTER);
-    auto* line = col->add(UI::label("Start a new run with all six", 15, UI::INK));
+    auto* line = col->add(UI::label("Start a new run with all six", 20, UI::INK));
     line->set_align(HAlign::CENTER);
     b->pressed.connect([this] {
         UI::play_sound("click", -4, 0.05);

@@ -338,7 +338,7 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
     });
 
     if (!back.empty()) {
-        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 17));
+        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 20));
         b->set_name("Back");
         b->set_min_size(Vec2(118, 44));
         b->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -350,7 +350,7 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
     titles->set_size_flags_v(SIZE_SHRINK_CENTER);
     auto* h = titles->add(heading(upper(title), 34));
     h->set_name("Title");
-    if (!sub.empty()) titles->add(label(sub, 14, DIM))->set_name("Sub");
+    if (!sub.empty()) titles->add(label(sub, 20, DIM))->set_name("Sub");
 
     auto* spacer = bar->make<Node>("Spacer");
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);

@@ -329,7 +329,7 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     } else if (screen == "draw") {
         sub_text = draw_line(has_game() ? game().tokens : 0);
     }
-    auto* sub = texts->add(UI::label(sub_text, primary ? 17 : 15,
+    auto* sub = texts->add(UI::label(sub_text, 20,
                                      open ? (primary ? UI::lightened(UI::DIM, 0.35f) : UI::DIM) : Rgba::hex("5d5266")));
     sub->set_name("Sub");
     if (claimable > 0) row->add(std::make_unique<Badge>(claimable));
@@ -390,15 +390,15 @@ void MainMenu::_build_menu() {
     auto* intro = holder->add(std::make_unique<FillHolder>("Intro"));
     auto* small = intro->make<Row>(12.0f);
     small->make<Node>("Indent")->set_min_size(Vec2(14, 0));
-    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 18));
+    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 20));
     how->set_name("HelpButton");
     how->set_min_size(Vec2(210, 48));
     how->pressed.connect([this] { show_help(); });
-    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 18));
+    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 20));
     settings->set_name("SettingsButton");
     settings->set_min_size(Vec2(180, 48));
     settings->pressed.connect([this] { open_settings(); });
-    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 18));
+    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 20));
     quit->set_name("QuitButton");
     quit->set_min_size(Vec2(140, 48));
     quit->pressed.connect([] {
@@ -422,14 +422,14 @@ void MainMenu::_build_corners() {
     bottom->set_name("BottomRight");
     bottom->set_alignment(Align::END);
     bottom->set_rect(Rect(SCREEN_SIZE.x - 940, SCREEN_SIZE.y - 78, 900, 50));
-    update_button = bottom->add(UI::button("", UI::GOLD, 16));
+    update_button = bottom->add(UI::button("", UI::GOLD, 20));
     update_button->set_name("UpdateButton");
     update_button->set_size_flags_v(SIZE_SHRINK_CENTER);
     update_button->hide();
     update_button->pressed.connect([] {
         if (Updater* u = Updater::current()) u->open_download();
     });
-    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 16, UI::DIM));
+    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 20, UI::DIM));
     version->set_name("Version");
     version->set_size_flags_v(SIZE_SHRINK_CENTER);
 
