@@ -77,6 +77,7 @@ TEST(CommandLineFaults, BadArgumentsAreRefusedByName) {
     const Case cases[] = {
         {"--screenshot ''", 2, "--screenshot needs FILE, not an empty text"},
         {"--screen '' --screenshot {}/x.png", 2, "--screen needs NAME"},
+        {"--screen mapp --screenshot {}/x.png", 2, "no screen named 'mapp'"},
         {"--user-dir ''", 2, "--user-dir needs DIR"},
         {"--after 1", 2, "--after only goes with --screenshot"},
         {"--screenshot {}/x.png --after -1", 2, "--after needs a number from 0"},

@@ -97,7 +97,8 @@ TEST(CommandLine, ManualPageListsWhatTheHelpLists) {
     for (const std::string& o : options) {
         if (o.rfind("--", 0) != 0) continue;
         std::vector<std::string> args = {o};
-        if (o == "--user-dir" || o == "--screen" || o == "--screenshot") args.push_back("x");
+        if (o == "--user-dir" || o == "--screenshot") args.push_back("x");
+        if (o == "--screen") args.push_back("kit");
         if (o == "--after") args = {"--screenshot", "x", "--after", "1"};
         if (o == "--floor") args = {"--battle", "--floor", "3"};
         if (o == "--room") args = {"--battle", "--room", "elite"};

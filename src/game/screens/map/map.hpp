@@ -9,6 +9,7 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/widgets.hpp"
 
 #include <functional>
@@ -19,12 +20,11 @@
 
 class PuppetRect;
 
-class MapScreen : public Node {
+class MapScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "map";
-    static constexpr const char* BATTLE_SCREEN = "battle";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Map;
 
     static constexpr float ROOM = 96;
     static constexpr float BIG_ROOM = 150;
@@ -37,7 +37,7 @@ public:
 
     /// Builds the screen over the present run; a tower run with the equipped IDs is started when
     /// there is none, so the screen can always be opened.
-    MapScreen();
+    explicit MapScreen(App& app);
     ~MapScreen() override;
 
     // ---- state ---------------------------------------------------------------------------------

@@ -146,7 +146,7 @@ void MapScreen::_make_rooms() {
             cap->set_rect(Rect((s - m.x) / 2, s + 2, m.x, m.y));
         }
         b->mouse_entered.connect([this, id] {
-            if (can_enter(id)) UI::play_sound("click", -20, 0.2);
+            if (can_enter(id)) play_sound("click", -20, 0.2);
         });
         b->pressed.connect([this, id] { walk_to(id); });
         b->set_scale(Vec2(0, 0));
