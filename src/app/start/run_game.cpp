@@ -48,7 +48,7 @@ int run_headless(const Options& opts) {
     }
     int status = 1;
     {
-        Harness h;
+        Harness h(1.0 / 60.0, opts.shot_w, opts.shot_h);
         Program program(opts, true, HEADLESS_SEED);
         program.attach(h.stage());
         if (!h.can_draw()) {
