@@ -5,7 +5,6 @@
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
 #include "draw/gradient.hpp"
-#include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
@@ -47,11 +46,11 @@ void discard(Node* n) {
 
 }  // namespace
 
-void DrawScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<DrawScreen>(); });
+void DrawScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<DrawScreen>(a); });
 }
 
-DrawScreen::DrawScreen() : Node("DrawScreen") {
+DrawScreen::DrawScreen(App& app) : Screen(app, "DrawScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
 
@@ -201,7 +200,7 @@ void DrawScreen::_fly_off() {
         if (Node* c = cw.get()) c->kill_tweens();  // nobody sees the coin spin any more
         if (Node* a = w.get()) a->hide();
     });
-    UI::play_sound("coin", -4.0, 0.08);
+    play_sound("coin", -4.0, 0.08);
 }
 
 Task DrawScreen::_reveal(std::vector<Json> results, bool after_altar) {
@@ -225,14 +224,14 @@ Task DrawScreen::_reveal(std::vector<Json> results, bool after_altar) {
 
         const bool last = i + 1 == results.size();
         if (rarity == 3) {
-            UI::play_sound("win", -10.0, 0.08);
+            play_sound("win", -10.0, 0.08);
             // One frame later the grid has placed the card, so its centre is known.
             co_await next_frame();
-            if (Fx* fx = Fx::current())
+            if (Fx* fx = app().fx_or_null())
                 fx->play("clash_win", grid->to_global(card->position() + card->size() * 0.5f));
             if (!last) co_await wait(REVEAL_GAP_RARE);
         } else {
-            UI::play_sound("click", -10.0, 0.1);
+            play_sound("click", -10.0, 0.1);
             if (!last) co_await wait(REVEAL_GAP);
         }
     }
@@ -258,7 +257,7 @@ std::unique_ptr<Panel> DrawScreen::_card(const Json& result, bool single) const 
     p->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* col = p->make<Column>(0.0f);
-    auto* st = col->add(UIViews::stage(UIViews::id_view(key, d, figure), figure + Vec2(0, 6)));
+    auto* st = col->add(UIViews::stage(UIViews::id_view(key, d, figure), figure + Vec2(0, 6), rng()));
     st->set_size_flags_h(SIZE_SHRINK_CENTER);
 
     auto centred = [col](std::unique_ptr<Label> l, const char* name) {

@@ -6,7 +6,6 @@
 #include "content/roster.hpp"
 #include "tree/containers.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
@@ -46,8 +45,8 @@ private:
 
 }  // namespace
 
-void ForgePickScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<ForgePickScreen>(); });
+void ForgePickScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<ForgePickScreen>(a); });
 }
 
 std::string ForgePickScreen::explanation() {
@@ -61,7 +60,7 @@ std::string ForgePickScreen::explanation() {
            colored(LOSS_RED, "fall and the build is lost") + ".";
 }
 
-ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
+ForgePickScreen::ForgePickScreen(App& app) : Screen(app, "ForgePickScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
 
@@ -106,7 +105,7 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     const std::string base = Roster::base_id(sinner);
     auto* slot = col->make<Center>();
     slot->set_min_size(STAGE_BOX);
-    slot->add(UIViews::stage(UIViews::id_view(base, game().id_data(base), FIGURE_BOX), STAGE_BOX));
+    slot->add(UIViews::stage(UIViews::id_view(base, game().id_data(base), FIGURE_BOX), STAGE_BOX, rng()));
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 30, UI::lightened(sc, 0.35f)));
     name->set_align(HAlign::CENTER);
@@ -152,5 +151,5 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
 
 void ForgePickScreen::climb_as(const std::string& sinner) {
     game().new_builder_run(sinner);
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }

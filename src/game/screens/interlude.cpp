@@ -9,7 +9,6 @@
 #include "content/roster.hpp"
 #include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
@@ -35,11 +34,11 @@ void pivot_centre(Node* n) {
 
 }  // namespace
 
-void Interlude::install() {
-    register_screen(SCREEN, [] { return std::make_unique<Interlude>(); });
+void Interlude::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<Interlude>(a); });
 }
 
-Interlude::Interlude() : Node("Interlude") {
+Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     PauseMenu::install(this, true);
     set_size(Vec2(1920, 1080));
     Game& g = game();
@@ -351,27 +350,20 @@ void Interlude::move_on() {
     if (leaving_) return;
     leaving_ = true;
     game().move_on();
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }
 
 void Interlude::forge() {
     if (leaving_) return;
     leaving_ = true;
-    Game& g = game();
-    g.editing = "";
-    g.end_run();
-    if (has_screen(EDITOR_SCREEN)) {
-        UI::go(this, EDITOR_SCREEN);
-        return;
-    }
-    // No look editor in this build: forge now, so the finished build is kept.
-    g.forge_build("Unnamed", rec_obj(g.build, "look"));
-    UI::go(this, std::string(UI::MAIN_MENU));
+    game().end_run();
+    // The editor opens on the run's build and forges it.
+    UI::go(this, ScreenRequest(ScreenId::Editor, ""));
 }
 
 void Interlude::back_to_title() {
     if (leaving_) return;
     leaving_ = true;
     game().end_run();
-    UI::go(this, std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::MainMenu);
 }

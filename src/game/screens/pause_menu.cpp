@@ -45,7 +45,7 @@ void focus(Node* n) {
 
 }  // namespace
 
-PauseMenu::PauseMenu(bool in_run) : Node("PauseMenu"), in_run_(in_run) {
+PauseMenu::PauseMenu(bool in_run, App* app) : Node("PauseMenu"), in_run_(in_run), app_(app) {
     set_z(185);
     set_anchor(Anchor::FULL_RECT);
     set_focus_scope(true);
@@ -55,7 +55,11 @@ PauseMenu::PauseMenu(bool in_run) : Node("PauseMenu"), in_run_(in_run) {
 PauseMenu::~PauseMenu() {
     // However the menu goes (resumed, or with its screen), game time runs again.
     if (Stage* st = Stage::current()) st->set_paused(false);
-    if (!closing_) MusicCues::duck(false);
+    if (!closing_) _duck(false);
+}
+
+void PauseMenu::_duck(bool on) {
+    if (app_ && app_->has_music()) app_->music().duck(on);
 }
 
 bool PauseMenu::is_pause_key(const InputEvent& ev) {
@@ -72,11 +76,11 @@ PauseMenu* PauseMenu::find_open(Node* screen) {
 
 PauseMenu* PauseMenu::open(Node* screen, bool in_run) {
     if (PauseMenu* p = find_open(screen)) return p;
-    auto* p = screen->add(std::unique_ptr<PauseMenu>(new PauseMenu(in_run)));
+    auto* p = screen->add(std::unique_ptr<PauseMenu>(new PauseMenu(in_run, app_of(screen))));
     p->set_rect({{}, screen->size()});
     p->_build();
     if (Stage* st = Stage::current()) st->set_paused(true);
-    MusicCues::duck(true);
+    p->_duck(true);
     focus(p->find("PauseResume"));
     return p;
 }
@@ -106,7 +110,7 @@ void PauseMenu::_build() {
         wide_button(col, "ABANDON RUN", Rgba::hex("ff6b6b"), "PauseAbandon")
             ->pressed.connect(weak().token(), [this] { ask_abandon(); });
     wide_button(col, "QUIT TO TITLE", GREY, "PauseTitle")
-        ->pressed.connect(weak().token(), [this] { _leave(std::string(UI::MAIN_MENU)); });
+        ->pressed.connect(weak().token(), [this] { _leave(ScreenId::MainMenu); });
     wide_button(col, "QUIT GAME", GREY, "PauseQuit")->pressed.connect(weak().token(), [] {
         if (Stage* st = Stage::current()) st->request_quit();
     });
@@ -125,12 +129,12 @@ void PauseMenu::resume() {
     if (closing_) return;
     closing_ = true;
     if (Stage* st = Stage::current()) st->set_paused(false);
-    MusicCues::duck(false);
+    _duck(false);
     hide();
     queue_free();
 }
 
-void PauseMenu::_leave(const std::string& screen) {
+void PauseMenu::_leave(ScreenId screen) {
     Node* root = parent();
     resume();
     if (root) UI::go(root, screen);
@@ -161,8 +165,8 @@ void PauseMenu::ask_abandon() {
     col->add(UI::label("The run ends here. Tokens you earned are kept.", 20, UI::DIM));
     auto* quit = wide_button(col, "ABANDON", Rgba::hex("ff6b6b"), "PauseAbandonYes");
     quit->pressed.connect(weak().token(), [this] {
-        if (has_game()) game().map = Json::object();
-        _leave(std::string(UI::MAIN_MENU));
+        if (app_ && app_->has_game()) app_->game().map = Json::object();
+        _leave(ScreenId::MainMenu);
     });
     auto* stay = wide_button(col, "KEEP CLIMBING", GREY, "PauseAbandonNo");
     stay->pressed.connect(weak().token(), [this] { _back_to_list("PauseAbandon"); });
@@ -195,7 +199,7 @@ void PauseMenu::show_help() {
 }
 
 void PauseMenu::open_settings() {
-    Prefs* prefs = Prefs::current();
+    Prefs* prefs = app_ && app_->has_prefs() ? &app_->prefs() : nullptr;
     if (!prefs || settings_) return;
     settings_ = SettingsPanel::open(this, *prefs, [this] { focus(find("PauseSettings")); })->weak();
 }

@@ -4,7 +4,6 @@
 #include "combat/sin.hpp"
 #include "combat/skill.hpp"
 #include "content/roster.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
 #include "ui/format.hpp"
@@ -31,7 +30,7 @@ std::string capitalised(std::string s) {
     return s;
 }
 
-bool is_custom(const std::string& key) { return game().custom.contains(key); }
+bool is_custom(const Game& g, const std::string& key) { return g.custom.contains(key); }
 
 /// A card that reports a left press anywhere on it, while its buttons still take their own.
 class TeamCard : public Panel {
@@ -55,11 +54,11 @@ double num_at(const Json& a, size_t i, double fallback) {
 
 }  // namespace
 
-void TeamScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<TeamScreen>(); });
+void TeamScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<TeamScreen>(a); });
 }
 
-TeamScreen::TeamScreen() : Node("TeamScreen") {
+TeamScreen::TeamScreen(App& app) : Screen(app, "TeamScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
     focus_ = Roster::ORDER.front();
@@ -153,11 +152,11 @@ void TeamScreen::_fill(SinnerColumn& c) {
     const Json& d = g.id_data(key);
     if (Node* old = c.figure.get()) old->queue_free();
     auto view = UIViews::id_view(key, d, FIGURE_BOX);
-    Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX));
+    Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX, rng()));
     fig->set_name("Figure_" + c.sinner);
     c.figure = fig->weak();
 
-    const bool custom = is_custom(key);
+    const bool custom = is_custom(game(), key);
     c.id_name->set_text(rec_str(d, "name") + (custom ? CUSTOM_MARK : ""));
     const int rarity = Roster::rarity(d);
     c.stars->set_text(Roster::stars(rarity));
@@ -167,7 +166,7 @@ void TeamScreen::_fill(SinnerColumn& c) {
     auto it = std::find(ids.begin(), ids.end(), key);
     const int pos = it == ids.end() ? 1 : static_cast<int>(it - ids.begin()) + 1;
     c.index->set_text(fmt("%d / %d", pos, static_cast<int>(ids.size())));
-    c.edit->set_visible(custom && has_screen(EDITOR_SCREEN));
+    c.edit->set_visible(custom);
 }
 
 void TeamScreen::step(const std::string& sinner, int d) {
@@ -192,9 +191,8 @@ void TeamScreen::step(const std::string& sinner, int d) {
 void TeamScreen::_edit_look(const std::string& sinner) {
     Game& g = game();
     const std::string key = g.equipped_id(sinner);
-    if (!is_custom(key) || !has_screen(EDITOR_SCREEN)) return;
-    g.editing = key;
-    UI::go(this, EDITOR_SCREEN);
+    if (!is_custom(g, key)) return;
+    UI::go(this, ScreenRequest(ScreenId::Editor, key));
 }
 
 // ---- details ----------------------------------------------------------------------------------
@@ -324,12 +322,12 @@ void TeamScreen::_build_start(Node* parent) {
     auto* line = col->add(UI::label("Start a new run with all six", 20, UI::INK));
     line->set_align(HAlign::CENTER);
     b->pressed.connect([this] {
-        UI::play_sound("click", -4, 0.05);
+        play_sound("click", -4, 0.05);
         _climb();
     });
 }
 
 void TeamScreen::_climb() {
     game().new_tower_run();
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }

@@ -117,7 +117,7 @@ void SettingsPanel::_build() {
         raw->changed.connect(weak().token(), [this, id](int v) {
             prefs_.change([id, v](Settings& st) { set_from_row(st, id, v); });
             // A test sound at the new level.
-            if (id == MASTER || id == EFFECTS) UI::play_sound("click", 0.0, 0.0);
+            if (id == MASTER || id == EFFECTS) UI::play_sound(this, "click", 0.0, 0.0);
         });
         rows_.push_back(raw);
     };
