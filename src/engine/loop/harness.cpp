@@ -33,7 +33,7 @@ Node* Harness::find(std::string_view name) {
 
 namespace {
 Node* search_text(Node* n, std::string_view text, bool exact) {
-    if (!n->visible()) return nullptr;
+    if (!n->visible() || n->is_queued_for_deletion()) return nullptr;
     std::string_view t = n->visible_text();
     if (!t.empty() && (exact ? t == text : t.find(text) != std::string_view::npos)) return n;
     for (auto& c : n->children())
