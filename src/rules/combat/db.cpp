@@ -1,5 +1,6 @@
 #include "combat/db.hpp"
 
+#include "combat/exact.hpp"
 #include "combat/rng.hpp"
 #include "combat/skill.hpp"
 #include "combat/unit.hpp"
@@ -60,9 +61,11 @@ Json one(std::string_view key, Json value) {
     return o;
 }
 
-// max HP x fraction, truncated as the rules say. The nudge keeps products such as 180 x 0.35,
-// which binary reals put a hair under 63, from losing a whole point.
+// max HP x fraction, truncated as the rules say. As a fraction of whole numbers, 180 x 0.35 is 63;
+// as a real it falls a hair short and would lose a whole point.
 int fraction_of(int max_hp, double fraction) {
+    const Exact exact = Exact(max_hp) * Exact::decimal(fraction);
+    if (exact.ok()) return static_cast<int>(std::clamp<int64_t>(exact.truncated(), -1000000000, 1000000000));
     double v = static_cast<double>(max_hp) * fraction;
     if (!std::isfinite(v)) return 0;
     v = std::clamp(v + 1e-9, -1e9, 1e9);

@@ -1,5 +1,6 @@
 #include "combat/unit.hpp"
 
+#include "combat/exact.hpp"
 #include "combat/rng.hpp"
 
 #include <algorithm>
@@ -67,8 +68,13 @@ std::vector<double> read_marks(const Json& rec, std::vector<double> def) {
 }
 
 int scaled_hp(const Json& rec, double scale) {
-    double hp = rec_num(rec, "hp", 80.0) * (std::isfinite(scale) ? scale : 1.0);
-    return static_cast<int>(std::clamp(std::round(hp), 0.0, 1e7));
+    const double hp_rec = rec_num(rec, "hp", 80.0);
+    if (!std::isfinite(scale)) scale = 1.0;
+    // HP and scales are short decimals (42 x 1.06 x 1.25): as a fraction the product lands on a
+    // half exactly when it should. Numbers too large for that are far outside the clamp anyway.
+    const Exact exact = Exact::decimal(hp_rec) * Exact::decimal(scale);
+    if (exact.ok()) return static_cast<int>(std::clamp<int64_t>(exact.rounded(), 0, 10000000));
+    return static_cast<int>(std::clamp(std::round(hp_rec * scale), 0.0, 1e7));
 }
 
 }  // namespace
@@ -384,7 +390,8 @@ DamageResult Unit::take_damage(int amount) {
         amount -= r.absorbed;
     }
     int prot = pot(Status::PROTECTION);
-    if (prot > 0) amount = static_cast<int>(std::round(amount * std::max(0.0, 1.0 - prot * 0.1)));
+    // In whole tenths, halves up: as a real, 45 x 0.7 falls a hair short of 31.5.
+    if (prot > 0) amount = static_cast<int>((int64_t{amount} * std::max(0, 10 - prot) + 5) / 10);
     int before = hp;
     hp = std::max(0, hp - amount);
     r.dealt = before - hp;

@@ -1,5 +1,9 @@
 #include "content/roster.hpp"
 
+#include "combat/exact.hpp"
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -482,7 +486,42 @@ double Roster::skill_value(const Json& skill) {
     return expected * (1.0 + 0.3 * (coins - 1.0)) + 2.5 * static_cast<double>(rec_arr(skill, "effects").size());
 }
 
+namespace {
+
+Exact exact_num(const Json& rec, std::string_view key, double def) { return Exact::decimal(rec_num(rec, key, def)); }
+
+// skill_value as a fraction of the record's decimals.
+Exact exact_skill_value(const Json& skill) {
+    if (!skill.is_object() || skill.empty()) return Exact(0);
+    const Exact coins = exact_num(skill, "coins", 1.0);
+    const Exact expected = exact_num(skill, "base", 0.0) + exact_num(skill, "coin", 0.0) * coins * Exact(1, 2);
+    const auto effects = static_cast<int64_t>(rec_arr(skill, "effects").size());
+    return expected * (Exact(1) + Exact(3, 10) * (coins - Exact(1))) + Exact(5, 2) * Exact(effects);
+}
+
+// The score as a fraction, so that a total landing on a half rounds away from zero as it should;
+// not ok() for records whose numbers are no short decimals or too large.
+Exact exact_score(const Json& id_record) {
+    Exact total(0);
+    for (const Json& s : rec_arr(id_record, "skills")) total = total + exact_skill_value(s);
+    total = total + Exact(2, 5) * exact_skill_value(rec_obj(id_record, "defense"));
+    total = total + Exact(1, 2) * exact_skill_value(rec_obj(id_record, "ego"));
+    total = total + exact_num(id_record, "hp", 0.0) * Exact(1, 4);
+    for (const Json& s : rec_arr(id_record, "speed"))
+        if (s.is_number()) total = total + Exact::decimal(s.get<double>()) * Exact(3, 2);
+    total = total + Exact(rec_int(id_record, "level", 3)) * Exact(4);
+    for (const Json& r : rec_arr(id_record, "res"))
+        if (r.is_number()) total = total + (Exact(1) - Exact::decimal(r.get<double>())) * Exact(12);
+    for (const Json& p : rec_arr(id_record, "passives"))
+        total = total + Exact(10) * Exact(static_cast<int64_t>(rec_arr(p, "fx").size()));
+    return total;
+}
+
+}  // namespace
+
 int Roster::score(const Json& id_record) {
+    const Exact exact = exact_score(id_record);
+    if (exact.ok()) return static_cast<int>(std::clamp<int64_t>(exact.rounded(), INT32_MIN, INT32_MAX));
     double total = 0.0;
     for (const Json& s : rec_arr(id_record, "skills")) total += skill_value(s);
     total += 0.4 * skill_value(rec_obj(id_record, "defense"));
@@ -525,6 +564,8 @@ Json& Roster::normalize(Json& value) {
 }
 
 int Roster::percent(double fraction) {
-    // A tiny nudge so that 0.29 shows as 29 and not 28 (0.29 * 100 is 28.999... in binary).
+    // As a fraction 0.29 x 100 is 29; as a real it is 28.999... and would show as 28.
+    const Exact exact = Exact::decimal(fraction) * Exact(100);
+    if (exact.ok()) return static_cast<int>(std::clamp<int64_t>(exact.truncated(), -1000000000, 1000000000));
     return static_cast<int>(std::trunc(fraction * 100.0 + 1e-9));
 }
