@@ -286,8 +286,9 @@ void MapScreen::_build_shop() {
                 text = rec_str(offer, "text");
                 color = UIViews::offer_color(offer);
             }
-            auto* card = _card(row, title, text, color, sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price)),
-                               Vec2(290, 190));
+            const std::string footer = sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price));
+            auto* card = it.contains("gift") ? UIViews::gift_card(row, rec_str(it, "gift"), Vec2(290, 190), footer)
+                                             : _card(row, title, text, color, footer, Vec2(290, 190));
             card->set_name("ShopCard" + std::to_string(i));
             card->set_disabled(!g.can_buy(i));
             if (card->disabled()) card->set_modulate(Rgba(1, 1, 1, 0.5f));
