@@ -57,8 +57,14 @@ public:
     /// A card button for the gift `key` (a key of the gift table): its icon large in a ring of its
     /// colour beside its name and text, and `footer` (a price, "SOLD") along the bottom when given.
     static Button* gift_card(Node* parent, const std::string& key, Vec2 min_size, const std::string& footer = "");
-    /// Rich text describing an ID record, one line per fact, each ending in a line break.
-    static std::string id_summary(const Json& d);
+    /// The numbers a unit in the field has where its record's may differ (a builder's solo HP,
+    /// speed from passives and gifts, the run's levels).
+    struct FieldStats {
+        int hp = 0, speed_min = 0, speed_max = 0, level = 0;
+    };
+    /// Rich text describing an ID record, one line per fact, each ending in a line break; with
+    /// `field`, its HP, speed and level line shows those numbers instead of the record's.
+    static std::string id_summary(const Json& d, const FieldStats* field = nullptr);
     /// One rich-text line describing skill record `k` under `tag` ("S1", "Def", "E.G.O").
     static std::string _skill_line(const std::string& tag, const Json& k);
 
