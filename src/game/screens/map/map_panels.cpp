@@ -348,6 +348,14 @@ void MapScreen::open_treasure() {
                     UIViews::escape(rec_str(gr, "desc"));
         }
         col->add(rich(sentence(text), 18, 780))->set_name("TreasureText");
+        if (!gift.empty()) {
+            // The gift found, as its card: shown, not pressed.
+            Button* card = UIViews::gift_card(col, gift, Vec2(520, 150));
+            card->set_name("TreasureGift");
+            card->set_mouse_filter(MouseFilter::IGNORE);
+            card->set_keyboard_focus(false);
+            card->set_size_flags_h(SIZE_SHRINK_CENTER);
+        }
         _continue(col);
     }
     _refresh_chips();
