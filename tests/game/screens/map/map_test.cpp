@@ -219,6 +219,11 @@ TEST_F(MapTest, TreasureInATowerRunNamesTheGiftGained) {
     // The gift's own sentence ends the text: one full stop, never two.
     EXPECT_EQ(text.find(".."), std::string::npos) << text;
     EXPECT_EQ(text.back(), '.');
+    // The gift also shows as its card, icon and all.
+    Node* card = h().find("TreasureGift");
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(card->find("GiftIcon"), nullptr);
+    EXPECT_NE(h().find_text(rec_str(rec_obj(Db::GIFTS, game().gifts[0]), "desc")), nullptr);
     h().press("Continue");
     h().run_for(0.2);
     EXPECT_EQ(m->open_panel(), nullptr);
