@@ -83,10 +83,13 @@ void MainMenu::confirm_new_climb(const std::string& screen) {
     dim->set_anchor(Anchor::FULL_RECT);
     dim->set_mouse_filter(MouseFilter::STOP);
 
-    auto* panel = layer->make<Panel>();
+    auto* center = layer->make<Center>();
+    center->set_anchor(Anchor::FULL_RECT);
+    center->set_mouse_filter(MouseFilter::IGNORE);
+    auto* panel = center->make<Panel>();
+    panel->set_name("NewClimbPanel");
     panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.96f), UI::PANEL_L, 12, 30));
     panel->set_mouse_filter(MouseFilter::STOP);
-    panel->set_rect(Rect(610, 340, 700, 0));
     auto* col = panel->make<Column>(14.0f);
     col->set_mouse_filter(MouseFilter::IGNORE);
     col->add(UI::heading("START A NEW CLIMB?", 36, UI::INK));
