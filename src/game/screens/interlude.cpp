@@ -78,6 +78,8 @@ Interlude::Interlude(App& app) : Screen(app, "Interlude") {
             _end_view("THE TOWER IS YOURS",
                       fmt("All %d floors cleared. The Gloamwright's clock stops.", g.floor_total()), UI::GOLD);
         }
+    } else if (g.run_at == RunAt::door) {
+        _exit_door_check();  // continued at the exit door: the reward was taken before the save
     } else if (builder) {
         _builder_reward();
     } else {
@@ -333,6 +335,7 @@ void Interlude::_exit_door_check() {
         move_on();
         return;
     }
+    g.wait_at_door();
     _clear();
     _title("AN EXIT DOOR APPEARED", UI::GOLD);
     _line(fmt("Leave now and forge this build into an ID, or keep climbing for a stronger, rarer one. If %s falls, "

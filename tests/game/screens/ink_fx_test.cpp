@@ -20,12 +20,9 @@ TEST_F(ScreenTest, InkBurstsStandOutOnABlackBackdrop) {
         auto dark = std::make_unique<ColorRect>(Rgba::hex("0b0810"), Vec2(1920, 1080));
         dark->set_name("Dark");
         h().open(std::move(dark));
-        Fx* fx = Fx::current();
-        ASSERT_NE(fx, nullptr);
-        fx->play(effect, Vec2(960, 540));
+        app().fx().play(effect, Vec2(960, 540));
         h().step(6);
         h().render();
-        if (const char* dir = std::getenv("GW_SHOT_DIR")) h().save_png(std::string(dir) + "/ink_" + effect + ".png");
         float brightest = 0;
         int lit = 0;
         for (int y = 440; y < 640; y += 2)

@@ -170,6 +170,7 @@ Button* MapScreen::_card(Node* row, const std::string& title, const std::string&
 }
 
 void MapScreen::finish_room() {
+    game().leave_room();
     _close_panel();
     _refresh_chips();
     _refresh_party();
