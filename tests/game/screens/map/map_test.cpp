@@ -551,6 +551,7 @@ TEST_F(MapTest, ARefusedRoomShakesAndSaysWhy) {
         }
         EXPECT_GT(moved, 2.0f);
         EXPECT_EQ(text_of(h().find("RoomHint")), c.why);
+        if (c.id == far) shot("map_refused_room");
         h().run_for(0.4);
         EXPECT_FALSE(m->shaking(c.id));
         EXPECT_EQ(b->position(), rest);
