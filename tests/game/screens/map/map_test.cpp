@@ -44,7 +44,7 @@ Json passive_offer(const std::string& name) {
 class MapTest : public ScreenTest {
 protected:
     MapScreen* open_map(double settle = 0.6) {
-        EXPECT_TRUE(h().open("map"));
+        EXPECT_TRUE(h().open(ScreenId::Map));
         h().run_for(settle);
         return h().find_as<MapScreen>("MapScreen");
     }
@@ -436,8 +436,8 @@ TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
     std::vector<std::tuple<std::string, double, double>> heard;
-    auto saved = UI::sound;
-    UI::sound = [&heard](const std::string& n, double db, double jitter) { heard.emplace_back(n, db, jitter); };
+    auto saved = app().sound_hook;
+    app().sound_hook = [&heard](const std::string& n, double db, double jitter) { heard.emplace_back(n, db, jitter); };
     int far = -1;
     for (const Json& n : game().map["nodes"])
         if (rec_int(n, "col") == 3) far = static_cast<int>(rec_int(n, "id"));
@@ -449,7 +449,7 @@ TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
     EXPECT_EQ(heard[0], std::make_tuple(std::string("click"), -20.0, 0.2));
     h().press(m->room_button(id));
     h().run_for(0.7);
-    UI::sound = saved;
+    app().sound_hook = saved;
     std::vector<std::string> names;
     for (const auto& [n, db, j] : heard) {
         names.push_back(n);
