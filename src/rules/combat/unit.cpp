@@ -313,6 +313,13 @@ std::vector<const PassiveFx*> Unit::fx_of(const std::string& type) const {
     return out;
 }
 
+int Unit::passive_speed() const {
+    int64_t sum = 0;
+    for (const PassiveFx& f : fx)
+        if (f.kind == PassiveFx::Kind::SPEED) sum += f.ivalue();
+    return static_cast<int>(std::clamp<int64_t>(sum, -1000000, 1000000));
+}
+
 Skill* Unit::defense() const { return defense_id.empty() ? nullptr : skill(defense_id); }
 
 Skill* Unit::ego() const { return ego_id.empty() ? nullptr : skill(ego_id); }

@@ -148,10 +148,10 @@ void MapScreen::_refresh_chips() {
 }
 
 UIViews::FieldStats MapScreen::field_stats(const Unit& u) const {
-    // What the fight rolls with: the unit's own range, its speed passives and the run's gifts.
-    int bonus = static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
-    for (const PassiveFx& f : u.fx)
-        if (f.kind == PassiveFx::Kind::SPEED) bonus += f.ivalue();
+    // What a fight rolls with: the unit's own range, its speed passives and, for the party, the
+    // run's gifts (read the way the battle reads them).
+    const int bonus = u.passive_speed() +
+                      static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
     return {u.max_hp, std::max(1, u.speed_min + bonus), std::max(1, u.speed_max + bonus), u.level};
 }
 
