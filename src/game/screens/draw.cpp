@@ -5,7 +5,6 @@
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
 #include "draw/gradient.hpp"
-#include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
@@ -23,7 +22,6 @@ class AltarGlow : public Node {
 public:
     static constexpr float RADIUS = 200.0f;
     explicit AltarGlow(Vec2 centre) : Node("Glow"), centre_(centre) {
-        set_mouse_filter(MouseFilter::IGNORE);
         const GradientStop stops[] = {{0.0f, Rgba(0.9f, 0.7f, 0.3f, 0.24f)},
                                       {0.35f, Rgba(0.9f, 0.7f, 0.3f, 0.13f)},
                                       {0.7f, Rgba(0.9f, 0.7f, 0.3f, 0.04f)},
@@ -48,14 +46,13 @@ void discard(Node* n) {
 
 }  // namespace
 
-void DrawScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<DrawScreen>(); });
+void DrawScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<DrawScreen>(a); });
 }
 
-DrawScreen::DrawScreen() : Node("DrawScreen") {
+DrawScreen::DrawScreen(App& app) : Screen(app, "DrawScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
 
     UI::backdrop(this, "title", 0.4f, true);
     Row* right = UI::top_bar(this, "Coin Draw", "Spend tokens on new IDs. Rarity comes from each ID's score.");
@@ -75,7 +72,6 @@ DrawScreen::DrawScreen() : Node("DrawScreen") {
     grid = make<Grid>(GRID_COLUMNS);
     grid->set_name("Results");
     grid->set_spacing(14, 14);
-    grid->set_mouse_filter(MouseFilter::IGNORE);
     grid->set_rect(Rect(ALTAR_X - GRID_WIDE / 2, GRID_TOP, GRID_WIDE, GRID_BOTTOM - GRID_TOP));
 
     _build_buttons();
@@ -87,7 +83,6 @@ DrawScreen::~DrawScreen() = default;
 
 void DrawScreen::_build_altar() {
     altar = make<Node>("Altar");
-    altar->set_mouse_filter(MouseFilter::IGNORE);
     altar->set_position(Vec2(ALTAR_X, ALTAR_Y));
     altar->make<AltarGlow>(Vec2(0, -COIN_RISE));
 
@@ -113,14 +108,12 @@ std::unique_ptr<Button> DrawScreen::_draw_button(const std::string& title, int c
     auto b = UI::button("", col, 20);
     b->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* column = b->make<Column>(-2.0f);
-    column->set_mouse_filter(MouseFilter::IGNORE);
     column->set_size_flags_h(SIZE_SHRINK_CENTER);
     column->set_size_flags_v(SIZE_SHRINK_CENTER);
     auto* head = column->add(UI::heading(title, 32, UI::WHITE));
     head->set_align(HAlign::CENTER);
     head->set_mouse_filter(MouseFilter::IGNORE);
     auto* price = column->make<Row>(6.0f);
-    price->set_mouse_filter(MouseFilter::IGNORE);
     price->set_size_flags_h(SIZE_SHRINK_CENTER);
     if (UI::icon("coin_heads")) {
         auto* ic = price->add(UI::icon_rect("coin_heads", 20));
@@ -136,7 +129,6 @@ std::unique_ptr<Button> DrawScreen::_draw_button(const std::string& title, int c
 void DrawScreen::_build_buttons() {
     auto* row = make<Row>(20.0f);
     row->set_name("DrawButtons");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_rect(Rect(ALTAR_X - 360, 1080 - 124, 720, 94));
 
     draw_one = row->add(_draw_button("DRAW \u00d71", Progress::DRAW_COST, UI::ACCENT));
@@ -208,7 +200,7 @@ void DrawScreen::_fly_off() {
         if (Node* c = cw.get()) c->kill_tweens();  // nobody sees the coin spin any more
         if (Node* a = w.get()) a->hide();
     });
-    UI::play_sound("coin", -4.0, 0.08);
+    play_sound("coin", -4.0, 0.08);
 }
 
 Task DrawScreen::_reveal(std::vector<Json> results, bool after_altar) {
@@ -232,14 +224,14 @@ Task DrawScreen::_reveal(std::vector<Json> results, bool after_altar) {
 
         const bool last = i + 1 == results.size();
         if (rarity == 3) {
-            UI::play_sound("win", -10.0, 0.08);
+            play_sound("win", -10.0, 0.08);
             // One frame later the grid has placed the card, so its centre is known.
             co_await next_frame();
-            if (Fx* fx = Fx::current())
+            if (Fx* fx = app().fx_or_null())
                 fx->play("clash_win", grid->to_global(card->position() + card->size() * 0.5f));
             if (!last) co_await wait(REVEAL_GAP_RARE);
         } else {
-            UI::play_sound("click", -10.0, 0.1);
+            play_sound("click", -10.0, 0.1);
             if (!last) co_await wait(REVEAL_GAP);
         }
     }
@@ -265,8 +257,7 @@ std::unique_ptr<Panel> DrawScreen::_card(const Json& result, bool single) const 
     p->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* col = p->make<Column>(0.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
-    auto* st = col->add(UIViews::stage(UIViews::id_view(key, d, figure), figure + Vec2(0, 6)));
+    auto* st = col->add(UIViews::stage(UIViews::id_view(key, d, figure), figure + Vec2(0, 6), rng()));
     st->set_size_flags_h(SIZE_SHRINK_CENTER);
 
     auto centred = [col](std::unique_ptr<Label> l, const char* name) {

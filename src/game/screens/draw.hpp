@@ -8,17 +8,18 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/widgets.hpp"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class DrawScreen : public Node {
+class DrawScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "draw";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Draw;
 
     /// Where the results grid lies (design pixels) and how wide it is for ten cards and for one.
     static constexpr float GRID_TOP = 128, GRID_BOTTOM = 930;
@@ -30,7 +31,7 @@ public:
     static constexpr double REVEAL_GAP = 0.12, REVEAL_GAP_RARE = 0.45;
 
     /// Builds the screen over the present profile and fades it in.
-    DrawScreen();
+    explicit DrawScreen(App& app);
     ~DrawScreen() override;
 
     /// Shows the tokens, the rates and the collection, and enables the draw buttons the tokens

@@ -6,7 +6,6 @@
 #include "content/roster.hpp"
 #include "tree/containers.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
@@ -46,8 +45,8 @@ private:
 
 }  // namespace
 
-void ForgePickScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<ForgePickScreen>(); });
+void ForgePickScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<ForgePickScreen>(a); });
 }
 
 std::string ForgePickScreen::explanation() {
@@ -61,10 +60,9 @@ std::string ForgePickScreen::explanation() {
            colored(LOSS_RED, "fall and the build is lost") + ".";
 }
 
-ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
+ForgePickScreen::ForgePickScreen(App& app) : Screen(app, "ForgePickScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
 
     UI::backdrop(this, "", 0.3f);
     UI::top_bar(this, "Build an ID", "One sinner climbs alone and forges a new ID from what they pick up.");
@@ -79,7 +77,6 @@ ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
 
     auto* row = add(std::make_unique<Row>(CARD_GAP));
     row->set_name("Cards");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     const float w = CARD_W * 6 + CARD_GAP * 5;
     row->set_rect(Rect((1920 - w) / 2, 240, w, 680));
     for (size_t i = 0; i < Roster::ORDER.size(); ++i) _build_card(row, Roster::ORDER[i], static_cast<int>(i));
@@ -105,13 +102,10 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     }
 
     auto* col = card->make<Column>(8.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     const std::string base = Roster::base_id(sinner);
     auto* slot = col->make<Center>();
-    slot->set_mouse_filter(MouseFilter::IGNORE);
     slot->set_min_size(STAGE_BOX);
-    slot->add(UIViews::stage(UIViews::id_view(base, game().id_data(base), FIGURE_BOX), STAGE_BOX))
-        ->set_mouse_filter(MouseFilter::IGNORE);
+    slot->add(UIViews::stage(UIViews::id_view(base, game().id_data(base), FIGURE_BOX), STAGE_BOX, rng()));
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 30, UI::lightened(sc, 0.35f)));
     name->set_align(HAlign::CENTER);
@@ -122,13 +116,11 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     about->set_min_size(Vec2(CARD_W - 28, 0));
 
     auto* sins = col->make<Row>(2.0f);
-    sins->set_mouse_filter(MouseFilter::IGNORE);
     sins->set_alignment(Align::CENTER);
     for (const Json& s : rec_arr(kit, "sins"))
         if (s.is_string()) sins->add(UI::sin_chip(s.get<std::string>()));
 
     auto* dmg = col->make<Row>(6.0f);
-    dmg->set_mouse_filter(MouseFilter::IGNORE);
     dmg->set_alignment(Align::CENTER);
     const std::string dtype = rec_str(kit, "dtype");
     dmg->add(UI::icon_rect(dtype, 22));
@@ -148,7 +140,6 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
 
     // The button sits at the bottom of the card whatever the length of the text above.
     auto* spacer = col->make<Node>();
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
     spacer->set_size_flags_v(SIZE_EXPAND_FILL);
     auto* b = col->add(UI::button("CLIMB AS " + UI::upper(Roster::sinner_name(sinner)), sc, 20));
     b->set_name("Climb_" + sinner);
@@ -160,5 +151,5 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
 
 void ForgePickScreen::climb_as(const std::string& sinner) {
     game().new_builder_run(sinner);
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }

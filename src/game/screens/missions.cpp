@@ -2,7 +2,6 @@
 #include "screens/pause_menu.hpp"
 
 #include "content/progress.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
@@ -30,14 +29,13 @@ T* quiet(T* n) {
 
 }  // namespace
 
-void MissionsScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<MissionsScreen>(); });
+void MissionsScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<MissionsScreen>(a); });
 }
 
-MissionsScreen::MissionsScreen() : Node("MissionsScreen") {
+MissionsScreen::MissionsScreen(App& app) : Screen(app, "MissionsScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
 
     UI::backdrop(this, "", 0.3f);
     Row* right = UI::top_bar(this, "Missions",
@@ -75,7 +73,7 @@ void MissionsScreen::fill() {
 
 void MissionsScreen::claim(const Mission& m) {
     if (game().claim(m) <= 0) return;
-    UI::play_sound("coin", -4.0, 0.08);
+    play_sound("coin", -4.0, 0.08);
     fill();
 }
 

@@ -4,7 +4,6 @@
 #include "combat/sin.hpp"
 #include "combat/skill.hpp"
 #include "content/roster.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
 #include "ui/format.hpp"
@@ -31,7 +30,7 @@ std::string capitalised(std::string s) {
     return s;
 }
 
-bool is_custom(const std::string& key) { return game().custom.contains(key); }
+bool is_custom(const Game& g, const std::string& key) { return g.custom.contains(key); }
 
 /// A card that reports a left press anywhere on it, while its buttons still take their own.
 class TeamCard : public Panel {
@@ -55,14 +54,13 @@ double num_at(const Json& a, size_t i, double fallback) {
 
 }  // namespace
 
-void TeamScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<TeamScreen>(); });
+void TeamScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<TeamScreen>(a); });
 }
 
-TeamScreen::TeamScreen() : Node("TeamScreen") {
+TeamScreen::TeamScreen(App& app) : Screen(app, "TeamScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     focus_ = Roster::ORDER.front();
 
     UI::backdrop(this, "", 0.3f);
@@ -72,14 +70,12 @@ TeamScreen::TeamScreen() : Node("TeamScreen") {
 
     auto* row = add(std::make_unique<Row>(14.0f));
     row->set_name("Columns");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_rect(Rect(40, 118, 1840, 0));
     columns_.reserve(Roster::ORDER.size());
     for (const auto& s : Roster::ORDER) _build_column(row, s);
 
     // The start button's slant leans past its box: the gap and the right margin leave it room.
     auto* bottom = add(std::make_unique<Row>(48.0f));
-    bottom->set_mouse_filter(MouseFilter::IGNORE);
     bottom->set_rect(Rect(40, 612, 1800, 428));
     _build_details(bottom);
     _build_start(bottom);
@@ -106,9 +102,7 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     c.card = row->add(std::move(card));
 
     auto* col = c.card->make<::Column>(6.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     c.figure_slot = col->make<Center>();
-    c.figure_slot->set_mouse_filter(MouseFilter::IGNORE);
     c.figure_slot->set_min_size(STAGE_BOX);
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 28, UI::WHITE));
@@ -122,7 +116,6 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     c.stars->set_align(HAlign::CENTER);
 
     auto* stepper = col->make<Row>(8.0f);
-    stepper->set_mouse_filter(MouseFilter::IGNORE);
     stepper->set_alignment(Align::CENTER);
     auto* prev = stepper->add(UI::button("\u2039", GREY, 22));
     prev->set_name("Prev_" + sinner);
@@ -139,7 +132,6 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
 
     // The row keeps its height when the button is hidden, so the cards stay level.
     auto* edit_row = col->make<Center>();
-    edit_row->set_mouse_filter(MouseFilter::IGNORE);
     edit_row->set_min_size(Vec2(0, 44));
     c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 20));
     c.edit->set_name("EditLook_" + sinner);
@@ -160,12 +152,11 @@ void TeamScreen::_fill(SinnerColumn& c) {
     const Json& d = g.id_data(key);
     if (Node* old = c.figure.get()) old->queue_free();
     auto view = UIViews::id_view(key, d, FIGURE_BOX);
-    Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX));
+    Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX, rng()));
     fig->set_name("Figure_" + c.sinner);
-    fig->set_mouse_filter(MouseFilter::IGNORE);
     c.figure = fig->weak();
 
-    const bool custom = is_custom(key);
+    const bool custom = is_custom(game(), key);
     c.id_name->set_text(rec_str(d, "name") + (custom ? CUSTOM_MARK : ""));
     const int rarity = Roster::rarity(d);
     c.stars->set_text(Roster::stars(rarity));
@@ -175,7 +166,7 @@ void TeamScreen::_fill(SinnerColumn& c) {
     auto it = std::find(ids.begin(), ids.end(), key);
     const int pos = it == ids.end() ? 1 : static_cast<int>(it - ids.begin()) + 1;
     c.index->set_text(fmt("%d / %d", pos, static_cast<int>(ids.size())));
-    c.edit->set_visible(custom && has_screen(EDITOR_SCREEN));
+    c.edit->set_visible(custom);
 }
 
 void TeamScreen::step(const std::string& sinner, int d) {
@@ -200,9 +191,8 @@ void TeamScreen::step(const std::string& sinner, int d) {
 void TeamScreen::_edit_look(const std::string& sinner) {
     Game& g = game();
     const std::string key = g.equipped_id(sinner);
-    if (!is_custom(key) || !has_screen(EDITOR_SCREEN)) return;
-    g.editing = key;
-    UI::go(this, EDITOR_SCREEN);
+    if (!is_custom(g, key)) return;
+    UI::go(this, ScreenRequest(ScreenId::Editor, key));
 }
 
 // ---- details ----------------------------------------------------------------------------------
@@ -212,10 +202,8 @@ void TeamScreen::_build_details(Node* parent) {
     panel->set_name("Details");
     panel->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* row = panel->make<Row>(28.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* left = row->make<::Column>(6.0f);
-    left->set_mouse_filter(MouseFilter::IGNORE);
     left->set_min_size(Vec2(470, 0));
     d_name_ = left->add(UI::heading("", 40));
     d_name_->set_name("DetailName");
@@ -225,15 +213,12 @@ void TeamScreen::_build_details(Node* parent) {
     d_about_->set_min_size(Vec2(470, 0));
     d_about_->set_size(Vec2(470, 0));
     auto* id_row = left->make<Row>(10.0f);
-    id_row->set_mouse_filter(MouseFilter::IGNORE);
     d_id_name_ = id_row->add(UI::label("", 24, UI::GOLD));
     d_id_name_->set_name("DetailIdName");
     d_stars_ = id_row->make<Row>(0.0f);
-    d_stars_->set_mouse_filter(MouseFilter::IGNORE);
     d_stars_->set_size_flags_v(SIZE_SHRINK_CENTER);
     d_stats_ = left->make<Row>(10.0f);
     d_stats_->set_name("DetailStats");
-    d_stats_->set_mouse_filter(MouseFilter::IGNORE);
 
     d_text_ = row->make<RichText>();
     d_text_->set_name("DetailText");
@@ -313,7 +298,6 @@ void TeamScreen::show_details(const std::string& sinner) {
 
 void TeamScreen::_build_start(Node* parent) {
     auto* start = parent->make<::Column>(10.0f);
-    start->set_mouse_filter(MouseFilter::IGNORE);
     start->set_min_size(Vec2(360, 0));
     start->set_size_flags_v(SIZE_FILL);
     start->add(std::make_unique<DifficultyPicker>(game()));
@@ -328,7 +312,6 @@ void TeamScreen::_build_start(Node* parent) {
     b->set_box(Button::State::DISABLED, UI::slab(bg, UI::DIM));
     b->set_box(Button::State::FOCUS, UI::slab(bg, UI::ACCENT));
     auto* col = b->make<::Column>(4.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->set_alignment(Align::CENTER);
     col->set_size_flags_h(SIZE_SHRINK_CENTER);
     col->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -339,12 +322,12 @@ void TeamScreen::_build_start(Node* parent) {
     auto* line = col->add(UI::label("Start a new run with all six", 20, UI::INK));
     line->set_align(HAlign::CENTER);
     b->pressed.connect([this] {
-        UI::play_sound("click", -4, 0.05);
+        play_sound("click", -4, 0.05);
         _climb();
     });
 }
 
 void TeamScreen::_climb() {
     game().new_tower_run();
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }

@@ -11,9 +11,7 @@ const Rgba UNCHOSEN = Rgba::hex("6e6378");
 
 DifficultyPicker::DifficultyPicker(Game& game) : Column(6.0f), game_(game) {
     set_name("Difficulty");
-    set_mouse_filter(MouseFilter::IGNORE);
     row_ = make<Row>(6.0f);
-    row_->set_mouse_filter(MouseFilter::IGNORE);
     note_ = add(UI::label("", 20, UI::DIM));
     note_->set_wrap(true);
     // Wrapped at no width its words would stack one a line and stretch whatever holds it.

@@ -41,9 +41,9 @@ std::unique_ptr<Button> UI::button(const std::string& text, Rgba color, int size
     b->set_cursor(Cursor::HAND);
     Button* raw = b.get();
     // The button owns both notifications, so the raw pointer never outlives it.
-    b->pressed.connect([] { play_sound("click", -4.0, 0.08); });
+    b->pressed.connect([raw] { play_sound(raw, "click", -4.0, 0.08); });
     b->mouse_entered.connect([raw] {
-        if (!raw->disabled()) play_sound("click", -22.0, 0.2);
+        if (!raw->disabled()) play_sound(raw, "click", -22.0, 0.2);
     });
     return b;
 }

@@ -20,7 +20,7 @@ TEST_F(ScreenTest, InkBurstsStandOutOnABlackBackdrop) {
         auto dark = std::make_unique<ColorRect>(Rgba::hex("0b0810"), Vec2(1920, 1080));
         dark->set_name("Dark");
         h().open(std::move(dark));
-        Fx* fx = Fx::current();
+        Fx* fx = &program().fx();
         ASSERT_NE(fx, nullptr);
         fx->play(effect, Vec2(960, 540));
         h().step(6);

@@ -95,10 +95,10 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     // The floor of 20 is what gives capitals of about 10 pixels in the small window.
     EXPECT_GE(MIN_DESIGN_PX * cap_ratio() * SMALL_WINDOW, 9.0f);
     EXPECT_LE(MIN_DESIGN_PX * cap_ratio() * SMALL_WINDOW, 11.0f);
-    for (const char* name : {"main_menu", "team", "draw", "missions", "forge_pick"}) {
-        ASSERT_TRUE(h().open(name)) << name;
+    for (ScreenId id : {ScreenId::MainMenu, ScreenId::Team, ScreenId::Draw, ScreenId::Missions, ScreenId::ForgePick}) {
+        ASSERT_TRUE(h().open(id)) << screen_name(id);
         h().run_for(1.5);
-        expect_legible(name);
+        expect_legible(std::string(screen_name(id)));
     }
     game().tokens = 5000;
     ASSERT_TRUE(h().open(DrawScreen::SCREEN));
@@ -115,7 +115,7 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     game().floor_num = 2;
     game().room = "elite";
     game().last_result = "win";
-    ASSERT_TRUE(h().open("interlude"));
+    ASSERT_TRUE(h().open(ScreenId::Interlude));
     h().run_for(1.5);
     expect_legible("interlude, gift pick");
 
@@ -124,11 +124,11 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     game().floor_num = 4;
     game().room = "fight";
     game().last_result = "win";
-    ASSERT_TRUE(h().open("interlude"));
+    ASSERT_TRUE(h().open(ScreenId::Interlude));
     h().run_for(1.5);
     expect_legible("interlude, builder upgrade pick");
 
-    ASSERT_TRUE(h().open("map"));
+    ASSERT_TRUE(h().open(ScreenId::Map));
     h().run_for(1.5);
     h().press_key(SDLK_ESCAPE);
     h().run_for(0.5);
