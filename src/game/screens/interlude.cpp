@@ -149,13 +149,11 @@ void Interlude::_party_row() {
     for (const auto& u : g.party) {
         auto* cell = row->make<Column>(4.0f);
         auto* box = cell->make<Node>();
-        box->set_mouse_filter(MouseFilter::IGNORE);
         // The row has the screen's width to itself: the figures stand as tall as six of them allow.
         const Vec2 area(150, 230);
         box->set_min_size(area);
         box->set_size_flags_h(SIZE_SHRINK_CENTER);
         auto view = UIViews::unit_view(*u, area);
-        view->set_mouse_filter(MouseFilter::IGNORE);
         Node* v = box->add(std::move(view));
         Vec2 m = v->size();
         if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
@@ -179,7 +177,6 @@ void Interlude::_build_panel() {
     p->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* row = p->make<Row>(18.0f);
     auto* box = row->make<Node>();
-    box->set_mouse_filter(MouseFilter::IGNORE);
     const Vec2 area(170, 260);
     box->set_min_size(area);
     box->set_size_flags_v(SIZE_SHRINK_CENTER);

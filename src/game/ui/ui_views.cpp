@@ -212,9 +212,7 @@ Button* UIViews::gift_card(Node* parent, const std::string& key, Vec2 min_size, 
     b->set_name("Card:" + rec_str(gift, "name", key));
     const bool narrow = min_size.x < 360;
     auto* col = b->make<Column>(6.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* row = col->make<Row>(narrow ? 10.0f : 16.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_size_flags_v(SIZE_EXPAND_FILL);
 
     // The icon on a disc of the gift's colour: the card reads at a glance before its words.
@@ -226,7 +224,6 @@ Button* UIViews::gift_card(Node* parent, const std::string& key, Vec2 min_size, 
     disc->set_min_size(Vec2(DISC, DISC));
     disc->set_size_flags_v(SIZE_SHRINK_CENTER);
     auto* centre = disc->make<Center>();
-    centre->set_mouse_filter(MouseFilter::IGNORE);
     const std::string icon = gift_icon(key);
     if (UI::icon(icon)) {
         centre->add(UI::icon_rect(icon, narrow ? 58 : 72))->set_mouse_filter(MouseFilter::IGNORE);
@@ -237,7 +234,6 @@ Button* UIViews::gift_card(Node* parent, const std::string& key, Vec2 min_size, 
 
     const float text_w = std::max(120.0f, min_size.x - DISC - (narrow ? 10 : 16) - 30);
     auto* words = row->make<Column>(6.0f);
-    words->set_mouse_filter(MouseFilter::IGNORE);
     words->set_size_flags_v(SIZE_SHRINK_CENTER);
     auto* t = words->add(UI::label(UI::upper(rec_str(gift, "name", key)), 24, UI::lightened(color, 0.3f)));
     t->set_font(UI::title_font());
