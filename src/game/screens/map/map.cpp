@@ -194,7 +194,6 @@ void MapScreen::_build_legend() {
     // The ring visited rooms wear, so it is never taken for a room type.
     auto* item = row->make<Row>(6.0f);
     item->set_name("LegendVisited");
-    item->set_mouse_filter(MouseFilter::IGNORE);
     item->add(_visited_mark(34));
     auto* l = item->add(UI::label("Visited", 14, UI::DIM));
     l->set_size_flags_v(SIZE_SHRINK_CENTER);

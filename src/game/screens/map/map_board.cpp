@@ -38,7 +38,6 @@ constexpr float SHAKE_PX = 7;
 class RingMark : public Node {
 public:
     explicit RingMark(float size) : Node("VisitedMark") {
-        set_mouse_filter(MouseFilter::IGNORE);
         set_min_size(Vec2(size, size));
         set_size(Vec2(size, size));
     }
