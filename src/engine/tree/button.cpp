@@ -125,7 +125,7 @@ void Button::on_draw(Canvas& canvas) {
     Rect r{{}, size()};
     if (!flat_) {
         canvas.draw_box(box(s), r);
-        Stage* st = Stage::current();
+        Stage* st = stage();
         if (st && st->focus() == this) canvas.draw_box(box(FOCUS), r);
     }
     if (!text_.empty()) {

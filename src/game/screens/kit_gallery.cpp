@@ -167,7 +167,7 @@ Fx* KitGallery::_fx() {
     if (Fx* fx = Fx::current()) return fx;
     // Opened without the program's effects object (a bare harness): bring one along.
     own_fx_ = std::make_unique<Fx>(Files::data_dir());
-    if (Stage* st = Stage::current()) own_fx_->attach(*st);
+    if (Stage* st = stage()) own_fx_->attach(*st);
     return own_fx_.get();
 }
 

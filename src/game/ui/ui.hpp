@@ -106,8 +106,9 @@ public:
     /// Replaces the current screen with the screen of that name, at the end of the frame; unset,
     /// the registered screen of that name goes onto the current stage.
     static inline std::function<void(const std::string&)> open_screen;
-    /// Does what open_screen says; an unknown name changes nothing.
-    static void replace_screen(const std::string& name);
+    /// Does what open_screen says, else puts the screen onto the stage of `from`; an unknown
+    /// name changes nothing.
+    static void replace_screen(const Node* from, const std::string& name);
     /// Screen the top bar's back button returns to by default.
     static constexpr std::string_view MAIN_MENU = "main_menu";
 

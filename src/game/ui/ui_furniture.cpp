@@ -16,7 +16,7 @@ namespace {
 /// stage's design space.
 Vec2 area_of(const Node* parent) {
     if (parent && parent->size().x > 0 && parent->size().y > 0) return parent->size();
-    if (Stage* s = Stage::current()) return s->design_size();
+    if (const Stage* s = parent ? parent->stage() : nullptr) return s->design_size();
     return Vec2(1920, 1080);
 }
 
@@ -258,12 +258,12 @@ ColorRect* cover(Node* parent, float alpha, MouseFilter filter) {
 
 }  // namespace
 
-void UI::replace_screen(const std::string& name) {
+void UI::replace_screen(const Node* from, const std::string& name) {
     if (open_screen) {
         open_screen(name);
         return;
     }
-    Stage* stage = Stage::current();
+    Stage* stage = from ? from->stage() : nullptr;
     if (!stage) return;
     if (auto next = make_screen(name)) stage->set_screen(std::move(next));
 }
@@ -342,8 +342,8 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
         b->set_name("Back");
         b->set_min_size(Vec2(118, 44));
         b->set_size_flags_v(SIZE_SHRINK_CENTER);
-        b->pressed.connect([back] {
-            replace_screen(back);  // the one screen change without a fade
+        b->pressed.connect([b, back] {
+            replace_screen(b, back);  // the one screen change without a fade
         });
     }
     auto* titles = bar->make<Column>(-4.0f);
@@ -385,6 +385,6 @@ ColorRect* UI::go(Node* from, const std::string& screen, double t) {
     c->set_name("GoCover");
     Tween& tw = c->create_tween();
     tw::alpha(tw, c, 1.0f, t);
-    tw.call([screen] { replace_screen(screen); });
+    tw.call([c, screen] { replace_screen(c, screen); });
     return c;
 }

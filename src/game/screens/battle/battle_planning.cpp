@@ -186,7 +186,7 @@ void Battle::_refresh_all() {
 
 void Battle::_refresh_cards() {
     // A card chosen by keys or the pad keeps the focus on its place in the new row.
-    Stage* st = Stage::current();
+    Stage* st = stage();
     std::string focused;
     if (st && st->focus_visible() && st->focus() && st->focus()->parent() == cards) focused = st->focus()->name();
     _clear(cards);

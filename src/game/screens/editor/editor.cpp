@@ -257,5 +257,5 @@ void EditorScreen::back() {
 void EditorScreen::_leave() {
     leaving_ = true;
     // The editor hands over at once, without the fade of other screen changes.
-    UI::replace_screen(has_screen(TEAM_SCREEN) ? TEAM_SCREEN : std::string(UI::MAIN_MENU));
+    UI::replace_screen(this, has_screen(TEAM_SCREEN) ? TEAM_SCREEN : std::string(UI::MAIN_MENU));
 }

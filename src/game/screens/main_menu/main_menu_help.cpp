@@ -158,7 +158,7 @@ void MainMenu::show_help() {
     help_open_ = true;
     help->kill_tweens();
     help->show();
-    if (Stage* st = Stage::current())
+    if (Stage* st = stage())
         if (Node* close = help->find("HelpClose")) st->focus_by_keys(close);
     help->set_alpha(0.0f);
     Tween& t = help->create_tween();
