@@ -81,8 +81,6 @@ private:
     double last_real_;
 };
 
-Fx* g_current = nullptr;
-
 }  // namespace
 
 // ---- modules ---------------------------------------------------------------------------------
@@ -112,11 +110,9 @@ Fx::Fx(std::string data_dir, Rng* rng) : data_dir_(std::move(data_dir)), rng_(rn
     flash_ = std::make_unique<FlashRect>();
     flash_ref_ = flash_->weak();
     _register_drawn();
-    g_current = this;
 }
 
 Fx::~Fx() {
-    if (g_current == this) g_current = nullptr;
     // Effects waiting on the overlay call back into this object; they go with it.
     if (Node* l = layer_ref_.get()) l->queue_free();
     if (Node* f = flash_ref_.get()) f->queue_free();
@@ -126,7 +122,6 @@ Fx::~Fx() {
     }
 }
 
-Fx* Fx::current() { return g_current; }
 
 void Fx::attach(Stage& stage) {
     Node* overlay = stage.overlay();
@@ -192,10 +187,7 @@ void Fx::hit(std::string_view dtype, Vec2 pos, const FxOpts& opts) {
 void Fx::_run_recipe(const FxRecipe& r, Vec2 pos, const FxOpts& opts) {
     for (const auto& e : r.effects) play(e, pos, opts);
     if (!r.sound.empty()) {
-        if (play_sound)
-            play_sound(r.sound, 0.0, 0.08);
-        else if (Sfx* sfx = Sfx::current())
-            sfx->play(r.sound, 0.0, 0.08);
+        if (play_sound) play_sound(r.sound, 0.0, 0.08);
     }
     if (r.shake > 0) shake(r.shake);
     if (r.hitstop > 0) hitstop(r.hitstop);

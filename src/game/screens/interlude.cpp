@@ -9,7 +9,6 @@
 #include "content/roster.hpp"
 #include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
@@ -35,11 +34,11 @@ void pivot_centre(Node* n) {
 
 }  // namespace
 
-void Interlude::install() {
-    register_screen(SCREEN, [] { return std::make_unique<Interlude>(); });
+void Interlude::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<Interlude>(a); });
 }
 
-Interlude::Interlude() : Node("Interlude") {
+Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     PauseMenu::install(this, true);
     set_size(Vec2(1920, 1080));
     Game& g = game();
@@ -107,7 +106,7 @@ void Interlude::_title(const std::string& text, Rgba color) {
 }
 
 void Interlude::_line(const std::string& text, Rgba color) {
-    auto* l = col_->add(UI::label(text, 18, color));
+    auto* l = col_->add(UI::label(text, 20, color));
     l->set_name("Line");
     l->set_wrap(true);
     l->set_align(HAlign::CENTER);
@@ -119,7 +118,7 @@ void Interlude::_end_view(const std::string& title, const std::string& line, Rgb
     _title(title, color);
     _line(line, UI::DIM);
     _party_row();
-    auto* tokens = col_->add(UI::label(fmt("Tokens: %d", static_cast<int>(game().tokens)), 18, UI::GOLD));
+    auto* tokens = col_->add(UI::label(fmt("Tokens: %d", static_cast<int>(game().tokens)), 20, UI::GOLD));
     tokens->set_name("Tokens");
     tokens->set_align(HAlign::CENTER);
     auto* b = col_->add(UI::button("BACK TO TITLE", UI::ACCENT, 20));
@@ -155,7 +154,7 @@ void Interlude::_party_row() {
         if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
         v->set_position(Vec2((90 - m.x) / 2, 130 - m.y));
         if (!u->alive()) box->set_alpha(0.35f);
-        auto* name = cell->add(UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 14,
+        auto* name = cell->add(UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 20,
                                          u->alive() ? UI::INK : UI::DIM));
         name->set_align(HAlign::CENTER);
         auto bar = UI::bar(GREEN, 6);
@@ -194,7 +193,7 @@ void Interlude::_build_panel() {
     auto* text = row->make<RichText>("[color=" + UI::hex(GREEN) + "]" + fmt("HP now %d/%d", hp, max_hp) +
                                      "[/color]\n" + UIViews::id_summary(g.build));
     text->set_name("BuildSummary");
-    text->set_font_size(14);
+    text->set_font_size(20);
     text->set_fit_content(true);
     text->set_min_size(Vec2(620, 0));
 }
@@ -203,7 +202,7 @@ void Interlude::_heal_note() {
     const Game& g = game();
     auto* l = col_->add(UI::label(fmt("Climbing the stairs heals %d%% HP%s.", Roster::percent(g.floor_heal()),
                                       g.mode == "builder" ? "" : "; the fallen stand back up"),
-                                  14, UI::DIM));
+                                  20, UI::DIM));
     l->set_name("HealNote");
     l->set_align(HAlign::CENTER);
 }
@@ -229,7 +228,7 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
     t->set_font(UI::title_font());
     t->set_wrap(true);
     t->set_min_size(Vec2(300, 0));
-    auto* d = col->add(UI::label(desc, 15, UI::INK));
+    auto* d = col->add(UI::label(desc, 20, UI::INK));
     d->set_wrap(true);
     d->set_min_size(Vec2(300, 0));
     pivot_centre(b);
@@ -245,7 +244,7 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
 }
 
 Button* Interlude::_skip_button() {
-    auto* b = col_->add(UI::button("SKIP", GREY, 16));
+    auto* b = col_->add(UI::button("SKIP", GREY, 20));
     b->set_name("Skip");
     b->set_size_flags_h(SIZE_SHRINK_CENTER);
     b->set_min_size(Vec2(200, 44));
@@ -351,27 +350,20 @@ void Interlude::move_on() {
     if (leaving_) return;
     leaving_ = true;
     game().move_on();
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }
 
 void Interlude::forge() {
     if (leaving_) return;
     leaving_ = true;
-    Game& g = game();
-    g.editing = "";
-    g.end_run();
-    if (has_screen(EDITOR_SCREEN)) {
-        UI::go(this, EDITOR_SCREEN);
-        return;
-    }
-    // No look editor in this build: forge now, so the finished build is kept.
-    g.forge_build("Unnamed", rec_obj(g.build, "look"));
-    UI::go(this, std::string(UI::MAIN_MENU));
+    game().end_run();
+    // The editor opens on the run's build and forges it.
+    UI::go(this, ScreenRequest(ScreenId::Editor, ""));
 }
 
 void Interlude::back_to_title() {
     if (leaving_) return;
     leaving_ = true;
     game().end_run();
-    UI::go(this, std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::MainMenu);
 }

@@ -2,7 +2,6 @@
 
 #include "combat/sin.hpp"
 #include "platform/files.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "fx/fx.hpp"
 #include "ui/ui.hpp"
@@ -34,18 +33,18 @@ Row* row_of(Node* parent, float spacing = 12) {
 
 }  // namespace
 
-void KitGallery::install() {
-    register_screen(SCREEN, [] { return std::make_unique<KitGallery>(); });
+void KitGallery::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<KitGallery>(a); });
 }
 
-KitGallery::KitGallery() : Node("KitGallery") {
+KitGallery::KitGallery(App& app) : Screen(app, "KitGallery") {
     set_size(Vec2(1920, 1080));
     for (auto n : FxRecipes::DRAWN) names_.emplace_back(n);
     for (const auto& r : FxRecipes::all()) names_.push_back(r.name);
 
     UI::backdrop(this, "title", 0.55f, true);
 
-    Row* right = UI::top_bar(this, "Interface kit", "Every widget, box and effect of the kit  \u00b7  SPACE replays the effects", "");
+    Row* right = UI::top_bar(this, "Interface kit", "Every widget, box and effect of the kit  \u00b7  SPACE replays the effects", std::nullopt);
     right->add(UI::chip("coin_heads", "1250", UI::GOLD, "\u25c6"));
     right->add(UI::chip("map_treasure", "3", UI::INK, "\u2726"));
     auto* again = right->add(UI::button("REPLAY", UI::GOLD, 17));
@@ -164,7 +163,7 @@ void KitGallery::_build_effects(Node* col) {
 }
 
 Fx* KitGallery::_fx() {
-    if (Fx* fx = Fx::current()) return fx;
+    if (app().has_fx()) return &fx();
     // Opened without the program's effects object (a bare harness): bring one along.
     own_fx_ = std::make_unique<Fx>(Files::data_dir());
     if (Stage* st = stage()) own_fx_->attach(*st);

@@ -4,7 +4,6 @@
 #include "combat/sin.hpp"
 #include "combat/skill.hpp"
 #include "content/roster.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
 #include "ui/format.hpp"
@@ -21,8 +20,8 @@ const Rgba GREY = Rgba::hex("6e6378");
 const Rgba EDIT_BLUE = Rgba::hex("3d6fe0");
 const Rgba HP_GREEN = Rgba::hex("6fdc8c");
 
-constexpr Vec2 FIGURE_BOX{190, 280};
-constexpr Vec2 STAGE_BOX{190, 290};
+constexpr Vec2 FIGURE_BOX{180, 250};
+constexpr Vec2 STAGE_BOX{180, 258};
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
@@ -31,7 +30,7 @@ std::string capitalised(std::string s) {
     return s;
 }
 
-bool is_custom(const std::string& key) { return game().custom.contains(key); }
+bool is_custom(const Game& g, const std::string& key) { return g.custom.contains(key); }
 
 /// A card that reports a left press anywhere on it, while its buttons still take their own.
 class TeamCard : public Panel {
@@ -55,11 +54,11 @@ double num_at(const Json& a, size_t i, double fallback) {
 
 }  // namespace
 
-void TeamScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<TeamScreen>(); });
+void TeamScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<TeamScreen>(a); });
 }
 
-TeamScreen::TeamScreen() : Node("TeamScreen") {
+TeamScreen::TeamScreen(App& app) : Screen(app, "TeamScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
     focus_ = Roster::ORDER.front();
@@ -77,7 +76,7 @@ TeamScreen::TeamScreen() : Node("TeamScreen") {
 
     // The start button's slant leans past its box: the gap and the right margin leave it room.
     auto* bottom = add(std::make_unique<Row>(48.0f));
-    bottom->set_rect(Rect(40, 690, 1800, 350));
+    bottom->set_rect(Rect(40, 612, 1800, 428));
     _build_details(bottom);
     _build_start(bottom);
 
@@ -108,11 +107,11 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 28, UI::WHITE));
     name->set_align(HAlign::CENTER);
-    c.id_name = col->add(UI::label("", 14, UI::lightened(sc, 0.35f)));
+    c.id_name = col->add(UI::label("", 20, UI::lightened(sc, 0.35f)));
     c.id_name->set_name("IdName_" + sinner);
     c.id_name->set_align(HAlign::CENTER);
     c.id_name->set_clip_text(true);
-    c.stars = col->add(UI::stars(1, 18));
+    c.stars = col->add(UI::stars(1, 20));
     c.stars->set_name("Stars_" + sinner);
     c.stars->set_align(HAlign::CENTER);
 
@@ -122,7 +121,7 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     prev->set_name("Prev_" + sinner);
     prev->set_min_size(Vec2(48, 38));
     prev->pressed.connect([this, sinner] { step(sinner, -1); });
-    c.index = stepper->add(UI::label("1 / 1", 18, UI::INK));
+    c.index = stepper->add(UI::label("1 / 1", 20, UI::INK));
     c.index->set_name("Index_" + sinner);
     c.index->set_align(HAlign::CENTER, VAlign::CENTER);
     c.index->set_min_size(Vec2(70, 38));
@@ -134,7 +133,7 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     // The row keeps its height when the button is hidden, so the cards stay level.
     auto* edit_row = col->make<Center>();
     edit_row->set_min_size(Vec2(0, 44));
-    c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 13));
+    c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 20));
     c.edit->set_name("EditLook_" + sinner);
     c.edit->pressed.connect([this, sinner] { _edit_look(sinner); });
 
@@ -153,11 +152,11 @@ void TeamScreen::_fill(SinnerColumn& c) {
     const Json& d = g.id_data(key);
     if (Node* old = c.figure.get()) old->queue_free();
     auto view = UIViews::id_view(key, d, FIGURE_BOX);
-    Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX));
+    Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX, rng()));
     fig->set_name("Figure_" + c.sinner);
     c.figure = fig->weak();
 
-    const bool custom = is_custom(key);
+    const bool custom = is_custom(game(), key);
     c.id_name->set_text(rec_str(d, "name") + (custom ? CUSTOM_MARK : ""));
     const int rarity = Roster::rarity(d);
     c.stars->set_text(Roster::stars(rarity));
@@ -167,7 +166,7 @@ void TeamScreen::_fill(SinnerColumn& c) {
     auto it = std::find(ids.begin(), ids.end(), key);
     const int pos = it == ids.end() ? 1 : static_cast<int>(it - ids.begin()) + 1;
     c.index->set_text(fmt("%d / %d", pos, static_cast<int>(ids.size())));
-    c.edit->set_visible(custom && has_screen(EDITOR_SCREEN));
+    c.edit->set_visible(custom);
 }
 
 void TeamScreen::step(const std::string& sinner, int d) {
@@ -192,9 +191,8 @@ void TeamScreen::step(const std::string& sinner, int d) {
 void TeamScreen::_edit_look(const std::string& sinner) {
     Game& g = game();
     const std::string key = g.equipped_id(sinner);
-    if (!is_custom(key) || !has_screen(EDITOR_SCREEN)) return;
-    g.editing = key;
-    UI::go(this, EDITOR_SCREEN);
+    if (!is_custom(g, key)) return;
+    UI::go(this, ScreenRequest(ScreenId::Editor, key));
 }
 
 // ---- details ----------------------------------------------------------------------------------
@@ -209,7 +207,7 @@ void TeamScreen::_build_details(Node* parent) {
     left->set_min_size(Vec2(470, 0));
     d_name_ = left->add(UI::heading("", 40));
     d_name_->set_name("DetailName");
-    d_about_ = left->add(UI::label("", 16, UI::DIM));
+    d_about_ = left->add(UI::label("", 20, UI::DIM));
     d_about_->set_wrap(true);
     // A wrapped label measures its height at its present width: give it one before any text.
     d_about_->set_min_size(Vec2(470, 0));
@@ -224,7 +222,10 @@ void TeamScreen::_build_details(Node* parent) {
 
     d_text_ = row->make<RichText>();
     d_text_->set_name("DetailText");
-    d_text_->set_font_size(18);
+    d_text_->set_font_size(20);
+    // Measured at its real width from the start, or its wrapped height runs off the screen.
+    d_text_->set_min_size(Vec2(800, 0));
+    d_text_->set_size(Vec2(800, 0));
     d_text_->set_size_flags_h(SIZE_EXPAND_FILL);
     d_text_->set_size_flags_v(SIZE_EXPAND_FILL);
 }
@@ -318,15 +319,15 @@ void TeamScreen::_build_start(Node* parent) {
     icon->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* h = col->add(UI::heading("CLIMB THE TOWER", 34, UI::WHITE));
     h->set_align(HAlign::CENTER);
-    auto* line = col->add(UI::label("Start a new run with all six", 15, UI::INK));
+    auto* line = col->add(UI::label("Start a new run with all six", 20, UI::INK));
     line->set_align(HAlign::CENTER);
     b->pressed.connect([this] {
-        UI::play_sound("click", -4, 0.05);
+        play_sound("click", -4, 0.05);
         _climb();
     });
 }
 
 void TeamScreen::_climb() {
     game().new_tower_run();
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }

@@ -105,7 +105,7 @@ void SettingsPanel::_build() {
     auto* title = head->add(UI::heading("SETTINGS", 40, UI::INK));
     title->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* hint = head->add(UI::label("M mutes · F11 switches the window", 14, UI::DIM));
+    auto* hint = head->add(UI::label("M mutes · F11 switches the window", 20, UI::DIM));
     hint->set_size_flags_v(SIZE_SHRINK_CENTER);
     col->add(UI::rule(UI::ACCENT, 760, 3));
 
@@ -117,7 +117,7 @@ void SettingsPanel::_build() {
         raw->changed.connect(weak().token(), [this, id](int v) {
             prefs_.change([id, v](Settings& st) { set_from_row(st, id, v); });
             // A test sound at the new level.
-            if (id == MASTER || id == EFFECTS) UI::play_sound("click", 0.0, 0.0);
+            if (id == MASTER || id == EFFECTS) UI::play_sound(this, "click", 0.0, 0.0);
         });
         rows_.push_back(raw);
     };
@@ -133,10 +133,10 @@ void SettingsPanel::_build() {
     add_row(SettingRow::choice("Interface text size", text_size_choices(), value_of(s, TEXT)), TEXT);
 
     auto* foot = col->make<Row>(12.0f);
-    auto* keys = foot->add(UI::label("Arrows or D-pad: choose · Left / Right: change · Esc or B: back", 14, UI::DIM));
+    auto* keys = foot->add(UI::label("Arrows or D-pad: choose · Left / Right: change · Esc or B: back", 20, UI::DIM));
     keys->set_size_flags_v(SIZE_SHRINK_CENTER);
     foot->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* back = foot->add(UI::button("BACK", Rgba::hex("6e6378"), 17));
+    auto* back = foot->add(UI::button("BACK", Rgba::hex("6e6378"), 20));
     back->set_name("SettingsBack");
     back->set_min_size({130, 44});
     back->pressed.connect(weak().token(), [this] { close(); });

@@ -3,7 +3,8 @@
 #include "draw/gradient.hpp"
 #include "platform/image_loader.hpp"
 #include "tree/particles.hpp"
-#include "tree/screen_registry.hpp"
+#include <cstdio>
+#include <cstdlib>
 #include "tree/screen_stage.hpp"
 #include "ui/ui.hpp"
 
@@ -258,14 +259,15 @@ ColorRect* cover(Node* parent, float alpha, MouseFilter filter) {
 
 }  // namespace
 
-void UI::replace_screen(const Node* from, const std::string& name) {
-    if (open_screen) {
-        open_screen(name);
-        return;
+void UI::replace_screen(const Node* from, const ScreenRequest& screen) {
+    App* app = app_of(from);
+    if (!app) {
+        // Only a screen can leave for another; a change asked from outside one is a programming error.
+        std::fprintf(stderr, "gloamwright: a screen change to '%s' was asked from outside a screen\n",
+                     std::string(screen_name(screen.id)).c_str());
+        std::abort();
     }
-    Stage* stage = from ? from->stage() : nullptr;
-    if (!stage) return;
-    if (auto next = make_screen(name)) stage->set_screen(std::move(next));
+    app->open(screen);
 }
 
 Rgba UI::backdrop_tint(float dim) { return Rgba(dim, dim * 0.95f, dim * 1.08f, 1.0f); }
@@ -319,7 +321,7 @@ std::unique_ptr<Node> UI::ember_field(int amount) {
     return field;
 }
 
-Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub, const std::string& back) {
+Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub, std::optional<ScreenId> back) {
     const Vec2 area = area_of(parent);
     auto* shade = parent->add(fade(0.92f, 0.0f));
     shade->set_name("TopShade");
@@ -337,20 +339,21 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
         if (Node* b = bw.get()) b->set_size(Vec2(w - 48, 60));
     });
 
-    if (!back.empty()) {
-        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 17));
+    if (back) {
+        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 20));
         b->set_name("Back");
         b->set_min_size(Vec2(118, 44));
         b->set_size_flags_v(SIZE_SHRINK_CENTER);
-        b->pressed.connect([b, back] {
-            replace_screen(b, back);  // the one screen change without a fade
+        const ScreenId to = *back;
+        b->pressed.connect([b, to] {
+            replace_screen(b, to);  // the one screen change without a fade
         });
     }
     auto* titles = bar->make<Column>(-4.0f);
     titles->set_size_flags_v(SIZE_SHRINK_CENTER);
     auto* h = titles->add(heading(upper(title), 34));
     h->set_name("Title");
-    if (!sub.empty()) titles->add(label(sub, 14, DIM))->set_name("Sub");
+    if (!sub.empty()) titles->add(label(sub, 20, DIM))->set_name("Sub");
 
     auto* spacer = bar->make<Node>("Spacer");
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);
@@ -375,7 +378,7 @@ ColorRect* UI::fade_in(Node* parent, double t) {
     return c;
 }
 
-ColorRect* UI::go(Node* from, const std::string& screen, double t) {
+ColorRect* UI::go(Node* from, const ScreenRequest& screen, double t) {
     if (!from) return nullptr;
     // A second request while one is under way (a key pressed twice) must not change screens twice.
     for (const auto& c : from->children())

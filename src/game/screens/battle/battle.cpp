@@ -5,7 +5,6 @@
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
 #include "platform/files.hpp"
-#include "tree/screen_registry.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
 #include "screens/battle/battle_arrows.hpp"
@@ -50,11 +49,11 @@ std::string word_caps(const std::string& s) {
 
 }  // namespace
 
-void Battle::install() {
-    register_screen(SCREEN, [] { return std::make_unique<Battle>(); });
+void Battle::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<Battle>(a); });
 }
 
-Battle::Battle() : Node("Battle") {
+Battle::Battle(App& app) : Screen(app, "Battle") {
     set_size(Vec2(W, H));
     // Escape (Start) pauses while planning; during playback the menu waits for the end of the step.
     set_key_handler([this](const InputEvent& ev) {
@@ -493,9 +492,9 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
     const Vec2 sz = p->minimum_size();
     p->set_size(sz);
     p->set_pivot(sz * 0.5f);
-    Rng& rng = UIViews::rng();
-    float r1 = static_cast<float>(rng.randf() * 60.0 - 30.0);
-    float r2 = static_cast<float>(rng.randf() * 30.0 - 20.0);
+    Rng& vis = rng();
+    float r1 = static_cast<float>(vis.randf() * 60.0 - 30.0);
+    float r2 = static_cast<float>(vis.randf() * 30.0 - 20.0);
     if (line > 0) {
         // Under the damage number: its place is only known roughly, so keep to the middle.
         r1 = 0;

@@ -77,7 +77,7 @@ void Battle::_select_next() {
 
 void Battle::_on_die(Slot* die) {
     if (busy || !die || !die->unit) return;
-    UI::play_sound("click", -8, 0.08);
+    play_sound("click", -8, 0.08);
     if (die->unit->is_ally) {
         selected = die;
     } else if (selected && selected->skill && selected->skill->is_attack()) {
@@ -100,7 +100,7 @@ void Battle::_on_die(Slot* die) {
 void Battle::_on_card(Skill* skill) {
     if (busy || !selected || !skill) return;
     if (!logic.choose_skill(*selected, skill)) return;
-    UI::play_sound("click", -6, 0.08);
+    play_sound("click", -6, 0.08);
     if (skill->is_attack() && !selected->target) logic.set_target(*selected, logic._best_target_for(*selected));
     _refresh_all();
 }
@@ -117,7 +117,7 @@ void Battle::_on_hint() {
     const SearchPlan plan = SearchPlanner::plan(logic, HINT_SEED + static_cast<uint64_t>(logic.turn));
     if (plan.dice.empty()) return;
     SearchPlanner::apply(logic, plan);
-    UI::play_sound("click", -6, 0.08);
+    play_sound("click", -6, 0.08);
     _refresh_all();
 }
 

@@ -6,7 +6,6 @@
 #include "platform/files.hpp"
 #include "draw/gradient.hpp"
 #include "platform/image_loader.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
@@ -102,13 +101,14 @@ StyleBox disabled_box() {
 
 const std::vector<MainMenu::Entry>& MainMenu::ENTRIES() {
     static const std::vector<Entry> e = {
-        {"01", "CLIMB THE TOWER", "All six sinners \u00b7 ten floors \u00b7 bosses on 5 and 10", "map_guardian", "team",
-         "e0284f", "ClimbItem"},
-        {"02", "BUILD AN ID", "One sinner climbs alone, then forges a new ID", "ego", "forge_pick", "b46cff",
-         "BuildItem"},
-        {"03", "SINNERS & IDS", "Equip IDs, read kits, dress custom IDs", "guard", "team", "7fd8ff", "SinnersItem"},
-        {"04", "MISSIONS", "", "map_treasure", "missions", "e9b949", "MissionsItem"},
-        {"05", "COIN DRAW", "", "coin_heads", "draw", "ff8c2e", "DrawItem"},
+        {"01", "CLIMB THE TOWER", "All six sinners \u00b7 ten floors \u00b7 bosses on 5 and 10", "map_guardian",
+         ScreenId::Team, "e0284f", "ClimbItem"},
+        {"02", "BUILD AN ID", "One sinner climbs alone, then forges a new ID", "ego", ScreenId::ForgePick,
+         "b46cff", "BuildItem"},
+        {"03", "SINNERS & IDS", "Equip IDs, read kits, dress custom IDs", "guard", ScreenId::Team, "7fd8ff",
+         "SinnersItem"},
+        {"04", "MISSIONS", "", "map_treasure", ScreenId::Missions, "e9b949", "MissionsItem"},
+        {"05", "COIN DRAW", "", "coin_heads", ScreenId::Draw, "ff8c2e", "DrawItem"},
     };
     return e;
 }
@@ -132,11 +132,11 @@ std::string MainMenu::update_text(const Json& feed) {
 
 // ---- the screen ----------------------------------------------------------------------------------
 
-void MainMenu::install() {
-    register_screen(SCREEN, [] { return std::make_unique<MainMenu>(); });
+void MainMenu::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<MainMenu>(a); });
 }
 
-MainMenu::MainMenu() : Node("MainMenu") {
+MainMenu::MainMenu(App& app) : Screen(app, "MainMenu") {
     set_size(SCREEN_SIZE);
 
     backdrop_image = UI::backdrop(this, "title", 0.62f, true);
@@ -161,8 +161,8 @@ MainMenu::MainMenu() : Node("MainMenu") {
 }
 
 MainMenu::~MainMenu() {
-    // The update check may have ended first (tests make their own); only a live one is told.
-    if (updater_ && update_handle_ && Updater::current() == updater_) updater_->unsubscribe(update_handle_);
+    // The context's update check outlives its screens.
+    if (updater_ && update_handle_) updater_->unsubscribe(update_handle_);
 }
 
 void MainMenu::_build_shade() {
@@ -176,13 +176,13 @@ void MainMenu::_build_lineup() {
     lineup = make<Node>("Lineup");
     lineup->set_rect(Rect(Vec2(), SCREEN_SIZE));
 
-    const bool team_open = has_screen("team");
+    const bool team_open = app().installed(ScreenId::Team);
     // Back row first, so the front row stands over it; the back row fills the gaps between.
     const float back_cx[3] = {330, 610, 890};
     const float front_cx[3] = {190, 470, 750};
     const float back_floor = 900, front_floor = 1050;
-    Rng& rng = UIViews::rng();
-    Game* g = has_game() ? &game() : nullptr;
+    Rng& r = rng();
+    Game* g = app().has_game() ? &game() : nullptr;
 
     for (size_t i = 0; i < Roster::ORDER.size() && i < 6; ++i) {
         const std::string& s = Roster::ORDER[i];
@@ -210,8 +210,8 @@ void MainMenu::_build_lineup() {
         fig->add(std::move(holder));
 
         // Breathing: one random pause, then a stretch and a settle of random lengths, forever.
-        const double pause = rng.randf() * 0.8;
-        const double up = 1.4 + rng.randf() * 0.4, down = 1.4 + rng.randf() * 0.4;
+        const double pause = r.randf() * 0.8;
+        const double up = 1.4 + r.randf() * 0.4, down = 1.4 + r.randf() * 0.4;
         Weak<Node> wv = raw_view->weak();
         raw_view->after(pause, [wv, up, down] {
             Node* v = wv.get();
@@ -229,14 +229,14 @@ void MainMenu::_build_lineup() {
         hit->set_cursor(Cursor::HAND);
         hit->set_tooltip(Roster::sinner_name(s) + " \u2014 " + rec_str(d, "name", key));
         Weak<PuppetRect> wp = puppet ? puppet->weak_as<PuppetRect>() : Weak<PuppetRect>();
-        hit->mouse_entered.connect([wp] {
+        hit->mouse_entered.connect([this, wp] {
             // Only a puppet can strike a pose; a still portrait stays quiet.
             PuppetRect* p = wp.get();
             if (!p) return;
-            UI::play_sound("whoosh", -20.0, 0.1);
+            play_sound("whoosh", -20.0, 0.1);
             p->pose_beat("attack", 0.35);
         });
-        if (team_open) hit->pressed.connect([this] { UI::go(this, "team"); });
+        if (team_open) hit->pressed.connect([this] { UI::go(this, ScreenId::Team); });
     }
 }
 
@@ -290,7 +290,7 @@ void MainMenu::_build_logo() {
 
 Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     const Rgba acc = UI::col(e.accent, UI::ACCENT);
-    const bool open = has_screen(e.screen);
+    const bool open = app().installed(e.screen);
     const float h = primary ? PRIMARY_H : ITEM_H;
 
     auto* holder = column->add(std::make_unique<FillHolder>(e.name));
@@ -321,15 +321,15 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     auto* title = texts->add(UI::heading(e.title, primary ? 42 : 31, open ? (primary ? UI::WHITE : UI::INK) : UI::DIM));
     title->set_name("Title");
     std::string sub_text = e.sub;
-    const std::string screen = e.screen;
+    const ScreenId screen = e.screen;
     int claimable = 0;
-    if (screen == "missions") {
-        claimable = has_game() ? game().claimable_count() : 0;
+    if (screen == ScreenId::Missions) {
+        claimable = app().has_game() ? game().claimable_count() : 0;
         sub_text = missions_line(claimable);
-    } else if (screen == "draw") {
-        sub_text = draw_line(has_game() ? game().tokens : 0);
+    } else if (screen == ScreenId::Draw) {
+        sub_text = draw_line(app().has_game() ? game().tokens : 0);
     }
-    auto* sub = texts->add(UI::label(sub_text, primary ? 17 : 15,
+    auto* sub = texts->add(UI::label(sub_text, 20,
                                      open ? (primary ? UI::lightened(UI::DIM, 0.35f) : UI::DIM) : Rgba::hex("5d5266")));
     sub->set_name("Sub");
     if (claimable > 0) row->add(std::make_unique<Badge>(claimable));
@@ -362,13 +362,13 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
         Tween& ta = a->create_tween();
         tw::alpha(ta, a, in ? 1.0f : 0.0f, HOVER_TIME).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
     };
-    hit->mouse_entered.connect([slide] {
-        UI::play_sound("click", -22.0, 0.2);
+    hit->mouse_entered.connect([this, slide] {
+        play_sound("click", -22.0, 0.2);
         slide(true);
     });
     hit->mouse_exited.connect([slide] { slide(false); });
     hit->pressed.connect([this, screen] {
-        UI::play_sound("click", -4.0, 0.08);
+        play_sound("click", -4.0, 0.08);
         UI::go(this, screen);
     });
     return holder;
@@ -390,15 +390,15 @@ void MainMenu::_build_menu() {
     auto* intro = holder->add(std::make_unique<FillHolder>("Intro"));
     auto* small = intro->make<Row>(12.0f);
     small->make<Node>("Indent")->set_min_size(Vec2(14, 0));
-    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 18));
+    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 20));
     how->set_name("HelpButton");
     how->set_min_size(Vec2(210, 48));
     how->pressed.connect([this] { show_help(); });
-    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 18));
+    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 20));
     settings->set_name("SettingsButton");
     settings->set_min_size(Vec2(180, 48));
     settings->pressed.connect([this] { open_settings(); });
-    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 18));
+    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 20));
     quit->set_name("QuitButton");
     quit->set_min_size(Vec2(140, 48));
     quit->pressed.connect([quit] {
@@ -412,7 +412,7 @@ void MainMenu::_build_corners() {
     top->set_name("TopRight");
     top->set_alignment(Align::END);
     top->set_rect(Rect(SCREEN_SIZE.x - 640, 30, 600, 48));
-    const int64_t tokens = has_game() ? game().tokens : 0;
+    const int64_t tokens = app().has_game() ? game().tokens : 0;
     auto* chip = top->add(UI::chip("coin_heads", std::to_string(tokens) + " TOKENS", UI::GOLD, "\u25c6"));
     chip->set_name("TokensChip");
     chip->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -422,18 +422,19 @@ void MainMenu::_build_corners() {
     bottom->set_name("BottomRight");
     bottom->set_alignment(Align::END);
     bottom->set_rect(Rect(SCREEN_SIZE.x - 940, SCREEN_SIZE.y - 78, 900, 50));
-    update_button = bottom->add(UI::button("", UI::GOLD, 16));
+    update_button = bottom->add(UI::button("", UI::GOLD, 20));
     update_button->set_name("UpdateButton");
     update_button->set_size_flags_v(SIZE_SHRINK_CENTER);
     update_button->hide();
-    update_button->pressed.connect([] {
-        if (Updater* u = Updater::current()) u->open_download();
+    updater_ = app().has_updater() ? &updater() : nullptr;
+    Updater* u = updater_;
+    update_button->pressed.connect([u] {
+        if (u) u->open_download();
     });
-    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 16, UI::DIM));
+    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 20, UI::DIM));
     version->set_name("Version");
     version->set_size_flags_v(SIZE_SHRINK_CENTER);
 
-    updater_ = Updater::current();
     if (!updater_) return;
     if (updater_->has_update()) {
         _show_update(updater_->latest());
@@ -498,7 +499,7 @@ Task MainMenu::_intro() {
 }
 
 void MainMenu::open_settings() {
-    Prefs* prefs = Prefs::current();
+    Prefs* prefs = app().has_prefs() ? &this->prefs() : nullptr;
     if (!prefs || settings_.get()) return;
     Weak<Node> back = find("SettingsButton") ? find("SettingsButton")->weak() : Weak<Node>();
     settings_ = SettingsPanel::open(this, *prefs, [back] {

@@ -168,7 +168,7 @@ void MapScreen::_make_rooms() {
         }
         b->mouse_entered.connect([this, id] {
             hovered_ = id;
-            if (can_enter(id)) UI::play_sound("click", -20, 0.2);
+            if (can_enter(id)) play_sound("click", -20, 0.2);
         });
         b->mouse_exited.connect([this, id] {
             if (hovered_ == id) hovered_ = -1;

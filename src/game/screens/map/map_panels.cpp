@@ -6,7 +6,6 @@
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
@@ -15,6 +14,7 @@
 #include "ui/ui_views.hpp"
 #include "run/game.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -95,9 +95,17 @@ void MapScreen::_close_panel() {
 }
 
 Button* MapScreen::_choice(Column* col, const std::string& title, const std::string& desc, Rgba color) {
-    auto* b = col->add(UI::button("", color, 19));
+    constexpr float HEIGHT = 66;
+    auto made = UI::button("", color, 19);
+    // The slab leans out past its box by skew x height / 2 at the top right and the bottom left;
+    // inset by that much, the lean ends where the panel's other rows end.
+    const float lean = std::ceil(std::abs(made->box(Button::NORMAL).skew) * HEIGHT / 2);
+    auto* inset = col->make<Margin>(lean, 0.0f, lean, 0.0f);
+    inset->set_name("ChoiceInset");
+    inset->set_mouse_filter(MouseFilter::IGNORE);
+    auto* b = inset->add(std::move(made));
     b->set_name("Choice:" + title);
-    b->set_min_size(Vec2(0, 66));
+    b->set_min_size(Vec2(0, HEIGHT));
     auto* text = b->make<Column>(0.0f);
     text->set_alignment(Align::CENTER);
     auto* t = text->add(UI::label(UI::upper(title), 19));
@@ -122,7 +130,10 @@ void MapScreen::_result(const std::string& markup) {
     // Buttons may sit inside rows of cards; every one of them goes, whatever holds it.
     std::vector<Node*> gone;
     panel_col_->walk([&gone](Node& n) {
-        if (dynamic_cast<Button*>(&n)) gone.push_back(&n);
+        if (!dynamic_cast<Button*>(&n)) return;
+        // A choice goes with its inset, which would otherwise keep a gap in the column.
+        Node* p = n.parent();
+        gone.push_back(p && p->name() == "ChoiceInset" ? p : &n);
     });
     for (Node* n : gone) {
         n->hide();
@@ -176,7 +187,7 @@ void MapScreen::open_rest() {
     auto* rest = _choice(col, "Rest", fmt("Everyone heals %d%% HP. The fallen get back up.", p), Rgba::hex("ffb648"));
     rest->pressed.connect([this, p] {
         game().rest();
-        if (Fx* fx = Fx::current()) fx->play("heal", size() * 0.5f);
+        if (Fx* fx = app().fx_or_null()) fx->play("heal", size() * 0.5f);
         _result(fmt("You rest by the candles. Everyone heals %d%% HP.", p));
     });
     if (g.mode == "builder") {
@@ -187,7 +198,7 @@ void MapScreen::open_rest() {
                               UI::ACCENT);
         steel->pressed.connect([this] {
             game().steel();
-            UI::play_sound("ego", -6, 0.08);
+            play_sound("ego", -6, 0.08);
             _result("You sharpen blades and nerves alike. Party level +1.");
         });
     }
@@ -210,7 +221,7 @@ void MapScreen::open_event() {
             if (report.empty()) return;
             if (!rec_str(report, "fight").empty()) {
                 _close_panel();
-                UI::go(this, has_screen(BATTLE_SCREEN) ? BATTLE_SCREEN : std::string(UI::MAIN_MENU), BATTLE_FADE);
+                UI::go(this, ScreenId::Battle, BATTLE_FADE);
                 return;
             }
             if (rec_bool(report, "upgrade")) {
@@ -287,7 +298,7 @@ void MapScreen::_build_shop() {
             if (card->disabled()) card->set_modulate(Rgba(1, 1, 1, 0.5f));
             card->pressed.connect([this, i] {
                 if (!game().buy(i)) return;
-                UI::play_sound("coin", 0, 0.08);
+                play_sound("coin", 0, 0.08);
                 _build_shop();
             });
         }
@@ -303,7 +314,7 @@ void MapScreen::_build_shop() {
     if (m->disabled()) m->set_modulate(Rgba(1, 1, 1, 0.45f));
     m->pressed.connect([this] {
         if (!game().mend()) return;
-        UI::play_sound("heal", 0, 0.08);
+        play_sound("heal", 0, 0.08);
         _build_shop();
     });
     auto* leave = col->add(UI::button("LEAVE", GREY, 18));
@@ -324,7 +335,7 @@ void MapScreen::open_treasure() {
     Game& g = game();
     const TreasureFind find = g.open_treasure();
     const int bonus = static_cast<int>(find.cinders);
-    UI::play_sound("coin", 0, 0.08);
+    play_sound("coin", 0, 0.08);
     Column* col = _panel("Treasure", "map_treasure", UI::GOLD);
     if (find.upgrade) {
         col->add(wrapped(fmt("The chest creaks open. Inside: %d cinders, and something you can use.", bonus), 18,
@@ -362,7 +373,7 @@ void MapScreen::open_upgrade(const std::string& title) {
         card->set_name("Offer" + std::to_string(n++));
         card->pressed.connect([this, offer] {
             game().apply_offer(offer);
-            UI::play_sound("ego", -8, 0.08);
+            play_sound("ego", -8, 0.08);
             finish_room();
         });
     }
@@ -382,7 +393,7 @@ void MapScreen::open_abandon() {
     auto* quit = _choice(col, "Abandon", "Back to the title screen.", Rgba::hex("ff6b6b"));
     quit->pressed.connect([this] {
         game().end_run();
-        UI::go(this, std::string(UI::MAIN_MENU));
+        UI::go(this, ScreenId::MainMenu);
     });
     auto* stay = _choice(col, "Keep climbing", "Close this.", GREY);
     stay->pressed.connect([this] { _close_panel(); });
