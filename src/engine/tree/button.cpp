@@ -115,7 +115,7 @@ void Button::on_layout() {
         if (c->anchor() == Anchor::NONE) {
             fit_child(*c, r);
         } else {
-            _place_anchored(*c);
+            place_anchored(*c);
         }
     }
 }

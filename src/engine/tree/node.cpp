@@ -352,7 +352,7 @@ int Node::run_layout() {
     return count;
 }
 
-void Node::_place_anchored(Node& c) const {
+void Node::place_anchored(Node& c) const {
     Vec2 m = c.minimum_size();
     switch (c.anchor_) {
         case Anchor::FULL_RECT: {
@@ -376,7 +376,7 @@ void Node::_place_anchored(Node& c) const {
 }
 
 void Node::on_layout() {
-    for (auto& c : children_) _place_anchored(*c);
+    for (auto& c : children_) place_anchored(*c);
 }
 
 // ---- placing in containers ------------------------------------------------------------

@@ -300,7 +300,7 @@ public:
     /// Offered every key press that the focused element did not take while this element is the
     /// active focus scope (or the screen root); true takes it.
     void set_key_handler(std::function<bool(const InputEvent&)> fn) { key_handler_ = std::move(fn); }
-    bool _handle_key(const InputEvent& ev) { return key_handler_ && key_handler_(ev); }
+    bool handle_key(const InputEvent& ev) { return key_handler_ && key_handler_(ev); }
     /// The text the element shows, if any (found by the harness's text search).
     virtual std::string_view visible_text() const { return {}; }
 
@@ -317,7 +317,7 @@ protected:
     /// True for containers, whose minimum size depends on their children.
     virtual bool on_min_follows_children() const { return false; }
     /// Places one anchored child in `area` of this element's space.
-    void _place_anchored(Node& c) const;
+    void place_anchored(Node& c) const;
 
 private:
     friend class Stage;

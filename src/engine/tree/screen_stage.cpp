@@ -357,11 +357,11 @@ void Stage::_key_event(const InputEvent& ev) {
     Node* scope = focus_scope();
     if (scope) {
         // A modal scope has the key to itself: the screen beneath never sees it.
-        if (scope->_handle_key(ev)) return;
+        if (scope->handle_key(ev)) return;
         if (tree_version_ == version) _navigate(ev);
         return;
     }
-    if (screen_ && (screen_->_handle_key(ev) || screen_->on_unhandled_key(ev))) return;
+    if (screen_ && (screen_->handle_key(ev) || screen_->on_unhandled_key(ev))) return;
     if (tree_version_ != version) return;
     if (_navigate(ev)) return;
     unhandled_key.emit(ev);
