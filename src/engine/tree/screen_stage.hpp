@@ -18,7 +18,7 @@ class Stage {
 public:
     /// A stage for a design space of `design` pixels. Stages share nothing: each has its own
     /// trees, clocks, frame count, focus and queue of nodes to free.
-    explicit Stage(Vec2 design = {1920, 1080});
+    explicit Stage(Vec2 design = DESIGN_SIZE);
     ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;

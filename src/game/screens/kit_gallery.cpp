@@ -38,7 +38,7 @@ void KitGallery::install(App& app) {
 }
 
 KitGallery::KitGallery(App& app) : Screen(app, "KitGallery") {
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     for (auto n : FxRecipes::DRAWN) names_.emplace_back(n);
     for (const auto& r : FxRecipes::all()) names_.push_back(r.name);
 

@@ -35,7 +35,7 @@ void MissionsScreen::install(App& app) {
 
 MissionsScreen::MissionsScreen(App& app) : Screen(app, "MissionsScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "", 0.3f);
     Row* right = UI::top_bar(this, "Missions",
@@ -47,7 +47,7 @@ MissionsScreen::MissionsScreen(App& app) : Screen(app, "MissionsScreen") {
 
     scroll = make<ScrollBox>();
     scroll->set_name("MissionList");
-    scroll->set_rect(Rect((1920 - LIST_WIDTH) / 2, 122, LIST_WIDTH, 1080 - 122 - 30));
+    scroll->set_rect(Rect((DESIGN_SIZE.x - LIST_WIDTH) / 2, 122, LIST_WIDTH, DESIGN_SIZE.y - 122 - 30));
     list = quiet(scroll->make<Column>(6.0f));
     list->set_name("Rows");
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr Vec2 SCREEN_SIZE{1920, 1080};
+constexpr Vec2 SCREEN_SIZE = DESIGN_SIZE;
 constexpr float MENU_X = 1150, MENU_Y = 318, MENU_W = 700;
 constexpr float ITEM_H = 88, PRIMARY_H = 118;
 constexpr float HOVER_SLIDE = 26;

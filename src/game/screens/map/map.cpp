@@ -29,7 +29,7 @@ void MapScreen::install(App& app) {
 
 MapScreen::MapScreen(App& app) : Screen(app, "MapScreen") {
     PauseMenu::install(this, true, [this] { return !walking_; });
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     if (g.map.empty()) g.new_map();
