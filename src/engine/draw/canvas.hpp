@@ -162,7 +162,7 @@ private:
     int draw_calls_ = 0;
     int vertices_submitted_ = 0;
     double fill_blended_ = 0, fill_opaque_ = 0;
-    double screen_area_ = 1920.0 * 1080.0;
-    Rect screen_{0, 0, 1920, 1080};
+    double screen_area_ = static_cast<double>(DESIGN_SIZE.x) * DESIGN_SIZE.y;
+    Rect screen_{{}, DESIGN_SIZE};
     std::vector<SubmittedBatch>* record_ = nullptr;
 };

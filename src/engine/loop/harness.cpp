@@ -5,7 +5,7 @@
 Harness::Harness(double step, int frame_w, int frame_h) : step_(step > 0 ? step : 1.0 / 60.0) {
     platform_ = Platform::open_headless(frame_w, frame_h);
     if (platform_) canvas_ = std::make_unique<Canvas>(platform_->renderer());
-    stage_ = std::make_unique<Stage>(Vec2{static_cast<float>(DESIGN_W), static_cast<float>(DESIGN_H)});
+    stage_ = std::make_unique<Stage>(DESIGN_SIZE);
 }
 
 Harness::~Harness() {

@@ -17,8 +17,8 @@ namespace {
 /// stage's design space.
 Vec2 area_of(const Node* parent) {
     if (parent && parent->size().x > 0 && parent->size().y > 0) return parent->size();
-    if (Stage* s = Stage::current()) return s->design_size();
-    return Vec2(1920, 1080);
+    if (const Stage* s = parent ? parent->stage() : nullptr) return s->design_size();
+    return DESIGN_SIZE;
 }
 
 /// Full-screen placement that follows the parent's size.

@@ -76,7 +76,7 @@ TEST(UiBoxes, CardStyleLightsAHotCard) {
 }
 
 TEST(UiBoxes, ButtonBoxesAreSkewedSlabsWithAThickLeftEdge) {
-    const UI::ButtonBoxes b = UI::_button_boxes(UI::ACCENT);
+    const UI::ButtonBoxes b = UI::button_boxes(UI::ACCENT);
     const Rgba base = UI::blended(UI::darkened(UI::ACCENT, 0.78f), 0.35f, Rgba::hex("0d0a12"));
     expect_rgba_near(b.normal.bg, base);
     expect_rgba_near(b.normal.border, UI::darkened(UI::ACCENT, 0.15f));

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr Vec2 SCREEN_SIZE{1920, 1080};
+constexpr Vec2 SCREEN_SIZE = DESIGN_SIZE;
 constexpr float MENU_X = 1150, MENU_Y = 318, MENU_W = 700;
 constexpr float ITEM_H = 88, PRIMARY_H = 118;
 constexpr float HOVER_SLIDE = 26;
@@ -408,8 +408,8 @@ void MainMenu::_build_menu() {
     auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 20));
     quit->set_name("QuitButton");
     quit->set_min_size(Vec2(140, 48));
-    quit->pressed.connect([] {
-        if (Stage* s = Stage::current()) s->request_quit();
+    quit->pressed.connect([quit] {
+        if (Stage* s = quit->stage()) s->request_quit();
     });
     rows.push_back(holder);
 }
@@ -511,7 +511,7 @@ void MainMenu::open_settings() {
     Weak<Node> back = find("SettingsButton") ? find("SettingsButton")->weak() : Weak<Node>();
     settings_ = SettingsPanel::open(this, *prefs, [back] {
         // The focus returns to where the player was.
-        if (Stage* st = Stage::current(); st && back) st->focus_by_keys(back.get());
+        if (Stage* st = back ? back->stage() : nullptr) st->focus_by_keys(back.get());
     })->weak();
 }
 
