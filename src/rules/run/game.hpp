@@ -87,7 +87,6 @@ public:
     int64_t last_cinders = 0;
     int battle_speed = 1;                      ///< the playback speed the player last chose this run: 1, 2 or 4
     int start_battle_speed = 1;                ///< the speed every run starts at (the player's setting)
-    std::string editing;                       ///< ID key the look editor opens; "" for the build
 
     /// Start-up: chooses the profile path, seeds the generator, installs the theme, loads the profile.
     explicit Game(GameSetup setup = {});

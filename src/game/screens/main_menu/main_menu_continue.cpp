@@ -4,7 +4,6 @@
 #include "screens/main_menu/main_menu.hpp"
 
 #include "content/roster.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
@@ -33,17 +32,17 @@ std::string MainMenu::continue_line(const Game& g) {
                standing, static_cast<int>(g.party.size()));
 }
 
-std::string MainMenu::continue_screen(const Game& g) {
+ScreenId MainMenu::continue_screen(const Game& g) {
     switch (g.run_at) {
-        case RunAt::battle: return "battle";
+        case RunAt::battle: return ScreenId::Battle;
         case RunAt::reward:
-        case RunAt::door: return "interlude";
-        default: return "map";
+        case RunAt::door: return ScreenId::Interlude;
+        default: return ScreenId::Map;
     }
 }
 
 void MainMenu::_build_continue(Node* column) {
-    if (!has_game()) return;
+    if (!app().has_game()) return;
     Game& g = game();
     if (g.run_not_restored) {
         // Said once: the damaged file is already moved aside, and the next menu no longer knows it.
@@ -51,16 +50,15 @@ void MainMenu::_build_continue(Node* column) {
         auto* note = column->add(UI::label("The saved climb could not be restored.", 17, RED));
         note->set_name("RunNotRestored");
     }
-    if (!g.has_run() || !has_screen(continue_screen(g))) return;
+    if (!g.has_run() || !app().installed(continue_screen(g))) return;
     column->set_position(column->position() - Vec2(0, SHIFT));
     const std::string line = continue_line(g);
-    const std::string screen = continue_screen(g);
-    const Entry e{"00", "CONTINUE CLIMB", line.c_str(), "map_exit", screen.c_str(), "4fd17a", "ContinueItem"};
+    const Entry e{"00", "CONTINUE CLIMB", line.c_str(), "map_exit", continue_screen(g), "4fd17a", "ContinueItem"};
     rows.push_back(_build_item(column, e, true));
 }
 
-void MainMenu::confirm_new_climb(const std::string& screen) {
-    if (confirm_.get() || !has_game()) return;
+void MainMenu::confirm_new_climb(ScreenId screen) {
+    if (confirm_.get() || !app().has_game()) return;
     auto* layer = make<Node>("NewClimbConfirm");
     confirm_ = layer->weak();
     layer->set_z(160);

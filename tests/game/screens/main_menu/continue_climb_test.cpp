@@ -4,7 +4,7 @@
 // first, and a saved climb that cannot be restored is said once.
 
 #include "content/floor_map.hpp"
-#include "loop/harness.hpp"
+#include "support/screen_harness.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/interlude.hpp"
 #include "screens/main_menu/main_menu.hpp"
@@ -40,12 +40,13 @@ protected:
 
     /// Starts the program on the test's user folder, as a player starting the game.
     void start() {
-        harness_ = std::make_unique<Harness>();
+        harness_ = std::make_unique<ScreenHarness>();
         ASSERT_TRUE(harness_->can_draw());
         Options opts;
         opts.user_dir = dir_;
         program_ = std::make_unique<Program>(opts, true, seed_);
         program_->attach(harness_->stage());
+        harness_->use(program_->app());
     }
     /// Closes the window: whatever the run had not saved is gone.
     void quit() {
@@ -53,7 +54,7 @@ protected:
         program_.reset();
     }
 
-    Harness& h() { return *harness_; }
+    ScreenHarness& h() { return *harness_; }
     Game& game() { return program_->game(); }
     template <class T>
     T* screen() {
@@ -130,7 +131,7 @@ protected:
     uint64_t seed_ = 4321;
 
 private:
-    std::unique_ptr<Harness> harness_;
+    std::unique_ptr<ScreenHarness> harness_;
     std::unique_ptr<Program> program_;
 };
 
