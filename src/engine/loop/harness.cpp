@@ -6,7 +6,11 @@
 
 Harness::Harness(double step) : step_(step > 0 ? step : 1.0 / 60.0) {
     platform_ = Platform::open_headless();
-    if (platform_) canvas_ = std::make_unique<Canvas>(platform_->renderer());
+    if (platform_) {
+        canvas_ = std::make_unique<Canvas>(platform_->renderer());
+        // As the game draws: what stays the same from frame to frame is kept as one picture.
+        canvas_->set_retained(true);
+    }
     stage_ = std::make_unique<Stage>(Vec2{static_cast<float>(DESIGN_W), static_cast<float>(DESIGN_H)});
 }
 
@@ -126,7 +130,7 @@ void Harness::render() {
     SDL_RenderClear(r);
     canvas_->begin_frame();
     stage_->draw(*canvas_);
-    canvas_->flush();
+    canvas_->end_frame();
     SDL_RenderPresent(r);
 }
 
