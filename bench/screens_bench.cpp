@@ -28,7 +28,7 @@ void screen_frames(benchmark::State& state, const std::string& name) {
     Harness h;
     BenchGame g;
     for (const auto& o : bench_screens::all())
-        if (o.name == name) o.open(h);
+        if (o.name == name) o.open(h, g);
     auto* battle = dynamic_cast<Battle*>(h.stage().screen());
     // Steady frames: what stays the same has been seen a few frames running.
     for (int i = 0; i < 6; ++i) {

@@ -9,7 +9,6 @@
 
 #include "../bench_game.hpp"
 #include "../screen_openers.hpp"
-#include "ui/ui_views.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,13 +38,13 @@ void walk(Harness& h, Node* n, double total, int depth) {
     }
 }
 
-/// The screen opened from a fixed start and ten frames drawn; the last one saved.
+/// The screen opened from a fixed start (a new game state of the same seed) and ten frames drawn;
+/// the last one saved.
 std::vector<uint32_t> played(const bench_screens::Opener& o, bool kept, const std::string& png) {
-    UIViews::rng().seed_with(11);
     Harness h;
     BenchGame g;
     h.canvas()->set_retained(kept);
-    o.open(h);
+    o.open(h, g);
     for (int i = 0; i < 9; ++i) {
         h.step();
         h.render();
@@ -90,7 +89,7 @@ int main(int argc, char** argv) {
         Harness h;
         BenchGame g;
         h.canvas()->set_retained(false);  // each element's own share, not what a kept frame spares
-        o.open(h);
+        o.open(h, g);
         const double total = frame_fill(h);
         const Canvas& cv = *h.canvas();
         std::printf("%s: %.2f screens (%.2f blended, %.2f opaque), %d draw calls\n", o.name.c_str(), total,

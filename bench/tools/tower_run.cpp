@@ -36,8 +36,8 @@ void show(Harness& h, double seconds) {
 }
 
 /// Plays the battle screen of the room just entered to its end; the battle's own result.
-std::string fight(Harness& h) {
-    auto screen = std::make_unique<Battle>();
+std::string fight(Harness& h, BenchGame& g) {
+    auto screen = std::make_unique<Battle>(g.app());
     Battle* b = screen.get();
     h.open(std::move(screen));
     for (int i = 0; i < 60 * 60 * 20; ++i) {
@@ -69,19 +69,19 @@ int main() {
     std::printf("start: %.1f MB\n", peak_mb());
     for (const auto& o : bench_screens::all()) {
         if (o.name == "map" || o.name == "planning" || o.name == "playback" || o.name == "interlude") continue;
-        o.open(h);
+        o.open(h, g);
         show(h, 1.0);
         std::printf("after %s: %.1f MB\n", o.name.c_str(), peak_mb());
     }
 
-    Game& run = game();
+    Game& run = *g.game;
     run.new_tower_run();
     // Strong enough to reach the top: the run is here for the screens it shows, not its odds.
     run.add_levels(40);
     int rooms = 0, battles = 0, floor_shown = 0;
     std::string last = "win";
     while (rooms < 200) {
-        h.open(std::make_unique<MapScreen>());
+        h.open(std::make_unique<MapScreen>(g.app()));
         show(h, 1.5);
         if (run.floor_num != floor_shown) {
             floor_shown = run.floor_num;
@@ -93,10 +93,10 @@ int main() {
         ++rooms;
         if (FloorMap::is_battle(type)) {
             ++battles;
-            last = fight(h);
+            last = fight(h, g);
             // Lost, or the last floor's guardian beaten: the climb is over.
             if (last != "win" || run.run_over()) break;
-            h.open(std::make_unique<Interlude>());
+            h.open(std::make_unique<Interlude>(g.app()));
             show(h, 2.0);
             run.move_on();
         } else if (type == "rest") {
@@ -113,7 +113,7 @@ int main() {
                 const Json report = run.choose(c);
                 if (!rec_str(report, "fight").empty()) {
                     ++battles;
-                    last = fight(h);
+                    last = fight(h, g);
                     if (last == "win") run.move_on();
                 }
                 break;
@@ -121,7 +121,7 @@ int main() {
             if (last != "win") break;
         }
     }
-    h.open(std::make_unique<MainMenu>());
+    h.open(std::make_unique<MainMenu>(g.app()));
     show(h, 1.0);
     std::printf("tower run: floor %d reached, %d rooms, %d battles, last battle %s\n", run.floor_num, rooms, battles,
                 last.c_str());

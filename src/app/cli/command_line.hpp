@@ -3,7 +3,9 @@
 // subcommands (tools that never open a window).
 
 #include "cli/arg_parser.hpp"
+#include "ui/app.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@ struct Options {
     std::string user_dir;      ///< user data folder; empty means the platform's per-user folder
     std::string screenshot;    ///< when set, run headless and save the frame here
     double after = 0.0;        ///< game seconds to run before the screenshot
-    std::string screen;        ///< screen to open first, by module name
+    int shot_w = 1920;         ///< with --screenshot: the frame's size in pixels, as a window of
+    int shot_h = 1080;         ///< that size would show it
+    std::optional<ScreenId> screen;  ///< screen to open first (given by its name)
     bool check_updates = false;  ///< run the update check even in a development build
     bool battle = false;       ///< start a run and open the battle screen directly
     int battle_floor = 1;      ///< with --battle: the floor of the fight
