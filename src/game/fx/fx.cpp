@@ -14,7 +14,6 @@
 
 FxShape::FxShape(std::vector<Vec2> pts, Rgba c, float lw)
     : Node("FxShape"), points(std::move(pts)), color(c), line_width(lw) {
-    set_mouse_filter(MouseFilter::IGNORE);
 }
 
 void FxShape::on_draw(Canvas& canvas) {
@@ -26,7 +25,6 @@ void FxShape::on_draw(Canvas& canvas) {
 }
 
 FxSprite::FxSprite(TextureRef tex, Rgba t) : Node("FxSprite"), texture(std::move(tex)), tint(t) {
-    set_mouse_filter(MouseFilter::IGNORE);
 }
 
 void FxSprite::on_draw(Canvas& canvas) {
@@ -44,7 +42,6 @@ namespace {
 class FlashRect : public Node {
 public:
     FlashRect() : Node("FxFlash") {
-        set_mouse_filter(MouseFilter::IGNORE);
         set_size(Vec2(1920, 1080));
         set_anchor(Anchor::FULL_RECT);
         set_modulate(Rgba(1, 1, 1, 0));
@@ -59,7 +56,6 @@ public:
 class FxDriver : public Node {
 public:
     FxDriver(Fx& fx, Stage& stage) : Node("FxDriver"), fx_(&fx), stage_(stage), last_real_(stage.real_time()) {
-        set_mouse_filter(MouseFilter::IGNORE);
         set_process(true);
     }
 
@@ -107,7 +103,6 @@ Fx::Fx(std::string data_dir, Rng* rng) : data_dir_(std::move(data_dir)), rng_(rn
         rng_ = own_rng_.get();
     }
     layer_ = std::make_unique<Node>("FxLayer");
-    layer_->set_mouse_filter(MouseFilter::IGNORE);
     layer_->set_size(Vec2(1920, 1080));
     layer_->set_anchor(Anchor::FULL_RECT);
     layer_ref_ = layer_->weak();

@@ -13,7 +13,7 @@ public:
     /// Installs the screen's factory under SCREEN; call once at start-up.
     static void install(App& app);
     static constexpr ScreenId SCREEN = ScreenId::ForgePick;
-    static constexpr float CARD_W = 282;
+    static constexpr float CARD_W = 300, CARD_GAP = 6;
 
     explicit ForgePickScreen(App& app);
 

@@ -14,7 +14,6 @@ std::unique_ptr<Node> sample(const StyleBox& style, const std::string& caption, 
     p->set_box(style);
     p->set_min_size(Vec2(150, 96));
     auto* c = p->make<Center>();
-    c->set_mouse_filter(MouseFilter::IGNORE);
     c->add(UI::label(caption, 14, color));
     return p;
 }
@@ -23,14 +22,12 @@ std::unique_ptr<Node> sample(const StyleBox& style, const std::string& caption, 
 template <class T>
 T* captioned(Node* row, const std::string& caption, std::unique_ptr<T> widget) {
     auto* col = row->make<Column>(4.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->add(UI::label(caption, 11, UI::DIM));
     return col->add(std::move(widget));
 }
 
 Row* row_of(Node* parent, float spacing = 12) {
     auto* r = parent->make<Row>(spacing);
-    r->set_mouse_filter(MouseFilter::IGNORE);
     return r;
 }
 
@@ -42,7 +39,6 @@ void KitGallery::install(App& app) {
 
 KitGallery::KitGallery(App& app) : Screen(app, "KitGallery") {
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     for (auto n : FxRecipes::DRAWN) names_.emplace_back(n);
     for (const auto& r : FxRecipes::all()) names_.push_back(r.name);
 
@@ -61,14 +57,12 @@ KitGallery::KitGallery(App& app) : Screen(app, "KitGallery") {
     // Both panels take the height of their content, so the embers rise in view below them.
     left->set_rect(Rect(40, 100, 1010, 0));
     auto* lcol = left->make<Column>(12.0f);
-    lcol->set_mouse_filter(MouseFilter::IGNORE);
     _build_widgets(lcol);
 
     auto* fx_panel = add(UI::panel());
     fx_panel->set_name("Effects");
     fx_panel->set_rect(Rect(1080, 100, 800, 0));
     auto* rcol = fx_panel->make<Column>(10.0f);
-    rcol->set_mouse_filter(MouseFilter::IGNORE);
     _build_effects(rcol);
 
     UI::fade_in(this, 0.35);
@@ -154,7 +148,6 @@ void KitGallery::_build_effects(Node* col) {
     col->add(UI::label("Drawn effects first, then the recipes of game events", 14, UI::DIM));
     auto* grid = col->make<Grid>(5);
     grid->set_spacing(8, 8);
-    grid->set_mouse_filter(MouseFilter::IGNORE);
     for (size_t i = 0; i < names_.size(); ++i) {
         const bool recipe = i >= FxRecipes::DRAWN.size();
         auto* cell = grid->add(std::make_unique<Panel>());

@@ -24,7 +24,6 @@ Panel* centred_panel(Node* parent, const char* name, float w) {
     auto* centre = parent->make<Center>();
     centre->set_name(std::string(name) + "Centre");
     centre->set_anchor(Anchor::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
     auto* panel = centre->make<Panel>();
     panel->set_name(name);
     panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.97f), UI::PANEL_L, 12, 28));
@@ -48,7 +47,6 @@ void focus(Node* n) {
 
 PauseMenu::PauseMenu(bool in_run, App* app) : Node("PauseMenu"), in_run_(in_run), app_(app) {
     set_z(185);
-    set_mouse_filter(MouseFilter::IGNORE);
     set_anchor(Anchor::FULL_RECT);
     set_focus_scope(true);
     set_key_handler([this](const InputEvent& ev) { return _key(ev); });
@@ -102,7 +100,6 @@ void PauseMenu::_build() {
 
     Panel* panel = centred_panel(this, "PausePanel", 520);
     auto* col = panel->make<Column>(10.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     list_ = col;
     col->add(UI::heading("PAUSED", 44, UI::INK))->set_size_flags_h(SIZE_SHRINK_CENTER);
     col->add(UI::rule(UI::ACCENT, 460, 3))->set_size_flags_h(SIZE_SHRINK_CENTER);
@@ -117,7 +114,7 @@ void PauseMenu::_build() {
     wide_button(col, "QUIT GAME", GREY, "PauseQuit")->pressed.connect(weak().token(), [] {
         if (Stage* st = Stage::current()) st->request_quit();
     });
-    col->add(UI::label("Esc / Start: resume", 14, UI::DIM))->set_size_flags_h(SIZE_SHRINK_CENTER);
+    col->add(UI::label("Esc / Start: resume", 20, UI::DIM))->set_size_flags_h(SIZE_SHRINK_CENTER);
 }
 
 bool PauseMenu::_key(const InputEvent& ev) {
@@ -160,14 +157,12 @@ void PauseMenu::ask_abandon() {
     list_->parent()->parent()->hide();
     confirm_ = make<Node>("PauseConfirm");
     confirm_->set_anchor(Anchor::FULL_RECT);
-    confirm_->set_mouse_filter(MouseFilter::IGNORE);
     confirm_->set_rect({{}, size()});
     Panel* panel = centred_panel(confirm_, "AbandonPanel", 620);
     auto* col = panel->make<Column>(10.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->add(UI::heading("ABANDON THE CLIMB?", 36, Rgba::hex("ff6b6b")));
     col->add(UI::rule(Rgba::hex("ff6b6b"), 560, 3));
-    col->add(UI::label("The run ends here. Tokens you earned are kept.", 17, UI::DIM));
+    col->add(UI::label("The run ends here. Tokens you earned are kept.", 20, UI::DIM));
     auto* quit = wide_button(col, "ABANDON", Rgba::hex("ff6b6b"), "PauseAbandonYes");
     quit->pressed.connect(weak().token(), [this] {
         if (app_ && app_->has_game()) app_->game().map = Json::object();
@@ -183,23 +178,20 @@ void PauseMenu::show_help() {
     list_->parent()->parent()->hide();
     help_ = make<Node>("PauseHowTo");
     help_->set_anchor(Anchor::FULL_RECT);
-    help_->set_mouse_filter(MouseFilter::IGNORE);
     help_->set_rect({{}, size()});
     Panel* panel = centred_panel(help_, "PauseHelpPanel", 1120);
     panel->set_min_size({1120, 860});
     auto* col = panel->make<Column>(12.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* head = col->make<Row>(12.0f);
-    head->set_mouse_filter(MouseFilter::IGNORE);
     head->add(UI::heading("HOW TO PLAY", 40, UI::INK))->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* close = head->add(UI::button("CLOSE", GREY, 17));
+    auto* close = head->add(UI::button("CLOSE", GREY, 20));
     close->set_name("PauseHelpClose");
     close->set_min_size({130, 44});
     close->pressed.connect(weak().token(), [this] { _back_to_list("PauseHelp"); });
     col->add(UI::rule(UI::ACCENT, 1060, 3));
     auto* text = col->make<RichText>(MainMenu::help_text());
-    text->set_font_size(19);
+    text->set_font_size(20);
     text->set_line_spacing(4);
     text->set_size_flags_v(SIZE_EXPAND_FILL);
     text->set_mouse_filter(MouseFilter::STOP);

@@ -20,8 +20,8 @@ const Rgba GREY = Rgba::hex("6e6378");
 const Rgba EDIT_BLUE = Rgba::hex("3d6fe0");
 const Rgba HP_GREEN = Rgba::hex("6fdc8c");
 
-constexpr Vec2 FIGURE_BOX{190, 280};
-constexpr Vec2 STAGE_BOX{190, 290};
+constexpr Vec2 FIGURE_BOX{180, 250};
+constexpr Vec2 STAGE_BOX{180, 258};
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
@@ -61,7 +61,6 @@ void TeamScreen::install(App& app) {
 TeamScreen::TeamScreen(App& app) : Screen(app, "TeamScreen") {
     PauseMenu::install(this, false);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     focus_ = Roster::ORDER.front();
 
     UI::backdrop(this, "", 0.3f);
@@ -71,15 +70,13 @@ TeamScreen::TeamScreen(App& app) : Screen(app, "TeamScreen") {
 
     auto* row = add(std::make_unique<Row>(14.0f));
     row->set_name("Columns");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_rect(Rect(40, 118, 1840, 0));
     columns_.reserve(Roster::ORDER.size());
     for (const auto& s : Roster::ORDER) _build_column(row, s);
 
     // The start button's slant leans past its box: the gap and the right margin leave it room.
     auto* bottom = add(std::make_unique<Row>(48.0f));
-    bottom->set_mouse_filter(MouseFilter::IGNORE);
-    bottom->set_rect(Rect(40, 690, 1800, 350));
+    bottom->set_rect(Rect(40, 612, 1800, 428));
     _build_details(bottom);
     _build_start(bottom);
 
@@ -105,29 +102,26 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     c.card = row->add(std::move(card));
 
     auto* col = c.card->make<::Column>(6.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     c.figure_slot = col->make<Center>();
-    c.figure_slot->set_mouse_filter(MouseFilter::IGNORE);
     c.figure_slot->set_min_size(STAGE_BOX);
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 28, UI::WHITE));
     name->set_align(HAlign::CENTER);
-    c.id_name = col->add(UI::label("", 14, UI::lightened(sc, 0.35f)));
+    c.id_name = col->add(UI::label("", 20, UI::lightened(sc, 0.35f)));
     c.id_name->set_name("IdName_" + sinner);
     c.id_name->set_align(HAlign::CENTER);
     c.id_name->set_clip_text(true);
-    c.stars = col->add(UI::stars(1, 18));
+    c.stars = col->add(UI::stars(1, 20));
     c.stars->set_name("Stars_" + sinner);
     c.stars->set_align(HAlign::CENTER);
 
     auto* stepper = col->make<Row>(8.0f);
-    stepper->set_mouse_filter(MouseFilter::IGNORE);
     stepper->set_alignment(Align::CENTER);
     auto* prev = stepper->add(UI::button("\u2039", GREY, 22));
     prev->set_name("Prev_" + sinner);
     prev->set_min_size(Vec2(48, 38));
     prev->pressed.connect([this, sinner] { step(sinner, -1); });
-    c.index = stepper->add(UI::label("1 / 1", 18, UI::INK));
+    c.index = stepper->add(UI::label("1 / 1", 20, UI::INK));
     c.index->set_name("Index_" + sinner);
     c.index->set_align(HAlign::CENTER, VAlign::CENTER);
     c.index->set_min_size(Vec2(70, 38));
@@ -138,9 +132,8 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
 
     // The row keeps its height when the button is hidden, so the cards stay level.
     auto* edit_row = col->make<Center>();
-    edit_row->set_mouse_filter(MouseFilter::IGNORE);
     edit_row->set_min_size(Vec2(0, 44));
-    c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 13));
+    c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 20));
     c.edit->set_name("EditLook_" + sinner);
     c.edit->pressed.connect([this, sinner] { _edit_look(sinner); });
 
@@ -161,7 +154,6 @@ void TeamScreen::_fill(SinnerColumn& c) {
     auto view = UIViews::id_view(key, d, FIGURE_BOX);
     Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX, rng()));
     fig->set_name("Figure_" + c.sinner);
-    fig->set_mouse_filter(MouseFilter::IGNORE);
     c.figure = fig->weak();
 
     const bool custom = is_custom(game(), key);
@@ -210,32 +202,30 @@ void TeamScreen::_build_details(Node* parent) {
     panel->set_name("Details");
     panel->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* row = panel->make<Row>(28.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* left = row->make<::Column>(6.0f);
-    left->set_mouse_filter(MouseFilter::IGNORE);
     left->set_min_size(Vec2(470, 0));
     d_name_ = left->add(UI::heading("", 40));
     d_name_->set_name("DetailName");
-    d_about_ = left->add(UI::label("", 16, UI::DIM));
+    d_about_ = left->add(UI::label("", 20, UI::DIM));
     d_about_->set_wrap(true);
     // A wrapped label measures its height at its present width: give it one before any text.
     d_about_->set_min_size(Vec2(470, 0));
     d_about_->set_size(Vec2(470, 0));
     auto* id_row = left->make<Row>(10.0f);
-    id_row->set_mouse_filter(MouseFilter::IGNORE);
     d_id_name_ = id_row->add(UI::label("", 24, UI::GOLD));
     d_id_name_->set_name("DetailIdName");
     d_stars_ = id_row->make<Row>(0.0f);
-    d_stars_->set_mouse_filter(MouseFilter::IGNORE);
     d_stars_->set_size_flags_v(SIZE_SHRINK_CENTER);
     d_stats_ = left->make<Row>(10.0f);
     d_stats_->set_name("DetailStats");
-    d_stats_->set_mouse_filter(MouseFilter::IGNORE);
 
     d_text_ = row->make<RichText>();
     d_text_->set_name("DetailText");
-    d_text_->set_font_size(18);
+    d_text_->set_font_size(20);
+    // Measured at its real width from the start, or its wrapped height runs off the screen.
+    d_text_->set_min_size(Vec2(800, 0));
+    d_text_->set_size(Vec2(800, 0));
     d_text_->set_size_flags_h(SIZE_EXPAND_FILL);
     d_text_->set_size_flags_v(SIZE_EXPAND_FILL);
 }
@@ -308,7 +298,6 @@ void TeamScreen::show_details(const std::string& sinner) {
 
 void TeamScreen::_build_start(Node* parent) {
     auto* start = parent->make<::Column>(10.0f);
-    start->set_mouse_filter(MouseFilter::IGNORE);
     start->set_min_size(Vec2(360, 0));
     start->set_size_flags_v(SIZE_FILL);
     start->add(std::make_unique<DifficultyPicker>(game()));
@@ -323,7 +312,6 @@ void TeamScreen::_build_start(Node* parent) {
     b->set_box(Button::State::DISABLED, UI::slab(bg, UI::DIM));
     b->set_box(Button::State::FOCUS, UI::slab(bg, UI::ACCENT));
     auto* col = b->make<::Column>(4.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->set_alignment(Align::CENTER);
     col->set_size_flags_h(SIZE_SHRINK_CENTER);
     col->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -331,7 +319,7 @@ void TeamScreen::_build_start(Node* parent) {
     icon->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* h = col->add(UI::heading("CLIMB THE TOWER", 34, UI::WHITE));
     h->set_align(HAlign::CENTER);
-    auto* line = col->add(UI::label("Start a new run with all six", 15, UI::INK));
+    auto* line = col->add(UI::label("Start a new run with all six", 20, UI::INK));
     line->set_align(HAlign::CENTER);
     b->pressed.connect([this] {
         play_sound("click", -4, 0.05);

@@ -33,10 +33,8 @@ T* fill_parent(T* n) {
 class EmberField : public Node {
 public:
     explicit EmberField(int amount) : Node("EmberField") {
-        set_mouse_filter(MouseFilter::IGNORE);
         auto* p = make<Particles>(amount);
         p->set_name("Embers");
-        p->set_mouse_filter(MouseFilter::IGNORE);
         // They drift slowly: a screen with nothing else moving may rest at a lower frame rate.
         p->set_ambient(true);
         p->set_lifetime(9.0);
@@ -338,7 +336,6 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
     auto* bar = parent->make<Row>(18.0f);
     bar->set_name("TopBar");
     bar->set_rect(Rect(24, 14, area.x - 48, 60));
-    bar->set_mouse_filter(MouseFilter::IGNORE);
     // The bar spans the parent's width; follow it when the parent is resized.
     NodeRef sw = shade->weak(), bw = bar->weak();
     Node* owner = parent;  // owns the notification, so it never outlives the listener's target
@@ -349,7 +346,7 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
     });
 
     if (back) {
-        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 17));
+        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 20));
         b->set_name("Back");
         b->set_min_size(Vec2(118, 44));
         b->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -360,14 +357,12 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
     }
     auto* titles = bar->make<Column>(-4.0f);
     titles->set_size_flags_v(SIZE_SHRINK_CENTER);
-    titles->set_mouse_filter(MouseFilter::IGNORE);
     auto* h = titles->add(heading(upper(title), 34));
     h->set_name("Title");
-    if (!sub.empty()) titles->add(label(sub, 14, DIM))->set_name("Sub");
+    if (!sub.empty()) titles->add(label(sub, 20, DIM))->set_name("Sub");
 
     auto* spacer = bar->make<Node>("Spacer");
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* right = bar->make<Row>(10.0f);
     right->set_name("TopRight");

@@ -121,7 +121,6 @@ std::unique_ptr<ImageRect> UIViews::fit_rect(TextureRef tex, Vec2 box) {
 StageHolder::StageHolder(Vec2 box) : Node("Stage") {
     set_min_size(box);
     set_size(box);
-    set_mouse_filter(MouseFilter::IGNORE);
     set_clip_children(false);
 }
 

@@ -63,6 +63,7 @@ void Game::new_tower_run() {
         party.push_back(Unit::from_id(key, id_data(key), Roster::sinner_name(sinner)));
     }
     new_map();
+    _stable(RunAt::map);
 }
 
 void Game::new_builder_run(std::string_view sinner) {
@@ -71,6 +72,7 @@ void Game::new_builder_run(std::string_view sinner) {
     build = Forge::starting_kit(sinner, rng);
     party.push_back(builder_unit(1.0));
     new_map();
+    _stable(RunAt::map);
 }
 
 std::unique_ptr<Unit> Game::builder_unit(double hp_ratio) const {
@@ -101,6 +103,8 @@ std::string Game::enter_room(int id) {
     if (!map.contains("visited") || !map["visited"].is_array()) map["visited"] = Json::array();
     map["visited"].push_back(id);
     room = rec_str(node, "type");
+    // Saved before anything of the room is drawn: a room left by quitting opens again as it was.
+    _stable(FloorMap::is_battle(room) ? RunAt::battle : RunAt::room);
     return room;
 }
 
@@ -251,6 +255,7 @@ void Game::on_battle_end(std::string_view result) {
     if (result != "win") {
         // Counted now, written with the next save, like every counter of a lost battle.
         add_stat(run_result_stat(false));
+        drop_saved_run();
         return;
     }
     last_cinders = Db::cinders_for(room, floor_num, rng, difficulty);
@@ -258,6 +263,7 @@ void Game::on_battle_end(std::string_view result) {
     Db::after_fight(party, mode == "builder" ? Forge::SOLO_AFTER_FIGHT : 0.05);
     if (!room_cleared_is_guardian()) {
         tokens += room == "fight" ? 3 : 6;
+        _settled();
         save_profile();
         return;
     }
@@ -268,16 +274,25 @@ void Game::on_battle_end(std::string_view result) {
     if (is_final_floor()) add_stat(run_result_stat(true));
     if (mode == "builder" && floor_num >= Forge::EXIT_FROM_FLOOR && !is_final_floor())
         exit_door = rng.randf() < Forge::EXIT_CHANCE;
+    _settled();
     save_profile();
 }
 
 // ---- playing the rooms -------------------------------------------------------------------------
 
-void Game::rest() { Db::heal_party(party, rest_heal(), REST_REVIVE); }
+void Game::rest() {
+    Db::heal_party(party, rest_heal(), REST_REVIVE);
+    _stable(RunAt::map);
+}
 
-void Game::steel() { add_levels(1); }
+void Game::steel() {
+    add_levels(1);
+    _stable(RunAt::map);
+}
 
 std::vector<Json> Game::room_upgrades() {
+    // Saved before the offers are drawn, so a continued run offers the same ones.
+    _stable(RunAt::upgrade);
     return Forge::offers(build, floor_num + (room == "rest" ? 0 : ROOM_UPGRADE_BONUS), rng);
 }
 
@@ -293,6 +308,9 @@ Json Game::choose(const Json& choice) {
     if (!can_choose(choice)) return Json::object();
     Json report = apply_fx(rec_obj(choice, "fx"));
     if (const std::string fight = rec_str(report, "fight"); !fight.empty()) room = fight;
+    _stable(!rec_str(report, "fight").empty() ? RunAt::battle
+            : rec_bool(report, "upgrade")     ? RunAt::upgrade
+                                              : RunAt::map);
     return report;
 }
 
@@ -313,6 +331,7 @@ bool Game::buy(size_t i) {
     item["sold"] = true;
     if (item.contains("gift")) take_gift(rec_str(item, "gift"));
     else apply_offer(rec_obj(item, "offer"));
+    _stable(RunAt::room);
     return true;
 }
 
@@ -328,10 +347,14 @@ bool Game::mend() {
     cinders -= rec_int(shop, "mend");
     shop["mended"] = true;
     Db::heal_party(party, MEND_HEAL, MEND_HEAL);
+    _stable(RunAt::room);
     return true;
 }
 
-void Game::leave_shop() { shop = Json::object(); }
+void Game::leave_shop() {
+    shop = Json::object();
+    _stable(RunAt::map);
+}
 
 TreasureFind Game::open_treasure() {
     TreasureFind find;
@@ -342,6 +365,7 @@ TreasureFind Game::open_treasure() {
     } else {
         find.gift = rec_str(apply_fx(Json{{"gift", 1}}), "gift");
     }
+    _stable(find.upgrade ? RunAt::upgrade : RunAt::map);
     return find;
 }
 
@@ -428,6 +452,17 @@ void Game::take_gift(const std::string& key) {
 
 void Game::move_on() {
     if (room_cleared_is_guardian()) advance_floor();
+    _stable(RunAt::map);
 }
 
-void Game::end_run() { map = Json::object(); }
+void Game::end_run() {
+    map = Json::object();
+    drop_saved_run();
+}
+
+void Game::_settled() {
+    // Written before the profile's save that pays the battle: a crash between the two may cost the
+    // battle's tokens, but never pays them twice by fighting the won battle again.
+    if (run_over()) drop_saved_run();
+    else _stable(RunAt::reward);
+}

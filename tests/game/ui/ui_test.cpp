@@ -339,7 +339,7 @@ TEST(UiWidgets, SinChipUsesTheSinsColourAndTitle) {
     auto* l = dynamic_cast<Label*>(c->child(0)->child(c->child(0)->child_count() - 1));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->text(), "Gloom");
-    EXPECT_EQ(l->font_size(), 12);
+    EXPECT_GE(l->font_size(), 20);  // readable in the smallest window
 
     auto named = UI::sin_chip("wrath", "x3");
     auto* n = dynamic_cast<Label*>(named->child(0)->child(named->child(0)->child_count() - 1));

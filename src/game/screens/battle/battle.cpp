@@ -73,16 +73,13 @@ Battle::Battle(App& app) : Screen(app, "Battle") {
 
     auto w = std::make_unique<Node>("World");
     w->set_size(Vec2(W, H));
-    w->set_mouse_filter(MouseFilter::IGNORE);
     world = add(std::move(w));
     fxw = world->make<Node>("FxLayer");
     fxw->set_size(Vec2(W, H));
-    fxw->set_mouse_filter(MouseFilter::IGNORE);
     fxw->set_z(90);
     auto ar = std::make_unique<BattleArrows>();
     ar->set_name("Arrows");
     ar->set_size(Vec2(W, H));
-    ar->set_mouse_filter(MouseFilter::IGNORE);
     ar->set_z(300);
     arrows = world->add(std::move(ar));
 
@@ -211,7 +208,6 @@ void Battle::_build_hud() {
     sub_line->set_name("SubLine");
     auto* spacer = top->make<Node>();
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
     res_row = top->make<Row>(4.0f);
     res_row->set_name("Resources");
     res_row->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -432,7 +428,6 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     auto layer = std::make_unique<Node>("Banner");
     layer->set_size(Vec2(W, H));
     layer->set_z(500);
-    layer->set_mouse_filter(MouseFilter::IGNORE);
     layer->set_alpha(0.0f);
     Node* l = add(std::move(layer));
     const float top = top_frac * H;
@@ -443,7 +438,6 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     line->set_position(Vec2(0, top + 116));
     line->set_mouse_filter(MouseFilter::IGNORE);
     auto* column = l->make<Column>(-6.0f);
-    column->set_mouse_filter(MouseFilter::IGNORE);
     auto t = UI::heading(title, 64, col);
     t->set_align(HAlign::CENTER);
     t->set_name("BannerTitle");

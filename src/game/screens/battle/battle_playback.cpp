@@ -219,7 +219,6 @@ void Battle::_dash_fx(Actor& a, Vec2 to) {
         const float len = rnd(vis, 60, 140);
         const float y = at.y - a.box.y * rnd(vis, 0.25f, 0.8f);
         auto line = std::make_unique<FxShape>(std::vector<Vec2>{{0, -1.5f}, {0, 1.5f}, {-len * d, 0}}, Rgba(1, 1, 1, 0.7f));
-        line->set_mouse_filter(MouseFilter::IGNORE);
         line->set_position(Vec2(at.x, y));
         FxShape* s = fxw->add(std::move(line));
         Tween& tw = s->create_tween();
@@ -239,7 +238,6 @@ void Battle::_dash_fx(Actor& a, Vec2 to) {
             oct.push_back({std::cos(ang) * r, std::sin(ang) * r});
         }
         auto puff = std::make_unique<FxShape>(std::move(oct), Rgba(0.75f, 0.7f, 0.8f, 0.45f));
-        puff->set_mouse_filter(MouseFilter::IGNORE);
         puff->set_position(at + Vec2(rnd(vis, -20, 20), rnd(vis, -6, 2)));
         FxShape* s = fxw->add(std::move(puff));
         Tween& tw = s->create_tween();

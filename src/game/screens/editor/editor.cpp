@@ -33,7 +33,6 @@ void EditorScreen::install(App& app) {
 
 EditorScreen::EditorScreen(App& app, std::string key) : Screen(app, "EditorScreen"), key_(std::move(key)) {
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     rng_.randomize();
 
     Game& g = game();

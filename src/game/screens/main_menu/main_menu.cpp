@@ -34,7 +34,7 @@ constexpr Rgba BACK_TINT{0.68f, 0.64f, 0.74f, 1.0f};
 /// freely (hover slides, the intro) without a container putting them back.
 class FillHolder : public Node {
 public:
-    explicit FillHolder(std::string name) : Node(std::move(name)) { set_mouse_filter(MouseFilter::IGNORE); }
+    explicit FillHolder(std::string name) : Node(std::move(name)) {}
 
 protected:
     void on_resized() override {
@@ -47,7 +47,6 @@ class Badge : public Center {
 public:
     explicit Badge(int n) {
         set_name("MissionsBadge");
-        set_mouse_filter(MouseFilter::IGNORE);
         set_min_size(Vec2(38, 38));
         set_size_flags_v(SIZE_SHRINK_CENTER);
         auto* l = add(UI::label(std::to_string(n), 20, Rgba::hex("1a1008")));
@@ -139,7 +138,6 @@ void MainMenu::install(App& app) {
 
 MainMenu::MainMenu(App& app) : Screen(app, "MainMenu") {
     set_size(SCREEN_SIZE);
-    set_mouse_filter(MouseFilter::IGNORE);
 
     backdrop_image = UI::backdrop(this, "title", 0.62f, true);
     if (backdrop_image) {
@@ -176,7 +174,6 @@ void MainMenu::_build_shade() {
 
 void MainMenu::_build_lineup() {
     lineup = make<Node>("Lineup");
-    lineup->set_mouse_filter(MouseFilter::IGNORE);
     lineup->set_rect(Rect(Vec2(), SCREEN_SIZE));
 
     const bool team_open = app().installed(ScreenId::Team);
@@ -200,7 +197,6 @@ void MainMenu::_build_lineup() {
         const Json& d = g ? g->id_data(key) : (Roster::ids().contains(key) ? Roster::ids().at(key) : none);
 
         auto* fig = lineup->make<Node>("Figure_" + s);
-        fig->set_mouse_filter(MouseFilter::IGNORE);
         fig->set_rect(Rect(cx - box.x * 0.5f, floor_y - box.y, box.x, box.y));
         if (back) fig->set_modulate(BACK_TINT);
 
@@ -246,7 +242,6 @@ void MainMenu::_build_lineup() {
 
 void MainMenu::_build_logo() {
     logo = make<Node>("Logo");
-    logo->set_mouse_filter(MouseFilter::IGNORE);
     logo->set_position(Vec2(84, 56));
 
     const std::string logo_file = "art/ui/logo.png";
@@ -265,13 +260,11 @@ void MainMenu::_build_logo() {
 
     auto* col = logo->make<Column>(0.0f);
     col->set_name("DrawnLogo");
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* small = col->add(UI::heading("RUDAZ OF THE", 40, UI::INK));
     small->set_name("LogoSmall");
 
     // The big word over its own dark red copy, set a little down and right: the drop shadow.
     auto* big_holder = col->make<Node>("LogoBig");
-    big_holder->set_mouse_filter(MouseFilter::IGNORE);
     const Vec2 shadow_off{7, 9};
     auto shadow = UI::heading("GLOAMWRIGHT", 132, Rgba::hex("5c0a18"));
     shadow->set_outline(16, Rgba::hex("3a0610"));
@@ -287,7 +280,6 @@ void MainMenu::_build_logo() {
 
     col->make<Node>("LogoGap")->set_min_size(Vec2(0, 14));
     auto* tag_row = col->make<Row>(16.0f);
-    tag_row->set_mouse_filter(MouseFilter::IGNORE);
     tag_row->make<Node>("LogoIndent")->set_min_size(Vec2(6, 0));
     tag_row->add(UI::rule(UI::ACCENT, 84, 4));
     auto* tag = tag_row->add(UI::label("FLIP COINS \u00b7 WIN CLASHES \u00b7 CLIMB THE TOWER", 21, UI::DIM));
@@ -312,7 +304,6 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     face->set_mouse_filter(MouseFilter::IGNORE);
     face->set_box(open ? item_box(acc, primary, false) : disabled_box());
     auto* row = face->make<Row>(18.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
 
     const Rgba num_col = open ? acc : Rgba::hex("5d5266");
     auto* num = row->add(UI::label(e.num, primary ? 34 : 28, num_col));
@@ -325,7 +316,6 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
     }
     auto* texts = row->make<Column>(-2.0f);
-    texts->set_mouse_filter(MouseFilter::IGNORE);
     texts->set_size_flags_v(SIZE_SHRINK_CENTER);
     texts->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* title = texts->add(UI::heading(e.title, primary ? 42 : 31, open ? (primary ? UI::WHITE : UI::INK) : UI::DIM));
@@ -339,7 +329,7 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     } else if (screen == ScreenId::Draw) {
         sub_text = draw_line(app().has_game() ? game().tokens : 0);
     }
-    auto* sub = texts->add(UI::label(sub_text, primary ? 17 : 15,
+    auto* sub = texts->add(UI::label(sub_text, 20,
                                      open ? (primary ? UI::lightened(UI::DIM, 0.35f) : UI::DIM) : Rgba::hex("5d5266")));
     sub->set_name("Sub");
     if (claimable > 0) row->add(std::make_unique<Badge>(claimable));
@@ -387,7 +377,6 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
 void MainMenu::_build_menu() {
     auto* column = make<Column>(12.0f);
     column->set_name("Menu");
-    column->set_mouse_filter(MouseFilter::IGNORE);
     column->set_rect(Rect(MENU_X, MENU_Y, MENU_W, 0));
 
     bool first = true;
@@ -400,17 +389,16 @@ void MainMenu::_build_menu() {
     holder->set_min_size(Vec2(MENU_W, 52));
     auto* intro = holder->add(std::make_unique<FillHolder>("Intro"));
     auto* small = intro->make<Row>(12.0f);
-    small->set_mouse_filter(MouseFilter::IGNORE);
     small->make<Node>("Indent")->set_min_size(Vec2(14, 0));
-    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 18));
+    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 20));
     how->set_name("HelpButton");
     how->set_min_size(Vec2(210, 48));
     how->pressed.connect([this] { show_help(); });
-    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 18));
+    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 20));
     settings->set_name("SettingsButton");
     settings->set_min_size(Vec2(180, 48));
     settings->pressed.connect([this] { open_settings(); });
-    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 18));
+    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 20));
     quit->set_name("QuitButton");
     quit->set_min_size(Vec2(140, 48));
     quit->pressed.connect([] {
@@ -422,7 +410,6 @@ void MainMenu::_build_menu() {
 void MainMenu::_build_corners() {
     auto* top = make<Row>(10.0f);
     top->set_name("TopRight");
-    top->set_mouse_filter(MouseFilter::IGNORE);
     top->set_alignment(Align::END);
     top->set_rect(Rect(SCREEN_SIZE.x - 640, 30, 600, 48));
     const int64_t tokens = app().has_game() ? game().tokens : 0;
@@ -433,10 +420,9 @@ void MainMenu::_build_corners() {
 
     auto* bottom = make<Row>(16.0f);
     bottom->set_name("BottomRight");
-    bottom->set_mouse_filter(MouseFilter::IGNORE);
     bottom->set_alignment(Align::END);
     bottom->set_rect(Rect(SCREEN_SIZE.x - 940, SCREEN_SIZE.y - 78, 900, 50));
-    update_button = bottom->add(UI::button("", UI::GOLD, 16));
+    update_button = bottom->add(UI::button("", UI::GOLD, 20));
     update_button->set_name("UpdateButton");
     update_button->set_size_flags_v(SIZE_SHRINK_CENTER);
     update_button->hide();
@@ -445,7 +431,7 @@ void MainMenu::_build_corners() {
     update_button->pressed.connect([u] {
         if (u) u->open_download();
     });
-    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 16, UI::DIM));
+    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 20, UI::DIM));
     version->set_name("Version");
     version->set_size_flags_v(SIZE_SHRINK_CENTER);
 

@@ -30,7 +30,6 @@ void MapScreen::install(App& app) {
 MapScreen::MapScreen(App& app) : Screen(app, "MapScreen") {
     PauseMenu::install(this, true, [this] { return !walking_; });
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     if (g.map.empty()) g.new_map();
@@ -149,13 +148,11 @@ void MapScreen::_refresh_party() {
         c->queue_free();
     }
     auto* col = party_col_->make<Column>(6.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->add(UI::heading("PARTY", 22, UI::DIM));
     if (g.level_bonus > 0) col->add(UI::label(fmt("Level +%d this climb", g.level_bonus), 15, UI::GOLD));
     for (size_t i = 0; i < g.party.size(); ++i) {
         const Unit& u = *g.party[i];
         auto* line = col->make<Row>(8.0f);
-        line->set_mouse_filter(MouseFilter::IGNORE);
         auto* name = line->add(UI::label(u.name, 15, u.alive() ? UI::INK : UI::DIM));
         name->set_size_flags_h(SIZE_EXPAND_FILL);
         auto* hp = line->add(UI::label(fmt("%d/%d", u.hp, u.max_hp), 15, u.alive() ? UI::INK : UI::DIM));
@@ -176,6 +173,9 @@ void MapScreen::_refresh_party() {
         sum->set_font_size(13);
         sum->set_fit_content(true);
         sum->set_min_size(Vec2(226, 0));
+        // Measured at its final width from the start: at width 0 it would wrap every word and
+        // stretch the panel down the screen for a frame.
+        sum->set_size(Vec2(226, 0));
     }
     party_col_->set_size(Vec2(250, party_col_->minimum_size().y));
 }
@@ -185,11 +185,9 @@ void MapScreen::_refresh_party() {
 void MapScreen::_build_legend() {
     auto* row = add(std::make_unique<Row>(22.0f));
     row->set_name("Legend");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     for (const char* type : {"fight", "elite", "event", "rest", "shop", "treasure", "guardian"}) {
         const Json& info = rec_obj(FloorMap::ROOMS, type);
         auto* item = row->make<Row>(6.0f);
-        item->set_mouse_filter(MouseFilter::IGNORE);
         item->add(UI::icon_rect(rec_str(info, "icon"), 34));
         auto* l = item->add(UI::label(rec_str(info, "name"), 14, UI::DIM));
         l->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -223,7 +221,6 @@ void MapScreen::_show_banner() {
     band->set_z(30);  // above the board, under any panel
     band->set_alpha(0);
     auto* text = band->make<Column>(-2.0f);
-    text->set_mouse_filter(MouseFilter::IGNORE);
     auto* top = text->add(UI::heading(fmt("FLOOR %d", g.floor_num), 30, UI::ACCENT));
     top->set_align(HAlign::CENTER);
     auto* name = text->add(UI::heading(UI::upper(g.floor_name()), 64));
