@@ -109,5 +109,5 @@ void MainMenu::confirm_new_climb(ScreenId screen) {
         close();
         UI::go(this, screen);
     });
-    if (Stage* st = Stage::current()) st->focus_by_keys(keep);
+    if (Stage* st = stage()) st->focus_by_keys(keep);
 }
