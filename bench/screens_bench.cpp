@@ -92,7 +92,7 @@ void BM_ScreenBattlePlayback(benchmark::State& state) {
     h.step(10);
     // Frames while the turn plays back; a new turn starts whenever one ends.
     for (auto _ : state) {
-        if (!b->busy && b->logic.result.empty()) {
+        if (!b->busy && b->logic.result == Outcome::none) {
             b->_on_auto();
             b->_on_fight();
         }

@@ -72,7 +72,7 @@ std::optional<SimPolicy> policy_of(const std::string& name) {
 
 /// What one batch of runs plays.
 struct Batch {
-    std::string mode = "tower";
+    Mode mode = Mode::tower;
     std::string sinner;  ///< "" cycles through the Sinners in builder runs
     SimPolicy policy = SimPolicy::automatic;
     Difficulty difficulty = Difficulty::standard;
@@ -150,7 +150,7 @@ int play_table(Batch base, int64_t jobs, bool json) {
                 Batch b = base;
                 b.policy = p;
                 b.difficulty = d;
-                b.mode = k == 0 ? "tower" : "builder";
+                b.mode = k == 0 ? Mode::tower : Mode::builder;
                 b.sinner = k == 0 ? "" : Roster::ORDER[k - 1];
                 SimReport r;
                 if (!play_batch(b, "", jobs, r)) return 1;
@@ -182,7 +182,7 @@ int run_simulate(const std::vector<std::string>& args) {
     batch.runs = a.integer("--runs", 100);
     batch.seed = static_cast<uint64_t>(seed);
     batch.search.budget = static_cast<int>(a.integer("--budget", SearchOptions::DEFAULT_BUDGET));
-    batch.mode = a.text("--mode", "tower");
+    batch.mode = a.text("--mode", "tower") == "builder" ? Mode::builder : Mode::tower;
     batch.sinner = a.text("--sinner");
     batch.policy = *policy_of(a.text("--policy", "auto"));
     batch.difficulty = *Difficulties::from_key(a.text("--difficulty", "standard"));

@@ -166,7 +166,7 @@ void PauseMenu::ask_abandon() {
     col->add(UI::label("The run ends here. Tokens you earned are kept.", 17, UI::DIM));
     auto* quit = wide_button(col, "ABANDON", Rgba::hex("ff6b6b"), "PauseAbandonYes");
     quit->pressed.connect(weak().token(), [this] {
-        if (has_game()) game().map = Json::object();
+        if (has_game()) game().map = FloorPlan{};
         _leave(std::string(UI::MAIN_MENU));
     });
     auto* stay = wide_button(col, "KEEP CLIMBING", GREY, "PauseAbandonNo");

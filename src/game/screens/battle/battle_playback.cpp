@@ -52,7 +52,7 @@ float rnd(float lo, float hi) { return lo + static_cast<float>(UIViews::rng().ra
 // ---- starting and finishing ---------------------------------------------------------------------
 
 void Battle::_on_fight() {
-    if (busy || !logic.result.empty()) return;
+    if (busy || logic.result != Outcome::none) return;
     busy = true;
     _set_controls(false);
     _clear(cards);
@@ -125,7 +125,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
     co_await home;
     for (auto& [unit, actor] : actors) actor->refresh();
     game().carry_resources(logic);
-    if (!logic.result.empty()) {
+    if (logic.result != Outcome::none) {
         TaskRef end = start(_end_battle());
         co_await end;
         co_return;
@@ -136,8 +136,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
 
 Task Battle::_end_battle() {
     Game& g = game();
-    const std::string result = logic.result;
-    if (result == "win") {
+    if (logic.result == Outcome::win) {
         UI::play_sound("win", 0, 0.0);
         MusicCues::stinger(MusicCues::VICTORY);
         for (Unit* u : logic.allies)
@@ -148,7 +147,7 @@ Task Battle::_end_battle() {
     } else {
         UI::play_sound("lose", 0, 0.0);
         MusicCues::stinger(MusicCues::DEFEAT);
-        TaskRef banner = start(_banner("DEFEAT", g.mode == "builder" ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
+        TaskRef banner = start(_banner("DEFEAT", g.mode == Mode::builder ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
                                        UI::col("ff6b6b"), 1.3));
         co_await banner;
     }

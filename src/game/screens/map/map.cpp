@@ -59,8 +59,7 @@ void MapScreen::_after_first_frame() {
     _place_rooms();
     placed_ = true;
     UI::fade_in(this, 0.35);
-    const Json& visited = rec_arr(game().map, "visited");
-    if (visited.is_array() && visited.size() == 1) _show_banner();
+    if (game().map.visited.size() == 1) _show_banner();
 }
 
 void MapScreen::on_process(double dt) {
@@ -73,7 +72,7 @@ void MapScreen::on_process(double dt) {
 
 void MapScreen::_build_top_bar() {
     Game& g = game();
-    std::string mode_text = g.mode == "builder"
+    std::string mode_text = g.mode == Mode::builder
                                 ? "Build-an-ID \u00b7 " + Roster::sinner_name(rec_str(g.build, "sinner"))
                                 : std::string("Tower climb");
     std::string title = fmt("Floor %d \u00b7 %s", g.floor_num, g.floor_name().c_str());
@@ -88,7 +87,7 @@ void MapScreen::_build_top_bar() {
     cinders->set_size_flags_v(SIZE_SHRINK_CENTER);
     cinders_value_ = cinders->find_as<Label>("Value");
 
-    std::string gifts_value = g.mode == "builder" ? fmt("%d\u2605", Roster::rarity(g.build))
+    std::string gifts_value = g.mode == Mode::builder ? fmt("%d\u2605", Roster::rarity(g.build))
                                                   : std::to_string(g.gifts.size());
     auto* gifts = right->add(UI::chip("map_treasure", gifts_value, UI::INK, "\u2726"));
     gifts->set_name("GiftsChip");
@@ -103,7 +102,7 @@ void MapScreen::_build_top_bar() {
 
 std::string MapScreen::_gift_text() const {
     const Game& g = game();
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         int score = Roster::score(g.build);
         return fmt("Build score %d (%s). Higher scores forge rarer IDs.", score,
                    Roster::stars(Roster::rarity_of_score(score)).c_str());
@@ -149,7 +148,7 @@ void MapScreen::_refresh_party() {
         col->add(std::move(bar));
         if (!u.id_name.empty()) col->add(UI::label(u.id_name, 12, UI::DIM));
     }
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         col->add(UI::rule(UI::LINE, 226, 2));
         auto* sum = col->make<RichText>(UIViews::id_summary(g.build));
         sum->set_name("BuildSummary");
@@ -166,8 +165,9 @@ void MapScreen::_build_legend() {
     auto* row = add(std::make_unique<Row>(22.0f));
     row->set_name("Legend");
     row->set_mouse_filter(MouseFilter::IGNORE);
-    for (const char* type : {"fight", "elite", "event", "rest", "shop", "treasure", "guardian"}) {
-        const Json& info = rec_obj(FloorMap::ROOMS, type);
+    for (RoomType type : {RoomType::fight, RoomType::elite, RoomType::event, RoomType::rest, RoomType::shop,
+                          RoomType::treasure, RoomType::guardian}) {
+        const Json& info = FloorMap::info(type);
         auto* item = row->make<Row>(6.0f);
         item->set_mouse_filter(MouseFilter::IGNORE);
         item->add(UI::icon_rect(rec_str(info, "icon"), 34));
@@ -220,7 +220,7 @@ void MapScreen::_show_banner() {
 
 bool MapScreen::can_enter(int id) const {
     if (walking_ || panel_ || !placed_) return false;
-    for (int c : FloorMap::choices(game().map))
+    for (int c : game().map.choices())
         if (c == id) return true;
     return false;
 }
@@ -234,10 +234,10 @@ void MapScreen::walk_to(int id) {
     tw::position(t, marker_, _marker_spot(id), WALK_TIME).set_trans(Trans::QUAD).set_ease(Ease::IN_OUT);
     t.call([this, id] {
         if (puppet_) puppet_->pose("idle", 0.15);
-        std::string type = game().enter_room(id);
+        const RoomType type = game().enter_room(id);
         _restyle_rooms();
         walking_ = false;
-        if (FloorMap::is_battle(type)) {
+        if (is_battle_room(type)) {
             UI::play_sound("clash", -6, 0.08);
             UI::go(this, has_screen(BATTLE_SCREEN) ? BATTLE_SCREEN : std::string(UI::MAIN_MENU), BATTLE_FADE);
         } else {
@@ -246,9 +246,9 @@ void MapScreen::walk_to(int id) {
     });
 }
 
-void MapScreen::open_room(const std::string& type) {
-    if (type == "rest") open_rest();
-    else if (type == "event") open_event();
-    else if (type == "shop") open_shop();
-    else if (type == "treasure") open_treasure();
+void MapScreen::open_room(RoomType type) {
+    if (type == RoomType::rest) open_rest();
+    else if (type == RoomType::event) open_event();
+    else if (type == RoomType::shop) open_shop();
+    else if (type == RoomType::treasure) open_treasure();
 }

@@ -186,7 +186,7 @@ void MapScreen::open_rest() {
         if (Fx* fx = Fx::current()) fx->play("heal", size() * 0.5f);
         _result(fmt("You rest by the candles. Everyone heals %d%% HP.", p));
     });
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         auto* train = _choice(col, "Train", "Skip the rest. Pick an upgrade for the build.", UI::ACCENT);
         train->pressed.connect([this] { open_upgrade("Train"); });
     } else {
@@ -268,20 +268,20 @@ void MapScreen::_build_shop() {
     auto* row = col->make<Row>(14.0f);
     row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
-    Json& items = g.shop["items"];
-    if (items.is_array()) {
+    const std::vector<ShopItem>& items = g.shop.items;
+    if (!items.empty()) {
         for (size_t i = 0; i < items.size(); ++i) {
-            const Json& it = items[i];
-            const bool sold = rec_bool(it, "sold");
-            const int64_t price = rec_int(it, "price");
+            const ShopItem& it = items[i];
+            const bool sold = it.sold;
+            const int64_t price = it.price;
             std::string title, text;
             Rgba color = UI::ACCENT;
-            if (it.contains("gift")) {
-                const Json& gr = rec_obj(Db::GIFTS, rec_str(it, "gift"));
+            if (it.is_gift()) {
+                const Json& gr = rec_obj(Db::GIFTS, it.gift);
                 title = rec_str(gr, "name");
                 text = rec_str(gr, "desc");
             } else {
-                const Json& offer = rec_obj(it, "offer");
+                const Json& offer = it.offer;
                 title = rec_str(offer, "title");
                 text = rec_str(offer, "text");
                 color = UIViews::offer_color(offer);
@@ -298,8 +298,8 @@ void MapScreen::_build_shop() {
             });
         }
     }
-    const bool mended = rec_bool(g.shop, "mended");
-    const int64_t mend = rec_int(g.shop, "mend");
+    const bool mended = g.shop.mended;
+    const int64_t mend = g.shop.mend;
     auto* m = _choice(col, "Mending",
                       fmt("Everyone heals %d%% HP and the fallen stand up. %s", Roster::percent(Game::MEND_HEAL),
                           mended ? "(used)" : fmt("%d cinders.", static_cast<int>(mend)).c_str()),
