@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the full build (engine and screen tests headless), and the
-# rules and art layers again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the full build (engine and screen tests headless), then
+# every layer's tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/deps.sh"
@@ -18,9 +18,9 @@ cmake --build "$out/test" -j "$jobs"
 "$root/tools/check_install.sh" "$out/test"
 
 cmake -S "$root" -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGW_WERROR=ON \
-  -DGW_SANITIZE=ON -DGW_ONLY_CORE=ON >/dev/null
+  -DGW_SANITIZE=ON -DGW_ONLY_CORE=OFF -DGW_BUILD_BENCH=OFF >/dev/null
 cmake --build "$out/asan" -j "$jobs"
-(cd "$out/asan" && ctest --output-on-failure -j "$jobs" --timeout 600 -L 'rules|artcore')
+(cd "$out/asan" && ctest --output-on-failure -j "$jobs" --timeout 900 -L 'rules|artcore|engine|game')
 
 # The loaders of outside data under libFuzzer, sharing one time budget: the profile, the update
 # feed, and the puppet's data files (rig, looks, items, weapons). Any crash fails the run.

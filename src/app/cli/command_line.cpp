@@ -63,6 +63,9 @@ ArgParser game_parser() {
                                    "run without a window and save the frame as a PNG file"),
                     ArgSpec::number("--after", "SECONDS",
                                     "with --screenshot: game seconds to run first (default 0)", 0.0, 86400.0),
+                    ArgSpec::value("--size", ArgKind::text, "WxH",
+                                   "with --screenshot: the frame's size, as a window of that size shows it "
+                                   "(default 1920x1080)"),
                     ArgSpec::flag("--check-updates", "check for a newer build even in a development build"),
                     ArgSpec::flag("--fullscreen", "this run in borderless fullscreen (settings.json is not changed)"),
                     ArgSpec::flag("--windowed", "this run in a window (settings.json is not changed)"),
@@ -241,8 +244,19 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
         error = "--floor, --room and --builder only go with --battle";
         return false;
     }
-    if (p.has("--after") && out.screenshot.empty()) {
-        error = "--after only goes with --screenshot";
+    if (p.has("--size")) {
+        int w = 0, h = 0;
+        char tail = 0;
+        const std::string size = p.text("--size");
+        if (std::sscanf(size.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 320 || h < 180 || w > 7680 || h > 4320) {
+            error = "--size wants WIDTHxHEIGHT between 320x180 and 7680x4320, not '" + size + "'";
+            return false;
+        }
+        out.shot_w = w;
+        out.shot_h = h;
+    }
+    if ((p.has("--after") || p.has("--size")) && out.screenshot.empty()) {
+        error = "--after and --size only go with --screenshot";
         return false;
     }
     return true;

@@ -15,6 +15,8 @@ struct Options {
     std::string user_dir;      ///< user data folder; empty means the platform's per-user folder
     std::string screenshot;    ///< when set, run headless and save the frame here
     double after = 0.0;        ///< game seconds to run before the screenshot
+    int shot_w = 1920;         ///< with --screenshot: the frame's size in pixels, as a window of
+    int shot_h = 1080;         ///< that size would show it
     std::string screen;        ///< screen to open first, by module name
     bool check_updates = false;  ///< run the update check even in a development build
     bool battle = false;       ///< start a run and open the battle screen directly

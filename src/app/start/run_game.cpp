@@ -58,7 +58,7 @@ int run_headless(const Options& opts) {
     }
     int status = 1;
     {
-        Harness h;
+        Harness h(1.0 / 60.0, opts.shot_w, opts.shot_h);
         UIViews::rng().seed_with(HEADLESS_SEED);
         Program program(opts, true, HEADLESS_SEED);
         program.attach(h.stage());

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-Harness::Harness(double step) : step_(step > 0 ? step : 1.0 / 60.0) {
-    platform_ = Platform::open_headless();
+Harness::Harness(double step, int frame_w, int frame_h) : step_(step > 0 ? step : 1.0 / 60.0) {
+    platform_ = Platform::open_headless(frame_w, frame_h);
     if (platform_) canvas_ = std::make_unique<Canvas>(platform_->renderer());
     stage_ = std::make_unique<Stage>(Vec2{static_cast<float>(DESIGN_W), static_cast<float>(DESIGN_H)});
 }
@@ -42,7 +42,7 @@ Node* Harness::find(std::string_view name) {
 
 namespace {
 Node* search_text(Node* n, std::string_view text, bool exact) {
-    if (!n->visible()) return nullptr;
+    if (!n->visible() || n->is_queued_for_deletion()) return nullptr;
     std::string_view t = n->visible_text();
     if (!t.empty() && (exact ? t == text : t.find(text) != std::string_view::npos)) return n;
     for (auto& c : n->children())

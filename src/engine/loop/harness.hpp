@@ -13,9 +13,10 @@
 
 class Harness {
 public:
-    /// A headless stage stepped by `step` seconds per frame. Drawing happens only on
-    /// render() / save_png() (a 1080p software frame costs milliseconds).
-    explicit Harness(double step = 1.0 / 60.0);
+    /// A headless stage stepped by `step` seconds per frame, drawn onto a frame of `frame_w` x
+    /// `frame_h` pixels. Drawing happens only on render() / save_png() (a 1080p software frame
+    /// costs milliseconds).
+    explicit Harness(double step = 1.0 / 60.0, int frame_w = DESIGN_W, int frame_h = DESIGN_H);
     ~Harness();
 
     /// False when the off-screen renderer could not be made (drawing calls then do nothing).

@@ -45,9 +45,9 @@ std::unique_ptr<Platform> Platform::open_window(const std::string& title, const 
     return p;
 }
 
-std::unique_ptr<Platform> Platform::open_headless() {
+std::unique_ptr<Platform> Platform::open_headless(int width, int height) {
     std::unique_ptr<Platform> p(new Platform());
-    p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, DESIGN_W, DESIGN_H, 32, SDL_PIXELFORMAT_ARGB8888);
+    p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!p->surface_) {
         std::fprintf(stderr, "Cannot create an off-screen surface: %s\n", SDL_GetError());
         return nullptr;
@@ -58,13 +58,14 @@ std::unique_ptr<Platform> Platform::open_headless() {
         return nullptr;
     }
     Texture::renderer_changed();
+    if (width != DESIGN_W || height != DESIGN_H) SDL_RenderSetLogicalSize(p->renderer_, DESIGN_W, DESIGN_H);
     SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
     return p;
 }
 
 bool Platform::save_png(const std::string& path) const {
-    int w = DESIGN_W, h = DESIGN_H;
-    if (!surface_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w <= 0 || h <= 0) return false;
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) return false;

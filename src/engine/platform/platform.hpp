@@ -22,8 +22,9 @@ public:
     /// The same at a place on the desktop, with vsync on or off.
     static std::unique_ptr<Platform> open_window(const std::string& title, const SDL_Rect& place, bool vsync);
 
-    /// A software renderer over an in-memory DESIGN_W x DESIGN_H surface; needs no display.
-    static std::unique_ptr<Platform> open_headless();
+    /// A software renderer over an in-memory surface of `width` x `height` pixels, the design space
+    /// scaled onto it as a window of that size shows it; needs no display.
+    static std::unique_ptr<Platform> open_headless(int width = DESIGN_W, int height = DESIGN_H);
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }

@@ -107,6 +107,9 @@ int Node::index_in_parent() const {
 }
 
 Node* Node::find(std::string_view name) const {
+    // A node on its way out is gone for lookups already, with everything it holds: a screen that
+    // rebuilds a part finds the new one, never the old one still waiting for the frame's end.
+    if (queued_free_) return nullptr;
     if (name_ == name) return const_cast<Node*>(this);
     for (auto& c : children_)
         if (Node* f = c->find(name)) return f;

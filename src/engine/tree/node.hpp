@@ -102,6 +102,7 @@ public:
     Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     int index_in_parent() const;
     /// The first node of this name in the subtree (this one included), depth first; null if none.
+    /// Nodes queued for deletion, and their subtrees, are skipped.
     Node* find(std::string_view name) const;
     template <class T>
     T* find_as(std::string_view name) const {

@@ -327,7 +327,6 @@ void Puppet::wield(const std::string& arm, const std::string& weapon) {
     const std::string name = "w_" + arm;
     if (auto old = weapons.find(name); old != weapons.end()) {
         if (PuppetWeapon* o = old->second.get()) {
-            o->set_name("");
             o->queue_free();
         }
         weapons.erase(old);

@@ -40,11 +40,9 @@ private:
     TextureRef light_;
 };
 
-/// Takes a node out of sight and, with every name in it cleared, out of searches by name at once;
-/// it is freed at the end of the frame.
+/// Takes a node out of sight at once; it is freed at the end of the frame.
 void discard(Node* n) {
     n->hide();
-    n->walk([](Node& e) { e.set_name(""); });
     n->queue_free();
 }
 

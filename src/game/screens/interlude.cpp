@@ -327,7 +327,6 @@ void Interlude::_builder_reward() {
 void Interlude::_clear() {
     for (const auto& c : col_->children()) {
         c->hide();
-        c->set_name("");
         c->queue_free();
     }
 }

@@ -16,11 +16,9 @@ namespace {
 const Rgba BLUE = Rgba::hex("3d6fe0");
 const Rgba GREY = Rgba::hex("6e6378");
 
-/// Takes a node out of sight and, with every name in it cleared, out of searches by name at once;
-/// it is freed at the end of the frame.
+/// Takes a node out of sight at once; it is freed at the end of the frame.
 void discard(Node* n) {
     n->hide();
-    n->walk([](Node& e) { e.set_name(""); });
     n->queue_free();
 }
 

@@ -31,7 +31,6 @@ void DifficultyPicker::_restyle() {
     // Buttons carry their colour in their boxes, so a new choice makes new buttons.
     for (Button* b : buttons_) {
         if (!b) continue;
-        b->set_name("");
         b->hide();
         b->queue_free();
     }

@@ -204,16 +204,17 @@ std::string UIViews::_skill_line(const std::string& tag, const Json& k) {
     return line + "\n";
 }
 
-std::string UIViews::id_summary(const Json& d) {
+std::string UIViews::id_summary(const Json& d, const FieldStats* field) {
     char buf[160];
     std::string out = "[b]" + escape(rec_str(d, "name")) + "[/b]  " + Roster::stars(Roster::rarity(d)) + "\n";
 
     const Json& speed = sub(d, "speed");
-    std::snprintf(buf, sizeof buf, "HP %d · Speed %d-%d · Level %d · Score %d",
-                  static_cast<int>(std::clamp<int64_t>(rec_int(d, "hp"), -1000000000, 1000000000)),
-                  int_at(speed, 0, 0), int_at(speed, 1, 0),
-                  static_cast<int>(std::clamp<int64_t>(rec_int(d, "level", 3), -1000000000, 1000000000)),
-                  Roster::score(d));
+    FieldStats shown{static_cast<int>(std::clamp<int64_t>(rec_int(d, "hp"), -1000000000, 1000000000)),
+                     int_at(speed, 0, 0), int_at(speed, 1, 0),
+                     static_cast<int>(std::clamp<int64_t>(rec_int(d, "level", 3), -1000000000, 1000000000))};
+    if (field) shown = *field;
+    std::snprintf(buf, sizeof buf, "HP %d · Speed %d-%d · Level %d · Score %d", shown.hp, shown.speed_min,
+                  shown.speed_max, shown.level, Roster::score(d));
     out += colored(UI::DIM, buf) + "\n";
 
     static const char* TYPE_NAMES[3] = {"Slash", "Pierce", "Blunt"};

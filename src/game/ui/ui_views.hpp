@@ -47,8 +47,14 @@ public:
     /// The colour a builder offer is shown in: a new skill in its sin's, E.G.O gold, a passive the
     /// accent, anything else a steel blue.
     static Rgba offer_color(const Json& offer);
-    /// Rich text describing an ID record, one line per fact, each ending in a line break.
-    static std::string id_summary(const Json& d);
+    /// The numbers a unit in the field has where its record's may differ (a builder's solo HP,
+    /// speed from passives and gifts, the run's levels).
+    struct FieldStats {
+        int hp = 0, speed_min = 0, speed_max = 0, level = 0;
+    };
+    /// Rich text describing an ID record, one line per fact, each ending in a line break; with
+    /// `field`, its HP, speed and level line shows those numbers instead of the record's.
+    static std::string id_summary(const Json& d, const FieldStats* field = nullptr);
     /// One rich-text line describing skill record `k` under `tag` ("S1", "Def", "E.G.O").
     static std::string _skill_line(const std::string& tag, const Json& k);
 

@@ -189,12 +189,14 @@ void Game::_apply_fx(const Json& outcome, Json& report, std::vector<std::string>
             else u->hp = std::max(1, u->hp - hp_part(-p, u->max_hp));
         }
         std::string pct = std::to_string(Roster::percent(std::fabs(p)));
-        messages.push_back(p > 0 ? "Everyone heals " + pct + "% HP." : "Everyone loses " + pct + "% HP.");
+        const bool solo = mode == Mode::builder;
+        messages.push_back(p > 0 ? (solo ? "You heal " : "Everyone heals ") + pct + "% HP."
+                                 : (solo ? "You lose " : "Everyone loses ") + pct + "% HP.");
     }
     if (outcome.contains("level")) {
         int n = static_cast<int>(rec_int(outcome, "level"));
         add_levels(n);
-        messages.push_back("Party level +" + std::to_string(n) + ".");
+        messages.push_back((mode == Mode::builder ? "Level +" : "Party level +") + std::to_string(n) + ".");
     }
     if (outcome.contains("gift")) {
         if (mode == Mode::builder) {
@@ -214,7 +216,7 @@ void Game::_apply_fx(const Json& outcome, Json& report, std::vector<std::string>
     }
     if (outcome.contains("fight")) {
         report["fight"] = rec_str(outcome, "fight");
-        messages.push_back("Steel yourselves!");
+        messages.push_back(mode == Mode::builder ? "Steel yourself!" : "Steel yourselves!");
     }
     if (outcome.contains("chance")) {
         const Json& c = outcome["chance"];
@@ -285,7 +287,7 @@ std::vector<Json> Game::room_upgrades() {
 }
 
 const Json& Game::start_event() {
-    const Json& event = Events::pick(rng, events_seen);
+    const Json& event = Events::pick(rng, events_seen, mode == Mode::builder);
     events_seen.push_back(rec_str(event, "id"));
     return event;
 }

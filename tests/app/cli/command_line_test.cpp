@@ -35,26 +35,42 @@ TEST(CommandLine, RejectsBadArguments) {
     EXPECT_EQ(run_command_line({"--no-such-option"}), EXIT_USAGE);
 }
 
-TEST(CommandLine, ScreenshotWritesAFullDesignFrame) {
+TEST(CommandLine, ScreenshotWritesAWholeFrameOfTheAskedSize) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("gw_cli_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    fs::path png = dir / "out.png";
-    std::string cmd = std::string(GW_EXECUTABLE) + " --user-dir " + dir.string() + " --screenshot " +
-                      png.string() + " --after 0.1 > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    SDL_Surface* img = IMG_Load(png.string().c_str());
-    ASSERT_NE(img, nullptr);
-    EXPECT_EQ(img->w, 1920);
-    EXPECT_EQ(img->h, 1080);
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
-    ASSERT_NE(argb, nullptr);
-    // A corner shows the dark backdrop every screen stands on, fully opaque.
-    const uint32_t corner = static_cast<uint32_t*>(argb->pixels)[0];
-    EXPECT_EQ(corner >> 24, 0xffu);
-    for (int shift : {16, 8, 0}) EXPECT_LT((corner >> shift) & 0xff, 0x40u);
-    SDL_FreeSurface(argb);
-    SDL_FreeSurface(img);
+    struct Shot {
+        const char* size;
+        int w, h;
+    };
+    for (const Shot& shot : {Shot{"", 1920, 1080}, Shot{" --size 1280x720", 1280, 720}}) {
+        SCOPED_TRACE(shot.w);
+        fs::path png = dir / "out.png";
+        std::string cmd = std::string(GW_EXECUTABLE) + " --user-dir " + dir.string() + " --screenshot " +
+                          png.string() + " --after 1.5" + shot.size + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        SDL_Surface* img = IMG_Load(png.string().c_str());
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->w, shot.w);
+        EXPECT_EQ(img->h, shot.h);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
+        ASSERT_NE(argb, nullptr);
+        // A corner shows the dark backdrop every screen stands on, fully opaque; the middle of the
+        // frame is drawn too (the design space fills the smaller frame, not its corner).
+        const uint32_t* px = static_cast<uint32_t*>(argb->pixels);
+        const uint32_t corner = px[0];
+        EXPECT_EQ(corner >> 24, 0xffu);
+        for (int shift : {16, 8, 0}) EXPECT_LT((corner >> shift) & 0xff, 0x40u);
+        uint64_t lit = 0;
+        for (int y = shot.h / 2 - 40; y < shot.h / 2 + 40; ++y)
+            for (int x = 0; x < shot.w; ++x) {
+                const uint32_t c = px[y * argb->pitch / 4 + x];
+                lit += ((c >> 16) & 0xff) > 0xa0 || ((c >> 8) & 0xff) > 0xa0 || (c & 0xff) > 0xa0;
+            }
+        EXPECT_GT(lit, 0u);
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(img);
+    }
     fs::remove_all(dir);
 }
 
@@ -99,6 +115,7 @@ TEST(CommandLine, ManualPageListsWhatTheHelpLists) {
         std::vector<std::string> args = {o};
         if (o == "--user-dir" || o == "--screen" || o == "--screenshot") args.push_back("x");
         if (o == "--after") args = {"--screenshot", "x", "--after", "1"};
+        if (o == "--size") args = {"--screenshot", "x", "--size", "1280x720"};
         if (o == "--floor") args = {"--battle", "--floor", "3"};
         if (o == "--room") args = {"--battle", "--room", "elite"};
         if (o == "--builder") args = {"--battle", "--builder", "koi"};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -218,6 +220,37 @@ TEST(Stage, QueueFreeDefersTheRemovalToTheEndOfTheFrame) {
     h.step();
     EXPECT_FALSE(ref);
     EXPECT_EQ(h.stage().screen()->child_count(), 0u);
+}
+
+TEST(Stage, AButtonRebuiltInItsPressHandlerIsFoundAndPressedAgainAtOnce) {
+    // A list that rebuilds itself when one of its buttons is pressed: the harness must find the
+    // new button by name and by text in the same frame, not the one still waiting to be freed.
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Node* list = screen->make<Node>("list");
+    int presses = 0;
+    std::function<void()> rebuild = [&] {
+        for (const auto& c : list->children()) c->queue_free();
+        Button* b = list->make<Button>("Again " + std::to_string(presses));
+        b->set_name("again");
+        b->set_rect({0, 0, 200, 60});
+        b->pressed.connect([&] {
+            ++presses;
+            rebuild();
+        });
+    };
+    rebuild();
+    h.open(std::move(screen));
+    ASSERT_TRUE(h.press("again"));
+    EXPECT_EQ(presses, 1);
+    Node* fresh = h.find("again");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->is_queued_for_deletion());
+    EXPECT_EQ(h.find_text("Again 0"), nullptr);
+    EXPECT_EQ(h.find_text("Again 1"), fresh);
+    h.step();
+    EXPECT_EQ(list->child_count(), 1u);
+    EXPECT_EQ(list->child(0), fresh);
 }
 
 TEST(Stage, DisabledButtonTakesTheClickButIsNotPressed) {

@@ -288,3 +288,32 @@ TEST_F(RoomTest, TurnsCountStatisticsAndCarryResources) {
     EXPECT_EQ(g->resources["sloth"], 3);
     EXPECT_EQ(g->last_result, Outcome::lose);
 }
+
+// What an event says after a choice follows the mode: one Sinner hears "you", a party "everyone".
+TEST_F(RoomTest, EventOutcomeWordsFollowTheMode) {
+    struct Case {
+        const char* mode;
+        const char* fx;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"tower", R"({"hp":-0.1,"level":1})", "Everyone loses 10% HP. Party level +1."},
+        {"builder", R"({"hp":-0.1,"level":1})", "You lose 10% HP. Level +1."},
+        {"tower", R"({"hp":0.2})", "Everyone heals 20% HP."},
+        {"builder", R"({"hp":0.2})", "You heal 20% HP."},
+        {"tower", R"({"fight":"elite"})", "Steel yourselves!"},
+        {"builder", R"({"fight":"elite"})", "Steel yourself!"},
+    };
+    for (const Case& c : cases) {
+        start(c.mode, 2);
+        EXPECT_EQ(g->apply_fx(Json::parse(c.fx))["text"], c.text) << c.mode;
+    }
+    // The event met in a builder run is worded for one Sinner.
+    start("builder", 2);
+    g->events_seen.clear();
+    const Json& met = g->start_event();
+    bool solo = false;
+    for (const Json& e : Events::SOLO_LIST) solo |= &e == &met;
+    EXPECT_TRUE(solo);
+    EXPECT_EQ(met.dump().find("veryone"), std::string::npos) << met.dump();
+}

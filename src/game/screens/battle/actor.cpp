@@ -59,12 +59,11 @@ std::unique_ptr<Label> hud_label(const std::string& text, int size, Rgba col, fl
     return l;
 }
 
-// Freed at the frame's end (a press handler may be running inside it); hidden and unnamed at once,
-// so that layout and lookups skip it already.
+// Freed at the frame's end (a press handler may be running inside it); hidden at once, so that
+// layout and tooltips skip it already.
 void discard(Node* n) {
     if (!n || n->is_queued_for_deletion()) return;
     n->hide();
-    n->set_name("");
     n->set_tooltip("");
     n->queue_free();
 }

@@ -328,7 +328,6 @@ void Battle::_refresh_header() {
 
 void Battle::_clear(Node* n) {
     for (const auto& c : n->children()) {
-        c->set_name("");
         c->hide();
         c->queue_free();
     }

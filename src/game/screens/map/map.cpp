@@ -14,6 +14,8 @@
 #include "ui/ui_views.hpp"
 #include "run/game.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -64,8 +66,11 @@ void MapScreen::_after_first_frame() {
 
 void MapScreen::on_process(double dt) {
     t_ += dt;
-    // Wrapped text settles its height a frame late; the party panel keeps to its content.
-    if (party_col_->size().y > party_col_->minimum_size().y + 1) party_col_->set_size(Vec2(250, 0));
+    // Wrapped text settles its height a frame late, and the panel is free-standing: it follows its
+    // content both ways here, never through a zero height that no layout pass would undo.
+    const float want = party_col_->minimum_size().y;
+    if (std::abs(party_col_->size().y - want) > 0.5f) party_col_->set_size(Vec2(250, want));
+    _shake_rooms(dt);
 }
 
 // ---- top bar ----------------------------------------------------------------------------------
@@ -87,12 +92,12 @@ void MapScreen::_build_top_bar() {
     cinders->set_size_flags_v(SIZE_SHRINK_CENTER);
     cinders_value_ = cinders->find_as<Label>("Value");
 
-    std::string gifts_value = g.mode == Mode::builder ? fmt("%d\u2605", Roster::rarity(g.build))
-                                                  : std::to_string(g.gifts.size());
-    auto* gifts = right->add(UI::chip("map_treasure", gifts_value, UI::INK, "\u2726"));
+    auto* gifts = right->add(UI::chip("map_treasure", "", UI::INK, "\u2726"));
     gifts->set_name("GiftsChip");
-    gifts->set_tooltip(_gift_text());
     gifts->set_size_flags_v(SIZE_SHRINK_CENTER);
+    gifts_chip_ = gifts;
+    gifts_value_ = gifts->find_as<Label>("Value");
+    _refresh_chips();
 
     auto* abandon = right->add(UI::button("ABANDON", GREY, 15));
     abandon->set_name("Abandon");
@@ -118,7 +123,21 @@ std::string MapScreen::_gift_text() const {
 }
 
 void MapScreen::_refresh_chips() {
-    if (cinders_value_) cinders_value_->set_text(std::to_string(game().cinders));
+    const Game& g = game();
+    if (cinders_value_) cinders_value_->set_text(std::to_string(g.cinders));
+    // A gift bought or won in a panel, or an offer that changes the build's rarity, shows at once.
+    if (gifts_value_)
+        gifts_value_->set_text(g.mode == Mode::builder ? fmt("%d\u2605", Roster::rarity(g.build))
+                                                   : std::to_string(g.gifts.size()));
+    if (gifts_chip_) gifts_chip_->set_tooltip(_gift_text());
+}
+
+UIViews::FieldStats MapScreen::field_stats(const Unit& u) {
+    // What the fight rolls with: the unit's own range, its speed passives and the run's gifts.
+    int bonus = static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
+    for (const PassiveFx& f : u.fx)
+        if (f.kind == PassiveFx::Kind::SPEED) bonus += f.ivalue();
+    return {u.max_hp, std::max(1, u.speed_min + bonus), std::max(1, u.speed_max + bonus), u.level};
 }
 
 // ---- party panel ------------------------------------------------------------------------------
@@ -127,7 +146,6 @@ void MapScreen::_refresh_party() {
     Game& g = game();
     for (const auto& c : party_col_->children()) {
         c->hide();
-        c->set_name("");
         c->queue_free();
     }
     auto* col = party_col_->make<Column>(6.0f);
@@ -150,13 +168,16 @@ void MapScreen::_refresh_party() {
     }
     if (g.mode == Mode::builder) {
         col->add(UI::rule(UI::LINE, 226, 2));
-        auto* sum = col->make<RichText>(UIViews::id_summary(g.build));
+        // The numbers of the unit that walks the map, so they agree with the lines above.
+        UIViews::FieldStats stats;
+        if (!g.party.empty()) stats = field_stats(*g.party.front());
+        auto* sum = col->make<RichText>(UIViews::id_summary(g.build, g.party.empty() ? nullptr : &stats));
         sum->set_name("BuildSummary");
         sum->set_font_size(13);
         sum->set_fit_content(true);
         sum->set_min_size(Vec2(226, 0));
     }
-    party_col_->set_size(Vec2(250, 0));
+    party_col_->set_size(Vec2(250, party_col_->minimum_size().y));
 }
 
 // ---- legend and banner ------------------------------------------------------------------------
@@ -175,6 +196,14 @@ void MapScreen::_build_legend() {
         l->set_size_flags_v(SIZE_SHRINK_CENTER);
         l->set_mouse_filter(MouseFilter::IGNORE);
     }
+    // The ring visited rooms wear, so it is never taken for a room type.
+    auto* item = row->make<Row>(6.0f);
+    item->set_name("LegendVisited");
+    item->set_mouse_filter(MouseFilter::IGNORE);
+    item->add(_visited_mark(34));
+    auto* l = item->add(UI::label("Visited", 14, UI::DIM));
+    l->set_size_flags_v(SIZE_SHRINK_CENTER);
+    l->set_mouse_filter(MouseFilter::IGNORE);
     // Centred along the bottom of the board once its width is known.
     NodeRef w = row->weak();
     after(0.0, [this, w] {

@@ -11,6 +11,7 @@
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
 #include "tree/widgets.hpp"
+#include "ui/ui_views.hpp"
 
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class PuppetRect;
+class Unit;
 
 class MapScreen : public Node {
 public:
@@ -53,6 +55,20 @@ public:
     Vec2 room_center(int id) const;
     /// The seconds the pulse clock has counted.
     double pulse() const { return t_; }
+    /// The colour of the rings on visited rooms and of walked links (its own, apart from every
+    /// room type's).
+    static Rgba visited_color();
+    /// The room the pointer is on, or -1.
+    int hovered_room() const { return hovered_; }
+    /// The links (from, to) of every way from the current room to room `id`, lit while the
+    /// pointer is on it; empty when `id` cannot be reached from here.
+    std::vector<std::pair<int, int>> route_to(int id) const;
+    /// Why pressing room `id` does nothing now, or "" when it can be entered.
+    std::string blocked_reason(int id) const;
+    /// Whether room `id` is still shaking from a refused press.
+    bool shaking(int id) const { return shake_.count(id) > 0; }
+    /// The HP, speed and level unit `u` fights with in this run.
+    static UIViews::FieldStats field_stats(const Unit& u);
 
     /// Walks to room `id` when it can be entered; otherwise nothing happens.
     void walk_to(int id);
@@ -92,6 +108,12 @@ private:
     void _make_rooms();
     void _make_marker();
     void _restyle_rooms();
+    /// Shakes room `id` and says beside it why it cannot be entered.
+    void _refuse(int id);
+    void _shake_rooms(double dt);
+    Vec2 _room_spot(int id) const;
+    /// A ring in the visited colour, for the legend.
+    static std::unique_ptr<Node> _visited_mark(float size);
     std::string _room_tooltip(const MapNode& node) const;
     Vec2 _marker_spot(int id) const;
     float _room_size(const MapNode& node) const;
@@ -116,6 +138,11 @@ private:
     PuppetRect* puppet_ = nullptr;
     Node* party_col_ = nullptr;
     Label* cinders_value_ = nullptr;
+    Label* gifts_value_ = nullptr;
+    Node* gifts_chip_ = nullptr;
+    NodeRef hint_;
+    std::map<int, double> shake_;  ///< rooms shaking, with the seconds they have shaken
+    int hovered_ = -1;
     Node* top_right_ = nullptr;
     NodeRef panel_;
     Column* panel_col_ = nullptr;

@@ -17,16 +17,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
 const Rgba TINT_VISITED(0.55f, 0.5f, 0.58f, 0.85f);
 const Rgba TINT_AHEAD(0.62f, 0.58f, 0.66f, 0.9f);
 const Rgba TINT_BEHIND(0.3f, 0.27f, 0.33f, 0.7f);
-const Rgba LINK_WALKED(0.88f, 0.16f, 0.3f, 0.9f);
+// Where the party has been reads in a cool teal: every room type's colour is warm or violet, and
+// red belongs to elites and guardians.
+const Rgba VISITED = Rgba::hex("5cc8c2");
+const Rgba LINK_WALKED = UI::at_alpha(VISITED, 0.9f);
+const Rgba RING_VISITED = UI::at_alpha(VISITED, 0.8f);
 const Rgba LINK_OTHER(0.62f, 0.55f, 0.66f, 0.45f);
-const Rgba RING_VISITED(0.88f, 0.16f, 0.3f, 0.8f);
 constexpr float DASH = 14, GAP = 9;
+constexpr double SHAKE_TIME = 0.32;
+constexpr float SHAKE_PX = 7;
+
+/// A ring in the visited colour: the legend's sample of the mark on visited rooms.
+class RingMark : public Node {
+public:
+    explicit RingMark(float size) : Node("VisitedMark") {
+        set_mouse_filter(MouseFilter::IGNORE);
+        set_min_size(Vec2(size, size));
+        set_size(Vec2(size, size));
+    }
+    void on_draw(Canvas& canvas) override {
+        const Vec2 c = size() * 0.5f;
+        canvas.draw_ring(c, size().x * 0.5f - 3, 3, RING_VISITED);
+    }
+};
 
 /// Draws under the rooms whatever the screen paints there, every frame.
 class PathLayer : public Node {
@@ -54,6 +74,10 @@ bool big(const MapNode& node) { return is_guardian_room(node.type); }
 }  // namespace
 
 float MapScreen::_room_size(const MapNode& node) const { return big(node) ? BIG_ROOM : ROOM; }
+
+Rgba MapScreen::visited_color() { return VISITED; }
+
+std::unique_ptr<Node> MapScreen::_visited_mark(float size) { return std::make_unique<RingMark>(size); }
 
 void MapScreen::_build_board() {
     board_ = make<Node>("Board");
@@ -137,9 +161,16 @@ void MapScreen::_make_rooms() {
             cap->set_rect(Rect((s - m.x) / 2, s + 2, m.x, m.y));
         }
         b->mouse_entered.connect([this, id] {
+            hovered_ = id;
             if (can_enter(id)) UI::play_sound("click", -20, 0.2);
         });
-        b->pressed.connect([this, id] { walk_to(id); });
+        b->mouse_exited.connect([this, id] {
+            if (hovered_ == id) hovered_ = -1;
+        });
+        b->pressed.connect([this, id] {
+            if (can_enter(id)) walk_to(id);
+            else _refuse(id);
+        });
         b->set_scale(Vec2(0, 0));
         Tween& t = b->create_tween();
         tw::scale(t, b, Vec2(1, 1), 0.25)
@@ -151,12 +182,14 @@ void MapScreen::_make_rooms() {
     _restyle_rooms();
 }
 
+Vec2 MapScreen::_room_spot(int id) const {
+    const Vec2 c = room_center(id);
+    const float s = rooms_.at(id)->size().x;
+    return Vec2(c.x - s / 2, c.y - s / 2);
+}
+
 void MapScreen::_place_rooms() {
-    for (auto& [id, b] : rooms_) {
-        Vec2 c = room_center(id);
-        const float s = b->size().x;
-        b->set_position(Vec2(c.x - s / 2, c.y - s / 2));
-    }
+    for (auto& [id, b] : rooms_) b->set_position(_room_spot(id));
     if (marker_ && !walking_) marker_->set_position(_marker_spot(game().map.cur));
 }
 
@@ -179,6 +212,83 @@ void MapScreen::_restyle_rooms() {
         // The keys and the pad walk the rooms the party can go to, starting at the first of them.
         b->set_keyboard_focus(can);
         b->set_default_focus(can && !open.empty() && id == open.front());
+    }
+}
+
+std::vector<std::pair<int, int>> MapScreen::route_to(int id) const {
+    std::vector<std::pair<int, int>> out;
+    const FloorPlan& map = game().map;
+    const int cur = map.cur;
+    if (id == cur || !map.node(id)) return out;
+    // Links only lead on to later columns, so two sweeps find every way: the rooms reachable from
+    // here, and the rooms that lead to the target.
+    std::vector<std::pair<int, int>> links;
+    for (const MapNode& node : map.nodes)
+        for (const int nb : node.next) links.emplace_back(node.id, nb);
+    std::set<int> from_here{cur}, to_there{id};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [a, b] : links) {
+            if (from_here.count(a) && from_here.insert(b).second) grew = true;
+            if (to_there.count(b) && to_there.insert(a).second) grew = true;
+        }
+    }
+    if (!from_here.count(id)) return out;
+    for (const auto& l : links)
+        if (from_here.count(l.first) && to_there.count(l.second)) out.push_back(l);
+    return out;
+}
+
+std::string MapScreen::blocked_reason(int id) const {
+    const FloorPlan& map = game().map;
+    if (!map.node(id) || can_enter(id)) return "";
+    if (walking_) return "On the way.";
+    if (panel_) return "Finish this room first.";
+    if (id == map.cur) return "You are here.";
+    if (map.was_visited(id)) return "Already visited.";
+    if (!route_to(id).empty()) return "Not linked from here: follow the lit path.";
+    return "Out of reach: the path never leads back.";
+}
+
+void MapScreen::_refuse(int id) {
+    const std::string why = blocked_reason(id);
+    if (why.empty() || !room_button(id)) return;
+    shake_[id] = 0;
+    if (Node* old = hint_.get()) old->queue_free();
+    auto* hint = board_->add(UI::label(why, 16, UI::INK));
+    hint->set_name("RoomHint");
+    hint->set_mouse_filter(MouseFilter::IGNORE);
+    hint->set_outline(3, Rgba(0, 0, 0, 0.85f));
+    hint->set_z(8);
+    const Vec2 m = hint->minimum_size();
+    const Vec2 c = room_center(id);
+    const MapNode* node = game().map.node(id);
+    const float top = c.y - (node ? _room_size(*node) : ROOM) / 2 - m.y - 6;
+    const float x = std::clamp(c.x - m.x / 2, 0.0f, std::max(0.0f, board_->size().x - m.x));
+    hint->set_rect(Rect(x, std::max(0.0f, top), m.x, m.y));
+    hint_ = hint->weak();
+    Tween& t = hint->create_tween();
+    t.interval(1.1);
+    tw::alpha(t, hint, 0.0f, 0.3);
+    NodeRef w = hint->weak();
+    t.call([w] {
+        if (Node* n = w.get()) n->queue_free();
+    });
+}
+
+void MapScreen::_shake_rooms(double dt) {
+    for (auto it = shake_.begin(); it != shake_.end();) {
+        Button* b = room_button(it->first);
+        it->second += dt;
+        if (!b || it->second >= SHAKE_TIME) {
+            if (b && placed_) b->set_position(_room_spot(it->first));
+            it = shake_.erase(it);
+            continue;
+        }
+        const double p = it->second / SHAKE_TIME;
+        const float dx = SHAKE_PX * static_cast<float>((1 - p) * std::sin(p * 6 * 3.14159265358979));
+        if (placed_) b->set_position(_room_spot(it->first) + Vec2(dx, 0));
+        ++it;
     }
 }
 
@@ -225,6 +335,8 @@ void MapScreen::_draw_paths(Canvas& canvas) {
     const int64_t cur = map.cur;
     const float s4 = static_cast<float>(std::sin(4 * t_));
     const Rgba open_col = UI::blended(UI::GOLD, 0.3f + 0.3f * s4, Rgba::white());
+    const std::vector<std::pair<int, int>> route = hovered_ >= 0 && !walking_ ? route_to(hovered_)
+                                                                             : std::vector<std::pair<int, int>>{};
     for (const MapNode& node : map.nodes) {
         const int64_t a = node.id;
         for (const int nb : node.next) {
@@ -247,6 +359,15 @@ void MapScreen::_draw_paths(Canvas& canvas) {
             } else if (a == cur && can_enter(static_cast<int>(b))) {
                 col = open_col;
                 width = 4;
+            }
+            const bool lit = std::find(route.begin(), route.end(), std::make_pair(static_cast<int>(a),
+                                                                                   static_cast<int>(b))) != route.end();
+            if (lit) {
+                // The way to the room under the pointer: one unbroken bright line over a gold glow.
+                canvas.draw_line(from, to, UI::at_alpha(UI::GOLD, 0.35f), 12);
+                canvas.draw_line(from, to, Rgba(0, 0, 0, 0.6f), 8);
+                canvas.draw_line(from, to, UI::blended(UI::GOLD, 0.55f, Rgba::white()), 5);
+                continue;
             }
             dashed(canvas, from, to, Rgba(0, 0, 0, 0.6f), width + 3);
             dashed(canvas, from, to, col, width);

@@ -55,6 +55,7 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
         return true;
     });
     auto* dim = holder->add(std::make_unique<ColorRect>(Rgba(0, 0, 0, 0)));
+    dim->set_name("Dimmer");
     dim->set_anchor(Anchor::FULL_RECT);
     dim->set_mouse_filter(MouseFilter::IGNORE);
     Tween& dt = dim->create_tween();
@@ -81,7 +82,7 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
     auto* h = head->add(UI::heading(UI::upper(title), 36, color));
     h->set_name("PanelTitle");
     h->set_size_flags_v(SIZE_SHRINK_CENTER);
-    col->add(UI::rule(color, width - 24, 2));
+    col->add(UI::rule(color, width - 24, 2))->set_name("PanelRule");
     panel_ = holder->weak();
     panel_col_ = col;
     return col;
@@ -90,7 +91,6 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
 void MapScreen::_close_panel() {
     if (Node* p = panel_.get()) {
         p->hide();
-        p->set_name("");
         p->queue_free();
     }
     panel_.reset();
@@ -130,7 +130,6 @@ void MapScreen::_result(const std::string& markup) {
     });
     for (Node* n : gone) {
         n->hide();
-        n->set_name("");
         n->queue_free();
     }
     auto* r = panel_col_->add(rich("[color=" + UI::hex(UI::GOLD) + "]" + markup + "[/color]", 18, 760));
@@ -255,7 +254,9 @@ void MapScreen::_build_shop() {
                 n.set_scale(Vec2(1, 1));
                 n.set_alpha(1);
             }
-            if (auto* c = dynamic_cast<ColorRect*>(&n)) c->set_color(Rgba(0, 0, 0, 0.7f));
+            // Only the dimmer fades in; the rule under the title is a coloured rect of its own.
+            if (n.name() == "Dimmer")
+                if (auto* c = dynamic_cast<ColorRect*>(&n)) c->set_color(Rgba(0, 0, 0, 0.7f));
         });
     }
     auto* intro = col->add(rich("[color=" + UI::hex(UI::DIM) +
