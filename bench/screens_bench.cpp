@@ -29,10 +29,10 @@ void report_fill(benchmark::State& state, Harness& h) {
 }
 
 /// Opens a screen, lets its opening play out, then measures steady frames.
-void screen_frames(benchmark::State& state, const std::function<void(Harness&)>& open) {
+void screen_frames(benchmark::State& state, const std::function<void(Harness&, BenchGame&)>& open) {
     Harness h;
     BenchGame g;
-    open(h);
+    open(h, g);
     h.run_for(2.0);
     for (auto _ : state) {
         h.step();
@@ -52,26 +52,26 @@ void BM_ClearPresent(benchmark::State& state) {
 BENCHMARK(BM_ClearPresent)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenMenu(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) { h.open(std::make_unique<MainMenu>()); });
+    screen_frames(state, [](Harness& h, BenchGame& g) { h.open(std::make_unique<MainMenu>(g.app())); });
 }
 BENCHMARK(BM_ScreenMenu)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenTeam(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) { h.open(std::make_unique<TeamScreen>()); });
+    screen_frames(state, [](Harness& h, BenchGame& g) { h.open(std::make_unique<TeamScreen>(g.app())); });
 }
 BENCHMARK(BM_ScreenTeam)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenMap(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) {
-        game().new_tower_run();
-        h.open(std::make_unique<MapScreen>());
+    screen_frames(state, [](Harness& h, BenchGame& g) {
+        g.game->new_tower_run();
+        h.open(std::make_unique<MapScreen>(g.app()));
     });
 }
 BENCHMARK(BM_ScreenMap)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenBattlePlanning(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) {
-        auto screen = std::make_unique<Battle>();
+    screen_frames(state, [](Harness& h, BenchGame& g) {
+        auto screen = std::make_unique<Battle>(g.app());
         Battle* b = screen.get();
         h.open(std::move(screen));
         for (int i = 0; i < 600 && b->busy; ++i) h.step();
@@ -83,7 +83,7 @@ BENCHMARK(BM_ScreenBattlePlanning)->Unit(benchmark::kMillisecond);
 void BM_ScreenBattlePlayback(benchmark::State& state) {
     Harness h;
     BenchGame g;
-    auto screen = std::make_unique<Battle>();
+    auto screen = std::make_unique<Battle>(g.app());
     Battle* b = screen.get();
     h.open(std::move(screen));
     for (int i = 0; i < 600 && b->busy; ++i) h.step();
@@ -104,9 +104,9 @@ void BM_ScreenBattlePlayback(benchmark::State& state) {
 BENCHMARK(BM_ScreenBattlePlayback)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenDrawTen(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) {
-        game().tokens = 100000;
-        h.open(std::make_unique<DrawScreen>());
+    screen_frames(state, [](Harness& h, BenchGame& g) {
+        g.game->tokens = 100000;
+        h.open(std::make_unique<DrawScreen>(g.app()));
         h.run_for(1.0);
         h.press("DRAW \u00d710");
         h.run_for(6.0);  // the ten cards revealed
@@ -115,9 +115,9 @@ void BM_ScreenDrawTen(benchmark::State& state) {
 BENCHMARK(BM_ScreenDrawTen)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenInterlude(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) {
-        game().new_tower_run();
-        h.open(std::make_unique<Interlude>());
+    screen_frames(state, [](Harness& h, BenchGame& g) {
+        g.game->new_tower_run();
+        h.open(std::make_unique<Interlude>(g.app()));
     });
 }
 BENCHMARK(BM_ScreenInterlude)->Unit(benchmark::kMillisecond);

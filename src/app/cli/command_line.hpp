@@ -4,7 +4,9 @@
 
 #include "cli/arg_parser.hpp"
 #include "combat/room_type.hpp"
+#include "ui/app.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ struct Options {
     double after = 0.0;        ///< game seconds to run before the screenshot
     int shot_w = 1920;         ///< with --screenshot: the frame's size in pixels, as a window of
     int shot_h = 1080;         ///< that size would show it
-    std::string screen;        ///< screen to open first, by module name
+    std::optional<ScreenId> screen;  ///< screen to open first (given by its name)
     bool check_updates = false;  ///< run the update check even in a development build
     bool battle = false;       ///< start a run and open the battle screen directly
     int battle_floor = 1;      ///< with --battle: the floor of the fight

@@ -1,7 +1,5 @@
 #include "loop/harness.hpp"
 
-#include "tree/screen_registry.hpp"
-
 #include <algorithm>
 
 Harness::Harness(double step, int frame_w, int frame_h) : step_(step > 0 ? step : 1.0 / 60.0) {
@@ -14,13 +12,6 @@ Harness::~Harness() {
     stage_.reset();
     canvas_.reset();
     platform_.reset();
-}
-
-bool Harness::open(const std::string& name) {
-    auto s = make_screen(name);
-    if (!s) return false;
-    open(std::move(s));
-    return true;
 }
 
 void Harness::open(std::unique_ptr<Node> screen) {

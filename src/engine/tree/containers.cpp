@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-Container::Container() { set_mouse_filter(MouseFilter::PASS); }
-
 void Container::_fit(Node& c, const Rect& r) { fit_child(c, r); }
 
 // ---- rows and columns --------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // Layout containers. A container places its visible children itself (their positions and sizes
 // are overwritten) from their minimum sizes and size flags, whenever its size or a child's
-// minimum changes; its own minimum size follows its children. Containers pass the pointer on.
+// minimum changes; its own minimum size follows its children. Containers ignore the pointer, as
+// plain holders do (a panel and a scroll box take it).
 
 #include "tree/node.hpp"
 #include "draw/style_box.hpp"
@@ -10,7 +11,7 @@
 
 class Container : public Node {
 public:
-    Container();
+    Container() = default;
     explicit Container(std::string name) : Container() { set_name(std::move(name)); }
 
 protected:
@@ -157,7 +158,7 @@ private:
 /// The grabber and track of a ScrollBox; dragged with the pointer.
 class ScrollBar : public Node {
 public:
-    explicit ScrollBar(ScrollBox* owner) : owner_(owner) {}
+    explicit ScrollBar(ScrollBox* owner) : owner_(owner) { set_mouse_filter(MouseFilter::PASS); }
     void on_draw(Canvas& canvas) override;
     bool on_gui_input(const InputEvent& ev) override;
     Rect grabber_rect() const;

@@ -27,7 +27,8 @@ class Node;
 
 /// How an element treats the pointer: STOP takes events and hides everything beneath;
 /// PASS takes them and lets what lies beneath have them too unless it accepted them;
-/// IGNORE is transparent (its children still take the pointer).
+/// IGNORE is transparent (its children still take the pointer). Plain holders and layout
+/// containers ignore it unless told otherwise; widgets that take the pointer choose their own.
 enum class MouseFilter { STOP, PASS, IGNORE };
 
 /// The mouse cursor shown over an element.
@@ -337,7 +338,7 @@ private:
     bool focus_scope_ = false;
     bool default_focus_ = false;
     std::function<bool(const InputEvent&)> key_handler_;
-    MouseFilter filter_ = MouseFilter::PASS;  // a plain holder; widgets choose their own
+    MouseFilter filter_ = MouseFilter::IGNORE;  // a plain holder; widgets choose their own
     Cursor cursor_ = Cursor::ARROW;
     std::string tooltip_;
     unsigned flags_h_ = SIZE_FILL, flags_v_ = SIZE_FILL;

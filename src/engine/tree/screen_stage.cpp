@@ -19,7 +19,6 @@ bool contains(const std::vector<NodeRef>& v, Node* n) {
 
 Stage::Stage(Vec2 design) : design_(design) {
     overlay_ = std::make_unique<Node>("overlay");
-    overlay_->set_mouse_filter(MouseFilter::IGNORE);
     overlay_->set_size(design_);
     items_.reserve(256);
     overlay_items_.reserve(64);

@@ -80,10 +80,6 @@ public:
     Fx(const Fx&) = delete;
     Fx& operator=(const Fx&) = delete;
 
-    /// The Fx most recently made and still alive (null when none): how screens reach the
-    /// program's one effects object.
-    static Fx* current();
-
     /// Hands the effect layer (level LAYER_LEVEL) and the flash (just above) to the stage's
     /// overlay, shakes the stage's screen, drives the stage's time scale and runs `update` every
     /// frame from then on.
@@ -97,8 +93,7 @@ public:
     std::function<Node*()> screen_root;
     /// Sets the program's global time scale.
     std::function<void(double)> set_time_scale;
-    /// Plays a sound by name (volume in dB, pitch jitter); unset, the program's sound player
-    /// (Sfx::current()) plays it.
+    /// Plays a sound by name (volume in dB, pitch jitter); unset, the recipes stay silent.
     std::function<void(const std::string&, double, double)> play_sound;
     /// Plays the recipes' sounds through `sfx` (not owned; must outlive this object).
     void set_sfx(Sfx* sfx);

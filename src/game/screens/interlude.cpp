@@ -9,7 +9,6 @@
 #include "content/roster.hpp"
 #include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
@@ -35,14 +34,13 @@ void pivot_centre(Node* n) {
 
 }  // namespace
 
-void Interlude::install() {
-    register_screen(SCREEN, [] { return std::make_unique<Interlude>(); });
+void Interlude::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<Interlude>(a); });
 }
 
-Interlude::Interlude() : Node("Interlude") {
+Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     PauseMenu::install(this, true);
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     guardian_ = g.room_cleared_is_guardian();
@@ -51,11 +49,9 @@ Interlude::Interlude() : Node("Interlude") {
     UI::backdrop(this, Battle::floor_backdrop(g.floor_num), 0.3f);
     auto* center = make<Center>();
     center->set_anchor(Anchor::FULL_RECT);
-    center->set_mouse_filter(MouseFilter::IGNORE);
     col_ = center->make<Column>(16.0f);
     col_->set_name("Column");
     col_->set_min_size(Vec2(1120, 0));
-    col_->set_mouse_filter(MouseFilter::IGNORE);
     UI::fade_in(this, 0.35);
 
     const bool builder = g.mode == Mode::builder;
@@ -96,7 +92,6 @@ Interlude::~Interlude() = default;
 void Interlude::_title(const std::string& text, Rgba color) {
     auto* holder = col_->make<Column>(6.0f);
     holder->set_name("TitleBox");
-    holder->set_mouse_filter(MouseFilter::IGNORE);
     auto* h = holder->add(UI::heading(text, 52, color));
     h->set_name("Title");
     h->set_align(HAlign::CENTER);
@@ -111,7 +106,7 @@ void Interlude::_title(const std::string& text, Rgba color) {
 }
 
 void Interlude::_line(const std::string& text, Rgba color) {
-    auto* l = col_->add(UI::label(text, 18, color));
+    auto* l = col_->add(UI::label(text, 20, color));
     l->set_name("Line");
     l->set_wrap(true);
     l->set_align(HAlign::CENTER);
@@ -123,7 +118,7 @@ void Interlude::_end_view(const std::string& title, const std::string& line, Rgb
     _title(title, color);
     _line(line, UI::DIM);
     _party_row();
-    auto* tokens = col_->add(UI::label(fmt("Tokens: %d", static_cast<int>(game().tokens)), 18, UI::GOLD));
+    auto* tokens = col_->add(UI::label(fmt("Tokens: %d", static_cast<int>(game().tokens)), 20, UI::GOLD));
     tokens->set_name("Tokens");
     tokens->set_align(HAlign::CENTER);
     auto* b = col_->add(UI::button("BACK TO TITLE", UI::ACCENT, 20));
@@ -148,22 +143,18 @@ void Interlude::_party_row() {
     const Game& g = game();
     auto* row = col_->make<Row>(18.0f);
     row->set_name("PartyRow");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const auto& u : g.party) {
         auto* cell = row->make<Column>(4.0f);
-        cell->set_mouse_filter(MouseFilter::IGNORE);
         auto* box = cell->make<Node>();
-        box->set_mouse_filter(MouseFilter::IGNORE);
         box->set_min_size(Vec2(90, 130));
         auto view = UIViews::unit_view(*u, Vec2(90, 130));
-        view->set_mouse_filter(MouseFilter::IGNORE);
         Node* v = box->add(std::move(view));
         Vec2 m = v->size();
         if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
         v->set_position(Vec2((90 - m.x) / 2, 130 - m.y));
         if (!u->alive()) box->set_alpha(0.35f);
-        auto* name = cell->add(UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 14,
+        auto* name = cell->add(UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 20,
                                          u->alive() ? UI::INK : UI::DIM));
         name->set_align(HAlign::CENTER);
         auto bar = UI::bar(GREEN, 6);
@@ -180,9 +171,7 @@ void Interlude::_build_panel() {
     p->set_name("BuildPanel");
     p->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* row = p->make<Row>(18.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
     auto* box = row->make<Node>();
-    box->set_mouse_filter(MouseFilter::IGNORE);
     box->set_min_size(Vec2(110, 160));
     box->set_size_flags_v(SIZE_SHRINK_CENTER);
     const std::string sinner = rec_str(g.build, "sinner");
@@ -191,7 +180,6 @@ void Interlude::_build_panel() {
     std::unique_ptr<Node> view = PuppetRect::make(base, sinner, area, {},
                                                   Puppet::custom_look(sinner, base, rec_obj(g.build, "look")));
     if (!view) view = UIViews::fit_rect(DollCache::texture(sinner, rec_obj(g.build, "look")), area);
-    view->set_mouse_filter(MouseFilter::IGNORE);
     Node* v = box->add(std::move(view));
     Vec2 m = v->size();
     if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
@@ -205,7 +193,7 @@ void Interlude::_build_panel() {
     auto* text = row->make<RichText>("[color=" + UI::hex(GREEN) + "]" + fmt("HP now %d/%d", hp, max_hp) +
                                      "[/color]\n" + UIViews::id_summary(g.build));
     text->set_name("BuildSummary");
-    text->set_font_size(14);
+    text->set_font_size(20);
     text->set_fit_content(true);
     text->set_min_size(Vec2(620, 0));
 }
@@ -214,7 +202,7 @@ void Interlude::_heal_note() {
     const Game& g = game();
     auto* l = col_->add(UI::label(fmt("Climbing the stairs heals %d%% HP%s.", Roster::percent(g.floor_heal()),
                                       g.mode == Mode::builder ? "" : "; the fallen stand back up"),
-                                  14, UI::DIM));
+                                  20, UI::DIM));
     l->set_name("HealNote");
     l->set_align(HAlign::CENTER);
 }
@@ -236,12 +224,11 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
     b->set_name("Card:" + title);
     b->set_default_focus(row->child_count() == 1);  // the keys start at the first reward
     auto* col = b->make<Column>(8.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* t = col->add(UI::label(UI::upper(title), 20, UI::lightened(color, 0.3f)));
     t->set_font(UI::title_font());
     t->set_wrap(true);
     t->set_min_size(Vec2(300, 0));
-    auto* d = col->add(UI::label(desc, 15, UI::INK));
+    auto* d = col->add(UI::label(desc, 20, UI::INK));
     d->set_wrap(true);
     d->set_min_size(Vec2(300, 0));
     pivot_centre(b);
@@ -257,7 +244,7 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
 }
 
 Button* Interlude::_skip_button() {
-    auto* b = col_->add(UI::button("SKIP", GREY, 16));
+    auto* b = col_->add(UI::button("SKIP", GREY, 20));
     b->set_name("Skip");
     b->set_size_flags_h(SIZE_SHRINK_CENTER);
     b->set_min_size(Vec2(200, 44));
@@ -281,7 +268,6 @@ void Interlude::_tower_reward() {
     _line("Choose a gift.", UI::DIM);
     auto* row = col_->make<Row>(18.0f);
     row->set_name("Choices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const std::string& key : choices) {
         const Json& gift = rec_obj(Db::GIFTS, key);
@@ -310,7 +296,6 @@ void Interlude::_builder_reward() {
     _line(fmt("Pick an upgrade for %s's build.", sinner_name(g).c_str()), UI::DIM);
     auto* row = col_->make<Row>(18.0f);
     row->set_name("Choices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const Json& offer : offers) {
         auto* card = _choice_card(row, rec_str(offer, "title"), rec_str(offer, "text"), UIViews::offer_color(offer));
@@ -346,7 +331,6 @@ void Interlude::_exit_door_check() {
     _build_panel();
     auto* row = col_->make<Row>(18.0f);
     row->set_name("DoorChoices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     auto* exit = _choice_card(row, "Take the exit door",
                               fmt("End the run and forge the ID (%s).", Roster::stars(Roster::rarity(g.build)).c_str()),
@@ -366,27 +350,20 @@ void Interlude::move_on() {
     if (leaving_) return;
     leaving_ = true;
     game().move_on();
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }
 
 void Interlude::forge() {
     if (leaving_) return;
     leaving_ = true;
-    Game& g = game();
-    g.editing = "";
-    g.end_run();
-    if (has_screen(EDITOR_SCREEN)) {
-        UI::go(this, EDITOR_SCREEN);
-        return;
-    }
-    // No look editor in this build: forge now, so the finished build is kept.
-    g.forge_build("Unnamed", rec_obj(g.build, "look"));
-    UI::go(this, std::string(UI::MAIN_MENU));
+    game().end_run();
+    // The editor opens on the run's build and forges it.
+    UI::go(this, ScreenRequest(ScreenId::Editor, ""));
 }
 
 void Interlude::back_to_title() {
     if (leaving_) return;
     leaving_ = true;
     game().end_run();
-    UI::go(this, std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::MainMenu);
 }

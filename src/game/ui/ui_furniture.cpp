@@ -3,7 +3,8 @@
 #include "draw/gradient.hpp"
 #include "platform/image_loader.hpp"
 #include "tree/particles.hpp"
-#include "tree/screen_registry.hpp"
+#include <cstdio>
+#include <cstdlib>
 #include "tree/screen_stage.hpp"
 #include "ui/ui.hpp"
 
@@ -32,10 +33,8 @@ T* fill_parent(T* n) {
 class EmberField : public Node {
 public:
     explicit EmberField(int amount) : Node("EmberField") {
-        set_mouse_filter(MouseFilter::IGNORE);
         auto* p = make<Particles>(amount);
         p->set_name("Embers");
-        p->set_mouse_filter(MouseFilter::IGNORE);
         // They drift slowly: a screen with nothing else moving may rest at a lower frame rate.
         p->set_ambient(true);
         p->set_lifetime(9.0);
@@ -260,14 +259,15 @@ ColorRect* cover(Node* parent, float alpha, MouseFilter filter) {
 
 }  // namespace
 
-void UI::replace_screen(const std::string& name) {
-    if (open_screen) {
-        open_screen(name);
-        return;
+void UI::replace_screen(const Node* from, const ScreenRequest& screen) {
+    App* app = app_of(from);
+    if (!app) {
+        // Only a screen can leave for another; a change asked from outside one is a programming error.
+        std::fprintf(stderr, "gloamwright: a screen change to '%s' was asked from outside a screen\n",
+                     std::string(screen_name(screen.id)).c_str());
+        std::abort();
     }
-    Stage* stage = Stage::current();
-    if (!stage) return;
-    if (auto next = make_screen(name)) stage->set_screen(std::move(next));
+    app->open(screen);
 }
 
 Rgba UI::backdrop_tint(float dim) { return Rgba(dim, dim * 0.95f, dim * 1.08f, 1.0f); }
@@ -321,7 +321,7 @@ std::unique_ptr<Node> UI::ember_field(int amount) {
     return field;
 }
 
-Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub, const std::string& back) {
+Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub, std::optional<ScreenId> back) {
     const Vec2 area = area_of(parent);
     auto* shade = parent->add(fade(0.92f, 0.0f));
     shade->set_name("TopShade");
@@ -330,7 +330,6 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
     auto* bar = parent->make<Row>(18.0f);
     bar->set_name("TopBar");
     bar->set_rect(Rect(24, 14, area.x - 48, 60));
-    bar->set_mouse_filter(MouseFilter::IGNORE);
     // The bar spans the parent's width; follow it when the parent is resized.
     NodeRef sw = shade->weak(), bw = bar->weak();
     Node* owner = parent;  // owns the notification, so it never outlives the listener's target
@@ -340,25 +339,24 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
         if (Node* b = bw.get()) b->set_size(Vec2(w - 48, 60));
     });
 
-    if (!back.empty()) {
-        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 17));
+    if (back) {
+        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 20));
         b->set_name("Back");
         b->set_min_size(Vec2(118, 44));
         b->set_size_flags_v(SIZE_SHRINK_CENTER);
-        b->pressed.connect([back] {
-            replace_screen(back);  // the one screen change without a fade
+        const ScreenId to = *back;
+        b->pressed.connect([b, to] {
+            replace_screen(b, to);  // the one screen change without a fade
         });
     }
     auto* titles = bar->make<Column>(-4.0f);
     titles->set_size_flags_v(SIZE_SHRINK_CENTER);
-    titles->set_mouse_filter(MouseFilter::IGNORE);
     auto* h = titles->add(heading(upper(title), 34));
     h->set_name("Title");
-    if (!sub.empty()) titles->add(label(sub, 14, DIM))->set_name("Sub");
+    if (!sub.empty()) titles->add(label(sub, 20, DIM))->set_name("Sub");
 
     auto* spacer = bar->make<Node>("Spacer");
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* right = bar->make<Row>(10.0f);
     right->set_name("TopRight");
@@ -380,7 +378,7 @@ ColorRect* UI::fade_in(Node* parent, double t) {
     return c;
 }
 
-ColorRect* UI::go(Node* from, const std::string& screen, double t) {
+ColorRect* UI::go(Node* from, const ScreenRequest& screen, double t) {
     if (!from) return nullptr;
     // A second request while one is under way (a key pressed twice) must not change screens twice.
     for (const auto& c : from->children())
@@ -390,6 +388,6 @@ ColorRect* UI::go(Node* from, const std::string& screen, double t) {
     c->set_name("GoCover");
     Tween& tw = c->create_tween();
     tw::alpha(tw, c, 1.0f, t);
-    tw.call([screen] { replace_screen(screen); });
+    tw.call([c, screen] { replace_screen(c, screen); });
     return c;
 }

@@ -1,6 +1,5 @@
 // Palette operations and the box styles of the kit.
 #include "art/image.hpp"
-#include "fx/sfx.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -137,17 +136,6 @@ Theme UI::make_theme() {
     return t;
 }
 
-void UI::install(Sfx* sfx) {
-    set_theme(make_theme());
-    if (sfx)
-        sound = [sfx](const std::string& name, double db, double jitter) { sfx->play(name, db, jitter); };
-    else
-        sound = nullptr;
-}
-
-void UI::play_sound(const std::string& name, double db, double jitter) {
-    if (sound)
-        sound(name, db, jitter);
-    else if (Sfx* sfx = Sfx::current())
-        sfx->play(name, db, jitter);
+void UI::play_sound(const Node* from, const std::string& name, double db, double jitter) {
+    if (const App* app = app_of(from)) app->play_sound(name, db, jitter);
 }

@@ -121,7 +121,6 @@ std::unique_ptr<ImageRect> UIViews::fit_rect(TextureRef tex, Vec2 box) {
 StageHolder::StageHolder(Vec2 box) : Node("Stage") {
     set_min_size(box);
     set_size(box);
-    set_mouse_filter(MouseFilter::IGNORE);
     set_clip_children(false);
 }
 
@@ -139,10 +138,9 @@ void StageHolder::on_draw(Canvas& canvas) {
     canvas.fill_ellipse({s.x * 0.5f, s.y - 8.0f}, {rx, rx / 5.0f}, Rgba(0, 0, 0, 0.6f));
 }
 
-std::unique_ptr<Node> UIViews::stage(std::unique_ptr<Node> view, Vec2 box, Rng* rng) {
+std::unique_ptr<Node> UIViews::stage(std::unique_ptr<Node> view, Vec2 box, Rng& r) {
     auto holder = std::make_unique<StageHolder>(box);
     if (!view) return holder;
-    Rng& r = rng ? *rng : UIViews::rng();
     const double pause = r.randf() * 0.6;
     Node* v = holder->add(std::move(view));
     v->set_mouse_filter(MouseFilter::IGNORE);
@@ -154,15 +152,6 @@ std::unique_ptr<Node> UIViews::stage(std::unique_ptr<Node> view, Vec2 box, Rng* 
     tw::scale(t, v, {1.0f, 1.02f}, 1.5).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
     tw::scale(t, v, {1.0f, 1.0f}, 1.5).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
     return holder;
-}
-
-Rng& UIViews::rng() {
-    static Rng r = [] {
-        Rng g;
-        g.randomize();
-        return g;
-    }();
-    return r;
 }
 
 // ---- colours and text ----------------------------------------------------------------------------

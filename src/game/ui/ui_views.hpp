@@ -40,8 +40,8 @@ public:
     /// keeps the box. Aspect kept, centred; the pivot is the bottom centre.
     static std::unique_ptr<ImageRect> fit_rect(TextureRef tex, Vec2 box);
     /// A holder of minimum size `box` that stands `view` on a floor shadow and lets it breathe
-    /// forever. The breath's pause is drawn once from `rng` (the kit's own generator when null).
-    static std::unique_ptr<Node> stage(std::unique_ptr<Node> view, Vec2 box, Rng* rng = nullptr);
+    /// forever. The breath's pause is drawn once from `rng` (the context's visual generator).
+    static std::unique_ptr<Node> stage(std::unique_ptr<Node> view, Vec2 box, Rng& rng);
     /// The colour of the first sin of the Sinner's kit, or ACCENT.
     static Rgba sinner_color(std::string_view s);
     /// The colour a builder offer is shown in: a new skill in its sin's, E.G.O gold, a passive the
@@ -58,8 +58,6 @@ public:
     /// One rich-text line describing skill record `k` under `tag` ("S1", "Def", "E.G.O").
     static std::string _skill_line(const std::string& tag, const Json& k);
 
-    /// The generator of visual randomness used when no other is given.
-    static Rng& rng();
     /// Text with every "[" doubled, so that names and descriptions never open a markup tag.
     static std::string escape(std::string_view text);
 };

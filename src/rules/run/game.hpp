@@ -2,8 +2,8 @@
 // The one state object that outlives every screen: the player's profile (tokens, collection, custom
 // IDs, equipment, statistics, missions), the current run, and the game's random generator. Screens
 // read and change it directly; it is the only thing that carries state from one screen to the next.
-// The profile is saved whole, synchronously, at fixed moments (see each operation); runs are never
-// saved.
+// The profile is saved whole, synchronously, at fixed moments (see each operation); the run is
+// saved on its own file at its stable points (run/run_save.hpp).
 
 #include "combat/battle_logic.hpp"
 #include "combat/difficulty.hpp"
@@ -17,6 +17,7 @@
 #include "run/file_ops.hpp"
 #include "run/mode.hpp"
 #include "run/profile_store.hpp"
+#include "run/run_save.hpp"
 #include "run/shop.hpp"
 
 #include <cstdint>
@@ -91,7 +92,6 @@ public:
     int64_t last_cinders = 0;
     int battle_speed = 1;                      ///< the playback speed the player last chose this run: 1, 2 or 4
     int start_battle_speed = 1;                ///< the speed every run starts at (the player's setting)
-    std::string editing;                       ///< ID key the look editor opens; "" for the build
 
     /// Start-up: chooses the profile path, seeds the generator, installs the theme, loads the profile.
     explicit Game(GameSetup setup = {});
@@ -263,15 +263,47 @@ public:
     void take_gift(const std::string& key);
     /// After the reward: climbs the stairs after a guardian (`advance_floor`); else stays.
     void move_on();
-    /// Ends the run where it stands (abandoned, lost, won or left to forge): the map is emptied.
+    /// Ends the run where it stands (abandoned, lost, won or left to forge): the map is emptied and
+    /// the saved run removed.
     void end_run();
+    /// Closes a rest, event, treasure or upgrade pick: back on the map (saved).
+    void leave_room();
+    /// The exit door after a guardian's reward waits for the player's answer (saved).
+    void wait_at_door();
+
+    // ---- the saved run (run_save.cpp) --------------------------------------------------------
+    /// Where the run picks up when it is continued; kept up to date at every stable point.
+    RunAt run_at = RunAt::map;
+    /// Whether stable points write the run file. Off for tools and for runs made up on the command
+    /// line, which must never replace the player's saved climb.
+    bool run_saving = true;
+    /// Set when a saved run existed but could not be restored (it was moved aside); the main menu
+    /// says so once and clears it.
+    bool run_not_restored = false;
+    /// The run file, beside the profile.
+    std::string run_path;
+
+    /// Whether a run is going on (or was restored): the map is not empty.
+    bool has_run() const { return !map.empty(); }
+    /// Writes the run safely; false (and the files unchanged) when it could not or no run is on.
+    bool save_run();
+    /// Reads the run file (or its backup) whole into the run fields; false, with nothing changed,
+    /// when there is none or it cannot be played (then it is moved aside and run_not_restored set).
+    bool load_run();
+    /// Removes the run file and its backup.
+    void drop_saved_run();
 
 private:
     void _read_profile(const Json& file);
     void _reset_run();
     void _apply_fx(const Json& outcome, Json& report, std::vector<std::string>& messages, int depth);
+    /// The run reached a stable point: note where it picks up and save it.
+    void _stable(RunAt at);
+    /// A won battle is settled: the run waits for its reward (saved), or is over (file removed).
+    void _settled();
 
     std::function<int64_t()> clock_;
     FileOps* files_;
     std::unique_ptr<ProfileStore> store_;
+    std::unique_ptr<ProfileStore> run_store_;
 };

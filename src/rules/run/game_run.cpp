@@ -63,6 +63,7 @@ void Game::new_tower_run() {
         party.push_back(Unit::from_id(key, id_data(key), Roster::sinner_name(sinner)));
     }
     new_map();
+    _stable(RunAt::map);
 }
 
 void Game::new_builder_run(std::string_view sinner) {
@@ -71,6 +72,7 @@ void Game::new_builder_run(std::string_view sinner) {
     build = Forge::starting_kit(sinner, rng);
     party.push_back(builder_unit(1.0));
     new_map();
+    _stable(RunAt::map);
 }
 
 std::unique_ptr<Unit> Game::builder_unit(double hp_ratio) const {
@@ -100,6 +102,8 @@ RoomType Game::enter_room(int id) {
     map.cur = id;
     map.visited.push_back(id);
     room = node->type;
+    // Saved before anything of the room is drawn: a room left by quitting opens again as it was.
+    _stable(is_battle_room(room) ? RunAt::battle : RunAt::room);
     return room;
 }
 
@@ -256,6 +260,7 @@ void Game::on_battle_end(Outcome result) {
     if (result != Outcome::win) {
         // Counted now, written with the next save, like every counter of a lost battle.
         add_stat(run_result_stat(false));
+        drop_saved_run();
         return;
     }
     last_cinders = Db::cinders_for(room, floor_num, rng, difficulty);
@@ -263,6 +268,7 @@ void Game::on_battle_end(Outcome result) {
     Db::after_fight(party, mode == Mode::builder ? Forge::SOLO_AFTER_FIGHT : 0.05);
     if (!room_cleared_is_guardian()) {
         tokens += room == RoomType::fight ? 3 : 6;
+        _settled();
         save_profile();
         return;
     }
@@ -273,16 +279,25 @@ void Game::on_battle_end(Outcome result) {
     if (is_final_floor()) add_stat(run_result_stat(true));
     if (mode == Mode::builder && floor_num >= Forge::EXIT_FROM_FLOOR && !is_final_floor())
         exit_door = rng.randf() < Forge::EXIT_CHANCE;
+    _settled();
     save_profile();
 }
 
 // ---- playing the rooms -------------------------------------------------------------------------
 
-void Game::rest() { Db::heal_party(party, rest_heal(), REST_REVIVE); }
+void Game::rest() {
+    Db::heal_party(party, rest_heal(), REST_REVIVE);
+    _stable(RunAt::map);
+}
 
-void Game::steel() { add_levels(1); }
+void Game::steel() {
+    add_levels(1);
+    _stable(RunAt::map);
+}
 
 std::vector<Json> Game::room_upgrades() {
+    // Saved before the offers are drawn, so a continued run offers the same ones.
+    _stable(RunAt::upgrade);
     return Forge::offers(build, floor_num + (room == RoomType::rest ? 0 : ROOM_UPGRADE_BONUS), rng);
 }
 
@@ -300,6 +315,9 @@ Json Game::choose(const Json& choice) {
     // An event's fight names its room; one this game does not know is fought as a plain fight.
     if (const std::string fight = rec_str(report, "fight"); !fight.empty())
         room = room_from_key(fight).value_or(RoomType::fight);
+    _stable(!rec_str(report, "fight").empty() ? RunAt::battle
+            : rec_bool(report, "upgrade")     ? RunAt::upgrade
+                                              : RunAt::map);
     return report;
 }
 
@@ -319,6 +337,7 @@ bool Game::buy(size_t i) {
     item.sold = true;
     if (item.is_gift()) take_gift(item.gift);
     else apply_offer(item.offer);
+    _stable(RunAt::room);
     return true;
 }
 
@@ -334,10 +353,14 @@ bool Game::mend() {
     cinders -= shop.mend;
     shop.mended = true;
     Db::heal_party(party, MEND_HEAL, MEND_HEAL);
+    _stable(RunAt::room);
     return true;
 }
 
-void Game::leave_shop() { shop = Shop{}; }
+void Game::leave_shop() {
+    shop = Shop{};
+    _stable(RunAt::map);
+}
 
 TreasureFind Game::open_treasure() {
     TreasureFind find;
@@ -348,6 +371,7 @@ TreasureFind Game::open_treasure() {
     } else {
         find.gift = rec_str(apply_fx(Json{{"gift", 1}}), "gift");
     }
+    _stable(find.upgrade ? RunAt::upgrade : RunAt::map);
     return find;
 }
 
@@ -434,6 +458,17 @@ void Game::take_gift(const std::string& key) {
 
 void Game::move_on() {
     if (room_cleared_is_guardian()) advance_floor();
+    _stable(RunAt::map);
 }
 
-void Game::end_run() { map = FloorPlan{}; }
+void Game::end_run() {
+    map = FloorPlan{};
+    drop_saved_run();
+}
+
+void Game::_settled() {
+    // Written before the profile's save that pays the battle: a crash between the two may cost the
+    // battle's tokens, but never pays them twice by fighting the won battle again.
+    if (run_over()) drop_saved_run();
+    else _stable(RunAt::reward);
+}

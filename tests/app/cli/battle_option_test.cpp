@@ -16,7 +16,7 @@ TEST(BattleOption, ParsesFloorRoomAndBuilder) {
     EXPECT_EQ(o.battle_floor, 7);
     EXPECT_EQ(o.battle_room, RoomType::elite);
     EXPECT_EQ(o.battle_builder, "koi");
-    EXPECT_EQ(Program::first_screen(o), "battle");
+    EXPECT_EQ(Program::first_screen(o), ScreenId::Battle);
 
     ASSERT_TRUE(parse_options({"--battle"}, o, err));
     EXPECT_EQ(o.battle_floor, 1);

@@ -77,6 +77,7 @@ TEST(CommandLineFaults, BadArgumentsAreRefusedByName) {
     const Case cases[] = {
         {"--screenshot ''", 2, "--screenshot needs FILE, not an empty text"},
         {"--screen '' --screenshot {}/x.png", 2, "--screen needs NAME"},
+        {"--screen mapp --screenshot {}/x.png", 2, "no screen named 'mapp'"},
         {"--user-dir ''", 2, "--user-dir needs DIR"},
         {"--after 1", 2, "--after and --size only go with --screenshot"},
         {"--size 1280x720", 2, "--after and --size only go with --screenshot"},

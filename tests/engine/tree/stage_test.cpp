@@ -66,7 +66,7 @@ TEST(Stage, ModulateMultipliesDownTheTreeAndClippingHidesChildren) {
     h.render();
     EXPECT_TRUE(same_rgb(h.pixel(150, 150), Rgba(1, 0.5f, 1)));
     EXPECT_TRUE(same_rgb(h.pixel(250, 250), Rgba(0, 0, 0)));  // clipped away
-    EXPECT_EQ(h.stage().node_at({250, 250}), h.stage().screen());  // and not clickable there
+    EXPECT_EQ(h.stage().node_at({250, 250}), nullptr);  // and not clickable there
     EXPECT_EQ(h.stage().node_at({150, 150}), inner);
 }
 
@@ -251,6 +251,61 @@ TEST(Stage, AButtonRebuiltInItsPressHandlerIsFoundAndPressedAgainAtOnce) {
     h.step();
     EXPECT_EQ(list->child_count(), 1u);
     EXPECT_EQ(list->child(0), fresh);
+}
+
+TEST(Stage, PlainHoldersIgnoreThePointerAndWidgetsChooseTheirOwn) {
+    struct Case {
+        const char* kind;
+        std::unique_ptr<Node> node;
+        MouseFilter want;
+    };
+    Case cases[] = {
+        {"node", std::make_unique<Node>(), MouseFilter::IGNORE},
+        {"row", std::make_unique<Row>(), MouseFilter::IGNORE},
+        {"column", std::make_unique<Column>(), MouseFilter::IGNORE},
+        {"grid", std::make_unique<Grid>(2), MouseFilter::IGNORE},
+        {"margin", std::make_unique<Margin>(4, 4, 4, 4), MouseFilter::IGNORE},
+        {"center", std::make_unique<Center>(), MouseFilter::IGNORE},
+        {"label", std::make_unique<Label>("text"), MouseFilter::IGNORE},
+        {"button", std::make_unique<Button>("OK"), MouseFilter::STOP},
+        {"panel", std::make_unique<Panel>(), MouseFilter::STOP},
+        {"scroll box", std::make_unique<ScrollBox>(), MouseFilter::STOP},
+        {"colour rect", std::make_unique<ColorRect>(Rgba::white()), MouseFilter::STOP},
+        {"image", std::make_unique<ImageRect>(), MouseFilter::PASS},
+        {"bar", std::make_unique<ProgressBar>(), MouseFilter::PASS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.node->mouse_filter(), c.want);
+    }
+}
+
+TEST(Stage, AHolderDrawnOverAButtonLeavesItTheClickTheCursorAndTheHover) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>("Go");
+    b->set_rect({100, 100, 200, 80});
+    b->set_cursor(Cursor::HAND);
+    // A column of captions laid over the button, later in drawing order.
+    Column* over = screen->make<Column>();
+    over->set_rect({0, 0, 600, 400});
+    over->set_z(5);
+    over->add(std::make_unique<Label>("caption"));
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    h.open(std::move(screen));
+    h.click_at({200, 140});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(h.stage().node_at({200, 140}), b);
+    EXPECT_EQ(h.stage().cursor(), Cursor::HAND);
+    EXPECT_TRUE(b->is_hovered());
+    EXPECT_FALSE(over->is_hovered());
+    // A holder that asks for the pointer (to show a tooltip) gets it back, and still lets it pass.
+    over->set_mouse_filter(MouseFilter::PASS);
+    h.move_pointer({200, 141});
+    EXPECT_TRUE(over->is_hovered());
+    h.click_at({200, 140});
+    EXPECT_EQ(presses, 2);
 }
 
 TEST(Stage, DisabledButtonTakesTheClickButIsNotPressed) {

@@ -69,7 +69,7 @@ protected:
 }  // namespace
 
 TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
-    ASSERT_TRUE(h().open("main_menu"));
+    ASSERT_TRUE(h().open(ScreenId::MainMenu));
     h().run_for(1.5);
     ASSERT_TRUE(reach_and_press(menu_item("CLIMB THE TOWER")));
     ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0)) << "the menu did not lead to the team";
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, InputOnlyClimb, ::testing::Values(Device::KEYB
 TEST_P(InputOnlyClimb, ATurnPlannedDieByDieWithTheFocus) {
     game().new_tower_run();
     game().new_map();
-    ASSERT_TRUE(h().open("battle"));
+    ASSERT_TRUE(h().open(ScreenId::Battle));
     Battle* b = screen<Battle>();
     ASSERT_TRUE(run_until([&] { return !b->busy; }, 10.0));
     Unit* foe = b->logic.enemies.front();

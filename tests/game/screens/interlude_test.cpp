@@ -3,7 +3,7 @@
 #include "content/forge.hpp"
 #include "content/roster.hpp"
 #include "tree/button.hpp"
-#include "tree/screen_registry.hpp"
+#include "screens/editor/editor.hpp"
 #include "screens/interlude.hpp"
 #include "screens/map/map.hpp"
 #include "screen_fixture.hpp"
@@ -22,7 +22,7 @@ protected:
         game().room = room;
         game().last_result = result;
         game().last_cinders = 31;
-        EXPECT_TRUE(h().open("interlude"));
+        EXPECT_TRUE(h().open(ScreenId::Interlude));
         h().run_for(0.4);
         return h().find_as<Interlude>("Interlude");
     }
@@ -189,18 +189,13 @@ TEST_F(InterludeTest, TakingTheExitDoorForgesTheBuild) {
     h().press("ExitDoor");
     h().run_for(0.5);
     EXPECT_TRUE(game().map.empty());
-    EXPECT_EQ(game().editing, "");
-    if (has_screen(Interlude::EDITOR_SCREEN)) {
-        // The look editor forges it.
-        EXPECT_EQ(game().custom.size(), customs);
-        EXPECT_FALSE(game().build.empty());
-        EXPECT_EQ(h().find("Interlude"), nullptr);
-    } else {
-        // Without a look editor the build is forged at once, so it is never lost.
-        EXPECT_EQ(game().custom.size(), customs + 1);
-        EXPECT_EQ(rec_str(game().custom.back(), "name"), "Unnamed");
-        EXPECT_TRUE(game().build.empty());
-    }
+    // The look editor opens on the run's build and forges it.
+    auto* editor = dynamic_cast<EditorScreen*>(h().stage().screen());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->forging());
+    EXPECT_EQ(game().custom.size(), customs);
+    EXPECT_FALSE(game().build.empty());
+    EXPECT_EQ(h().find("Interlude"), nullptr);
 }
 
 TEST_F(InterludeTest, TopOfTheTowerInBuilderMode) {
@@ -248,14 +243,14 @@ TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
         h().run_for(0.5);
         EXPECT_EQ(h().find("MapScreen"), nullptr);  // the battle screen took over
         game().on_battle_end(Outcome::win);
-        h().open("interlude");
+        h().open(ScreenId::Interlude);
         h().run_for(0.4);
         // Take no gift: the continue button or the skip button leads on.
         if (!h().press("Continue")) h().press("Skip");
         h().run_for(0.6);
     };
 
-    ASSERT_TRUE(h().open("map"));
+    ASSERT_TRUE(h().open(ScreenId::Map));
     h().run_for(0.6);
     const int fight = walk();
     EXPECT_EQ(game().room, RoomType::fight);

@@ -61,7 +61,7 @@ protected:
 }  // namespace
 
 TEST_F(PlaythroughTest, FromTheMenuThroughAFightAndBack) {
-    ASSERT_TRUE(h().open("main_menu"));
+    ASSERT_TRUE(h().open(ScreenId::MainMenu));
     h().run_for(1.5);
     ASSERT_TRUE(click_text("CLIMB THE TOWER"));
     ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0)) << "the menu did not lead to the team";
@@ -110,7 +110,7 @@ TEST_F(PlaythroughTest, EveryScreenOfTheClimbPlaysItsTrack) {
     out.lengths[file("defeat")] = 9.0;
     program().music().set_output(&out);
 
-    ASSERT_TRUE(h().open("main_menu"));
+    ASSERT_TRUE(h().open(ScreenId::MainMenu));
     h().run_for(1.5);
     ASSERT_TRUE(click_text("CLIMB THE TOWER"));
     ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0));

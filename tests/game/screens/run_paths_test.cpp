@@ -145,7 +145,7 @@ protected:
         if (mode == Mode::builder) game().new_builder_run("koi");
         else game().new_tower_run();
         ASSERT_EQ(snapshot(game()).dump(1), snapshot(*sim_game_).dump(1));
-        ASSERT_TRUE(h().open("map"));
+        ASSERT_TRUE(h().open(ScreenId::Map));
         RunOutcome out;
         for (int room = 0; room < max_rooms; ++room) {
             const size_t before = sim.moves.size();

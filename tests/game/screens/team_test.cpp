@@ -3,6 +3,7 @@
 #include "tree/button.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
+#include "screens/editor/editor.hpp"
 #include "screens/team.hpp"
 #include "screen_fixture.hpp"
 
@@ -183,9 +184,10 @@ TEST_F(TeamTest, EditLookOpensTheEditorForTheCustomIdAndTheEditorComesBack) {
     ASSERT_TRUE(h().find("EditLook_nekomata")->visible());
     ASSERT_TRUE(h().press("EditLook_nekomata"));
     h().run_for(0.5);
-    EXPECT_EQ(game().editing, "custom_nekomata_1");
-    ASSERT_NE(h().stage().screen(), nullptr);
-    EXPECT_EQ(h().stage().screen()->name(), "EditorScreen");
+    // The editor opens on the ID whose look was asked for.
+    auto* editor = dynamic_cast<EditorScreen*>(h().stage().screen());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->key(), "custom_nekomata_1");
     ASSERT_TRUE(h().press("Back"));
     h().step(2);
     EXPECT_EQ(h().stage().screen()->name(), "TeamScreen");

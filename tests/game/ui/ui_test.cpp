@@ -2,7 +2,7 @@
 
 #include "loop/harness.hpp"
 #include "tree/particles.hpp"
-#include "tree/screen_registry.hpp"
+#include "ui/app.hpp"
 #include "ui_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,16 @@ std::unique_ptr<Node> screen_root(const std::string& name = "Screen") {
     root->set_size(Vec2(1920, 1080));
     return root;
 }
+
+/// A bare screen of the design size in `app`, so its buttons play their sounds and it can leave.
+std::unique_ptr<Screen> screen_root(App& app, const std::string& name) {
+    auto root = std::make_unique<Screen>(app, name);
+    root->set_size(Vec2(1920, 1080));
+    return root;
+}
+
+/// A context without game, sound or effects: the kit alone.
+App::Parts no_parts() { return {}; }
 
 }  // namespace
 
@@ -160,8 +170,9 @@ TEST(UiText, StarsTakeTheRarityColourClamped) {
 
 TEST(UiButton, DisabledButtonsStaySilentUnderThePointer) {
     Harness h;
-    KitSounds sounds;
-    auto root = screen_root();
+    App app(no_parts());
+    KitSounds sounds(app);
+    auto root = screen_root(app, "Screen");
     auto* on = root->add(UI::button("ON"));
     on->set_position(Vec2(100, 100));
     auto* off = root->add(UI::button("OFF"));
@@ -188,10 +199,12 @@ TEST(UiButton, DisabledButtonsStaySilentUnderThePointer) {
 }
 
 TEST(UiScreenChange, AClickDuringGoReachesNothingAndTheScreenIsReplaced) {
-    register_screen("ui_test_next", [] { return screen_root("NextScreen"); });
+    App app(no_parts());
+    app.install(ScreenId::Map, [](App& a, const ScreenRequest&) { return screen_root(a, "NextScreen"); });
     Harness h;
-    KitSounds sounds;
-    auto root = screen_root("FirstScreen");
+    app.attach(&h.stage());
+    KitSounds sounds(app);
+    auto root = screen_root(app, "FirstScreen");
     Node* first = root.get();
     auto* b = root->add(UI::button("GO ON"));
     b->set_position(Vec2(300, 300));
@@ -199,9 +212,9 @@ TEST(UiScreenChange, AClickDuringGoReachesNothingAndTheScreenIsReplaced) {
     b->pressed.connect([&] { ++pressed; });
     h.open(std::move(root));
 
-    ColorRect* cover = UI::go(first, "ui_test_next", 0.25);
+    ColorRect* cover = UI::go(first, ScreenId::Map, 0.25);
     ASSERT_NE(cover, nullptr);
-    EXPECT_EQ(UI::go(first, "ui_test_other", 0.25), cover);  // one change at a time
+    EXPECT_EQ(UI::go(first, ScreenId::Draw, 0.25), cover);  // one change at a time
     EXPECT_EQ(cover->z(), 200);
     EXPECT_EQ(cover->alpha(), 0.0f);
     h.step();
@@ -241,11 +254,13 @@ TEST(UiScreenChange, FadeInLetsClicksThroughAndRemovesItself) {
 }
 
 TEST(UiScreenChange, TopBarBackButtonReplacesTheScreenWithoutAFade) {
-    register_screen("ui_test_menu", [] { return screen_root("MenuScreen"); });
+    App app(no_parts());
+    app.install(ScreenId::MainMenu, [](App& a, const ScreenRequest&) { return screen_root(a, "MenuScreen"); });
     Harness h;
-    auto root = screen_root();
+    app.attach(&h.stage());
+    auto root = screen_root(app, "Screen");
     Node* r = root.get();
-    Row* right = UI::top_bar(r, "Missions", "Claim what you earned", "ui_test_menu");
+    Row* right = UI::top_bar(r, "Missions", "Claim what you earned");
     ASSERT_NE(right, nullptr);
     right->add(UI::chip("ui_test_no_token", "120", UI::GOLD, "T"));
     h.open(std::move(root));
@@ -265,7 +280,7 @@ TEST(UiScreenChange, TopBarBackButtonReplacesTheScreenWithoutAFade) {
 
 TEST(UiScreenChange, TopBarWithoutBackHasNoBackButton) {
     auto root = screen_root();
-    UI::top_bar(root.get(), "Kit", "", "");
+    UI::top_bar(root.get(), "Kit", "", std::nullopt);
     EXPECT_EQ(root->find("Back"), nullptr);
     EXPECT_EQ(root->find("Sub"), nullptr);
 }
@@ -318,7 +333,7 @@ TEST(UiWidgets, SinChipUsesTheSinsColourAndTitle) {
     auto* l = dynamic_cast<Label*>(c->child(0)->child(c->child(0)->child_count() - 1));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->text(), "Gloom");
-    EXPECT_EQ(l->font_size(), 12);
+    EXPECT_GE(l->font_size(), 20);  // readable in the smallest window
 
     auto named = UI::sin_chip("wrath", "x3");
     auto* n = dynamic_cast<Label*>(named->child(0)->child(named->child(0)->child_count() - 1));

@@ -232,7 +232,7 @@ TEST(UIViews, StageStandsTheViewOnItsShadowAndBreathes) {
     const double pause = b.randf() * 0.6;
     auto view = std::make_unique<Node>("View");
     view->set_size({100, 120});
-    auto holder = UIViews::stage(std::move(view), {200, 150}, &a);
+    auto holder = UIViews::stage(std::move(view), {200, 150}, a);
     auto* st = dynamic_cast<StageHolder*>(holder.get());
     ASSERT_NE(st, nullptr);
     EXPECT_EQ(st->custom_min_size(), Vec2(200, 150));

@@ -204,7 +204,6 @@ TEST(WholeRun, TowerAndBuilderRunsReachTheirEnds) {
                 EXPECT_EQ(g->stat("tower_clears"), d.ending == "won" ? 1 : 0);
             }
             if (d.ending == "forged") {
-                g->editing.clear();
                 std::string key = g->forge_build("", Json{{"items", Json::array()}});
                 ++d.expected_saves;
                 ASSERT_FALSE(key.empty());

@@ -37,7 +37,7 @@ std::string fmt_int(const char* f, int v) {
 // remove it.
 class StaggerMarks : public Node {
 public:
-    explicit StaggerMarks(const Unit* u) : Node("StaggerMarks"), unit_(u) { set_mouse_filter(MouseFilter::IGNORE); }
+    explicit StaggerMarks(const Unit* u) : Node("StaggerMarks"), unit_(u) {}
     void on_draw(Canvas& canvas) override {
         if (!unit_) return;
         const Vec2 s = size();
@@ -70,7 +70,7 @@ void discard(Node* n) {
 
 }  // namespace
 
-Actor::Actor() : Node("Actor") { set_mouse_filter(MouseFilter::IGNORE); }
+Actor::Actor() : Node("Actor") {}
 Actor::~Actor() = default;
 
 // ---- building ------------------------------------------------------------------------------------
@@ -104,13 +104,11 @@ void Actor::_build_hud() {
     hud = make<Column>(2.0f);
     hud->set_name("Hud");
     hud->set_z(100);
-    hud->set_mouse_filter(MouseFilter::IGNORE);
 
     dice_row = hud->make<Row>(4.0f);
     dice_row->set_name("Dice");
     dice_row->set_alignment(Align::CENTER);
     dice_row->set_min_size({0, 40});
-    dice_row->set_mouse_filter(MouseFilter::IGNORE);
 
     state_label = hud->add(hud_label("", 17, UI::GOLD, 0));
     state_label->set_name("State");
@@ -120,7 +118,6 @@ void Actor::_build_hud() {
 
     auto* name_row = hud->make<Row>(4.0f);
     name_row->set_name("NameRow");
-    name_row->set_mouse_filter(MouseFilter::IGNORE);
     // Allies carry their names too: six of them in a line are otherwise told apart only by figure.
     name_label = name_row->add(hud_label(UI::upper(unit->name), 16, UI::INK, 4));
     name_label->set_name("Name");
@@ -141,7 +138,6 @@ void Actor::_build_hud() {
     status_row = hud->make<Row>(2.0f);
     status_row->set_name("Statuses");
     status_row->set_min_size({0, 20});
-    status_row->set_mouse_filter(MouseFilter::IGNORE);
 }
 
 void Actor::_place_hud() {

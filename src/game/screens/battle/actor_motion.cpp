@@ -235,7 +235,6 @@ void Actor::show_coins(const std::vector<bool>& flips, Rgba col, double speed) {
     coin_row = make<Row>(2.0f);
     coin_row->set_name("Coins");
     coin_row->set_z(120);
-    coin_row->set_mouse_filter(MouseFilter::IGNORE);
     coin_row->set_position({-15.0f * static_cast<float>(n), hud_top - 40});
     const Rgba heads_tint = UI::lightened(col, 0.35f);
     const Rgba tails_tint(0.45f, 0.42f, 0.48f);
@@ -307,7 +306,6 @@ void Actor::show_skill(const Skill* skill) {
     plate->set_z(125);
     plate->set_mouse_filter(MouseFilter::IGNORE);
     auto* row = plate->make<Row>(4.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
     const std::string icon = "sin_" + skill->sin;
     if (UI::icon(icon)) {
         auto ic = UI::icon_rect(icon, 22);

@@ -5,7 +5,6 @@
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
 #include "platform/files.hpp"
-#include "tree/screen_registry.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
 #include "screens/battle/battle_arrows.hpp"
@@ -50,11 +49,11 @@ std::string word_caps(const std::string& s) {
 
 }  // namespace
 
-void Battle::install() {
-    register_screen(SCREEN, [] { return std::make_unique<Battle>(); });
+void Battle::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<Battle>(a); });
 }
 
-Battle::Battle() : Node("Battle") {
+Battle::Battle(App& app) : Screen(app, "Battle") {
     set_size(Vec2(W, H));
     // Escape (Start) pauses while planning; during playback the menu waits for the end of the step.
     set_key_handler([this](const InputEvent& ev) {
@@ -74,16 +73,13 @@ Battle::Battle() : Node("Battle") {
 
     auto w = std::make_unique<Node>("World");
     w->set_size(Vec2(W, H));
-    w->set_mouse_filter(MouseFilter::IGNORE);
     world = add(std::move(w));
     fxw = world->make<Node>("FxLayer");
     fxw->set_size(Vec2(W, H));
-    fxw->set_mouse_filter(MouseFilter::IGNORE);
     fxw->set_z(90);
     auto ar = std::make_unique<BattleArrows>();
     ar->set_name("Arrows");
     ar->set_size(Vec2(W, H));
-    ar->set_mouse_filter(MouseFilter::IGNORE);
     ar->set_z(300);
     arrows = world->add(std::move(ar));
 
@@ -212,7 +208,6 @@ void Battle::_build_hud() {
     sub_line->set_name("SubLine");
     auto* spacer = top->make<Node>();
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
     res_row = top->make<Row>(4.0f);
     res_row->set_name("Resources");
     res_row->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -433,7 +428,6 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     auto layer = std::make_unique<Node>("Banner");
     layer->set_size(Vec2(W, H));
     layer->set_z(500);
-    layer->set_mouse_filter(MouseFilter::IGNORE);
     layer->set_alpha(0.0f);
     Node* l = add(std::move(layer));
     const float top = top_frac * H;
@@ -444,7 +438,6 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     line->set_position(Vec2(0, top + 116));
     line->set_mouse_filter(MouseFilter::IGNORE);
     auto* column = l->make<Column>(-6.0f);
-    column->set_mouse_filter(MouseFilter::IGNORE);
     auto t = UI::heading(title, 64, col);
     t->set_align(HAlign::CENTER);
     t->set_name("BannerTitle");
@@ -499,9 +492,9 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
     const Vec2 sz = p->minimum_size();
     p->set_size(sz);
     p->set_pivot(sz * 0.5f);
-    Rng& rng = UIViews::rng();
-    float r1 = static_cast<float>(rng.randf() * 60.0 - 30.0);
-    float r2 = static_cast<float>(rng.randf() * 30.0 - 20.0);
+    Rng& vis = rng();
+    float r1 = static_cast<float>(vis.randf() * 60.0 - 30.0);
+    float r2 = static_cast<float>(vis.randf() * 30.0 - 20.0);
     if (line > 0) {
         // Under the damage number: its place is only known roughly, so keep to the middle.
         r1 = 0;

@@ -11,6 +11,7 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
 
@@ -23,17 +24,15 @@
 class Actor;
 class BattleArrows;
 
-class Battle : public Node {
+class Battle : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "battle";
-    /// The screen the battle hands over to, when it exists; else the main menu.
-    static constexpr const char* NEXT_SCREEN = "interlude";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Battle;
 
     /// Builds the whole screen over the present run (a tower run is started when there is none,
     /// so that the screen can always be opened) and starts the opening sequence.
-    Battle();
+    explicit Battle(App& app);
     ~Battle() override;
 
     // ---- state ---------------------------------------------------------------------------------

@@ -77,7 +77,7 @@ void Battle::_select_next() {
 
 void Battle::_on_die(Slot* die) {
     if (busy || !die || !die->unit) return;
-    UI::play_sound("click", -8, 0.08);
+    play_sound("click", -8, 0.08);
     if (die->unit->is_ally) {
         selected = die;
     } else if (selected && selected->skill && selected->skill->is_attack()) {
@@ -100,7 +100,7 @@ void Battle::_on_die(Slot* die) {
 void Battle::_on_card(Skill* skill) {
     if (busy || !selected || !skill) return;
     if (!logic.choose_skill(*selected, skill)) return;
-    UI::play_sound("click", -6, 0.08);
+    play_sound("click", -6, 0.08);
     if (skill->is_attack() && !selected->target) logic.set_target(*selected, logic._best_target_for(*selected));
     _refresh_all();
 }
@@ -117,7 +117,7 @@ void Battle::_on_hint() {
     const SearchPlan plan = SearchPlanner::plan(logic, HINT_SEED + static_cast<uint64_t>(logic.turn));
     if (plan.dice.empty()) return;
     SearchPlanner::apply(logic, plan);
-    UI::play_sound("click", -6, 0.08);
+    play_sound("click", -6, 0.08);
     _refresh_all();
 }
 
@@ -227,13 +227,10 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     // A plain holder, so that a long effect text is clipped by the card instead of growing it.
     auto* m = b->make<Node>("Face");
     m->set_anchor(Anchor::FULL_RECT, 18, 12, 8, 6);
-    m->set_mouse_filter(MouseFilter::IGNORE);
     auto* c = m->make<Column>(1.0f);
     c->set_anchor(Anchor::FULL_RECT);
-    c->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* kind = c->make<Row>(4.0f);
-    kind->set_mouse_filter(MouseFilter::IGNORE);
     if (UI::icon("sin_" + skill->sin)) kind->add(UI::icon_rect("sin_" + skill->sin, 24));
     std::string kt = skill->is_guard() ? "GUARD" : skill->is_evade() ? "EVADE" : fmt("SKILL %d", skill->tier);
     if (skill->is_ego()) kt = "E.G.O";
@@ -253,7 +250,6 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     c->add(std::move(name));
 
     auto* pl = c->make<Row>(3.0f);
-    pl->set_mouse_filter(MouseFilter::IGNORE);
     auto base = UI::label(std::to_string(skill->base), 30, UI::WHITE);
     base->set_font(UI::title_font());
     pl->add(std::move(base));
@@ -272,7 +268,6 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     }
     auto* sp = pl->make<Node>();
     sp->set_size_flags_h(SIZE_EXPAND_FILL);
-    sp->set_mouse_filter(MouseFilter::IGNORE);
     const std::string kind_icon = skill->is_attack() ? skill->dtype : skill->kind;
     if (UI::icon(kind_icon)) {
         auto ki = UI::icon_rect(kind_icon, 26);

@@ -4,7 +4,6 @@
 #include "art/puppet_rect.hpp"
 #include "content/roster.hpp"
 #include "tree/containers.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
@@ -28,17 +27,15 @@ T* quiet(T* n) {
 
 }  // namespace
 
-void EditorScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<EditorScreen>(); });
+void EditorScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest& r) { return std::make_unique<EditorScreen>(a, r.id_key); });
 }
 
-EditorScreen::EditorScreen() : Node("EditorScreen") {
+EditorScreen::EditorScreen(App& app, std::string key) : Screen(app, "EditorScreen"), key_(std::move(key)) {
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     rng_.randomize();
 
     Game& g = game();
-    key_ = g.editing;
     data_ = forging() ? g.build : g.id_data(key_);
     if (!data_.is_object()) data_ = Json::object();
     sinner_ = rec_str(data_, "sinner");
@@ -52,7 +49,7 @@ EditorScreen::EditorScreen() : Node("EditorScreen") {
 
     UI::backdrop(this, "", 0.3f);
     UI::top_bar(this, forging() ? "Forge an ID" : "Edit ID",
-                "Dress the build: hair, clothes and weapons from the item library. Stats come from the climb.", "");
+                "Dress the build: hair, clothes and weapons from the item library. Stats come from the climb.", std::nullopt);
 
     auto* row = add(std::make_unique<Row>(24.0f));
     quiet(row);
@@ -258,5 +255,5 @@ void EditorScreen::back() {
 void EditorScreen::_leave() {
     leaving_ = true;
     // The editor hands over at once, without the fade of other screen changes.
-    UI::replace_screen(has_screen(TEAM_SCREEN) ? TEAM_SCREEN : std::string(UI::MAIN_MENU));
+    UI::replace_screen(this, ScreenId::Team);
 }

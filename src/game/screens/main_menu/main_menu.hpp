@@ -8,6 +8,7 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
 
@@ -16,11 +17,11 @@
 
 class Updater;
 
-class MainMenu : public Node {
+class MainMenu : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "main_menu";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::MainMenu;
     /// Tooltip of an item whose screen is not in this build yet.
     static constexpr const char* NOT_OPEN = "Not open yet";
 
@@ -30,7 +31,7 @@ public:
         const char* title;
         const char* sub;     ///< the fixed sub-line; the missions and draw items make theirs from the profile
         const char* icon;
-        const char* screen;
+        ScreenId screen;
         const char* accent;  ///< rrggbb of its border, number and glow
         const char* name;    ///< element name, for tests
     };
@@ -48,7 +49,7 @@ public:
     static std::string help_text();
 
     /// Builds the whole screen and starts its opening (fade-in, then the intro).
-    MainMenu();
+    explicit MainMenu(App& app);
     ~MainMenu() override;
 
     // ---- elements the intro and the tests reach ------------------------------------------------

@@ -110,7 +110,6 @@ std::string MainMenu::help_text() {
 void MainMenu::_build_help() {
     help = make<Node>("Help");
     help->set_z(150);
-    help->set_mouse_filter(MouseFilter::IGNORE);
     help->set_anchor(Anchor::FULL_RECT);
     help->set_rect(Rect(0, 0, 1920, 1080));
     help->hide();
@@ -132,10 +131,8 @@ void MainMenu::_build_help() {
     panel->set_mouse_filter(MouseFilter::STOP);
     panel->set_rect(Rect(400, 110, 1120, 860));
     auto* col = panel->make<Column>(12.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* head = col->make<Row>(12.0f);
-    head->set_mouse_filter(MouseFilter::IGNORE);
     auto* title = head->add(UI::heading("HOW TO PLAY", 40, UI::INK));
     title->set_name("HelpTitle");
     title->set_size_flags_v(SIZE_SHRINK_CENTER);

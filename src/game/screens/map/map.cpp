@@ -7,7 +7,6 @@
 #include "content/roster.hpp"
 #include "platform/files.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
@@ -24,14 +23,13 @@ const Rgba GREY = Rgba::hex("6e6378");
 
 }  // namespace
 
-void MapScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<MapScreen>(); });
+void MapScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<MapScreen>(a); });
 }
 
-MapScreen::MapScreen() : Node("MapScreen") {
+MapScreen::MapScreen(App& app) : Screen(app, "MapScreen") {
     PauseMenu::install(this, true, [this] { return !walking_; });
     set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     if (g.map.empty()) g.new_map();
@@ -83,7 +81,7 @@ void MapScreen::_build_top_bar() {
     std::string title = fmt("Floor %d \u00b7 %s", g.floor_num, g.floor_name().c_str());
     std::string sub = fmt("%s  \u00b7  floor %d of %d  \u00b7  choose your path", mode_text.c_str(), g.floor_num,
                           g.floor_total());
-    Row* right = UI::top_bar(this, title, sub, "");
+    Row* right = UI::top_bar(this, title, sub, std::nullopt);
     top_right_ = right;
 
     auto* cinders = right->add(UI::chip("coin_heads", std::to_string(g.cinders), UI::GOLD, "\u25c6"));
@@ -132,7 +130,7 @@ void MapScreen::_refresh_chips() {
     if (gifts_chip_) gifts_chip_->set_tooltip(_gift_text());
 }
 
-UIViews::FieldStats MapScreen::field_stats(const Unit& u) {
+UIViews::FieldStats MapScreen::field_stats(const Unit& u) const {
     // What the fight rolls with: the unit's own range, its speed passives and the run's gifts.
     int bonus = static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
     for (const PassiveFx& f : u.fx)
@@ -149,13 +147,11 @@ void MapScreen::_refresh_party() {
         c->queue_free();
     }
     auto* col = party_col_->make<Column>(6.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->add(UI::heading("PARTY", 22, UI::DIM));
     if (g.level_bonus > 0) col->add(UI::label(fmt("Level +%d this climb", g.level_bonus), 15, UI::GOLD));
     for (size_t i = 0; i < g.party.size(); ++i) {
         const Unit& u = *g.party[i];
         auto* line = col->make<Row>(8.0f);
-        line->set_mouse_filter(MouseFilter::IGNORE);
         auto* name = line->add(UI::label(u.name, 15, u.alive() ? UI::INK : UI::DIM));
         name->set_size_flags_h(SIZE_EXPAND_FILL);
         auto* hp = line->add(UI::label(fmt("%d/%d", u.hp, u.max_hp), 15, u.alive() ? UI::INK : UI::DIM));
@@ -176,6 +172,9 @@ void MapScreen::_refresh_party() {
         sum->set_font_size(13);
         sum->set_fit_content(true);
         sum->set_min_size(Vec2(226, 0));
+        // Measured at its final width from the start: at width 0 it would wrap every word and
+        // stretch the panel down the screen for a frame.
+        sum->set_size(Vec2(226, 0));
     }
     party_col_->set_size(Vec2(250, party_col_->minimum_size().y));
 }
@@ -185,12 +184,10 @@ void MapScreen::_refresh_party() {
 void MapScreen::_build_legend() {
     auto* row = add(std::make_unique<Row>(22.0f));
     row->set_name("Legend");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     for (RoomType type : {RoomType::fight, RoomType::elite, RoomType::event, RoomType::rest, RoomType::shop,
                           RoomType::treasure, RoomType::guardian}) {
         const Json& info = FloorMap::info(type);
         auto* item = row->make<Row>(6.0f);
-        item->set_mouse_filter(MouseFilter::IGNORE);
         item->add(UI::icon_rect(rec_str(info, "icon"), 34));
         auto* l = item->add(UI::label(rec_str(info, "name"), 14, UI::DIM));
         l->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -224,7 +221,6 @@ void MapScreen::_show_banner() {
     band->set_z(30);  // above the board, under any panel
     band->set_alpha(0);
     auto* text = band->make<Column>(-2.0f);
-    text->set_mouse_filter(MouseFilter::IGNORE);
     auto* top = text->add(UI::heading(fmt("FLOOR %d", g.floor_num), 30, UI::ACCENT));
     top->set_align(HAlign::CENTER);
     auto* name = text->add(UI::heading(UI::upper(g.floor_name()), 64));
@@ -257,7 +253,7 @@ bool MapScreen::can_enter(int id) const {
 void MapScreen::walk_to(int id) {
     if (!can_enter(id)) return;
     walking_ = true;
-    UI::play_sound("whoosh", -6, 0.08);
+    play_sound("whoosh", -6, 0.08);
     if (puppet_) puppet_->pose("dash", 0.1);
     Tween& t = marker_->create_tween();
     tw::position(t, marker_, _marker_spot(id), WALK_TIME).set_trans(Trans::QUAD).set_ease(Ease::IN_OUT);
@@ -267,8 +263,8 @@ void MapScreen::walk_to(int id) {
         _restyle_rooms();
         walking_ = false;
         if (is_battle_room(type)) {
-            UI::play_sound("clash", -6, 0.08);
-            UI::go(this, has_screen(BATTLE_SCREEN) ? BATTLE_SCREEN : std::string(UI::MAIN_MENU), BATTLE_FADE);
+            play_sound("clash", -6, 0.08);
+            UI::go(this, ScreenId::Battle, BATTLE_FADE);
         } else {
             open_room(type);
         }

@@ -10,6 +10,7 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/widgets.hpp"
 #include "ui/ui_views.hpp"
 
@@ -22,12 +23,11 @@
 class PuppetRect;
 class Unit;
 
-class MapScreen : public Node {
+class MapScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "map";
-    static constexpr const char* BATTLE_SCREEN = "battle";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Map;
 
     static constexpr float ROOM = 96;
     static constexpr float BIG_ROOM = 150;
@@ -40,7 +40,7 @@ public:
 
     /// Builds the screen over the present run; a tower run with the equipped IDs is started when
     /// there is none, so the screen can always be opened.
-    MapScreen();
+    explicit MapScreen(App& app);
     ~MapScreen() override;
 
     // ---- state ---------------------------------------------------------------------------------
@@ -68,7 +68,7 @@ public:
     /// Whether room `id` is still shaking from a refused press.
     bool shaking(int id) const { return shake_.count(id) > 0; }
     /// The HP, speed and level unit `u` fights with in this run.
-    static UIViews::FieldStats field_stats(const Unit& u);
+    UIViews::FieldStats field_stats(const Unit& u) const;
 
     /// Walks to room `id` when it can be entered; otherwise nothing happens.
     void walk_to(int id);

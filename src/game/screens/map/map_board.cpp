@@ -51,7 +51,7 @@ public:
 /// Draws under the rooms whatever the screen paints there, every frame.
 class PathLayer : public Node {
 public:
-    explicit PathLayer(MapScreen* screen) : Node("Paths"), screen_(screen) { set_mouse_filter(MouseFilter::IGNORE); }
+    explicit PathLayer(MapScreen* screen) : Node("Paths"), screen_(screen) {}
     void on_draw(Canvas& canvas) override { screen_->_draw_paths(canvas); }
 
 private:
@@ -81,12 +81,10 @@ std::unique_ptr<Node> MapScreen::_visited_mark(float size) { return std::make_un
 
 void MapScreen::_build_board() {
     board_ = make<Node>("Board");
-    board_->set_mouse_filter(MouseFilter::IGNORE);
     board_->set_rect(Rect(BOARD_LEFT, BOARD_TOP, size().x - BOARD_LEFT - BOARD_RIGHT,
                           size().y - BOARD_TOP - BOARD_BOTTOM));
     board_->add(std::make_unique<PathLayer>(this));
     rooms_layer_ = board_->make<Node>("Rooms");
-    rooms_layer_->set_mouse_filter(MouseFilter::IGNORE);
     board_->resized.connect([this] {
         if (placed_) _place_rooms();
     });
@@ -162,7 +160,7 @@ void MapScreen::_make_rooms() {
         }
         b->mouse_entered.connect([this, id] {
             hovered_ = id;
-            if (can_enter(id)) UI::play_sound("click", -20, 0.2);
+            if (can_enter(id)) play_sound("click", -20, 0.2);
         });
         b->mouse_exited.connect([this, id] {
             if (hovered_ == id) hovered_ = -1;
@@ -295,7 +293,6 @@ void MapScreen::_shake_rooms(double dt) {
 void MapScreen::_make_marker() {
     Game& g = game();
     marker_ = board_->make<Node>("Marker");
-    marker_->set_mouse_filter(MouseFilter::IGNORE);
     marker_->set_size(Vec2(MARKER_W, MARKER_H));
     marker_->set_z(5);
     const Vec2 box(MARKER_W, MARKER_H);
@@ -321,7 +318,6 @@ void MapScreen::_make_marker() {
         puppet_ = dynamic_cast<PuppetRect*>(view.get());
     }
     if (!view) return;
-    view->set_mouse_filter(MouseFilter::IGNORE);
     Node* v = marker_->add(std::move(view));
     Vec2 m = v->size();
     if (m.x <= 0 || m.y <= 0) m = v->minimum_size();

@@ -6,7 +6,6 @@
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
@@ -15,6 +14,7 @@
 #include "ui/ui_views.hpp"
 #include "run/game.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -63,7 +63,6 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
 
     auto* center = holder->make<Center>();
     center->set_anchor(Anchor::FULL_RECT);
-    center->set_mouse_filter(MouseFilter::IGNORE);
     center->set_pivot(size() * 0.5f);
     center->set_scale(Vec2(0.92f, 0.92f));
     center->set_alpha(0);
@@ -75,9 +74,7 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
     panel->set_name("Panel");
     panel->set_min_size(Vec2(width, 0));
     auto* col = panel->make<Column>(12.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* head = col->make<Row>(16.0f);
-    head->set_mouse_filter(MouseFilter::IGNORE);
     if (!icon.empty()) head->add(UI::icon_rect(icon, 72));
     auto* h = head->add(UI::heading(UI::upper(title), 36, color));
     h->set_name("PanelTitle");
@@ -98,11 +95,18 @@ void MapScreen::_close_panel() {
 }
 
 Button* MapScreen::_choice(Column* col, const std::string& title, const std::string& desc, Rgba color) {
-    auto* b = col->add(UI::button("", color, 19));
+    constexpr float HEIGHT = 66;
+    auto made = UI::button("", color, 19);
+    // The slab leans out past its box by skew x height / 2 at the top right and the bottom left;
+    // inset by that much, the lean ends where the panel's other rows end.
+    const float lean = std::ceil(std::abs(made->box(Button::NORMAL).skew) * HEIGHT / 2);
+    auto* inset = col->make<Margin>(lean, 0.0f, lean, 0.0f);
+    inset->set_name("ChoiceInset");
+    inset->set_mouse_filter(MouseFilter::IGNORE);
+    auto* b = inset->add(std::move(made));
     b->set_name("Choice:" + title);
-    b->set_min_size(Vec2(0, 66));
+    b->set_min_size(Vec2(0, HEIGHT));
     auto* text = b->make<Column>(0.0f);
-    text->set_mouse_filter(MouseFilter::IGNORE);
     text->set_alignment(Align::CENTER);
     auto* t = text->add(UI::label(UI::upper(title), 19));
     t->set_font(UI::title_font());
@@ -126,7 +130,10 @@ void MapScreen::_result(const std::string& markup) {
     // Buttons may sit inside rows of cards; every one of them goes, whatever holds it.
     std::vector<Node*> gone;
     panel_col_->walk([&gone](Node& n) {
-        if (dynamic_cast<Button*>(&n)) gone.push_back(&n);
+        if (!dynamic_cast<Button*>(&n)) return;
+        // A choice goes with its inset, which would otherwise keep a gap in the column.
+        Node* p = n.parent();
+        gone.push_back(p && p->name() == "ChoiceInset" ? p : &n);
     });
     for (Node* n : gone) {
         n->hide();
@@ -147,7 +154,6 @@ Button* MapScreen::_card(Node* row, const std::string& title, const std::string&
     b->set_min_size(min_size);
     b->set_name("Card:" + title);
     auto* col = b->make<Column>(8.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* t = col->add(UI::label(UI::upper(title), 18, UI::lightened(color, 0.25f)));
     t->set_font(UI::title_font());
     t->set_wrap(true);
@@ -157,7 +163,6 @@ Button* MapScreen::_card(Node* row, const std::string& title, const std::string&
     d->set_min_size(Vec2(min_size.x - 30, 0));
     auto* gap = col->make<Node>();
     gap->set_size_flags_v(SIZE_EXPAND_FILL);
-    gap->set_mouse_filter(MouseFilter::IGNORE);
     auto* f = col->add(UI::label(footer, 16, UI::GOLD));
     f->set_name("Footer");
     f->set_font(UI::title_font());
@@ -182,7 +187,7 @@ void MapScreen::open_rest() {
     auto* rest = _choice(col, "Rest", fmt("Everyone heals %d%% HP. The fallen get back up.", p), Rgba::hex("ffb648"));
     rest->pressed.connect([this, p] {
         game().rest();
-        if (Fx* fx = Fx::current()) fx->play("heal", size() * 0.5f);
+        if (Fx* fx = app().fx_or_null()) fx->play("heal", size() * 0.5f);
         _result(fmt("You rest by the candles. Everyone heals %d%% HP.", p));
     });
     if (g.mode == Mode::builder) {
@@ -193,7 +198,7 @@ void MapScreen::open_rest() {
                               UI::ACCENT);
         steel->pressed.connect([this] {
             game().steel();
-            UI::play_sound("ego", -6, 0.08);
+            play_sound("ego", -6, 0.08);
             _result("You sharpen blades and nerves alike. Party level +1.");
         });
     }
@@ -216,7 +221,7 @@ void MapScreen::open_event() {
             if (report.empty()) return;
             if (!rec_str(report, "fight").empty()) {
                 _close_panel();
-                UI::go(this, has_screen(BATTLE_SCREEN) ? BATTLE_SCREEN : std::string(UI::MAIN_MENU), BATTLE_FADE);
+                UI::go(this, ScreenId::Battle, BATTLE_FADE);
                 return;
             }
             if (rec_bool(report, "upgrade")) {
@@ -267,7 +272,6 @@ void MapScreen::_build_shop() {
                                 17, 940));
     intro->set_name("ShopText");
     auto* row = col->make<Row>(14.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     const std::vector<ShopItem>& items = g.shop.items;
     if (!items.empty()) {
@@ -294,7 +298,7 @@ void MapScreen::_build_shop() {
             if (card->disabled()) card->set_modulate(Rgba(1, 1, 1, 0.5f));
             card->pressed.connect([this, i] {
                 if (!game().buy(i)) return;
-                UI::play_sound("coin", 0, 0.08);
+                play_sound("coin", 0, 0.08);
                 _build_shop();
             });
         }
@@ -310,7 +314,7 @@ void MapScreen::_build_shop() {
     if (m->disabled()) m->set_modulate(Rgba(1, 1, 1, 0.45f));
     m->pressed.connect([this] {
         if (!game().mend()) return;
-        UI::play_sound("heal", 0, 0.08);
+        play_sound("heal", 0, 0.08);
         _build_shop();
     });
     auto* leave = col->add(UI::button("LEAVE", GREY, 18));
@@ -331,7 +335,7 @@ void MapScreen::open_treasure() {
     Game& g = game();
     const TreasureFind find = g.open_treasure();
     const int bonus = static_cast<int>(find.cinders);
-    UI::play_sound("coin", 0, 0.08);
+    play_sound("coin", 0, 0.08);
     Column* col = _panel("Treasure", "map_treasure", UI::GOLD);
     if (find.upgrade) {
         col->add(wrapped(fmt("The chest creaks open. Inside: %d cinders, and something you can use.", bonus), 18,
@@ -369,7 +373,7 @@ void MapScreen::open_upgrade(const std::string& title) {
         card->set_name("Offer" + std::to_string(n++));
         card->pressed.connect([this, offer] {
             game().apply_offer(offer);
-            UI::play_sound("ego", -8, 0.08);
+            play_sound("ego", -8, 0.08);
             finish_room();
         });
     }
@@ -389,7 +393,7 @@ void MapScreen::open_abandon() {
     auto* quit = _choice(col, "Abandon", "Back to the title screen.", Rgba::hex("ff6b6b"));
     quit->pressed.connect([this] {
         game().end_run();
-        UI::go(this, std::string(UI::MAIN_MENU));
+        UI::go(this, ScreenId::MainMenu);
     });
     auto* stay = _choice(col, "Keep climbing", "Close this.", GREY);
     stay->pressed.connect([this] { _close_panel(); });

@@ -245,7 +245,7 @@ TEST_F(BattleTest, NumberKeysPickCardsAndSpaceResolves) {
 
 TEST_F(BattleTest, TurnWithoutAlliedDiceSelectsNothingAndStillResolves) {
     game().new_tower_run();
-    ASSERT_TRUE(h().open("battle"));
+    ASSERT_TRUE(h().open(ScreenId::Battle));
     Battle* b = battle();
     ASSERT_NE(b, nullptr);
     // the fight is set up; the first turn has not begun yet

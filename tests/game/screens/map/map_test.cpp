@@ -1,6 +1,7 @@
 #include "combat/db.hpp"
 #include "content/events.hpp"
 #include "content/floor_map.hpp"
+#include "content/forge.hpp"
 #include "content/roster.hpp"
 #include "tree/button.hpp"
 #include "tree/rich_text.hpp"
@@ -9,6 +10,11 @@
 #include "screen_fixture.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -21,16 +27,40 @@ void retype_middle(FloorPlan& map, RoomType type) {
 
 std::string text_of(Node* n) { return n ? std::string(n->visible_text()) : std::string(); }
 
+float distance(Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+/// A builder offer of Forge's passive `name`.
+Json passive_offer(const std::string& name) {
+    for (const Json& p : Forge::PASSIVES)
+        if (rec_str(p, "name") == name)
+            return Json{{"kind", "passive"}, {"title", "Passive: " + name}, {"text", p["desc"]}, {"passive", p}};
+    return Json::object();
+}
+
 }  // namespace
 
 class MapTest : public ScreenTest {
 protected:
     MapScreen* open_map(double settle = 0.6) {
-        EXPECT_TRUE(h().open("map"));
+        EXPECT_TRUE(h().open(ScreenId::Map));
         h().run_for(settle);
         return h().find_as<MapScreen>("MapScreen");
     }
     int first_choice() { return game().map.choices().front(); }
+    /// Saves the frame as NAME.png into GW_SHOT_DIR when it is set, to look at by eye.
+    void shot(const std::string& name) {
+        if (const char* dir = std::getenv("GW_SHOT_DIR")) h().save_png(std::string(dir) + "/" + name + ".png");
+    }
+    /// Walks to `id` and closes the rest panel it opens with the heal.
+    void walk_and_rest(MapScreen* m, int id) {
+        ASSERT_TRUE(h().press(m->room_button(id)));
+        h().run_for(0.7);
+        ASSERT_TRUE(h().press("Choice:Rest"));
+        h().step(1);
+        ASSERT_TRUE(h().press("Continue"));
+        h().run_for(0.3);
+        ASSERT_EQ(game().map.cur, id);
+    }
 };
 
 TEST_F(MapTest, OpeningStartsATowerRunWithTheEquippedIds) {
@@ -396,8 +426,8 @@ TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
     std::vector<std::tuple<std::string, double, double>> heard;
-    auto saved = UI::sound;
-    UI::sound = [&heard](const std::string& n, double db, double jitter) { heard.emplace_back(n, db, jitter); };
+    auto saved = app().sound_hook;
+    app().sound_hook = [&heard](const std::string& n, double db, double jitter) { heard.emplace_back(n, db, jitter); };
     int far = -1;
     for (const MapNode& n : game().map.nodes)
         if (n.col == 3) far = n.id;
@@ -409,7 +439,7 @@ TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
     EXPECT_EQ(heard[0], std::make_tuple(std::string("click"), -20.0, 0.2));
     h().press(m->room_button(id));
     h().run_for(0.7);
-    UI::sound = saved;
+    app().sound_hook = saved;
     std::vector<std::string> names;
     for (const auto& [n, db, j] : heard) {
         names.push_back(n);
@@ -420,4 +450,339 @@ TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
     EXPECT_NE(std::find(names.begin(), names.end(), "whoosh"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "clash"), names.end());
     EXPECT_EQ(game().room, RoomType::fight);
+}
+
+TEST_F(MapTest, VisitedRoomsWearAColourNoRoomTypeHas) {
+    game().new_tower_run();
+    retype_middle(game().map, RoomType::rest);
+    MapScreen* m = open_map(2.5);
+    ASSERT_NE(m, nullptr);
+    const Rgba visited = MapScreen::visited_color();
+    for (auto it = FloorMap::COLORS.begin(); it != FloorMap::COLORS.end(); ++it)
+        EXPECT_GT(distance(visited, UI::col(it.value().get<std::string>())), 0.5f) << it.key();
+    ASSERT_NE(h().find("LegendVisited"), nullptr);
+    EXPECT_NE(h().find("LegendVisited")->find("VisitedMark"), nullptr);
+
+    const int first = first_choice();
+    walk_and_rest(m, first);
+    h().move_pointer(Vec2(5, 1075));
+    h().run_for(0.2);
+    h().render();
+    shot("map_after_walk");
+    // The stairwell's ring and the walked link are drawn in that colour, not the elites' red.
+    const Vec2 board(MapScreen::BOARD_LEFT, MapScreen::BOARD_TOP);
+    const Vec2 a = m->room_center(0), b = m->room_center(first);
+    const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    int ring_hits = 0, link_hits = 0;
+    for (int deg = 0; deg < 360; deg += 10) {
+        const float rad = static_cast<float>(deg) * 3.14159265f / 180.0f;
+        for (float r = 46.5f; r <= 49.5f; r += 1.0f) {
+            const Rgba p = h().pixel(static_cast<int>(board.x + a.x + r * std::cos(rad)),
+                                     static_cast<int>(board.y + a.y + r * std::sin(rad)));
+            if (distance(p, visited) < 0.35f) {
+                ++ring_hits;
+                break;
+            }
+        }
+    }
+    for (float t = 60; t < len - 60; t += 2) {
+        const Rgba p = h().pixel(static_cast<int>(board.x + a.x + dx / len * t), static_cast<int>(board.y + a.y + dy / len * t));
+        if (distance(p, visited) < 0.35f) ++link_hits;
+    }
+    EXPECT_GT(ring_hits, 8);
+    EXPECT_GT(link_hits, 5);
+}
+
+TEST_F(MapTest, ARefusedRoomShakesAndSaysWhy) {
+    game().new_tower_run();
+    retype_middle(game().map, RoomType::rest);
+    MapScreen* m = open_map();
+    ASSERT_NE(m, nullptr);
+    const int first = first_choice();
+    walk_and_rest(m, first);
+    const FloorPlan& map = game().map;
+    const int cur_col = map.node(first)->col;
+    int sibling = -1, far = -1;
+    for (const MapNode& n : map.nodes) {
+        const int id = n.id;
+        if (n.col == cur_col && id != first) sibling = id;
+        if (n.col == cur_col + 2 && !m->route_to(id).empty()) far = id;
+    }
+    ASSERT_GE(sibling, 0);
+    ASSERT_GE(far, 0);
+    struct Case {
+        int id;
+        const char* why;
+    } cases[] = {{0, "Already visited."},
+                 {first, "You are here."},
+                 {sibling, "Out of reach: the path never leads back."},
+                 {far, "Not linked from here: follow the lit path."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Button* b = m->room_button(c.id);
+        ASSERT_NE(b, nullptr);
+        const Vec2 rest = b->position();
+        EXPECT_EQ(m->blocked_reason(c.id), c.why);
+        EXPECT_TRUE(h().press(b));
+        float moved = 0;
+        for (int i = 0; i < 12; ++i) {
+            h().step(1);
+            moved = std::max(moved, std::abs(b->position().x - rest.x));
+        }
+        EXPECT_GT(moved, 2.0f);
+        EXPECT_EQ(text_of(h().find("RoomHint")), c.why);
+        h().run_for(0.4);
+        EXPECT_FALSE(m->shaking(c.id));
+        EXPECT_EQ(b->position(), rest);
+        EXPECT_EQ(rec_int(game().map, "cur"), first);
+        EXPECT_FALSE(m->walking());
+    }
+    // The note fades and goes; a room that can be entered has no reason and is walked to.
+    h().run_for(1.6);
+    EXPECT_EQ(h().find("RoomHint"), nullptr);
+    const int next = first_choice();
+    EXPECT_EQ(m->blocked_reason(next), "");
+    EXPECT_TRUE(h().press(m->room_button(next)));
+    h().step(2);
+    EXPECT_TRUE(m->walking());
+    EXPECT_FALSE(m->shaking(next));
+    EXPECT_EQ(h().find("RoomHint"), nullptr);
+}
+
+TEST_F(MapTest, HoveringARoomLightsEveryWayToIt) {
+    game().new_tower_run();
+    MapScreen* m = open_map(2.5);
+    ASSERT_NE(m, nullptr);
+    const Json& map = game().map;
+    // The guardian is reached by every way across the floor.
+    int guardian = -1;
+    for (const Json& n : map["nodes"])
+        if (rec_str(n, "type") == "guardian") guardian = static_cast<int>(rec_int(n, "id"));
+    ASSERT_GE(guardian, 0);
+    const auto route = m->route_to(guardian);
+    ASSERT_FALSE(route.empty());
+    // Every lit link continues a way from the current room and leads on to the guardian.
+    std::set<int> starts{0}, ends{guardian};
+    for (const auto& [a, b] : route) {
+        starts.insert(b);
+        ends.insert(a);
+    }
+    for (const auto& [a, b] : route) {
+        EXPECT_TRUE(starts.count(a)) << a;
+        EXPECT_TRUE(ends.count(b)) << b;
+    }
+    size_t all_links = 0;
+    for (const Json& n : map["nodes"]) all_links += n["next"].size();
+    EXPECT_EQ(route.size(), all_links);  // from the stairwell, every link leads to the guardian
+
+    // A room of column 2 is reached only through the rooms linked to it.
+    int mid = -1;
+    for (const Json& n : map["nodes"])
+        if (rec_int(n, "col") == 2) mid = static_cast<int>(rec_int(n, "id"));
+    const auto to_mid = m->route_to(mid);
+    ASSERT_FALSE(to_mid.empty());
+    for (const auto& [a, b] : to_mid) EXPECT_TRUE(a == 0 || b == mid) << a << "->" << b;
+
+    // On screen: the second link of the way turns from a faint dash into a bright line.
+    std::pair<int, int> link{-1, -1};
+    for (const auto& l : to_mid)
+        if (l.first != 0) link = l;
+    ASSERT_GE(link.first, 0);
+    const Vec2 board(MapScreen::BOARD_LEFT, MapScreen::BOARD_TOP);
+    const Vec2 pa = m->room_center(link.first), pb = m->room_center(link.second);
+    auto brightest = [&] {
+        float best = 0;
+        for (float t = 0.35f; t <= 0.65f; t += 0.01f) {
+            const Rgba p = h().pixel(static_cast<int>(board.x + pa.x + (pb.x - pa.x) * t),
+                                     static_cast<int>(board.y + pa.y + (pb.y - pa.y) * t));
+            best = std::max(best, p.r + p.g);
+        }
+        return best;
+    };
+    h().move_pointer(Vec2(5, 1075));
+    h().step(1);
+    h().render();
+    const float before = brightest();
+    ASSERT_TRUE(h().hover(m->room_button(mid)));
+    EXPECT_EQ(m->hovered_room(), mid);
+    h().step(1);
+    h().render();
+    shot("map_hover_route");
+    const float lit = brightest();
+    EXPECT_GT(lit, 1.6f);
+    EXPECT_GT(lit, before + 0.4f);
+    // Leaving the room puts the way out.
+    h().move_pointer(Vec2(5, 1075));
+    h().step(1);
+    EXPECT_EQ(m->hovered_room(), -1);
+    h().render();
+    EXPECT_LT(brightest(), before + 0.2f);
+    // Rooms behind the party lead nowhere from here.
+    game().enter_room(first_choice());
+    for (const Json& n : map["nodes"])
+        if (rec_int(n, "col") <= 1 && rec_int(n, "id") != rec_int(map, "cur")) {
+            EXPECT_TRUE(m->route_to(static_cast<int>(rec_int(n, "id"))).empty()) << rec_int(n, "id");
+        }
+}
+
+TEST_F(MapTest, GiftsChipFollowsEveryGiftGainedOnTheMap) {
+    // Bought at the merchant, and won in an event: the chip's count and tooltip follow at once.
+    for (const char* where : {"shop", "event"}) {
+        SCOPED_TRACE(where);
+        game().new_tower_run();
+        MapScreen* m = open_map();
+        ASSERT_NE(m, nullptr);
+        auto* chip = h().find("GiftsChip");
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(text_of(chip->find("Value")), "0");
+        EXPECT_EQ(chip->tooltip(), "No gifts yet. Win elites, open chests and visit merchants.");
+        if (std::string(where) == "shop") {
+            game().make_shop();
+            size_t gift_item = 0;
+            while (!game().shop.items[gift_item].is_gift()) ++gift_item;
+            game().cinders = game().shop.items[gift_item].price;
+            m->open_shop();
+            h().run_for(0.3);
+            ASSERT_TRUE(h().press("ShopCard" + std::to_string(gift_item)));
+        } else {
+            for (const Json& ev : Events::LIST)
+                if (rec_str(ev, "id") != "bell") game().events_seen.push_back(rec_str(ev, "id"));
+            m->open_event();
+            h().run_for(0.3);
+            ASSERT_TRUE(h().press("Choice:Ring it"));
+        }
+        h().step(1);
+        ASSERT_EQ(game().gifts.size(), 1u);
+        const Json& gift = rec_obj(Db::GIFTS, game().gifts[0]);
+        EXPECT_EQ(text_of(chip->find("Value")), "1");
+        EXPECT_EQ(chip->tooltip(), rec_str(gift, "name") + " \u2014 " + rec_str(gift, "desc"));
+    }
+}
+
+TEST_F(MapTest, BuilderPartyPanelShowsTheUnitsOwnNumbers) {
+    game().new_builder_run(Roster::ORDER[0]);
+    game().cinders = 100;
+    game().shop = Json{{"items", Json::array({Json{{"price", 20}, {"sold", false}, {"offer", passive_offer("Quick Feet")}},
+                                             Json{{"price", 20},
+                                                  {"sold", false},
+                                                  {"offer", Json{{"kind", "stat"},
+                                                                 {"title", "Train"},
+                                                                 {"text", "+15 max HP"},
+                                                                 {"field", "hp"}}}}})},
+                       {"mend", 30},
+                       {"mended", false}};
+    MapScreen* m = open_map();
+    ASSERT_NE(m, nullptr);
+    // The panel's lines and its build summary both read the unit that walks the map.
+    auto numbers = [&] {
+        const Unit& u = *game().party.front();
+        EXPECT_EQ(text_of(h().find("PartyHp0")), std::to_string(u.hp) + "/" + std::to_string(u.max_hp));
+        const std::string sum = text_of(h().find("BuildSummary"));
+        int hp = 0, lo = 0, hi = 0, level = 0;
+        const size_t at = sum.find("HP ");
+        EXPECT_NE(at, std::string::npos) << sum;
+        if (at != std::string::npos) {
+            EXPECT_EQ(std::sscanf(sum.c_str() + at, "HP %d \xc2\xb7 Speed %d-%d \xc2\xb7 Level %d", &hp, &lo, &hi, &level), 4)
+                << sum;
+        }
+        EXPECT_EQ(hp, u.max_hp);
+        EXPECT_EQ(level, u.level);
+        return std::make_pair(lo, hi);
+    };
+    const auto speed = numbers();
+    const Json& sp = game().build["speed"];
+    EXPECT_EQ(speed, std::make_pair(sp[0].get<int>(), sp[1].get<int>()));
+
+    m->open_shop();
+    h().run_for(0.3);
+    ASSERT_TRUE(h().press("ShopCard0"));  // Quick Feet: +1 Speed in every fight
+    h().step(1);
+    EXPECT_EQ(numbers(), std::make_pair(speed.first + 1, speed.second + 1));
+    const int hp_before = game().party.front()->max_hp;
+    ASSERT_TRUE(h().press("ShopCard1"));  // +15 max HP on the record, more on the solo unit
+    h().step(1);
+    EXPECT_GT(game().party.front()->max_hp, hp_before + 15);
+    numbers();
+    // The grown panel keeps its frame snug around all of its text, frame after frame, with the
+    // merchant open and after leaving.
+    auto framed = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            h().step(1);
+            Node* panel = h().find("PartyPanel");
+            ASSERT_NE(panel, nullptr);
+            Node* sum = h().find("BuildSummary");
+            ASSERT_NE(sum, nullptr);
+            const Rect pr = panel->global_rect(), sr = sum->global_rect();
+            ASSERT_GE(pr.y + pr.h, sr.y + sr.h) << "frame " << i;
+            ASSERT_LE(pr.y + pr.h, sr.y + sr.h + 24) << "frame " << i;
+        }
+    };
+    framed(20);
+    shot("builder_party_after_merchant");
+    h().press("Leave");
+    framed(30);
+    numbers();
+    shot("builder_party_after_leaving");
+}
+
+TEST_F(MapTest, MerchantKeepsItsGoldRuleAfterAPurchase) {
+    game().new_tower_run();
+    game().make_shop();
+    game().cinders = 1000;
+    MapScreen* m = open_map();
+    ASSERT_NE(m, nullptr);
+    m->open_shop();
+    h().run_for(0.3);
+    ASSERT_TRUE(h().press("ShopCard0"));
+    h().run_for(0.3);
+    auto* rule = h().find_as<ColorRect>("PanelRule");
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->color(), UI::GOLD);
+    h().render();
+    const Rect r = rule->global_rect();
+    const Rgba p = h().pixel(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    EXPECT_LT(distance(p, UI::GOLD), 0.2f);
+    shot("merchant_after_purchase");
+}
+
+TEST_F(MapTest, SlantedButtonsStayInsideTheirPanels) {
+    struct Case {
+        const char* name;
+        std::function<void(MapScreen*)> open;
+    } cases[] = {{"rest", [](MapScreen* m) { m->open_rest(); }},
+                 {"merchant", [](MapScreen* m) { m->open_shop(); }},
+                 {"abandon", [](MapScreen* m) { m->open_abandon(); }},
+                 {"treasure", [](MapScreen* m) { m->open_treasure(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().new_tower_run();
+        game().cinders = 500;
+        MapScreen* m = open_map();
+        ASSERT_NE(m, nullptr);
+        c.open(m);
+        h().run_for(0.4);
+        shot(std::string("panel_") + c.name);
+        Node* panel = h().find("Panel");
+        ASSERT_NE(panel, nullptr);
+        const Rect pr = panel->global_rect();
+        const float pad = static_cast<Panel*>(panel)->box().margin_left;
+        int slanted = 0;
+        panel->walk([&](Node& n) {
+            auto* b = dynamic_cast<Button*>(&n);
+            if (!b || !b->is_visible_in_tree()) return;
+            const StyleBox& box = b->box(Button::NORMAL);
+            if (box.skew == 0) return;
+            ++slanted;
+            // The slant moves the top edge right and the bottom edge left by skew x height / 2: the
+            // shape ends inside the panel's padding like every straight row, and its shadow inside
+            // the frame.
+            const Rect r = b->global_rect();
+            const float lean = box.skew * r.h / 2;
+            const float reach = box.shadow_offset.x + box.shadow_size;
+            EXPECT_GE(r.x - lean, pr.x + pad - 0.5f) << b->name();
+            EXPECT_LE(r.x + r.w + lean, pr.x + pr.w - pad + 0.5f) << b->name();
+            EXPECT_LE(r.x + r.w + lean + reach, pr.x + pr.w - 2) << b->name();
+        });
+        EXPECT_GT(slanted, 0);
+    }
 }
