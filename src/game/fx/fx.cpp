@@ -22,6 +22,7 @@ void FxShape::on_draw(Canvas& canvas) {
         canvas.draw_polyline(points, color, line_width, true);
     else
         canvas.fill_polygon(points, color);
+    if (line_width <= 0 && edge.a > 0 && edge_width > 0) canvas.draw_polyline(points, edge, edge_width, true);
 }
 
 FxSprite::FxSprite(TextureRef tex, Rgba t) : Node("FxSprite"), texture(std::move(tex)), tint(t) {

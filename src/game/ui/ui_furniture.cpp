@@ -259,16 +259,22 @@ ColorRect* cover(Node* parent, float alpha, MouseFilter filter) {
 
 }  // namespace
 
-void UI::replace_screen(const Node* from, const ScreenRequest& screen) {
+namespace {
+
+// Only a screen can leave for another; a change asked from outside one is a programming error.
+App& context_of(const Node* from, const ScreenRequest& screen) {
     App* app = app_of(from);
     if (!app) {
-        // Only a screen can leave for another; a change asked from outside one is a programming error.
         std::fprintf(stderr, "gloamwright: a screen change to '%s' was asked from outside a screen\n",
                      std::string(screen_name(screen.id)).c_str());
         std::abort();
     }
-    app->open(screen);
+    return *app;
 }
+
+}  // namespace
+
+void UI::replace_screen(const Node* from, const ScreenRequest& screen) { context_of(from, screen).open(screen); }
 
 Rgba UI::backdrop_tint(float dim) { return Rgba(dim, dim * 0.95f, dim * 1.08f, 1.0f); }
 
@@ -380,6 +386,7 @@ ColorRect* UI::fade_in(Node* parent, double t) {
 
 ColorRect* UI::go(Node* from, const ScreenRequest& screen, double t) {
     if (!from) return nullptr;
+    context_of(from, screen);  // caught at the call, not when the cover is already black
     // A second request while one is under way (a key pressed twice) must not change screens twice.
     for (const auto& c : from->children())
         if (c->name() == "GoCover" && !c->is_queued_for_deletion()) return static_cast<ColorRect*>(c.get());

@@ -230,6 +230,12 @@ TEST(UiScreenChange, AClickDuringGoReachesNothingAndTheScreenIsReplaced) {
     EXPECT_EQ(h.stage().screen()->name(), "NextScreen");
 }
 
+TEST(UiScreenChange, AChangeAskedFromOutsideAScreenIsCaughtAtTheCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loose = screen_root("Loose");  // a plain element, in no screen and so in no context
+    EXPECT_DEATH(UI::go(loose.get(), ScreenId::Map), "change to 'map' was asked from outside a screen");
+}
+
 TEST(UiScreenChange, FadeInLetsClicksThroughAndRemovesItself) {
     Harness h;
     auto root = screen_root();

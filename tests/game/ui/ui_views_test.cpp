@@ -4,17 +4,20 @@
 #include "puppet_fixture.hpp"
 #include "art/puppet_rect.hpp"
 #include "art/sprite_cache.hpp"
+#include "combat/db.hpp"
 #include "combat/rng.hpp"
 #include "combat/sin.hpp"
 #include "combat/unit.hpp"
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
+#include "tree/button.hpp"
 #include "ui/ui.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -344,4 +347,35 @@ TEST(UIViews, IdSummaryOfABuiltInIdListsDefenseEgoAndPassives) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "Level %d", static_cast<int>(d.value("level", 3)));
     EXPECT_NE(lines[1].find(buf), std::string::npos);
+}
+
+// Every gift has an icon of what it does, and a sin's or a status's gift wears that colour; its card
+// holds the icon, its name and its text.
+TEST(UiViewsGifts, EveryGiftHasAnIconAndACardThatShowsIt) {
+    struct Case {
+        const char* key;
+        const char* icon;
+    };
+    const Case cases[] = {{"rain_jar", "sin_gloom"},  {"rusty_nail", "bleed"},    {"spare_gears", "haste"},
+                          {"lucky_penny", "coin_heads"}, {"steady_breath", "poise"}, {"bottled_sin", "ego"}};
+    for (const Case& c : cases) EXPECT_EQ(UIViews::gift_icon(c.key), c.icon) << c.key;
+    EXPECT_EQ(UIViews::gift_color("rain_jar"), UI::col(Sin::color("gloom")));
+    EXPECT_EQ(UIViews::gift_color("field_rations"), UI::GOLD);
+    EXPECT_EQ(UIViews::gift_icon("no_such_gift"), "");
+
+    std::set<std::string> icons;
+    for (auto it = Db::GIFTS.begin(); it != Db::GIFTS.end(); ++it) {
+        const std::string icon = UIViews::gift_icon(it.key());
+        EXPECT_FALSE(icon.empty()) << it.key();
+        icons.insert(icon);
+        Node row;
+        Button* card = UIViews::gift_card(&row, it.key(), Vec2(430, 170), "63 cinders");
+        ASSERT_NE(card, nullptr);
+        EXPECT_NE(card->find("GiftIcon"), nullptr);
+        auto* text = dynamic_cast<Label*>(card->find("GiftText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), it.value()["desc"].get<std::string>());
+        EXPECT_EQ(dynamic_cast<Label*>(card->find("Footer"))->text(), "63 cinders");
+    }
+    EXPECT_EQ(icons.size(), Db::GIFTS.size());  // no two gifts look alike
 }

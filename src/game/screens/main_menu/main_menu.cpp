@@ -367,8 +367,14 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
         slide(true);
     });
     hit->mouse_exited.connect([slide] { slide(false); });
-    hit->pressed.connect([this, screen] {
+    // The first two items start a new climb, which would replace a kept one.
+    const bool starts_run = &e == &ENTRIES()[0] || &e == &ENTRIES()[1];
+    hit->pressed.connect([this, screen, starts_run] {
         play_sound("click", -4.0, 0.08);
+        if (starts_run && app().has_game() && game().has_run()) {
+            confirm_new_climb(screen);
+            return;
+        }
         UI::go(this, screen);
     });
     return holder;
@@ -378,8 +384,9 @@ void MainMenu::_build_menu() {
     auto* column = make<Column>(12.0f);
     column->set_name("Menu");
     column->set_rect(Rect(MENU_X, MENU_Y, MENU_W, 0));
+    _build_continue(column);
 
-    bool first = true;
+    bool first = rows.empty();
     for (const Entry& e : ENTRIES()) {
         rows.push_back(_build_item(column, e, first));
         first = false;

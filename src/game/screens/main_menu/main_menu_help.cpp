@@ -85,6 +85,10 @@ constexpr Paragraph PARAGRAPHS[] = {
      "Missions, floors and bosses pay tokens, which stay with you between runs; missions repeat with higher "
      "goals and rewards. A Coin Draw costs 100 tokens for a new ID (duplicates refund some), and SINNERS & "
      "IDS lets you equip what you own."},
+    {"Quitting.",
+     "The climb is saved at every room: quit whenever you like and CONTINUE CLIMB on the title screen "
+     "takes you back. A battle left half-way starts again from its beginning, with the party as it "
+     "entered and the same enemies and luck, so the same plans win the same fight."},
     {"Keys and buttons.",
      "Arrows or Tab / Shift+Tab (D-pad, left stick, shoulder buttons) move the gold focus ring; Enter or "
      "Space (A) presses; Escape (B) goes back or closes, and on the map, in battle, between fights and on "

@@ -3,6 +3,7 @@
 
 #include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
+#include "content/events.hpp"
 #include "content/floor_map.hpp"
 #include "content/roster.hpp"
 #include "platform/files.hpp"
@@ -60,6 +61,21 @@ void MapScreen::_after_first_frame() {
     placed_ = true;
     UI::fade_in(this, 0.35);
     if (game().map.visited.size() == 1) _show_banner();
+    _reopen_room();
+}
+
+void MapScreen::_reopen_room() {
+    // A continued run that was saved inside a room opens it again, before anything of it was drawn.
+    Game& g = game();
+    if (g.run_at == RunAt::room) {
+        open_room(g.room);
+    } else if (g.run_at == RunAt::upgrade) {
+        std::string title = g.room == RoomType::rest ? "Train" : g.room == RoomType::treasure ? "Treasure" : "Upgrade";
+        for (const Json& e : Events::LIST)
+            if (g.room == RoomType::event && !g.events_seen.empty() && rec_str(e, "id") == g.events_seen.back())
+                title = rec_str(e, "title");
+        open_upgrade(title);
+    }
 }
 
 void MapScreen::on_process(double dt) {
@@ -131,10 +147,10 @@ void MapScreen::_refresh_chips() {
 }
 
 UIViews::FieldStats MapScreen::field_stats(const Unit& u) const {
-    // What the fight rolls with: the unit's own range, its speed passives and the run's gifts.
-    int bonus = static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
-    for (const PassiveFx& f : u.fx)
-        if (f.kind == PassiveFx::Kind::SPEED) bonus += f.ivalue();
+    // What a fight rolls with: the unit's own range, its speed passives and, for the party, the
+    // run's gifts (read the way the battle reads them).
+    const int bonus = u.passive_speed() +
+                      static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
     return {u.max_hp, std::max(1, u.speed_min + bonus), std::max(1, u.speed_max + bonus), u.level};
 }
 

@@ -101,6 +101,7 @@ private:
     void _build_legend();
     void _show_banner();
     void _after_first_frame();
+    void _reopen_room();
 
     // map_board.cpp
     void _build_board();

@@ -170,6 +170,7 @@ Button* MapScreen::_card(Node* row, const std::string& title, const std::string&
 }
 
 void MapScreen::finish_room() {
+    game().leave_room();
     _close_panel();
     _refresh_chips();
     _refresh_party();
@@ -291,8 +292,9 @@ void MapScreen::_build_shop() {
                 text = rec_str(offer, "text");
                 color = UIViews::offer_color(offer);
             }
-            auto* card = _card(row, title, text, color, sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price)),
-                               Vec2(290, 190));
+            const std::string footer = sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price));
+            auto* card = it.is_gift() ? UIViews::gift_card(row, it.gift, Vec2(290, 190), footer)
+                                     : _card(row, title, text, color, footer, Vec2(290, 190));
             card->set_name("ShopCard" + std::to_string(i));
             card->set_disabled(!g.can_buy(i));
             if (card->disabled()) card->set_modulate(Rgba(1, 1, 1, 0.5f));
@@ -351,6 +353,14 @@ void MapScreen::open_treasure() {
                     UIViews::escape(rec_str(gr, "desc"));
         }
         col->add(rich(sentence(text), 18, 780))->set_name("TreasureText");
+        if (!gift.empty()) {
+            // The gift found, as its card: shown, not pressed.
+            Button* card = UIViews::gift_card(col, gift, Vec2(520, 150));
+            card->set_name("TreasureGift");
+            card->set_mouse_filter(MouseFilter::IGNORE);
+            card->set_keyboard_focus(false);
+            card->set_size_flags_h(SIZE_SHRINK_CENTER);
+        }
         _continue(col);
     }
     _refresh_chips();
