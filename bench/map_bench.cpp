@@ -48,8 +48,8 @@ void BM_InterludeBuild(benchmark::State& state) {
     Harness h;
     BenchGame g(11);
     g.game->new_tower_run();
-    g.game->room = "guardian";
-    g.game->last_result = "win";
+    g.game->room = RoomType::guardian;
+    g.game->last_result = Outcome::win;
     for (auto _ : state) h.open(std::make_unique<Interlude>(g.app()));
 }
 BENCHMARK(BM_InterludeBuild)->Unit(benchmark::kMillisecond);

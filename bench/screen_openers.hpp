@@ -37,7 +37,7 @@ inline Battle* open_planning(Harness& h, BenchGame& g) {
 
 /// Keeps a battle playing back: a new turn starts whenever one ends.
 inline void keep_fighting(Battle* b) {
-    if (!b->busy && b->logic.result.empty()) {
+    if (!b->busy && b->logic.result == Outcome::none) {
         b->_on_auto();
         b->_on_fight();
     }

@@ -36,7 +36,7 @@ void show(Harness& h, double seconds) {
 }
 
 /// Plays the battle screen of the room just entered to its end; the battle's own result.
-std::string fight(Harness& h, BenchGame& g) {
+Outcome fight(Harness& h, BenchGame& g) {
     auto screen = std::make_unique<Battle>(g.app());
     Battle* b = screen.get();
     h.open(std::move(screen));
@@ -46,18 +46,18 @@ std::string fight(Harness& h, BenchGame& g) {
         h.step();
         if (i % DRAW_EVERY == 0) h.render();
         // Over once the screen has handed the result to the run and started leaving.
-        if (!b->logic.result.empty() && h.find("GoCover")) break;
+        if (b->logic.result != Outcome::none && h.find("GoCover")) break;
     }
     show(h, 0.5);
     return b->logic.result;
 }
 
 /// The first battle among the rooms open, else the first room.
-int pick_room(const Json& map) {
-    const std::vector<int> choices = FloorMap::choices(map);
+int pick_room(const FloorPlan& map) {
+    const std::vector<int> choices = map.choices();
     if (choices.empty()) return -1;
     for (int id : choices)
-        if (FloorMap::is_battle(rec_str(FloorMap::node(map, id), "type"))) return id;
+        if (is_battle_room(map.node(id)->type)) return id;
     return choices.front();
 }
 
@@ -79,7 +79,7 @@ int main() {
     // Strong enough to reach the top: the run is here for the screens it shows, not its odds.
     run.add_levels(40);
     int rooms = 0, battles = 0, floor_shown = 0;
-    std::string last = "win";
+    Outcome last = Outcome::win;
     while (rooms < 200) {
         h.open(std::make_unique<MapScreen>(g.app()));
         show(h, 1.5);
@@ -89,24 +89,24 @@ int main() {
         }
         const int id = pick_room(run.map);
         if (id < 0) break;
-        const std::string type = run.enter_room(id);
+        const RoomType type = run.enter_room(id);
         ++rooms;
-        if (FloorMap::is_battle(type)) {
+        if (is_battle_room(type)) {
             ++battles;
             last = fight(h, g);
             // Lost, or the last floor's guardian beaten: the climb is over.
-            if (last != "win" || run.run_over()) break;
+            if (last != Outcome::win || run.run_over()) break;
             h.open(std::make_unique<Interlude>(g.app()));
             show(h, 2.0);
             run.move_on();
-        } else if (type == "rest") {
+        } else if (type == RoomType::rest) {
             run.rest();
-        } else if (type == "treasure") {
+        } else if (type == RoomType::treasure) {
             run.open_treasure();
-        } else if (type == "shop") {
+        } else if (type == RoomType::shop) {
             run.open_shop();
             run.leave_shop();
-        } else if (type == "event") {
+        } else if (type == RoomType::event) {
             const Json& event = run.start_event();
             for (const Json& c : rec_arr(event, "choices")) {
                 if (!run.can_choose(c)) continue;
@@ -114,17 +114,17 @@ int main() {
                 if (!rec_str(report, "fight").empty()) {
                     ++battles;
                     last = fight(h, g);
-                    if (last == "win") run.move_on();
+                    if (last == Outcome::win) run.move_on();
                 }
                 break;
             }
-            if (last != "win") break;
+            if (last != Outcome::win) break;
         }
     }
     h.open(std::make_unique<MainMenu>(g.app()));
     show(h, 1.0);
     std::printf("tower run: floor %d reached, %d rooms, %d battles, last battle %s\n", run.floor_num, rooms, battles,
-                last.c_str());
+                std::string(outcome_key(last)).c_str());
     std::printf("peak resident memory: %.1f MB\n", peak_mb());
     return 0;
 }

@@ -29,7 +29,7 @@ void play_on(Game& g) {
         case RunAt::battle: {
             BattleLogic b;
             g.start_battle(b);
-            for (int t = 0; t < 3 && b.result.empty(); ++t) {
+            for (int t = 0; t < 3 && b.result == Outcome::none; ++t) {
                 b.begin_turn();
                 b.auto_assign();
                 b.resolve();
@@ -40,13 +40,13 @@ void play_on(Game& g) {
         case RunAt::reward: g.roll_reward(); break;
         case RunAt::upgrade: g.room_upgrades(); break;
         case RunAt::room:
-            if (g.room == "shop") g.open_shop();
-            else if (g.room == "event") g.start_event();
-            else if (g.room == "treasure") g.open_treasure();
+            if (g.room == RoomType::shop) g.open_shop();
+            else if (g.room == RoomType::event) g.start_event();
+            else if (g.room == RoomType::treasure) g.open_treasure();
             else g.rest();
             break;
         default: {
-            const std::vector<int> next = FloorMap::choices(g.map);
+            const std::vector<int> next = g.map.choices();
             if (!next.empty()) g.enter_room(next.front());
             break;
         }

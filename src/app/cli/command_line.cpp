@@ -242,7 +242,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     out.mute = p.has("--mute");
     out.battle = p.has("--battle");
     out.battle_floor = static_cast<int>(p.integer("--floor", 1));
-    out.battle_room = p.text("--room", "fight");
+    // The parser admits only battle rooms.
+    out.battle_room = room_from_key(p.text("--room", "fight")).value_or(RoomType::fight);
     out.battle_builder = p.text("--builder");
     if (out.fullscreen && out.windowed) {
         error = "--fullscreen and --windowed cannot go together";

@@ -78,7 +78,7 @@ std::optional<SimPolicy> policy_of(const std::string& name) {
 
 /// What one batch of runs plays.
 struct Batch {
-    std::string mode = "tower";
+    Mode mode = Mode::tower;
     std::string sinner;  ///< "" cycles through the Sinners in builder runs
     SimPolicy policy = SimPolicy::automatic;
     Difficulty difficulty = Difficulty::standard;
@@ -156,7 +156,7 @@ int play_table(Batch base, int64_t jobs, bool json) {
                 Batch b = base;
                 b.policy = p;
                 b.difficulty = d;
-                b.mode = k == 0 ? "tower" : "builder";
+                b.mode = k == 0 ? Mode::tower : Mode::builder;
                 b.sinner = k == 0 ? "" : Roster::ORDER[k - 1];
                 SimReport r;
                 if (!play_batch(b, "", jobs, r)) return 1;
@@ -207,14 +207,14 @@ int resume_check(const Batch& b, int64_t jobs) {
         }
         if (!c.same) {
             std::fprintf(stderr, "%s: run %zu (%s, seed %llu) ends otherwise when stopped at stable point %d of %d (%s): %s\n",
-                         SIMULATE, i + 1, b.mode.c_str(), static_cast<unsigned long long>(run_seed(b.seed, i)),
+                         SIMULATE, i + 1, std::string(mode_key(b.mode)).c_str(), static_cast<unsigned long long>(run_seed(b.seed, i)),
                          c.stopped_at, c.stops, c.at.c_str(), c.why.c_str());
             return 1;
         }
         stops += c.stops;
     }
     std::printf("%lld %s runs resumed from a saved stop end as they end straight through (%lld stable points)\n",
-                static_cast<long long>(b.runs), b.mode.c_str(), static_cast<long long>(stops));
+                static_cast<long long>(b.runs), std::string(mode_key(b.mode)).c_str(), static_cast<long long>(stops));
     return finish_output(SIMULATE) ? 0 : 1;
 }
 
@@ -230,7 +230,7 @@ int run_simulate(const std::vector<std::string>& args) {
     batch.runs = a.integer("--runs", 100);
     batch.seed = static_cast<uint64_t>(seed);
     batch.search.budget = static_cast<int>(a.integer("--budget", SearchOptions::DEFAULT_BUDGET));
-    batch.mode = a.text("--mode", "tower");
+    batch.mode = a.text("--mode", "tower") == "builder" ? Mode::builder : Mode::tower;
     batch.sinner = a.text("--sinner");
     batch.policy = *policy_of(a.text("--policy", "auto"));
     batch.difficulty = *Difficulties::from_key(a.text("--difficulty", "standard"));

@@ -9,12 +9,12 @@ std::string title(const Game*) { return "title"; }
 std::string silence(const Game*) { return ""; }
 std::string draw(const Game*) { return "draw"; }
 
-std::string map_track(const Game* g) { return g && g->mode == "builder" ? "builder_map" : "tower_map"; }
+std::string map_track(const Game* g) { return g && g->mode == Mode::builder ? "builder_map" : "tower_map"; }
 
 std::string battle_track(const Game* g) {
     if (!g) return "battle";
-    if (g->room == "boss") return "boss";
-    if (g->room == "elite" || g->room == "guardian") return "elite";
+    if (g->room == RoomType::boss) return "boss";
+    if (g->room == RoomType::elite || g->room == RoomType::guardian) return "elite";
     return "battle";
 }
 
@@ -23,8 +23,8 @@ std::string battle_track(const Game* g) {
 std::string interlude_track(const Game* g) {
     if (!g) return map_track(g);
     // After a lost fight the defeat stinger's knell is left to ring out alone.
-    if (g->last_result == "lose") return "";
-    if (g->last_result == "win" && g->room_cleared_is_guardian() && g->is_final_floor()) return "run_cleared";
+    if (g->last_result == Outcome::lose) return "";
+    if (g->last_result == Outcome::win && g->room_cleared_is_guardian() && g->is_final_floor()) return "run_cleared";
     return map_track(g);
 }
 

@@ -52,8 +52,8 @@ Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     col_->set_min_size(Vec2(1120, 0));
     UI::fade_in(this, 0.35);
 
-    const bool builder = g.mode == "builder";
-    if (g.last_result == "lose") {
+    const bool builder = g.mode == Mode::builder;
+    if (g.last_result == Outcome::lose) {
         if (builder)
             _end_view("THE BUILD IS LOST",
                       fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num), UI::DANGER);
@@ -204,7 +204,7 @@ void Interlude::_build_panel() {
 void Interlude::_heal_note() {
     const Game& g = game();
     auto* l = col_->add(UI::label(fmt("Climbing the stairs heals %d%% HP%s.", Roster::percent(g.floor_heal()),
-                                      g.mode == "builder" ? "" : "; the fallen stand back up"),
+                                      g.mode == Mode::builder ? "" : "; the fallen stand back up"),
                                   20, UI::DIM));
     l->set_name("HealNote");
     l->set_align(HAlign::CENTER);
@@ -262,7 +262,7 @@ Button* Interlude::_skip_button() {
 
 void Interlude::_tower_reward() {
     Game& g = game();
-    const bool elite = g.room == "elite";
+    const bool elite = g.room == RoomType::elite;
     _title(guardian_ ? fmt("FLOOR %d CLEARED", g.floor_num) : elite ? "ELITE DOWN" : "VICTORY", UI::GOLD);
     _spoils();
     _party_row();
@@ -292,7 +292,7 @@ void Interlude::_tower_reward() {
 
 void Interlude::_builder_reward() {
     Game& g = game();
-    const bool elite = g.room == "elite";
+    const bool elite = g.room == RoomType::elite;
     _title(guardian_ ? fmt("FLOOR %d CLEARED", g.floor_num) : elite ? "ELITE DOWN" : "VICTORY", UI::GOLD);
     _spoils();
     _build_panel();

@@ -166,7 +166,7 @@ void PauseMenu::ask_abandon() {
     col->add(UI::label("The run ends here. Tokens you earned are kept.", 20, UI::DIM));
     auto* quit = wide_button(col, "ABANDON", UI::DANGER, "PauseAbandonYes");
     quit->pressed.connect(weak().token(), [this] {
-        if (app_ && app_->has_game()) app_->game().map = Json::object();
+        if (app_ && app_->has_game()) app_->game().map = FloorPlan{};
         _leave(ScreenId::MainMenu);
     });
     auto* stay = wide_button(col, "KEEP CLIMBING", UI::GREY, "PauseAbandonNo");

@@ -321,13 +321,13 @@ void BattleLogic::_end_turn() {
 }
 
 void BattleLogic::_end_check() {
-    if (!result.empty()) return;
+    if (result != Outcome::none) return;
     auto any_alive = [](const std::vector<Unit*>& units) {
         return std::any_of(units.begin(), units.end(), [](const Unit* u) { return u->alive(); });
     };
     bool won = !any_alive(enemies);
     if (!won && any_alive(allies)) return;
-    result = won ? "win" : "lose";
+    result = won ? Outcome::win : Outcome::lose;
     _push(won ? EventType::WIN : EventType::LOSE);
     for (auto& listener : ended)
         if (listener) listener(won);

@@ -37,7 +37,7 @@ void BattleLogic::setup(std::vector<Unit*> ally_units, std::vector<std::unique_p
     res.fill(mods_.start_res);
     reserved.fill(0);
     turn = 0;
-    result.clear();
+    result = Outcome::none;
     _clear_events();
     slots.clear();
     choice_counter_ = 0;

@@ -318,12 +318,12 @@ std::vector<std::string> Db::pool_for(int floor) {
     return pool;
 }
 
-std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, std::string_view room_type, bool solo,
+std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, RoomType room_type, bool solo,
                                                  Rng& rng, Difficulty difficulty) {
-    if (room_type == "guardian" || room_type == "boss") return floor_enemies(floors, floor, difficulty);
+    if (is_guardian_room(room_type)) return floor_enemies(floors, floor, difficulty);
 
     const int f = floor;
-    const bool elite = room_type == "elite";
+    const bool elite = room_type == RoomType::elite;
     std::vector<std::string> pool = (solo && f <= 1) ? std::vector<std::string>{"rat"} : pool_for(f);
     int n = 1;
     double h = 1.0;
@@ -374,13 +374,13 @@ std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, 
     return out;
 }
 
-int Db::cinders_for(std::string_view room_type, int floor, Rng& rng, Difficulty difficulty) {
+int Db::cinders_for(RoomType room_type, int floor, Rng& rng, Difficulty difficulty) {
     int pay = 0;
-    if (room_type == "elite")
+    if (room_type == RoomType::elite)
         pay = 40 + 3 * floor + static_cast<int>(rng.randi_range(0, 10));
-    else if (room_type == "guardian")
+    else if (room_type == RoomType::guardian)
         pay = 45 + 3 * floor;
-    else if (room_type == "boss")
+    else if (room_type == RoomType::boss)
         pay = 90;
     else
         pay = 16 + 2 * floor + static_cast<int>(rng.randi_range(0, 8));

@@ -7,13 +7,18 @@
 
 #include "combat/battle_logic.hpp"
 #include "combat/difficulty.hpp"
+#include "combat/outcome.hpp"
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
+#include "combat/room_type.hpp"
 #include "combat/unit.hpp"
+#include "content/floor_plan.hpp"
 #include "content/progress.hpp"
 #include "run/file_ops.hpp"
+#include "run/mode.hpp"
 #include "run/profile_store.hpp"
 #include "run/run_save.hpp"
+#include "run/shop.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -67,23 +72,23 @@ public:
     Rng rng;
 
     // ---- the run ---------------------------------------------------------------------------
-    std::string mode;                          ///< "tower" or "builder"
+    Mode mode = Mode::tower;
     /// Chosen when a climb starts; saved with the profile (only when not "Standard", so profiles
     /// of players who never chose stay as they were) and offered again for the next climb.
     Difficulty difficulty = Difficulty::standard;
     std::vector<std::unique_ptr<Unit>> party;  ///< the very units every battle of the run fights with
     int floor_num = 1;
     std::vector<std::string> gifts;
-    std::string last_result;                   ///< "", "win" or "lose"
+    Outcome last_result = Outcome::none;       ///< of the last battle
     std::map<std::string, int> resources;      ///< sin -> resources carried between battles
     Json build = Json::object();               ///< the builder kit; emptied by forge_build
     bool exit_door = false;
-    Json map = Json::object();                 ///< the current floor's map; empty when no run
-    std::string room = "fight";
+    FloorPlan map;                             ///< the current floor's map; empty when no run
+    RoomType room = RoomType::fight;           ///< the room being played
     int64_t cinders = 0;
     int level_bonus = 0;
     std::vector<std::string> events_seen;
-    Json shop = Json::object();
+    Shop shop;                                 ///< the open merchant's stock; empty when none is open
     int64_t last_cinders = 0;
     int battle_speed = 1;                      ///< the playback speed the player last chose this run: 1, 2 or 4
     int start_battle_speed = 1;                ///< the speed every run starts at (the player's setting)
@@ -161,8 +166,8 @@ public:
     bool is_final_floor() const;
     /// Generates the current floor's map into `map`.
     void new_map();
-    /// Moves onto node `id` and returns its room type ("" and no change for an unknown node).
-    std::string enter_room(int id);
+    /// Moves onto node `id` and returns its room type (none, and no change, for an unknown node).
+    RoomType enter_room(int id);
     bool room_cleared_is_guardian() const;
     /// The enemies of the room being played; the battle screen owns them.
     std::vector<std::unique_ptr<Unit>> current_enemies();
@@ -182,9 +187,9 @@ public:
     Json apply_fx(const Json& outcome);
     /// Stocks the merchant into `shop`.
     void make_shop();
-    /// Settles a finished battle ("win" or "lose"): cinders, tokens, healing, statistics, exit door,
+    /// Settles a finished battle (won or lost): cinders, tokens, healing, statistics, exit door,
     /// and a save after a win.
-    void on_battle_end(std::string_view result);
+    void on_battle_end(Outcome result);
     /// The statistic that counts a run's end by mode, result and difficulty, such as "tower_wins_cruel"
     /// or "builder_losses_gentle".
     std::string run_result_stat(bool won) const;

@@ -272,9 +272,10 @@ bool RunSave::decode(const Json& file, Game& g, bool commit, std::string* why) {
 
     // The stop must fit the room being played.
     const std::string room_word = file["room"].get<std::string>();
-    const std::string node_type = rec_str(FloorMap::node(map_file, rec_int(map_file, "cur")), "type");
-    const bool fought = FloorMap::is_battle(room_word) && (room_word == node_type || (node_type == "event" && room_word == "elite"));
-    const bool in_room = room_word == node_type && !FloorMap::is_battle(room_word);
+    const std::string node_type(room_key(map.node(map.cur)->type));  // the map is sound: its current room exists
+    const bool battle_room = is_battle_room(room);
+    const bool fought = battle_room && (room_word == node_type || (node_type == "event" && room_word == "elite"));
+    const bool in_room = room_word == node_type && !battle_room;
     bool fits = true;
     switch (at) {
         case RunAt::map: fits = file["shop"].empty(); break;

@@ -45,7 +45,7 @@ Json ResumeChecker::final_state(const Game& g, const RunOutcome& out) {
     return state;
 }
 
-ResumeCheck ResumeChecker::check(const std::string& mode, const std::string& sinner, uint64_t seed,
+ResumeCheck ResumeChecker::check(Mode mode, const std::string& sinner, uint64_t seed,
                                  uint64_t stop_seed, Difficulty difficulty, SimPolicy policy) {
     ResumeCheck result;
     Json straight;

@@ -22,9 +22,9 @@ struct ResumeCheck {
 
 class ResumeChecker {
 public:
-    /// Plays the run of `mode` ("tower", or "builder" for `sinner`) of `seed` both ways; the stable
+    /// Plays the run of `mode` (a builder run for `sinner`) of `seed` both ways; the stable
     /// point to stop at is drawn from `stop_seed`. Throws SimCapExceeded when a cap trips.
-    static ResumeCheck check(const std::string& mode, const std::string& sinner, uint64_t seed, uint64_t stop_seed,
+    static ResumeCheck check(Mode mode, const std::string& sinner, uint64_t seed, uint64_t stop_seed,
                              Difficulty difficulty = Difficulty::standard, SimPolicy policy = SimPolicy::automatic);
 
     /// The state a finished run is compared by: the run as its file would hold it, the profile and

@@ -30,7 +30,7 @@ void SimReport::add(const RunOutcome& run) {
     for (int f = 0; f < run.floor_reached; ++f) ++reached[f];
     if (run.death_floor > 0) {
         ++died[run.death_floor - 1];
-        ++causes["floor " + std::to_string(run.death_floor) + " " + run.death_room];
+        ++causes["floor " + std::to_string(run.death_floor) + " " + std::string(room_key(run.death_room))];
     }
     for (int t : run.battle_turns) {
         ++battles;
@@ -107,7 +107,7 @@ std::string SimReport::to_text() const {
     const Json j = to_json();
     char line[256];
     std::string out;
-    std::snprintf(line, sizeof line, "%d %s runs (policy %s, %s, seed %llu): %.1f%% won\n", runs, mode.c_str(),
+    std::snprintf(line, sizeof line, "%d %s runs (policy %s, %s, seed %llu): %.1f%% won\n", runs, std::string(mode_key(mode)).c_str(),
                   policy.c_str(), difficulty.c_str(), static_cast<unsigned long long>(seed),
                   100.0 * j["win_rate"].get<double>());
     out += line;
@@ -174,7 +174,7 @@ std::string SimReport::to_text() const {
 
 // ---- runs --------------------------------------------------------------------------------------
 
-RunOutcome RunSimulator::play_run(const std::string& mode, const std::string& sinner) {
+RunOutcome RunSimulator::play_run(Mode mode, const std::string& sinner) {
     started_ = std::chrono::steady_clock::now();
     tokens_before_ = game_->tokens;
     RunOutcome out;
@@ -204,14 +204,14 @@ RunOutcome RunSimulator::resume(Game& game, RunOutcome out) {
     for (int rooms = 0; play_room(out); ++rooms) {
         if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
     }
-    const std::string mode = game_->mode == "builder" ? "builder" : "tower";
-    return _finish(std::move(out), mode, mode == "builder" ? rec_str(game_->build, "sinner") : "");
+    const Mode mode = game_->mode;
+    return _finish(std::move(out), mode, mode == Mode::builder ? rec_str(game_->build, "sinner") : "");
 }
 
-RunOutcome RunSimulator::_finish(RunOutcome out, const std::string& mode, const std::string& sinner) {
-    out.sinner = mode == "builder" ? sinner : "";
+RunOutcome RunSimulator::_finish(RunOutcome out, Mode mode, const std::string& sinner) {
+    out.sinner = mode == Mode::builder ? sinner : "";
     out.gifts = game_->gifts;
-    for (const auto& u : game_->party) out.ids.push_back(mode == "builder" ? sinner : u->id);
+    for (const auto& u : game_->party) out.ids.push_back(mode == Mode::builder ? sinner : u->id);
     out.boss_hp = std::move(boss_hp_);
     boss_hp_.clear();
     out.won = run_won_;
@@ -222,11 +222,11 @@ RunOutcome RunSimulator::_finish(RunOutcome out, const std::string& mode, const 
     return out;
 }
 
-void RunSimulator::start_run(const std::string& mode, const std::string& sinner) {
+void RunSimulator::start_run(Mode mode, const std::string& sinner) {
     // The run's first save comes before the player's seed is drawn; a run continued from there
     // draws it in `resume`, from the very same state.
     choices_seeded_ = false;
-    if (mode == "builder") {
+    if (mode == Mode::builder) {
         game_->new_builder_run(sinner);
     } else {
         game_->new_tower_run();
@@ -247,11 +247,11 @@ void RunSimulator::_seed_choices() {
 bool RunSimulator::play_room(RunOutcome& out) {
     if (run_over_) return false;
     out.floor_reached = std::max(out.floor_reached, game_->floor_num);
-    const std::vector<int> choices = FloorMap::choices(game_->map);
+    const std::vector<int> choices = game_->map.choices();
     if (choices.empty()) throw SimCapExceeded{"a map left the party with nowhere to go"};
     const int id = _choose_room(choices);
     moves.push_back("room " + std::to_string(id));
-    const std::string type = game_->enter_room(id);
+    const RoomType type = game_->enter_room(id);
     _play_room(type, out);
     out.floor_reached = std::max(out.floor_reached, game_->floor_num);
     return !run_over_;
@@ -265,9 +265,9 @@ double RunSimulator::_party_health() const {
 }
 
 int RunSimulator::_choose_room(const std::vector<int>& choices) {
-    auto first_of = [&](std::string_view type) -> int {
+    auto first_of = [&](RoomType type) -> int {
         for (int id : choices) {
-            if (rec_str(FloorMap::node(game_->map, id), "type") == type) return id;
+            if (const MapNode* n = game_->map.node(id); n && n->type == type) return id;
         }
         return -1;
     };
@@ -276,16 +276,19 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
         int best = choices.front();
         double best_value = -1e18;
         for (int id : choices) {
-            const double v = RunValues::room(rec_str(FloorMap::node(game_->map, id), "type"), s);
+            const MapNode* n = game_->map.node(id);
+            const double v = RunValues::room(n ? n->type : RoomType::none, s);
             if (v > best_value) best_value = v, best = id;
         }
         return best;
     }
-    std::vector<std::string> order;
-    if (_party_health() < HURT) order.push_back("rest");
-    if (game_->cinders >= game_->cheapest_price()) order.push_back("shop");
-    for (const char* t : {"fight", "event", "treasure", "elite", "rest", "shop", "guardian", "boss"}) order.push_back(t);
-    for (const std::string& t : order) {
+    std::vector<RoomType> order;
+    if (_party_health() < HURT) order.push_back(RoomType::rest);
+    if (game_->cinders >= game_->cheapest_price()) order.push_back(RoomType::shop);
+    for (RoomType t : {RoomType::fight, RoomType::event, RoomType::treasure, RoomType::elite, RoomType::rest,
+                       RoomType::shop, RoomType::guardian, RoomType::boss})
+        order.push_back(t);
+    for (RoomType t : order) {
         if (int id = first_of(t); id >= 0) return id;
     }
     return choices.front();
@@ -297,7 +300,7 @@ RunSituation RunSimulator::_situation() const {
     for (const auto& u : game_->party) s.any_fallen = s.any_fallen || !u->alive();
     s.cinders = game_->cinders;
     s.cheapest_card = game_->cheapest_price();
-    s.builder = game_->mode == "builder";
+    s.builder = game_->mode == Mode::builder;
     return s;
 }
 
@@ -321,16 +324,16 @@ void RunSimulator::_gain_cinders(int64_t before, RunOutcome& out) const {
     if (game_->cinders > before) out.cinders_earned += game_->cinders - before;
 }
 
-void RunSimulator::_play_room(const std::string& type, RunOutcome& out) {
-    if (FloorMap::is_battle(type)) {
+void RunSimulator::_play_room(RoomType type, RunOutcome& out) {
+    if (is_battle_room(type)) {
         _battle(out);
-    } else if (type == "rest") {
+    } else if (type == RoomType::rest) {
         _rest();
-    } else if (type == "event") {
+    } else if (type == RoomType::event) {
         _event(out);
-    } else if (type == "shop") {
+    } else if (type == RoomType::shop) {
         _shop();
-    } else if (type == "treasure") {
+    } else if (type == RoomType::treasure) {
         _treasure(out);
     }
 }
@@ -342,7 +345,7 @@ void RunSimulator::_battle(RunOutcome& out) {
 
 bool RunSimulator::_after_battle(RunOutcome& out) {
     out.cinders_earned += game_->last_cinders;
-    if (game_->last_result != "win") {
+    if (game_->last_result != Outcome::win) {
         out.death_floor = game_->floor_num;
         out.death_room = game_->room;
         return false;
@@ -390,7 +393,7 @@ void RunSimulator::_rest() {
     if (heals) {
         game_->rest();
         moves.push_back("rest");
-    } else if (game_->mode == "builder") {
+    } else if (game_->mode == Mode::builder) {
         moves.push_back("train");
         _upgrade();
     } else {
@@ -431,15 +434,14 @@ void RunSimulator::_event(RunOutcome& out) {
 void RunSimulator::_shop() {
     game_->open_shop();
     if (_party_health() < REST_HEALS && game_->mend()) moves.push_back("mend");
-    const Json& items = rec_arr(game_->shop, "items");
+    const std::vector<ShopItem>& items = game_->shop.items;
     std::vector<size_t> order;
     for (size_t i = 0; i < items.size(); ++i) order.push_back(i);
     // The search player buys the cards it values most first; the others left to right.
     if (policy_ == SimPolicy::search) {
         std::vector<double> worth;
-        for (const Json& item : items)
-            worth.push_back(item.contains("gift") ? RunValues::gift(rec_str(item, "gift"), game_->party)
-                                                  : RunValues::offer(rec_obj(item, "offer")));
+        for (const ShopItem& item : items)
+            worth.push_back(item.is_gift() ? RunValues::gift(item.gift, game_->party) : RunValues::offer(item.offer));
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return worth[a] > worth[b]; });
     }
     for (size_t i : order) {
@@ -459,9 +461,9 @@ void RunSimulator::_treasure(RunOutcome& out) {
 int RunSimulator::fight(const TurnWatcher& watch) {
     BattleLogic battle;
     game_->start_battle(battle);
-    if (game_->room == "boss") boss_hp_.push_back({game_->floor_num, _party_health(), -1.0});
+    if (game_->room == RoomType::boss) boss_hp_.push_back({game_->floor_num, _party_health(), -1.0});
     int turns = 0;
-    while (battle.result.empty()) {
+    while (battle.result == Outcome::none) {
         if (turns >= TURN_CAP) throw SimCapExceeded{"a battle went past " + std::to_string(TURN_CAP) + " turns"};
         battle.begin_turn();
         if (watch) watch(battle, false);
@@ -474,7 +476,7 @@ int RunSimulator::fight(const TurnWatcher& watch) {
         game_->after_turn(battle);
         if (watch) watch(battle, true);
     }
-    if (game_->room == "boss" && battle.result == "win" && !boss_hp_.empty()) boss_hp_.back().hp_out = _party_health();
+    if (game_->room == RoomType::boss && battle.result == Outcome::win && !boss_hp_.empty()) boss_hp_.back().hp_out = _party_health();
     game_->finish_battle(battle);
     return turns;
 }

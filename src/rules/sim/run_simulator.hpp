@@ -38,7 +38,7 @@ struct RunOutcome {
     std::string sinner;         ///< builder runs: the Sinner who climbed; "" in the tower
     int floor_reached = 1;      ///< the highest floor stood on
     int death_floor = 0;        ///< 0 when the run was not lost
-    std::string death_room;     ///< room type of the lost battle
+    RoomType death_room = RoomType::none;  ///< room type of the lost battle
     std::vector<int> battle_turns;
     int64_t cinders_earned = 0;
     int64_t tokens_earned = 0;
@@ -57,7 +57,7 @@ struct RunOutcome {
 
 /// Sums of many runs.
 struct SimReport {
-    std::string mode;
+    Mode mode = Mode::tower;
     std::string policy;
     std::string difficulty = "standard";
     uint64_t seed = 0;
@@ -107,12 +107,12 @@ public:
     RunSimulator(Game& game, SimPolicy policy, const SearchOptions& search = {})
         : game_(&game), policy_(policy), search_(search) {}
 
-    /// Plays one run of `mode` ("tower", or "builder" for `sinner`) to its end.
+    /// Plays one run of `mode` (a builder run for `sinner`) to its end.
     /// Throws SimCapExceeded when a cap trips.
-    RunOutcome play_run(const std::string& mode, const std::string& sinner);
+    RunOutcome play_run(Mode mode, const std::string& sinner);
 
-    /// Starts a run of `mode` ("tower", or "builder" for `sinner`) to be played room by room.
-    void start_run(const std::string& mode, const std::string& sinner);
+    /// Starts a run of `mode` (a builder run for `sinner`) to be played room by room.
+    void start_run(Mode mode, const std::string& sinner);
     /// Chooses a room, enters it and plays it out, the battle and its reward included; false once
     /// the run is over (then nothing more is played). Throws SimCapExceeded when a battle's cap trips.
     bool play_room(RunOutcome& out);
@@ -149,11 +149,11 @@ public:
 
 private:
     int _choose_room(const std::vector<int>& choices);
-    void _play_room(const std::string& type, RunOutcome& out);
+    void _play_room(RoomType type, RunOutcome& out);
     void _battle(RunOutcome& out);
     bool _after_battle(RunOutcome& out);  // false when the run is over
     bool _at_door();                      // false when the player takes the exit door
-    RunOutcome _finish(RunOutcome out, const std::string& mode, const std::string& sinner);
+    RunOutcome _finish(RunOutcome out, Mode mode, const std::string& sinner);
     void _rest();
     void _event(RunOutcome& out);
     void _shop();

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -46,6 +48,32 @@ TEST(Tools, SameSeedSameOutput) {
         if (std::string(args).find("simulate") == std::string::npos) {
             EXPECT_EQ(a.out, b.out) << args;
         }
+    }
+}
+
+// Printed maps and encounters are read by other tools: for these seeds they stay the same, byte for
+// byte, whatever the game keeps in memory.
+TEST(Tools, InspectPrintsTheSameBytesAsEver) {
+    struct Case {
+        const char* args;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"inspect map --floor 1 --seed 1", "map_floor1_seed1.json"},
+        {"inspect map --floor 5 --boss --seed 42", "map_floor5_boss_seed42.json"},
+        {"inspect map --floor 9 --seed 1234", "map_floor9_seed1234.json"},
+        {"inspect encounter --floor 5 --room elite --seed 1", "encounter_floor5_elite_seed1.json"},
+        {"inspect encounter --floor 8 --room fight --seed 5", "encounter_floor8_fight_seed5.json"},
+        {"inspect encounter --floor 10 --room boss --solo --seed 5", "encounter_floor10_boss_solo_seed5.json"},
+    };
+    for (const Case& c : cases) {
+        std::ifstream in(std::string(GW_SOURCE_DIR) + "/tests/app/cli/golden/" + c.file, std::ios::binary);
+        ASSERT_TRUE(in) << c.file;
+        std::stringstream want;
+        want << in.rdbuf();
+        const Ran r = run(c.args);
+        ASSERT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.out, want.str()) << c.args;
     }
 }
 

@@ -91,8 +91,8 @@ TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
 
     MapScreen* map = screen<MapScreen>();
     int fight = -1;
-    for (int id : FloorMap::choices(game().map))
-        if (rec_str(FloorMap::node(game().map, id), "type") == "fight") fight = id;
+    for (int id : game().map.choices())
+        if (game().map.node(id)->type == RoomType::fight) fight = id;
     ASSERT_GE(fight, 0);
     ASSERT_TRUE(reach_and_press(map->room_button(fight)));
     ASSERT_TRUE(run_until([&] { return screen<Battle>() != nullptr; }, 5.0)) << "the fight room did not open a battle";
@@ -125,7 +125,7 @@ TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
     ASSERT_TRUE(run_until([&] { return screen<Interlude>() != nullptr; }, 5.0));
     h().run_for(1.5);
 
-    if (game().last_result == "win") {
+    if (game().last_result == Outcome::win) {
         ASSERT_TRUE(reach_and_press(h().find("Skip") ? h().find("Skip") : h().find("Continue")));
         ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0)) << "the interlude did not lead back";
         EXPECT_EQ(game().floor_num, 1);

@@ -17,7 +17,7 @@ std::string text_of(Node* n) { return n ? std::string(n->visible_text()) : std::
 class InterludeTest : public ScreenTest {
 protected:
     /// A settled battle: the run is set up by the caller, then the room, floor and result.
-    Interlude* open_after(const std::string& room, int floor, const std::string& result = "win") {
+    Interlude* open_after(RoomType room, int floor, Outcome result = Outcome::win) {
         game().floor_num = floor;
         game().room = room;
         game().last_result = result;
@@ -44,7 +44,7 @@ TEST_F(InterludeTest, ALostBattleShowsTheEndViewInEachMode) {
     for (const Case& c : cases) {
         if (c.builder) game().new_builder_run("koi");
         else game().new_tower_run();
-        ASSERT_NE(open_after("guardian", 3, "lose"), nullptr);
+        ASSERT_NE(open_after(RoomType::guardian, 3, Outcome::lose), nullptr);
         EXPECT_EQ(text_of(h().find("Title")), c.title);
         EXPECT_EQ(text_of(h().find("Line")), c.line);
         EXPECT_EQ(h().find("HealNote"), nullptr);
@@ -60,7 +60,7 @@ TEST_F(InterludeTest, ALostBattleShowsTheEndViewInEachMode) {
 
 TEST_F(InterludeTest, TheTowerWonOnTheLastFloor) {
     game().new_tower_run();
-    ASSERT_NE(open_after("boss", 10), nullptr);
+    ASSERT_NE(open_after(RoomType::boss, 10), nullptr);
     EXPECT_EQ(text_of(h().find("Title")), "THE TOWER IS YOURS");
     EXPECT_EQ(text_of(h().find("Line")), "All 10 floors cleared. The Gloamwright's clock stops.");
     EXPECT_EQ(h().find("Choices"), nullptr);
@@ -72,30 +72,30 @@ TEST_F(InterludeTest, SpoilsNameTheFloorsTokens) {
                                                  {5, "+31 cinders  \u00b7  +50 tokens"}};
     for (const auto& [floor, spoils] : cases) {
         game().new_tower_run();
-        ASSERT_NE(open_after(floor == 5 ? "boss" : "guardian", floor), nullptr);
+        ASSERT_NE(open_after(floor == 5 ? RoomType::boss : RoomType::guardian, floor), nullptr);
         EXPECT_EQ(text_of(h().find("Spoils")), spoils);
         EXPECT_EQ(text_of(h().find("Title")), "FLOOR " + std::to_string(floor) + " CLEARED");
     }
     game().new_tower_run();
-    open_after("fight", 4);
+    open_after(RoomType::fight, 4);
     EXPECT_EQ(text_of(h().find("Spoils")), "+31 cinders");
 }
 
 TEST_F(InterludeTest, EveryGiftHeldGoesStraightToContinue) {
-    for (const char* room : {"guardian", "elite"}) {
+    for (RoomType room : {RoomType::guardian, RoomType::elite}) {
         game().new_tower_run();
         hold_every_gift();
         ASSERT_NE(open_after(room, 2), nullptr);
-        EXPECT_EQ(h().find("Choices"), nullptr) << room;
+        EXPECT_EQ(h().find("Choices"), nullptr) << room_key(room);
         auto* b = h().find_as<Button>("Continue");
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->text(), std::string(room) == "guardian" ? "CLIMB THE STAIRS" : "BACK TO THE MAP");
+        EXPECT_EQ(b->text(), room == RoomType::guardian ? "CLIMB THE STAIRS" : "BACK TO THE MAP");
     }
 }
 
 TEST_F(InterludeTest, PickingAGiftThenClimbingTheStairs) {
     game().new_tower_run();
-    ASSERT_NE(open_after("guardian", 2), nullptr);
+    ASSERT_NE(open_after(RoomType::guardian, 2), nullptr);
     EXPECT_EQ(text_of(h().find("HealNote")), "Climbing the stairs heals 20% HP; the fallen stand back up.");
     Node* row = h().find("Choices");
     ASSERT_NE(row, nullptr);
@@ -114,7 +114,7 @@ TEST_F(InterludeTest, PickingAGiftThenClimbingTheStairs) {
 TEST_F(InterludeTest, BackToTheMapKeepsTheFloor) {
     game().new_tower_run();
     hold_every_gift();
-    ASSERT_NE(open_after("fight", 2), nullptr);
+    ASSERT_NE(open_after(RoomType::fight, 2), nullptr);
     h().press("Continue");
     h().run_for(0.5);
     EXPECT_EQ(game().floor_num, 2);
@@ -124,7 +124,7 @@ TEST_F(InterludeTest, BackToTheMapKeepsTheFloor) {
 TEST_F(InterludeTest, BuilderEliteOffersAsIfTwoFloorsHigher) {
     game().new_builder_run("melody");
     Rng copy = game().rng;
-    ASSERT_NE(open_after("elite", 3), nullptr);
+    ASSERT_NE(open_after(RoomType::elite, 3), nullptr);
     std::vector<Json> expected = Forge::offers(game().build, 5, copy);
     Node* row = h().find("Choices");
     ASSERT_NE(row, nullptr);
@@ -147,7 +147,7 @@ TEST_F(InterludeTest, BuilderFightOffersUpgradesSometimes) {
     const int runs = 40;
     for (int i = 0; i < runs; ++i) {
         game().new_builder_run("koi");
-        open_after("fight", 2);
+        open_after(RoomType::fight, 2);
         if (h().find("Choices")) ++offered;
         else EXPECT_EQ(text_of(h().find("Continue")), "BACK TO THE MAP");
     }
@@ -157,17 +157,17 @@ TEST_F(InterludeTest, BuilderFightOffersUpgradesSometimes) {
 
 TEST_F(InterludeTest, ExitDoorOnlyAfterAGuardianWithTheDoorOpen) {
     struct Case {
-        const char* room;
+        RoomType room;
         bool door;
         bool shown;
-    } cases[] = {{"guardian", true, true}, {"guardian", false, false}, {"elite", true, false}};
+    } cases[] = {{RoomType::guardian, true, true}, {RoomType::guardian, false, false}, {RoomType::elite, true, false}};
     for (const Case& c : cases) {
         game().new_builder_run("scarlet");
         game().exit_door = c.door;
         ASSERT_NE(open_after(c.room, 9), nullptr);
         h().press("Skip");
         h().run_for(0.1);
-        EXPECT_EQ(h().find("ExitDoor") != nullptr, c.shown) << c.room << c.door;
+        EXPECT_EQ(h().find("ExitDoor") != nullptr, c.shown) << room_key(c.room) << c.door;
         if (c.shown) {
             EXPECT_EQ(text_of(h().find("KeepClimbing")->child(0)->child(1)), "On to floor 10 (boss).");
             h().press("KeepClimbing");
@@ -182,7 +182,7 @@ TEST_F(InterludeTest, TakingTheExitDoorForgesTheBuild) {
     game().new_builder_run("velvet");
     game().exit_door = true;
     const size_t customs = game().custom.size();
-    ASSERT_NE(open_after("guardian", 6), nullptr);
+    ASSERT_NE(open_after(RoomType::guardian, 6), nullptr);
     h().press("Skip");
     h().run_for(0.1);
     ASSERT_NE(h().find("ExitDoor"), nullptr);
@@ -200,7 +200,7 @@ TEST_F(InterludeTest, TakingTheExitDoorForgesTheBuild) {
 
 TEST_F(InterludeTest, TopOfTheTowerInBuilderMode) {
     game().new_builder_run("nekomata");
-    ASSERT_NE(open_after("boss", game().floor_total()), nullptr);
+    ASSERT_NE(open_after(RoomType::boss, game().floor_total()), nullptr);
     EXPECT_EQ(text_of(h().find("Title")), "THE TOP OF THE TOWER");
     EXPECT_NE(h().find("BuildPanel"), nullptr);
     EXPECT_NE(h().find("Forge"), nullptr);
@@ -219,20 +219,19 @@ TEST_F(InterludeTest, HealNoteByModeAndFloor) {
     for (const Case& c : cases) {
         if (c.builder) game().new_builder_run("yaksovic");
         else game().new_tower_run();
-        ASSERT_NE(open_after(game().is_boss_floor(c.floor) ? "boss" : "guardian", c.floor), nullptr);
+        ASSERT_NE(open_after(game().is_boss_floor(c.floor) ? RoomType::boss : RoomType::guardian, c.floor), nullptr);
         EXPECT_EQ(text_of(h().find("HealNote")), c.note);
     }
 }
 
 TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
     game().new_tower_run();
-    for (Json& n : game().map["nodes"]) {
-        const int64_t col = rec_int(n, "col");
-        if (col == 1) n["type"] = "fight";
-        else if (col == 2 || col == 3) n["type"] = "treasure";
+    for (MapNode& n : game().map.nodes) {
+        if (n.col == 1) n.type = RoomType::fight;
+        else if (n.col == 2 || n.col == 3) n.type = RoomType::treasure;
     }
     auto walk = [&] {
-        const int id = FloorMap::choices(game().map).front();
+        const int id = game().map.choices().front();
         auto* m = h().find_as<MapScreen>("MapScreen");
         EXPECT_NE(m, nullptr);
         if (!m) return -1;
@@ -243,7 +242,7 @@ TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
     auto settle_win = [&] {
         h().run_for(0.5);
         EXPECT_EQ(h().find("MapScreen"), nullptr);  // the battle screen took over
-        game().on_battle_end("win");
+        game().on_battle_end(Outcome::win);
         h().open(ScreenId::Interlude);
         h().run_for(0.4);
         // Take no gift: the continue button or the skip button leads on.
@@ -254,10 +253,10 @@ TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
     ASSERT_TRUE(h().open(ScreenId::Map));
     h().run_for(0.6);
     const int fight = walk();
-    EXPECT_EQ(game().room, "fight");
+    EXPECT_EQ(game().room, RoomType::fight);
     settle_win();
     ASSERT_NE(h().find("MapScreen"), nullptr);
-    EXPECT_EQ(rec_int(game().map, "cur"), fight);
+    EXPECT_EQ(game().map.cur, fight);
     EXPECT_EQ(h().find("FloorBanner"), nullptr);
     for (int i = 0; i < 2; ++i) {
         walk();
@@ -265,10 +264,10 @@ TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
         h().run_for(0.3);
     }
     walk();
-    EXPECT_EQ(game().room, "guardian");
+    EXPECT_EQ(game().room, RoomType::guardian);
     settle_win();
     EXPECT_EQ(game().floor_num, 2);
     ASSERT_NE(h().find("MapScreen"), nullptr);
-    EXPECT_EQ(rec_int(game().map, "cur"), 0);
+    EXPECT_EQ(game().map.cur, 0);
     EXPECT_NE(h().find("FloorBanner"), nullptr);
 }

@@ -52,8 +52,8 @@ TEST_F(MusicCuesTest, EachScreenAndPlaceHasItsTrack) {
             game().new_builder_run("koi");
         else
             game().new_tower_run();
-        game().room = c.room;
-        game().last_result = c.result;
+        game().room = room_from_key(c.room).value_or(RoomType::none);
+        game().last_result = Json(c.result).get<Outcome>();
         game().floor_num = c.final_floor ? game().floor_total() : 1;
         EXPECT_EQ(MusicCues::track_for(c.screen, &game()), c.track)
             << screen_name(c.screen) << " " << c.mode << " " << c.room << " " << c.result;

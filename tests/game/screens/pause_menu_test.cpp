@@ -168,7 +168,7 @@ TEST_F(PauseMenuTest, DuringPlaybackThePauseWaitsForTheEndOfTheStep) {
     h().press_key(SDLK_SPACE);
     h().step();
     ASSERT_TRUE(b->busy);
-    if (!b->logic.result.empty()) return;  // decided in one turn: nothing more plays
+    if (b->logic.result != Outcome::none) return;  // decided in one turn: nothing more plays
     h().press_key(SDLK_ESCAPE);
     EXPECT_EQ(pause(), nullptr);
     EXPECT_TRUE(b->pause_wanted);

@@ -160,7 +160,7 @@ TEST_F(TeamTest, ClimbStartsATowerRunWithTheEquippedIdsAndOpensTheMap) {
     ASSERT_EQ(game().equipped_id("melody"), "melody_ghost");
     ASSERT_TRUE(h().press("Climb"));
     h().run_for(0.6);
-    EXPECT_EQ(game().mode, "tower");
+    EXPECT_EQ(game().mode, Mode::tower);
     ASSERT_EQ(game().party.size(), Roster::ORDER.size());
     EXPECT_EQ(game().party[0]->id, "melody_ghost");
     EXPECT_EQ(game().party[1]->id, "yaksovic_base");
@@ -216,9 +216,9 @@ TEST_F(TeamTest, TheDifficultyIsChosenBeforeTheClimbAndRemembered) {
 
     ASSERT_TRUE(h().press("Climb"));
     h().run_for(0.6);
-    EXPECT_EQ(game().mode, "tower");
+    EXPECT_EQ(game().mode, Mode::tower);
     EXPECT_EQ(game().difficulty, Difficulty::cruel);
-    game().room = "guardian";
+    game().room = RoomType::guardian;
     EXPECT_EQ(game().current_enemies().front()->max_hp,
               Db::floor_enemies(Db::FLOORS, 1, Difficulty::cruel).front()->max_hp);
 

@@ -113,8 +113,8 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     game().new_tower_run();
     game().new_map();
     game().floor_num = 2;
-    game().room = "elite";
-    game().last_result = "win";
+    game().room = RoomType::elite;
+    game().last_result = Outcome::win;
     ASSERT_TRUE(h().open(ScreenId::Interlude));
     h().run_for(1.5);
     expect_legible("interlude, gift pick");
@@ -122,8 +122,8 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     game().new_builder_run("koi");
     game().new_map();
     game().floor_num = 4;
-    game().room = "fight";
-    game().last_result = "win";
+    game().room = RoomType::fight;
+    game().last_result = Outcome::win;
     ASSERT_TRUE(h().open(ScreenId::Interlude));
     h().run_for(1.5);
     expect_legible("interlude, builder upgrade pick");

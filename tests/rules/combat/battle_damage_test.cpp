@@ -323,7 +323,7 @@ TEST(CombatDamage, EndCheckWinsMidTurnOrAfterBurn) {
         auto t = types(f.logic.resolve());
         // Two dice of one skill resonate; the second die never acts once the fight is won.
         EXPECT_EQ(t, (std::vector<std::string>{"resonance", "use", "hit", "die", "sp", "win"}));
-        EXPECT_EQ(f.logic.result, "win");
+        EXPECT_EQ(f.logic.result, Outcome::win);
         EXPECT_TRUE(told);
         EXPECT_TRUE(victory);
     }

@@ -43,7 +43,7 @@ std::vector<std::string> stops_of(const std::string& mode, uint64_t seed, int ev
         if (n++ % every == 0) texts.push_back(files.files.at("/u/run.json"));
     };
     RunSimulator sim(g, SimPolicy::automatic);
-    sim.play_run(mode, "koi");
+    sim.play_run(mode == "builder" ? Mode::builder : Mode::tower, "koi");
     return texts;
 }
 
@@ -93,19 +93,19 @@ TEST(RunSave, WrittenAtTheStartAndRemovedWhenTheRunEnds) {
     const std::vector<Case> cases = {
         {"abandoned", [](Game& x) { x.end_run(); }},
         {"lost", [](Game& x) {
-             x.enter_room(FloorMap::choices(x.map).front());
-             x.on_battle_end("lose");
+             x.enter_room(x.map.choices().front());
+             x.on_battle_end(Outcome::lose);
          }},
         {"won the last floor", [](Game& x) {
              x.floor_num = x.floor_total();
              x.new_map();
-             x.room = "guardian";
-             x.on_battle_end("win");
+             x.room = RoomType::guardian;
+             x.on_battle_end(Outcome::win);
          }},
     };
     for (const Case& c : cases) {
         g->new_tower_run();
-        g->enter_room(FloorMap::choices(g->map).front());
+        g->enter_room(g->map.choices().front());
         ASSERT_TRUE(file_exists(run_file(dir))) << c.name;
         ASSERT_TRUE(file_exists(run_file(dir) + ".bak")) << c.name;
         c.end(*g);
@@ -140,7 +140,7 @@ TEST(RunSave, AFailureAtAnyStepOfTheWriteKeepsThePreviousRun) {
         const std::string expected_before = encoded(*g);
         files.fault = c.fault;
         files.byte_k = c.byte_k;
-        g->enter_room(FloorMap::choices(g->map).front());
+        g->enter_room(g->map.choices().front());
         const std::string after = encoded(*g);
         files.fault = F::none;
         EXPECT_FALSE(temp_files_left(dir.path)) << static_cast<int>(c.fault);
@@ -250,7 +250,7 @@ TEST(RunSave, ACustomIdDeletedAfterTheSaveRefusesTheRun) {
     g->end_run();
     g->equip("koi", key);
     g->new_tower_run();
-    g->enter_room(FloorMap::choices(g->map).front());
+    g->enter_room(g->map.choices().front());
     ASSERT_EQ(g->party[2]->id, key);
     {
         auto kept = make_game(dir, files, clock);
@@ -273,7 +273,7 @@ TEST(RunSave, ADamagedFileFallsBackToItsBackup) {
     auto g = make_game(dir, files, clock);
     g->new_tower_run();
     const std::string first = encoded(*g);
-    g->enter_room(FloorMap::choices(g->map).front());
+    g->enter_room(g->map.choices().front());
     spit(run_file(dir), "{\"version\":1,\"at\":");
     auto again = make_game(dir, files, clock);
     ASSERT_TRUE(again->has_run());
@@ -290,8 +290,8 @@ TEST(RunSave, ABattleLeftHalfWayStartsAgainAsTheSameFight) {
     auto g = make_game(dir, files, clock, 21);
     g->new_tower_run();
     int fight = -1;
-    for (int id : FloorMap::choices(g->map))
-        if (FloorMap::is_battle(rec_str(FloorMap::node(g->map, id), "type"))) fight = id;
+    for (int id : g->map.choices())
+        if (is_battle_room(g->map.node(id)->type)) fight = id;
     ASSERT_GE(fight, 0);
     g->enter_room(fight);
     ASSERT_EQ(g->run_at, RunAt::battle);
@@ -299,7 +299,7 @@ TEST(RunSave, ABattleLeftHalfWayStartsAgainAsTheSameFight) {
     auto play = [](Game& game, int turns) {
         BattleLogic b;
         game.start_battle(b);
-        for (int t = 0; t < turns && b.result.empty(); ++t) {
+        for (int t = 0; t < turns && b.result == Outcome::none; ++t) {
             b.begin_turn();
             b.auto_assign();
             b.resolve();
@@ -333,7 +333,7 @@ TEST(RunSave, KilledDuringPlayNeverLeavesAnUnreadableRun) {
             setup.seed = static_cast<uint64_t>(round) + 1;
             Game g(setup);
             RunSimulator sim(g, SimPolicy::automatic);
-            for (int run = 0;; ++run) sim.play_run(run % 2 ? "builder" : "tower", "koi");
+            for (int run = 0;; ++run) sim.play_run(run % 2 ? Mode::builder : Mode::tower, "koi");
         }
         ::usleep(static_cast<useconds_t>(30000 + 17000 * round));
         ::kill(child, SIGKILL);

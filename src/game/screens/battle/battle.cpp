@@ -59,7 +59,7 @@ Battle::Battle(App& app) : Screen(app, "Battle") {
     set_key_handler([this](const InputEvent& ev) {
         if (!PauseMenu::is_pause_key(ev)) return false;
         if (!busy) PauseMenu::open(this, true);
-        else if (logic.result.empty()) pause_wanted = true;
+        else if (logic.result == Outcome::none) pause_wanted = true;
         return true;
     });
     Game& g = game();
@@ -111,10 +111,10 @@ std::string Battle::background_for(int floor, const std::function<bool(const std
 }
 
 std::string Battle::_room_title() const {
-    const std::string& room = game().room;
-    if (room == "elite") return "ELITE";
-    if (room == "guardian") return "FLOOR GUARDIAN";
-    if (room == "boss") return "BOSS";
+    const RoomType room = game().room;
+    if (room == RoomType::elite) return "ELITE";
+    if (room == RoomType::guardian) return "FLOOR GUARDIAN";
+    if (room == RoomType::boss) return "BOSS";
     return "BATTLE";
 }
 
@@ -316,7 +316,7 @@ void Battle::_refresh_header() {
     Game& g = game();
     header->set_text(UI::upper(fmt("FLOOR %d · %s", g.floor_num, g.floor_name().c_str())));
     std::string mode = "Tower";
-    if (g.mode != "tower") mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
+    if (g.mode != Mode::tower) mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
     sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(),
                           std::max(1, logic.turn)));  // the intro runs before turn 1 starts
 }
@@ -414,8 +414,8 @@ Task Battle::_intro() {
     world->set_scale(Vec2(1.12f, 1.12f));
     world->set_position(Vec2(-0.06f * W, -0.06f * H));
     _cam_reset(_t(0.9));
-    const std::string& room = g.room;
-    const bool big = room == "elite" || room == "guardian" || room == "boss";
+    const RoomType room = g.room;
+    const bool big = room == RoomType::elite || room == RoomType::guardian || room == RoomType::boss;
     std::string sub = fmt("Floor %d · %s  —  %s", g.floor_num, g.floor_name().c_str(), names_of(logic.enemies).c_str());
     TaskRef banner = start(_banner(_room_title(), std::move(sub), big ? UI::ACCENT : UI::INK, 1.0));
     co_await banner;

@@ -112,7 +112,7 @@ void Battle::_on_auto() {
 }
 
 void Battle::_on_hint() {
-    if (busy || !logic.result.empty()) return;
+    if (busy || logic.result != Outcome::none) return;
     // Seeded by the turn alone, so asking twice in one situation gives the same hint.
     const SearchPlan plan = SearchPlanner::plan(logic, HINT_SEED + static_cast<uint64_t>(logic.turn));
     if (plan.dice.empty()) return;

@@ -51,7 +51,7 @@ float rnd(Rng& vis, float lo, float hi) { return lo + static_cast<float>(vis.ran
 // ---- starting and finishing ---------------------------------------------------------------------
 
 void Battle::_on_fight() {
-    if (busy || !logic.result.empty()) return;
+    if (busy || logic.result != Outcome::none) return;
     busy = true;
     _set_controls(false);
     _clear(cards);
@@ -124,7 +124,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
     co_await home;
     for (auto& [unit, actor] : actors) actor->refresh();
     game().carry_resources(logic);
-    if (!logic.result.empty()) {
+    if (logic.result != Outcome::none) {
         TaskRef end = start(_end_battle());
         co_await end;
         co_return;
@@ -135,8 +135,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
 
 Task Battle::_end_battle() {
     Game& g = game();
-    const std::string result = logic.result;
-    if (result == "win") {
+    if (logic.result == Outcome::win) {
         play_sound("win", 0, 0.0);
         if (app().has_music()) music().stinger(MusicCues::VICTORY);
         for (Unit* u : logic.allies)
@@ -147,7 +146,7 @@ Task Battle::_end_battle() {
     } else {
         play_sound("lose", 0, 0.0);
         if (app().has_music()) music().stinger(MusicCues::DEFEAT);
-        TaskRef banner = start(_banner("DEFEAT", g.mode == "builder" ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
+        TaskRef banner = start(_banner("DEFEAT", g.mode == Mode::builder ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
                                        UI::DANGER, 1.3));
         co_await banner;
     }

@@ -21,7 +21,7 @@ constexpr float SHIFT = 100;  // the column rises by one item and its gap to mak
 std::string MainMenu::continue_line(const Game& g) {
     const int standing = static_cast<int>(
         std::count_if(g.party.begin(), g.party.end(), [](const auto& u) { return u->alive(); }));
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         const std::string who = Roster::sinner_name(rec_str(g.build, "sinner"));
         const int hp = g.party.empty() ? 0 : g.party.front()->hp, max_hp = g.party.empty() ? 0 : g.party.front()->max_hp;
         return fmt("Build an ID \u00b7 %s \u00b7 floor %d of %d \u00b7 %d/%d HP", who.c_str(), g.floor_num,

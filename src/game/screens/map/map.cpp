@@ -59,8 +59,7 @@ void MapScreen::_after_first_frame() {
     _place_rooms();
     placed_ = true;
     UI::fade_in(this, 0.35);
-    const Json& visited = rec_arr(game().map, "visited");
-    if (visited.is_array() && visited.size() == 1) _show_banner();
+    if (game().map.visited.size() == 1) _show_banner();
     _reopen_room();
 }
 
@@ -70,9 +69,9 @@ void MapScreen::_reopen_room() {
     if (g.run_at == RunAt::room) {
         open_room(g.room);
     } else if (g.run_at == RunAt::upgrade) {
-        std::string title = g.room == "rest" ? "Train" : g.room == "treasure" ? "Treasure" : "Upgrade";
+        std::string title = g.room == RoomType::rest ? "Train" : g.room == RoomType::treasure ? "Treasure" : "Upgrade";
         for (const Json& e : Events::LIST)
-            if (g.room == "event" && !g.events_seen.empty() && rec_str(e, "id") == g.events_seen.back())
+            if (g.room == RoomType::event && !g.events_seen.empty() && rec_str(e, "id") == g.events_seen.back())
                 title = rec_str(e, "title");
         open_upgrade(title);
     }
@@ -91,7 +90,7 @@ void MapScreen::on_process(double dt) {
 
 void MapScreen::_build_top_bar() {
     Game& g = game();
-    std::string mode_text = g.mode == "builder"
+    std::string mode_text = g.mode == Mode::builder
                                 ? "Build-an-ID \u00b7 " + Roster::sinner_name(rec_str(g.build, "sinner"))
                                 : std::string("Tower climb");
     std::string title = fmt("Floor %d \u00b7 %s", g.floor_num, g.floor_name().c_str());
@@ -121,7 +120,7 @@ void MapScreen::_build_top_bar() {
 
 std::string MapScreen::_gift_text() const {
     const Game& g = game();
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         int score = Roster::score(g.build);
         return fmt("Build score %d (%s). Higher scores forge rarer IDs.", score,
                    Roster::stars(Roster::rarity_of_score(score)).c_str());
@@ -141,7 +140,7 @@ void MapScreen::_refresh_chips() {
     if (cinders_value_) cinders_value_->set_text(std::to_string(g.cinders));
     // A gift bought or won in a panel, or an offer that changes the build's rarity, shows at once.
     if (gifts_value_)
-        gifts_value_->set_text(g.mode == "builder" ? fmt("%d\u2605", Roster::rarity(g.build))
+        gifts_value_->set_text(g.mode == Mode::builder ? fmt("%d\u2605", Roster::rarity(g.build))
                                                    : std::to_string(g.gifts.size()));
     if (gifts_chip_) gifts_chip_->set_tooltip(_gift_text());
 }
@@ -178,7 +177,7 @@ void MapScreen::_refresh_party() {
         col->add(std::move(bar));
         if (!u.id_name.empty()) col->add(UI::label(u.id_name, 12, UI::DIM));
     }
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         col->add(UI::rule(UI::LINE, 226, 2));
         // The numbers of the unit that walks the map, so they agree with the lines above.
         UIViews::FieldStats stats;
@@ -200,8 +199,9 @@ void MapScreen::_refresh_party() {
 void MapScreen::_build_legend() {
     auto* row = add(std::make_unique<Row>(22.0f));
     row->set_name("Legend");
-    for (const char* type : {"fight", "elite", "event", "rest", "shop", "treasure", "guardian"}) {
-        const Json& info = rec_obj(FloorMap::ROOMS, type);
+    for (RoomType type : {RoomType::fight, RoomType::elite, RoomType::event, RoomType::rest, RoomType::shop,
+                          RoomType::treasure, RoomType::guardian}) {
+        const Json& info = FloorMap::info(type);
         auto* item = row->make<Row>(6.0f);
         item->add(UI::icon_rect(rec_str(info, "icon"), 34));
         auto* l = item->add(UI::label(rec_str(info, "name"), 14, UI::DIM));
@@ -259,7 +259,7 @@ void MapScreen::_show_banner() {
 
 bool MapScreen::can_enter(int id) const {
     if (walking_ || panel_ || !placed_) return false;
-    for (int c : FloorMap::choices(game().map))
+    for (int c : game().map.choices())
         if (c == id) return true;
     return false;
 }
@@ -273,10 +273,10 @@ void MapScreen::walk_to(int id) {
     tw::position(t, marker_, _marker_spot(id), WALK_TIME).set_trans(Trans::QUAD).set_ease(Ease::IN_OUT);
     t.call([this, id] {
         if (puppet_) puppet_->pose("idle", 0.15);
-        std::string type = game().enter_room(id);
+        const RoomType type = game().enter_room(id);
         _restyle_rooms();
         walking_ = false;
-        if (FloorMap::is_battle(type)) {
+        if (is_battle_room(type)) {
             play_sound("clash", -6, 0.08);
             UI::go(this, ScreenId::Battle, BATTLE_FADE);
         } else {
@@ -285,9 +285,9 @@ void MapScreen::walk_to(int id) {
     });
 }
 
-void MapScreen::open_room(const std::string& type) {
-    if (type == "rest") open_rest();
-    else if (type == "event") open_event();
-    else if (type == "shop") open_shop();
-    else if (type == "treasure") open_treasure();
+void MapScreen::open_room(RoomType type) {
+    if (type == RoomType::rest) open_rest();
+    else if (type == RoomType::event) open_event();
+    else if (type == RoomType::shop) open_shop();
+    else if (type == RoomType::treasure) open_treasure();
 }

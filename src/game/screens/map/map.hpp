@@ -6,6 +6,7 @@
 // Board and path drawing live in map_board.cpp, the room panels in map_panels.cpp.
 
 #include "combat/record.hpp"
+#include "content/floor_plan.hpp"
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
@@ -72,7 +73,7 @@ public:
     /// Walks to room `id` when it can be entered; otherwise nothing happens.
     void walk_to(int id);
     /// Opens the panel of a non-battle room type (after entering it).
-    void open_room(const std::string& type);
+    void open_room(RoomType type);
 
     // ---- panels (map_panels.cpp) ----------------------------------------------------------------
     void open_rest();
@@ -114,9 +115,9 @@ private:
     Vec2 _room_spot(int id) const;
     /// A ring in the visited colour, for the legend.
     static std::unique_ptr<Node> _visited_mark(float size);
-    std::string _room_tooltip(const Json& node) const;
+    std::string _room_tooltip(const MapNode& node) const;
     Vec2 _marker_spot(int id) const;
-    float _room_size(const Json& node) const;
+    float _room_size(const MapNode& node) const;
 
     // map_panels.cpp
     /// A modal holder over the screen with the panel's heading; returns the panel's column.

@@ -68,19 +68,11 @@ void dashed(Canvas& c, Vec2 a, Vec2 b, Rgba col, float width) {
     }
 }
 
-bool contains(const Json& arr, int64_t v) {
-    if (!arr.is_array()) return false;
-    return std::any_of(arr.begin(), arr.end(), [v](const Json& x) { return x.is_number() && x.get<int64_t>() == v; });
-}
-
-bool big(const Json& node) {
-    std::string t = rec_str(node, "type");
-    return t == "guardian" || t == "boss";
-}
+bool big(const MapNode& node) { return is_guardian_room(node.type); }
 
 }  // namespace
 
-float MapScreen::_room_size(const Json& node) const { return big(node) ? BIG_ROOM : ROOM; }
+float MapScreen::_room_size(const MapNode& node) const { return big(node) ? BIG_ROOM : ROOM; }
 
 Rgba MapScreen::visited_color() { return VISITED; }
 
@@ -101,11 +93,12 @@ void MapScreen::_build_board() {
 }
 
 Vec2 MapScreen::room_center(int id) const {
-    const Json& node = FloorMap::node(game().map, id);
+    const MapNode* found = game().map.node(id);
+    const MapNode node = found ? *found : MapNode{0, 0, 0, RoomType::none, {}, 0.0, 0.0};
     const float w = board_->size().x, h = board_->size().y;
     const float cw = (w - 160) / 4;
-    const float col = static_cast<float>(rec_num(node, "col")), lane = static_cast<float>(rec_num(node, "lane"));
-    const float jx = static_cast<float>(rec_num(node, "jx")), jy = static_cast<float>(rec_num(node, "jy"));
+    const float col = static_cast<float>(node.col), lane = static_cast<float>(node.lane);
+    const float jx = static_cast<float>(node.jx), jy = static_cast<float>(node.jy);
     return Vec2(80 + col * cw + jx * cw * 0.35f, h / 2 + (lane - 1) * h * 0.32f + jy * h * 0.18f);
 }
 
@@ -119,8 +112,8 @@ Button* MapScreen::room_button(int id) const {
     return it == rooms_.end() ? nullptr : it->second;
 }
 
-std::string MapScreen::_room_tooltip(const Json& node) const {
-    const Json& info = rec_obj(FloorMap::ROOMS, rec_str(node, "type"));
+std::string MapScreen::_room_tooltip(const MapNode& node) const {
+    const Json& info = FloorMap::info(node.type);
     std::string tip = rec_str(info, "name") + "\n" + rec_str(info, "desc");
     if (big(node)) {
         std::string names;
@@ -132,12 +125,10 @@ std::string MapScreen::_room_tooltip(const Json& node) const {
 }
 
 void MapScreen::_make_rooms() {
-    const Json& nodes = rec_arr(game().map, "nodes");
-    if (!nodes.is_array()) return;
-    for (const Json& node : nodes) {
-        const int id = static_cast<int>(rec_int(node, "id"));
-        const std::string type = rec_str(node, "type");
-        const Json& info = rec_obj(FloorMap::ROOMS, type);
+    for (const MapNode& node : game().map.nodes) {
+        const int id = node.id;
+        const std::string type(room_key(node.type));
+        const Json& info = FloorMap::info(node.type);
         const float s = _room_size(node);
         auto* b = rooms_layer_->add(std::make_unique<Button>());
         b->set_name("Room" + std::to_string(id));
@@ -182,7 +173,7 @@ void MapScreen::_make_rooms() {
         tw::scale(t, b, Vec2(1, 1), 0.25)
             .set_trans(Trans::BACK)
             .set_ease(Ease::OUT)
-            .set_delay(0.04 * rec_num(node, "col") + 0.02 * rec_num(node, "lane"));
+            .set_delay(0.04 * node.col + 0.02 * node.lane);
         rooms_[id] = b;
     }
     _restyle_rooms();
@@ -196,25 +187,25 @@ Vec2 MapScreen::_room_spot(int id) const {
 
 void MapScreen::_place_rooms() {
     for (auto& [id, b] : rooms_) b->set_position(_room_spot(id));
-    if (marker_ && !walking_) marker_->set_position(_marker_spot(static_cast<int>(rec_int(game().map, "cur"))));
+    if (marker_ && !walking_) marker_->set_position(_marker_spot(game().map.cur));
 }
 
 void MapScreen::_restyle_rooms() {
-    const Json& map = game().map;
-    const Json& visited = rec_arr(map, "visited");
-    const std::vector<int> open = FloorMap::choices(map);
-    const int64_t cur_col = rec_int(FloorMap::node(map, rec_int(map, "cur")), "col");
+    const FloorPlan& map = game().map;
+    const std::vector<int> open = map.choices();
+    const MapNode* here = map.node(map.cur);
+    const int cur_col = here ? here->col : 0;
     for (auto& [id, b] : rooms_) {
-        const Json& node = FloorMap::node(map, id);
+        const MapNode* node = map.node(id);
         const bool can = std::find(open.begin(), open.end(), id) != open.end();
         Rgba tint = Rgba::white();
-        if (contains(visited, id)) tint = TINT_VISITED;
-        else if (!can) tint = rec_int(node, "col") > cur_col ? TINT_AHEAD : TINT_BEHIND;
+        if (map.was_visited(id)) tint = TINT_VISITED;
+        else if (!can) tint = (node ? node->col : 0) > cur_col ? TINT_AHEAD : TINT_BEHIND;
         if (auto* icon = b->find_as<ImageRect>("Icon")) {
             icon->set_tint(tint);
             if (Node* glyph = icon->find("Glyph")) glyph->set_modulate(tint);
         }
-        b->set_cursor(can && !contains(visited, id) ? Cursor::HAND : Cursor::ARROW);
+        b->set_cursor(can && !map.was_visited(id) ? Cursor::HAND : Cursor::ARROW);
         // The keys and the pad walk the rooms the party can go to, starting at the first of them.
         b->set_keyboard_focus(can);
         b->set_default_focus(can && !open.empty() && id == open.front());
@@ -223,16 +214,14 @@ void MapScreen::_restyle_rooms() {
 
 std::vector<std::pair<int, int>> MapScreen::route_to(int id) const {
     std::vector<std::pair<int, int>> out;
-    const Json& map = game().map;
-    const Json& nodes = rec_arr(map, "nodes");
-    const int cur = static_cast<int>(rec_int(map, "cur"));
-    if (!nodes.is_array() || id == cur || FloorMap::node(map, id).empty()) return out;
+    const FloorPlan& map = game().map;
+    const int cur = map.cur;
+    if (id == cur || !map.node(id)) return out;
     // Links only lead on to later columns, so two sweeps find every way: the rooms reachable from
     // here, and the rooms that lead to the target.
     std::vector<std::pair<int, int>> links;
-    for (const Json& node : nodes)
-        for (const Json& nb : rec_arr(node, "next"))
-            if (nb.is_number()) links.emplace_back(static_cast<int>(rec_int(node, "id")), nb.get<int>());
+    for (const MapNode& node : map.nodes)
+        for (const int nb : node.next) links.emplace_back(node.id, nb);
     std::set<int> from_here{cur}, to_there{id};
     for (bool grew = true; grew;) {
         grew = false;
@@ -248,12 +237,12 @@ std::vector<std::pair<int, int>> MapScreen::route_to(int id) const {
 }
 
 std::string MapScreen::blocked_reason(int id) const {
-    const Json& map = game().map;
-    if (FloorMap::node(map, id).empty() || can_enter(id)) return "";
+    const FloorPlan& map = game().map;
+    if (!map.node(id) || can_enter(id)) return "";
     if (walking_) return "On the way.";
     if (panel_) return "Finish this room first.";
-    if (id == rec_int(map, "cur")) return "You are here.";
-    if (contains(rec_arr(map, "visited"), id)) return "Already visited.";
+    if (id == map.cur) return "You are here.";
+    if (map.was_visited(id)) return "Already visited.";
     if (!route_to(id).empty()) return "Not linked from here: follow the lit path.";
     return "Out of reach: the path never leads back.";
 }
@@ -270,7 +259,8 @@ void MapScreen::_refuse(int id) {
     hint->set_z(8);
     const Vec2 m = hint->minimum_size();
     const Vec2 c = room_center(id);
-    const float top = c.y - _room_size(FloorMap::node(game().map, id)) / 2 - m.y - 6;
+    const MapNode* node = game().map.node(id);
+    const float top = c.y - (node ? _room_size(*node) : ROOM) / 2 - m.y - 6;
     const float x = std::clamp(c.x - m.x / 2, 0.0f, std::max(0.0f, board_->size().x - m.x));
     hint->set_rect(Rect(x, std::max(0.0f, top), m.x, m.y));
     hint_ = hint->weak();
@@ -306,7 +296,7 @@ void MapScreen::_make_marker() {
     marker_->set_z(5);
     const Vec2 box(MARKER_W, MARKER_H);
     std::unique_ptr<Node> view;
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         const std::string sinner = rec_str(g.build, "sinner");
         const std::string base = Roster::base_id(sinner);
         const Json look = Puppet::custom_look(sinner, base, rec_obj(g.build, "look"));
@@ -335,23 +325,20 @@ void MapScreen::_make_marker() {
 }
 
 void MapScreen::draw_paths(Canvas& canvas) {
-    const Json& map = game().map;
-    const Json& nodes = rec_arr(map, "nodes");
-    const Json& visited = rec_arr(map, "visited");
-    if (!nodes.is_array() || !placed_) return;
-    const int64_t cur = rec_int(map, "cur");
+    const FloorPlan& map = game().map;
+    if (!placed_) return;
+    const int64_t cur = map.cur;
     const float s4 = static_cast<float>(std::sin(4 * t_));
     const Rgba open_col = UI::blended(UI::GOLD, 0.3f + 0.3f * s4, Rgba::white());
     const std::vector<std::pair<int, int>> route = hovered_ >= 0 && !walking_ ? route_to(hovered_)
                                                                              : std::vector<std::pair<int, int>>{};
-    for (const Json& node : nodes) {
-        const int64_t a = rec_int(node, "id");
-        const Json& next = rec_arr(node, "next");
-        for (const Json& nb : next) {
-            if (!nb.is_number()) continue;
-            const int64_t b = nb.get<int64_t>();
-            const Json& other = FloorMap::node(map, b);
-            if (other.empty()) continue;
+    for (const MapNode& node : map.nodes) {
+        const int64_t a = node.id;
+        for (const int nb : node.next) {
+            const int64_t b = nb;
+            const MapNode* found = map.node(b);
+            if (!found) continue;
+            const MapNode& other = *found;
             Vec2 pa = room_center(static_cast<int>(a)), pb = room_center(static_cast<int>(b));
             const float dx = pb.x - pa.x, dy = pb.y - pa.y;
             const float len = std::sqrt(dx * dx + dy * dy);
@@ -361,7 +348,7 @@ void MapScreen::draw_paths(Canvas& canvas) {
             const Vec2 from(pa.x + dir.x * ra, pa.y + dir.y * ra), to(pb.x - dir.x * rb, pb.y - dir.y * rb);
             Rgba col = LINK_OTHER;
             float width = 3;
-            if (contains(visited, a) && contains(visited, b)) {
+            if (map.was_visited(a) && map.was_visited(b)) {
                 col = LINK_WALKED;
                 width = 5;
             } else if (a == cur && can_enter(static_cast<int>(b))) {
@@ -381,14 +368,14 @@ void MapScreen::draw_paths(Canvas& canvas) {
             dashed(canvas, from, to, col, width);
         }
     }
-    for (const Json& node : nodes) {
-        const int id = static_cast<int>(rec_int(node, "id"));
+    for (const MapNode& node : map.nodes) {
+        const int id = node.id;
         const Vec2 c = room_center(id);
         if (can_enter(id)) {
             const float r = big(node) ? BIG_ROOM * (0.56f + 0.04f * s4) : ROOM * (0.56f + 0.05f * s4);
             canvas.fill_circle(c, r, UI::at_alpha(UI::GOLD, 0.13f));
             canvas.draw_ring(c, r, 2.5f, UI::at_alpha(UI::GOLD, 0.85f));
-        } else if (id != cur && contains(visited, id)) {
+        } else if (id != cur && map.was_visited(id)) {
             canvas.draw_ring(c, 48, 3, RING_VISITED);
         }
     }

@@ -190,7 +190,7 @@ void MapScreen::open_rest() {
         if (Fx* fx = app().fx_or_null()) fx->play("heal", size() * 0.5f);
         _result(fmt("You rest by the candles. Everyone heals %d%% HP.", p));
     });
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         auto* train = _choice(col, "Train", "Skip the rest. Pick an upgrade for the build.", UI::ACCENT);
         train->pressed.connect([this] { open_upgrade("Train"); });
     } else {
@@ -273,27 +273,27 @@ void MapScreen::_build_shop() {
     intro->set_name("ShopText");
     auto* row = col->make<Row>(14.0f);
     row->set_alignment(Align::CENTER);
-    Json& items = g.shop["items"];
-    if (items.is_array()) {
+    const std::vector<ShopItem>& items = g.shop.items;
+    if (!items.empty()) {
         for (size_t i = 0; i < items.size(); ++i) {
-            const Json& it = items[i];
-            const bool sold = rec_bool(it, "sold");
-            const int64_t price = rec_int(it, "price");
+            const ShopItem& it = items[i];
+            const bool sold = it.sold;
+            const int64_t price = it.price;
             std::string title, text;
             Rgba color = UI::ACCENT;
-            if (it.contains("gift")) {
-                const Json& gr = rec_obj(Db::GIFTS, rec_str(it, "gift"));
+            if (it.is_gift()) {
+                const Json& gr = rec_obj(Db::GIFTS, it.gift);
                 title = rec_str(gr, "name");
                 text = rec_str(gr, "desc");
             } else {
-                const Json& offer = rec_obj(it, "offer");
+                const Json& offer = it.offer;
                 title = rec_str(offer, "title");
                 text = rec_str(offer, "text");
                 color = UIViews::offer_color(offer);
             }
             const std::string footer = sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price));
-            auto* card = it.contains("gift") ? UIViews::gift_card(row, rec_str(it, "gift"), Vec2(290, 190), footer)
-                                             : _card(row, title, text, color, footer, Vec2(290, 190));
+            auto* card = it.is_gift() ? UIViews::gift_card(row, it.gift, Vec2(290, 190), footer)
+                                     : _card(row, title, text, color, footer, Vec2(290, 190));
             card->set_name("ShopCard" + std::to_string(i));
             card->set_disabled(!g.can_buy(i));
             if (card->disabled()) card->set_modulate(Rgba(1, 1, 1, 0.5f));
@@ -304,8 +304,8 @@ void MapScreen::_build_shop() {
             });
         }
     }
-    const bool mended = rec_bool(g.shop, "mended");
-    const int64_t mend = rec_int(g.shop, "mend");
+    const bool mended = g.shop.mended;
+    const int64_t mend = g.shop.mend;
     auto* m = _choice(col, "Mending",
                       fmt("Everyone heals %d%% HP and the fallen stand up. %s", Roster::percent(Game::MEND_HEAL),
                           mended ? "(used)" : fmt("%d cinders.", static_cast<int>(mend)).c_str()),

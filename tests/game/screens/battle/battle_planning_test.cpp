@@ -281,7 +281,7 @@ TEST_F(BattleTest, SpeedButtonCyclesAndWorksWhileBusy) {
 }
 
 TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
-    Battle* b = open_battle("elite");
+    Battle* b = open_battle(RoomType::elite);
     ASSERT_NE(b, nullptr);
     Slot* s = b->selected;
     ASSERT_NE(s, nullptr);
@@ -343,7 +343,7 @@ TEST_F(BattleTest, GiftsChipCountsAndListsTheGifts) {
 }
 
 TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
-    Battle* b = open_battle("elite");
+    Battle* b = open_battle(RoomType::elite);
     ASSERT_NE(b, nullptr);
     ASSERT_FALSE(b->hint_button->disabled());
     const Rng before = b->logic.rng;

@@ -94,8 +94,8 @@ protected:
         MapScreen* map = screen<MapScreen>();
         ASSERT_NE(map, nullptr);
         int fight = -1;
-        for (int id : FloorMap::choices(game().map))
-            if (rec_str(FloorMap::node(game().map, id), "type") == "fight") fight = id;
+        for (int id : game().map.choices())
+            if (game().map.node(id)->type == RoomType::fight) fight = id;
         ASSERT_GE(fight, 0);
         ASSERT_TRUE(h().press(map->room_button(fight)));
         ASSERT_TRUE(run_until([&] { return screen<Battle>() != nullptr; }, 5.0));
@@ -123,7 +123,7 @@ protected:
             auto* l = h().find_as<Label>("PartyHp" + std::to_string(i));
             hp.push_back(l ? l->text() : "?");
         }
-        return Json{{"floor", game().floor_num}, {"visited", game().map["visited"]}, {"cur", game().map["cur"]},
+        return Json{{"floor", game().floor_num}, {"visited", game().map.visited}, {"cur", game().map.cur},
                     {"hp", hp}};
     }
 
@@ -144,7 +144,7 @@ TEST_F(ContinueClimbTest, AWonFightIsStillWonAfterQuittingAndContinuing) {
     start_climb();
     walk_into_fight();
     fight_it_out();
-    ASSERT_EQ(game().last_result, "win");
+    ASSERT_EQ(game().last_result, Outcome::win);
     ASSERT_TRUE(h().press(h().find("Skip") ? "Skip" : "Continue"));
     ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0));
     h().run_for(1.0);
@@ -206,7 +206,7 @@ TEST_F(ContinueClimbTest, ABattleLeftHalfWayOpensAgainFromItsStart) {
 
 TEST_F(ContinueClimbTest, ANewClimbAsksBeforeTheSavedOneIsReplaced) {
     start_climb();
-    const std::string saved = game().map.dump();
+    const std::string saved = Json(game().map).dump();
     quit();
     start();
     ASSERT_TRUE(h().open(MainMenu::SCREEN));
@@ -227,7 +227,7 @@ TEST_F(ContinueClimbTest, ANewClimbAsksBeforeTheSavedOneIsReplaced) {
     ASSERT_TRUE(h().press("StartNewClimb"));
     ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0));
     // Nothing is dropped until the new climb starts.
-    EXPECT_EQ(game().map.dump(), saved);
+    EXPECT_EQ(Json(game().map).dump(), saved);
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/run.json"));
 }
 

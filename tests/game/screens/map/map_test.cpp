@@ -20,11 +20,9 @@
 namespace {
 
 /// Sets every room of the current map that is neither the stairwell nor the guardian to `type`.
-void retype_middle(Json& map, const std::string& type) {
-    for (Json& n : map["nodes"]) {
-        const std::string t = rec_str(n, "type");
-        if (t != "start" && t != "guardian" && t != "boss") n["type"] = type;
-    }
+void retype_middle(FloorPlan& map, RoomType type) {
+    for (MapNode& n : map.nodes)
+        if (n.type != RoomType::start && !is_guardian_room(n.type)) n.type = type;
 }
 
 std::string text_of(Node* n) { return n ? std::string(n->visible_text()) : std::string(); }
@@ -48,7 +46,7 @@ protected:
         h().run_for(settle);
         return h().find_as<MapScreen>("MapScreen");
     }
-    int first_choice() { return FloorMap::choices(game().map).front(); }
+    int first_choice() { return game().map.choices().front(); }
     /// Saves the frame as NAME_WxH.png into GW_SHOT_DIR when it is set, to look at by eye.
     void shot(const std::string& name) {
         if (const char* dir = std::getenv("GW_SHOT_DIR"))
@@ -68,37 +66,37 @@ protected:
         h().step(1);
         ASSERT_TRUE(h().press("Continue"));
         h().run_for(0.3);
-        ASSERT_EQ(rec_int(game().map, "cur"), id);
+        ASSERT_EQ(game().map.cur, id);
     }
 };
 
 TEST_F(MapTest, OpeningStartsATowerRunWithTheEquippedIds) {
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(game().mode, "tower");
+    EXPECT_EQ(game().mode, Mode::tower);
     EXPECT_EQ(game().party.size(), Roster::ORDER.size());
     EXPECT_FALSE(game().map.empty());
-    for (const Json& n : game().map["nodes"]) EXPECT_NE(m->room_button(static_cast<int>(rec_int(n, "id"))), nullptr);
+    for (const MapNode& n : game().map.nodes) EXPECT_NE(m->room_button(n.id), nullptr);
 }
 
 TEST_F(MapTest, RoomsThatCannotBeEnteredDoNothing) {
     game().new_tower_run();
-    retype_middle(game().map, "rest");
+    retype_middle(game().map, RoomType::rest);
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
     // A room two columns away is never linked from the stairwell.
     int far = -1;
-    for (const Json& n : game().map["nodes"])
-        if (rec_int(n, "col") == 2) far = static_cast<int>(rec_int(n, "id"));
+    for (const MapNode& n : game().map.nodes)
+        if (n.col == 2) far = n.id;
     ASSERT_GE(far, 0);
     EXPECT_FALSE(m->can_enter(far));
     h().press(m->room_button(far));
     h().run_for(0.8);
-    EXPECT_EQ(rec_int(game().map, "cur"), 0);
+    EXPECT_EQ(game().map.cur, 0);
     EXPECT_FALSE(m->walking());
 
     // During a walk a second press (even on a linked room) is ignored.
-    const std::vector<int> open = FloorMap::choices(game().map);
+    const std::vector<int> open = game().map.choices();
     ASSERT_GE(open.size(), 2u);
     h().press(m->room_button(open[0]));
     h().step(2);
@@ -106,17 +104,17 @@ TEST_F(MapTest, RoomsThatCannotBeEnteredDoNothing) {
     h().press(m->room_button(open[1]));
     h().run_for(0.8);
     EXPECT_FALSE(m->walking());
-    EXPECT_EQ(rec_int(game().map, "cur"), open[0]);
+    EXPECT_EQ(game().map.cur, open[0]);
     ASSERT_NE(m->open_panel(), nullptr);
 
     // With the rest's panel open nothing under it can be entered.
-    const std::vector<int> next = FloorMap::choices(game().map);
+    const std::vector<int> next = game().map.choices();
     ASSERT_FALSE(next.empty());
     EXPECT_FALSE(m->can_enter(next[0]));
     h().press(m->room_button(next[0]));
     m->walk_to(next[0]);
     h().run_for(0.8);
-    EXPECT_EQ(rec_int(game().map, "cur"), open[0]);
+    EXPECT_EQ(game().map.cur, open[0]);
 }
 
 TEST_F(MapTest, EventChoiceWithACostStaysDisabledBelowIt) {
@@ -163,7 +161,7 @@ TEST_F(MapTest, EventChoiceWithACostStaysDisabledBelowIt) {
 TEST_F(MapTest, BuyingWithExactlyThePriceDisablesEverythingElse) {
     game().new_tower_run();
     game().make_shop();
-    const int64_t price = rec_int(game().shop["items"][0], "price");
+    const int64_t price = game().shop.items[0].price;
     game().cinders = price;
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
@@ -172,14 +170,14 @@ TEST_F(MapTest, BuyingWithExactlyThePriceDisablesEverythingElse) {
     auto* card = h().find_as<Button>("ShopCard0");
     ASSERT_NE(card, nullptr);
     ASSERT_FALSE(card->disabled());
-    const std::string gift = rec_str(game().shop["items"][0], "gift");
+    const std::string gift = game().shop.items[0].gift;
     EXPECT_TRUE(h().press(card));
     h().run_for(0.3);
     EXPECT_EQ(game().cinders, 0);
-    EXPECT_TRUE(rec_bool(game().shop["items"][0], "sold"));
+    EXPECT_TRUE(game().shop.items[0].sold);
     ASSERT_FALSE(game().gifts.empty());
     EXPECT_EQ(game().gifts.back(), gift);
-    const size_t n = game().shop["items"].size();
+    const size_t n = game().shop.items.size();
     for (size_t i = 0; i < n; ++i) {
         auto* c = h().find_as<Button>("ShopCard" + std::to_string(i));
         ASSERT_NE(c, nullptr);
@@ -267,9 +265,8 @@ TEST_F(MapTest, GuardianTooltipNamesTheModesGuardians) {
         MapScreen* m = open_map(0.1);
         ASSERT_NE(m, nullptr);
         int guardian = -1;
-        for (const Json& n : game().map["nodes"])
-            if (rec_str(n, "type") == "guardian" || rec_str(n, "type") == "boss")
-                guardian = static_cast<int>(rec_int(n, "id"));
+        for (const MapNode& n : game().map.nodes)
+            if (is_guardian_room(n.type)) guardian = n.id;
         ASSERT_GE(guardian, 0);
         std::string names;
         for (const auto& u : Db::floor_enemies(c.builder ? Db::BUILDER_FLOORS : Db::FLOORS, c.floor))
@@ -319,7 +316,7 @@ TEST_F(MapTest, RestHealsOrSteelsButNotBoth) {
 
 TEST_F(MapTest, AFullFloorWalkedThroughToTheGuardian) {
     game().new_tower_run();
-    retype_middle(game().map, "treasure");
+    retype_middle(game().map, RoomType::treasure);
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
     for (int step = 0; step < 3; ++step) {
@@ -327,18 +324,18 @@ TEST_F(MapTest, AFullFloorWalkedThroughToTheGuardian) {
         ASSERT_TRUE(m->can_enter(id));
         EXPECT_TRUE(h().press(m->room_button(id)));
         h().run_for(0.7);
-        EXPECT_EQ(rec_int(game().map, "cur"), id);
+        EXPECT_EQ(game().map.cur, id);
         ASSERT_NE(m->open_panel(), nullptr) << step;
         h().press("Continue");
         h().run_for(0.3);
         ASSERT_EQ(m->open_panel(), nullptr);
     }
     const int guardian = first_choice();
-    EXPECT_EQ(rec_str(FloorMap::node(game().map, guardian), "type"), "guardian");
+    EXPECT_EQ(game().map.node(guardian)->type, RoomType::guardian);
     EXPECT_TRUE(h().press(m->room_button(guardian)));
     h().run_for(0.7);
-    EXPECT_EQ(game().room, "guardian");
-    EXPECT_EQ(game().map["visited"].size(), 5u);
+    EXPECT_EQ(game().room, RoomType::guardian);
+    EXPECT_EQ(game().map.visited.size(), 5u);
     h().run_for(0.5);
     EXPECT_EQ(h().find("MapScreen"), nullptr);  // handed over to the battle screen
 }
@@ -367,8 +364,8 @@ TEST_F(MapTest, AbandonEmptiesTheMap) {
 }
 
 TEST_F(MapTest, AbandonFromEveryPanelAndMidWalkFadesToTheMenu) {
-    for (const char* type : {"rest", "event", "shop", "treasure"}) {
-        SCOPED_TRACE(type);
+    for (RoomType type : {RoomType::rest, RoomType::event, RoomType::shop, RoomType::treasure}) {
+        SCOPED_TRACE(std::string(room_key(type)));
         game().new_tower_run();
         retype_middle(game().map, type);
         MapScreen* m = open_map();
@@ -397,7 +394,7 @@ TEST_F(MapTest, AbandonFromEveryPanelAndMidWalkFadesToTheMenu) {
 
 TEST_F(MapTest, RoomTintsAndPointersFollowTheWalk) {
     game().new_tower_run();
-    retype_middle(game().map, "rest");
+    retype_middle(game().map, RoomType::rest);
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
     const int first = first_choice();
@@ -407,15 +404,15 @@ TEST_F(MapTest, RoomTintsAndPointersFollowTheWalk) {
     h().step(1);
     h().press("Continue");
     h().run_for(0.3);
-    ASSERT_EQ(rec_int(game().map, "cur"), first);
+    ASSERT_EQ(game().map.cur, first);
     ASSERT_EQ(m->open_panel(), nullptr);
 
-    const Json& map = game().map;
-    const std::vector<int> open = FloorMap::choices(map);
-    const int64_t cur_col = rec_int(FloorMap::node(map, first), "col");
+    const FloorPlan& map = game().map;
+    const std::vector<int> open = map.choices();
+    const int cur_col = map.node(first)->col;
     int checked_behind = 0, checked_ahead = 0;
-    for (const Json& n : map["nodes"]) {
-        const int id = static_cast<int>(rec_int(n, "id"));
+    for (const MapNode& n : map.nodes) {
+        const int id = n.id;
         Button* b = m->room_button(id);
         ASSERT_NE(b, nullptr);
         const Rgba tint = b->find_as<ImageRect>("Icon")->tint();
@@ -423,7 +420,7 @@ TEST_F(MapTest, RoomTintsAndPointersFollowTheWalk) {
         const bool can = std::find(open.begin(), open.end(), id) != open.end();
         Rgba want = Rgba::white();
         if (visited) want = Rgba(0.55f, 0.5f, 0.58f, 0.85f);
-        else if (!can && rec_int(n, "col") > cur_col) want = Rgba(0.62f, 0.58f, 0.66f, 0.9f), ++checked_ahead;
+        else if (!can && n.col > cur_col) want = Rgba(0.62f, 0.58f, 0.66f, 0.9f), ++checked_ahead;
         else if (!can) want = Rgba(0.3f, 0.27f, 0.33f, 0.7f), ++checked_behind;
         EXPECT_FLOAT_EQ(tint.r, want.r) << id;
         EXPECT_FLOAT_EQ(tint.a, want.a) << id;
@@ -436,16 +433,16 @@ TEST_F(MapTest, RoomTintsAndPointersFollowTheWalk) {
 
 TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
     game().new_tower_run();
-    for (Json& n : game().map["nodes"])
-        if (rec_int(n, "col") == 1) n["type"] = "fight";
+    for (MapNode& n : game().map.nodes)
+        if (n.col == 1) n.type = RoomType::fight;
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
     std::vector<std::tuple<std::string, double, double>> heard;
     auto saved = app().sound_hook;
     app().sound_hook = [&heard](const std::string& n, double db, double jitter) { heard.emplace_back(n, db, jitter); };
     int far = -1;
-    for (const Json& n : game().map["nodes"])
-        if (rec_int(n, "col") == 3) far = static_cast<int>(rec_int(n, "id"));
+    for (const MapNode& n : game().map.nodes)
+        if (n.col == 3) far = n.id;
     h().hover(m->room_button(far));
     EXPECT_TRUE(heard.empty());
     const int id = first_choice();
@@ -464,7 +461,7 @@ TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
     }
     EXPECT_NE(std::find(names.begin(), names.end(), "whoosh"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "clash"), names.end());
-    EXPECT_EQ(game().room, "fight");
+    EXPECT_EQ(game().room, RoomType::fight);
 }
 
 /// The map as windows of two sizes show it: the design space drawn into 1920 x 1080 and into
@@ -480,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MapFrames, ::testing::Values(1920, 1280),
 
 TEST_P(MapFrames, VisitedRoomsWearAColourNoRoomTypeHas) {
     game().new_tower_run();
-    retype_middle(game().map, "rest");
+    retype_middle(game().map, RoomType::rest);
     MapScreen* m = open_map(2.5);
     ASSERT_NE(m, nullptr);
     const Rgba visited = MapScreen::visited_color();
@@ -520,18 +517,18 @@ TEST_P(MapFrames, VisitedRoomsWearAColourNoRoomTypeHas) {
 
 TEST_F(MapTest, ARefusedRoomShakesAndSaysWhy) {
     game().new_tower_run();
-    retype_middle(game().map, "rest");
+    retype_middle(game().map, RoomType::rest);
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
     const int first = first_choice();
     walk_and_rest(m, first);
-    const Json& map = game().map;
-    const int64_t cur_col = rec_int(FloorMap::node(map, first), "col");
+    const FloorPlan& map = game().map;
+    const int cur_col = map.node(first)->col;
     int sibling = -1, far = -1;
-    for (const Json& n : map["nodes"]) {
-        const int id = static_cast<int>(rec_int(n, "id"));
-        if (rec_int(n, "col") == cur_col && id != first) sibling = id;
-        if (rec_int(n, "col") == cur_col + 2 && !m->route_to(id).empty()) far = id;
+    for (const MapNode& n : map.nodes) {
+        const int id = n.id;
+        if (n.col == cur_col && id != first) sibling = id;
+        if (n.col == cur_col + 2 && !m->route_to(id).empty()) far = id;
     }
     ASSERT_GE(sibling, 0);
     ASSERT_GE(far, 0);
@@ -560,7 +557,7 @@ TEST_F(MapTest, ARefusedRoomShakesAndSaysWhy) {
         h().run_for(0.4);
         EXPECT_FALSE(m->shaking(c.id));
         EXPECT_EQ(b->position(), rest);
-        EXPECT_EQ(rec_int(game().map, "cur"), first);
+        EXPECT_EQ(game().map.cur, first);
         EXPECT_FALSE(m->walking());
     }
     // The note fades and goes; a room that can be entered has no reason and is walked to.
@@ -579,7 +576,7 @@ TEST_F(MapTest, HoveringARoomLightsEveryWayToIt) {
     game().new_tower_run();
     MapScreen* m = open_map(2.5);
     ASSERT_NE(m, nullptr);
-    const Json& map = game().map;
+    const Json map = game().map;  // the map record, as it stands before walking
     // The guardian is reached by every way across the floor.
     int guardian = -1;
     for (const Json& n : map["nodes"])
@@ -645,7 +642,7 @@ TEST_F(MapTest, HoveringARoomLightsEveryWayToIt) {
     // Rooms behind the party lead nowhere from here.
     game().enter_room(first_choice());
     for (const Json& n : map["nodes"])
-        if (rec_int(n, "col") <= 1 && rec_int(n, "id") != rec_int(map, "cur")) {
+        if (rec_int(n, "col") <= 1 && rec_int(n, "id") != game().map.cur) {
             EXPECT_TRUE(m->route_to(static_cast<int>(rec_int(n, "id"))).empty()) << rec_int(n, "id");
         }
 }
@@ -664,8 +661,8 @@ TEST_F(MapTest, GiftsChipFollowsEveryGiftGainedOnTheMap) {
         if (std::string(where) == "shop") {
             game().make_shop();
             size_t gift_item = 0;
-            while (!game().shop["items"][gift_item].contains("gift")) ++gift_item;
-            game().cinders = rec_int(game().shop["items"][gift_item], "price");
+            while (!game().shop.items[gift_item].is_gift()) ++gift_item;
+            game().cinders = game().shop.items[gift_item].price;
             m->open_shop();
             h().run_for(0.3);
             ASSERT_TRUE(h().press("ShopCard" + std::to_string(gift_item)));
