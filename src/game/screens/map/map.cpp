@@ -171,21 +171,24 @@ void MapScreen::_refresh_party() {
     if (g.level_bonus > 0) col->add(UI::label(fmt("Level +%d this climb", g.level_bonus), 20, UI::GOLD));
     for (size_t i = 0; i < g.party.size(); ++i) {
         const Unit& u = *g.party[i];
-        auto* line = col->make<Row>(8.0f);
+        // Each Sinner's lines stay together, its ID under its name and its bar under both.
+        auto* unit = col->make<Column>(1.0f);
+        auto* line = unit->make<Row>(8.0f);
         auto* name = line->add(UI::label(u.name, 20, u.alive() ? UI::INK : UI::DIM));
         name->set_size_flags_h(SIZE_EXPAND_FILL);
         auto* hp = line->add(UI::label(fmt("%d/%d", u.hp, u.max_hp), 20, u.alive() ? UI::INK : UI::DIM));
         hp->set_name("PartyHp" + std::to_string(i));
-        auto bar = UI::bar(u.hp_ratio() > 0.35 ? Rgba::hex("4fd17a") : Rgba::hex("e5383b"), 8);
-        bar->set_max(u.max_hp);
-        bar->set_value(u.hp);
-        col->add(std::move(bar));
         if (!u.id_name.empty() && !solo) {
-            auto* id = col->add(UI::label(u.id_name, 20, UI::DIM));
+            auto* id = unit->add(UI::label(u.id_name, 20, UI::DIM));
             id->set_wrap(true);
             id->set_min_size(Vec2(inner, 0));
             id->set_size(Vec2(inner, 0));
         }
+        auto bar = UI::bar(u.hp_ratio() > 0.35 ? Rgba::hex("4fd17a") : Rgba::hex("e5383b"), 8);
+        bar->set_max(u.max_hp);
+        bar->set_value(u.hp);
+        unit->add(std::move(bar));
+        if (i + 1 < g.party.size()) unit->make<Node>()->set_min_size(Vec2(0, 4));
     }
     if (solo) {
         col->add(UI::rule(UI::LINE, inner, 2));
@@ -242,7 +245,8 @@ void MapScreen::_show_banner() {
     band->set_name("FloorBanner");
     band->set_mouse_filter(MouseFilter::IGNORE);
     band->set_rect(Rect(0, size().y / 2 - 80, size().x, 160));
-    band->set_z(30);  // above the board, under any panel
+    // Above the board and the marker's puppet (whose parts stack from Puppet::Z_BASE up), under any panel.
+    band->set_z(100);
     band->set_alpha(0);
     auto* text = band->make<Column>(-2.0f);
     auto* top = text->add(UI::heading(fmt("FLOOR %d", g.floor_num), 30, UI::ACCENT));

@@ -46,7 +46,7 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
     auto* holder = make<Node>("PanelLayer");
     holder->set_rect(Rect(Vec2(), size()));
     holder->set_mouse_filter(MouseFilter::STOP);
-    holder->set_z(40);
+    holder->set_z(120);  // over the marker's puppet and the floor banner
     // A room's panel keeps the keys and the pad; Escape still pauses.
     holder->set_focus_scope(true);
     holder->set_key_handler([this](const InputEvent& ev) {
