@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float W = 1920.0f;
-constexpr float H = 1080.0f;
+constexpr float W = DESIGN_SIZE.x;
+constexpr float H = DESIGN_SIZE.y;
 
 std::string names_of(const std::vector<Unit*>& units) {
     std::string out;
