@@ -19,7 +19,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 const Rgba GREEN = Rgba::hex("4fd17a");
 
 std::unique_ptr<Label> wrapped(const std::string& text, int size, Rgba color, float width) {
@@ -325,7 +324,7 @@ void MapScreen::_build_shop() {
         play_sound("heal", 0, 0.08);
         _build_shop();
     });
-    auto* leave = col->add(UI::button("LEAVE", GREY, 20));
+    auto* leave = col->add(UI::button("LEAVE", UI::GREY, 20));
     leave->set_name("Leave");
     leave->set_size_flags_h(SIZE_SHRINK_CENTER);
     leave->set_min_size(Vec2(220, 48));
@@ -393,7 +392,7 @@ void MapScreen::open_upgrade(const std::string& title) {
             finish_room();
         });
     }
-    auto* skip = col->add(UI::button("SKIP", GREY, 20));
+    auto* skip = col->add(UI::button("SKIP", UI::GREY, 20));
     skip->set_name("Skip");
     skip->set_size_flags_h(SIZE_SHRINK_CENTER);
     skip->set_min_size(Vec2(200, 44));
@@ -416,6 +415,6 @@ void MapScreen::open_abandon() {
         game().end_run();
         UI::go(this, ScreenId::MainMenu);
     });
-    auto* stay = _choice(col, "Keep climbing", "Close this.", GREY);
+    auto* stay = _choice(col, "Keep climbing", "Close this.", UI::GREY);
     stay->pressed.connect([this] { _close_panel(); });
 }
