@@ -6,6 +6,7 @@
 #include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
+#include "combat/unit.hpp"
 #include "content/roster.hpp"
 #include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
@@ -188,13 +189,18 @@ void Interlude::_build_panel() {
     if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
     v->set_position(Vec2((area.x - m.x) / 2, area.y - m.y));
 
+    // The numbers of the unit that fights, as the map's party panel shows them.
     int hp = 0, max_hp = 0;
+    UIViews::FieldStats stats;
     if (!g.party.empty()) {
-        hp = g.party.front()->hp;
-        max_hp = g.party.front()->max_hp;
+        const Unit& u = *g.party.front();
+        hp = u.hp;
+        max_hp = u.max_hp;
+        stats = UIViews::field_stats(u, g.mods());
     }
     auto* text = row->make<RichText>("[color=" + UI::hex(GREEN) + "]" + fmt("HP now %d/%d", hp, max_hp) +
-                                     "[/color]\n" + UIViews::id_summary(g.build));
+                                     "[/color]\n" +
+                                     UIViews::id_summary(g.build, g.party.empty() ? nullptr : &stats));
     text->set_name("BuildSummary");
     text->set_font_size(20);
     text->set_fit_content(true);

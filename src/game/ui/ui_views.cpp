@@ -283,6 +283,11 @@ std::string UIViews::skill_line(const std::string& tag, const Json& k) {
     return line + "\n";
 }
 
+UIViews::FieldStats UIViews::field_stats(const Unit& u, const Json& mods) {
+    const int bonus = u.passive_speed() + static_cast<int>(std::clamp<int64_t>(rec_int(mods, "speed", 0), -1000, 1000));
+    return {u.max_hp, std::max(1, u.speed_min + bonus), std::max(1, u.speed_max + bonus), u.level};
+}
+
 std::string UIViews::id_summary(const Json& d, const FieldStats* field) {
     char buf[160];
     std::string out = "[b]" + escape(rec_str(d, "name")) + "[/b]  " + Roster::stars(Roster::rarity(d)) + "\n";

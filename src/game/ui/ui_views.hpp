@@ -62,6 +62,9 @@ public:
     struct FieldStats {
         int hp = 0, speed_min = 0, speed_max = 0, level = 0;
     };
+    /// The numbers `u` fights with: its own HP and level, its speed range moved by its speed
+    /// passives and by the run's gift modifiers `mods` (read the way a battle reads them).
+    static FieldStats field_stats(const Unit& u, const Json& mods);
     /// Rich text describing an ID record, one line per fact, each ending in a line break; with
     /// `field`, its HP, speed and level line shows those numbers instead of the record's.
     static std::string id_summary(const Json& d, const FieldStats* field = nullptr);

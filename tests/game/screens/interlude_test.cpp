@@ -1,3 +1,4 @@
+#include "combat/unit.hpp"
 #include "combat/db.hpp"
 #include "content/floor_map.hpp"
 #include "content/forge.hpp"
@@ -7,6 +8,9 @@
 #include "screens/interlude.hpp"
 #include "screens/map/map.hpp"
 #include "screen_fixture.hpp"
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -270,4 +274,85 @@ TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
     ASSERT_NE(h().find("MapScreen"), nullptr);
     EXPECT_EQ(game().map.cur, 0);
     EXPECT_NE(h().find("FloorBanner"), nullptr);
+}
+
+TEST_F(InterludeTest, EveryBuildSummaryShowsTheNumbersTheUnitFightsWith) {
+    // A builder unit whose numbers all differ from its record's: the solo HP, a speed passive and
+    // levels won on the climb.
+    struct Case {
+        const char* screen;
+        const char* summary;
+        std::function<void()> open;
+    } cases[] = {
+        {"map", "BuildSummary", [&] { EXPECT_TRUE(h().open(ScreenId::Map)); }},
+        {"interlude", "BuildSummary",
+         [&] {
+             game().floor_num = 4;
+             game().room = RoomType::fight;
+             game().last_result = Outcome::win;
+             EXPECT_TRUE(h().open(ScreenId::Interlude));
+         }},
+        {"look editor, forging", "Summary",
+         [&] {
+             game().end_run();
+             EXPECT_TRUE(h().open(ScreenRequest(EditorScreen::SCREEN, "")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        game().new_builder_run("koi");
+        Json quick;
+        for (const Json& p : Forge::PASSIVES)
+            if (rec_str(p, "name") == "Quick Feet") quick = Json{{"kind", "passive"}, {"passive", p}};
+        ASSERT_FALSE(quick.empty());
+        game().apply_offer(quick);
+        game().add_levels(2);
+        const int record_hp = static_cast<int>(rec_int(game().build, "hp"));
+        const int record_lo = game().build["speed"][0].get<int>(), record_hi = game().build["speed"][1].get<int>();
+        c.open();
+        h().run_for(0.4);
+        const std::string sum = text_of(h().find(c.summary));
+        int hp = 0, lo = 0, hi = 0, level = 0;
+        // The summary's own line, not the interlude's "HP now" above it.
+        const size_t at = sum.find("\nHP ");
+        ASSERT_NE(at, std::string::npos) << sum;
+        ASSERT_EQ(std::sscanf(sum.c_str() + at + 1, "HP %d \xc2\xb7 Speed %d-%d \xc2\xb7 Level %d", &hp, &lo, &hi, &level),
+                  4)
+            << sum;
+        ASSERT_FALSE(game().party.empty());
+        const Unit& u = *game().party.front();
+        EXPECT_EQ(hp, u.max_hp);
+        EXPECT_GT(hp, record_hp);
+        EXPECT_EQ(lo, record_lo + 1);
+        EXPECT_EQ(hi, record_hi + 1);
+        EXPECT_EQ(level, u.level);
+        EXPECT_EQ(level, static_cast<int>(rec_int(game().build, "level", 3)) + 2);
+    }
+}
+
+TEST_F(InterludeTest, ABuilderInterludeSpeaksToItsOneSinner) {
+    struct Case {
+        RoomType room;
+        Outcome result;
+        bool door;
+    } cases[] = {{RoomType::elite, Outcome::win, false},
+                 {RoomType::guardian, Outcome::win, false},
+                 {RoomType::guardian, Outcome::win, true},
+                 {RoomType::guardian, Outcome::lose, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(room_key(c.room)) + (c.result == Outcome::win ? " won" : " lost") + (c.door ? " at the door" : ""));
+        game().new_builder_run("koi");
+        if (c.door) {
+            game().exit_door = true;
+            game().run_at = RunAt::door;
+        }
+        ASSERT_NE(open_after(c.room, 3, c.result), nullptr);
+        std::string words;
+        h().stage().screen()->walk([&words](Node& n) {
+            if (n.is_visible_in_tree()) words += std::string(n.visible_text()) + "\n";
+        });
+        EXPECT_NE(words.find("Koi"), std::string::npos) << words;
+        for (const char* w : {"Everyone", "everyone", "Party", "party", "team", "yourselves", "fallen"})
+            EXPECT_EQ(words.find(w), std::string::npos) << w << "\n" << words;
+    }
 }

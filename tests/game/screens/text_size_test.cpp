@@ -10,6 +10,7 @@
 #include "tree/text_field.hpp"
 #include "tree/widgets.hpp"
 #include "screens/draw.hpp"
+#include "screens/map/map.hpp"
 #include "screens/pause_menu.hpp"
 #include "ui/ui.hpp"
 #include "screen_fixture.hpp"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,47 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     h().run_for(1.5);
     expect_legible("interlude, builder upgrade pick");
 
+    // The map in both modes, with the party panel, and each of its panels over it.
+    struct Panel {
+        const char* name;
+        std::function<void(MapScreen*)> open;
+    };
+    const Panel panels[] = {{"party panel", [](MapScreen*) {}},
+                            {"rest", [](MapScreen* m) { m->open_rest(); }},
+                            {"event", [](MapScreen* m) { m->open_event(); }},
+                            {"merchant", [](MapScreen* m) { m->open_shop(); }},
+                            {"treasure", [](MapScreen* m) { m->open_treasure(); }},
+                            {"upgrade pick", [](MapScreen* m) { m->open_upgrade("Train"); }},
+                            {"abandon", [](MapScreen* m) { m->open_abandon(); }}};
+    for (const bool builder : {false, true}) {
+        for (const Panel& p : panels) {
+            if (!builder && std::string(p.name) == "upgrade pick") continue;
+            if (builder) game().new_builder_run("koi");
+            else game().new_tower_run();
+            game().level_bonus = 1;
+            ASSERT_TRUE(h().open(ScreenId::Map));
+            h().run_for(1.5);
+            auto* m = h().find_as<MapScreen>("MapScreen");
+            ASSERT_NE(m, nullptr);
+            p.open(m);
+            h().run_for(0.5);
+            expect_legible(std::string(builder ? "builder map, " : "tower map, ") + p.name);
+        }
+    }
+
+    // The look editor, forging the run's build and editing a forged ID.
+    game().new_builder_run("koi");
+    game().end_run();
+    ASSERT_TRUE(h().open(ScreenRequest(ScreenId::Editor, "")));
+    h().run_for(1.0);
+    expect_legible("look editor, forging");
+    const std::string key = game().forge_build("Test", Json::object());
+    ASSERT_FALSE(key.empty());
+    ASSERT_TRUE(h().open(ScreenRequest(ScreenId::Editor, key)));
+    h().run_for(1.0);
+    expect_legible("look editor, editing");
+
+    game().new_builder_run("koi");
     ASSERT_TRUE(h().open(ScreenId::Map));
     h().run_for(1.5);
     h().press_key(SDLK_ESCAPE);
@@ -139,5 +182,5 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     h().run_for(0.5);
     ASSERT_NE(h().find("SettingsPanel"), nullptr);
     expect_legible("settings", h().find("SettingsPanel"));
-    EXPECT_EQ(states_, 11);
+    EXPECT_EQ(states_, 11 + 13 + 2);
 }

@@ -2,6 +2,7 @@
 
 #include "art/puppet.hpp"
 #include "art/puppet_rect.hpp"
+#include "combat/unit.hpp"
 #include "content/roster.hpp"
 #include "tree/containers.hpp"
 #include "ui/app.hpp"
@@ -82,27 +83,27 @@ void EditorScreen::_build_left(Node* parent) {
 
     auto* poses = quiet(col->make<Row>(8.0f));
     for (const char* pose : {"attack", "dash", "hurt"}) {
-        auto* b = poses->add(UI::button(capitalised(pose), UI::GREY, 15));
+        auto* b = poses->add(UI::button(capitalised(pose), UI::GREY, 20));
         b->set_name(std::string("Pose_") + pose);
         b->pressed.connect([this, p = std::string(pose)] {
             if (auto* pr = dynamic_cast<PuppetRect*>(preview_.get())) pr->pose_beat(p, 0.45);
         });
     }
-    auto* rnd = poses->add(UI::button("Randomize", UI::GOLD, 15));
+    auto* rnd = poses->add(UI::button("Randomize", UI::GOLD, 20));
     rnd->set_name("Randomize");
     rnd->pressed.connect([this] { randomize(); });
-    auto* rst = poses->add(UI::button("Reset", UI::GREY, 15));
+    auto* rst = poses->add(UI::button("Reset", UI::GREY, 20));
     rst->set_name("Reset");
     rst->pressed.connect([this] { reset(); });
 
     auto* name_row = quiet(col->make<Row>(4.0f));
-    auto* nl = name_row->add(UI::label("Name  ", 18, UI::INK));
+    auto* nl = name_row->add(UI::label("Name  ", 20, UI::INK));
     nl->set_size_flags_v(SIZE_SHRINK_CENTER);
     name_ = name_row->make<TextField>();
     name_->set_name("NameField");
     name_->set_max_length(NAME_LIMIT);
     name_->set_placeholder(NAME_PLACEHOLDER);
-    name_->set_font_size(18);
+    name_->set_font_size(20);
     name_->set_size_flags_h(SIZE_EXPAND_FILL);
     const std::string name = rec_str(data_, "name");
     name_->set_text(name == "Unnamed" ? "" : name);
@@ -111,7 +112,7 @@ void EditorScreen::_build_left(Node* parent) {
     panel->set_size_flags_v(SIZE_EXPAND_FILL);
     summary_ = panel->make<RichText>();
     summary_->set_name("Summary");
-    summary_->set_font_size(14);
+    summary_->set_font_size(20);
 }
 
 void EditorScreen::_build_right(Node* parent) {
@@ -126,7 +127,7 @@ void EditorScreen::_build_right(Node* parent) {
 
     auto colour_row = [&](const char* label, auto& list, bool hair) {
         auto* r = quiet(col->make<Row>(6.0f));
-        auto* l = r->add(UI::label(label, 16, UI::INK));
+        auto* l = r->add(UI::label(label, 20, UI::INK));
         l->set_min_size(Vec2(200, 0));
         l->set_size_flags_v(SIZE_SHRINK_CENTER);
         for (const char* hex : list) _swatch(r, hex, hair);
@@ -138,10 +139,10 @@ void EditorScreen::_build_right(Node* parent) {
     gap->set_size_flags_v(SIZE_EXPAND_FILL);
     auto* buttons = quiet(col->make<Row>(12.0f));
     if (!forging()) {
-        auto* b = buttons->add(UI::button("Back", UI::GREY, 16));
+        auto* b = buttons->add(UI::button("Back", UI::GREY, 20));
         b->set_name("Back");
         b->pressed.connect([this] { back(); });
-        delete_ = buttons->add(UI::button(DELETE_TEXT, UI::ACCENT, 16));
+        delete_ = buttons->add(UI::button(DELETE_TEXT, UI::ACCENT, 20));
         delete_->set_name("Delete");
         delete_->pressed.connect([this] { press_delete(); });
     }
@@ -155,14 +156,14 @@ void EditorScreen::_build_right(Node* parent) {
 
 void EditorScreen::_picker_row(Node* parent, const std::string& slot, const std::string& label) {
     auto* r = quiet(parent->make<Row>(8.0f));
-    auto* l = r->add(UI::label(label, 16, UI::INK));
+    auto* l = r->add(UI::label(label, 20, UI::INK));
     l->set_min_size(Vec2(200, 0));
     l->set_size_flags_v(SIZE_SHRINK_CENTER);
     auto* prev = r->add(UI::button("\u2039", UI::GREY, 20));
     prev->set_name("Prev_" + slot);
     prev->set_min_size(Vec2(48, 40));
     prev->pressed.connect([this, slot] { step(slot, -1); });
-    auto* v = r->add(UI::label("", 17, UI::INK));
+    auto* v = r->add(UI::label("", 20, UI::INK));
     v->set_name("Value_" + slot);
     v->set_min_size(Vec2(540, 0));
     v->set_align(HAlign::CENTER);
@@ -209,7 +210,14 @@ void EditorScreen::refresh() {
 
     Json shown = data_;
     shown["look"] = look_;
-    summary_->set_text(UIViews::id_summary(shown));
+    // A build being forged shows the numbers its unit climbed with, as the map and the interlude do.
+    const Game& g = game();
+    if (forging() && g.mode == Mode::builder && !g.party.empty()) {
+        const UIViews::FieldStats stats = UIViews::field_stats(*g.party.front(), g.mods());
+        summary_->set_text(UIViews::id_summary(shown, &stats));
+    } else {
+        summary_->set_text(UIViews::id_summary(shown));
+    }
 }
 
 void EditorScreen::_refresh_preview() {

@@ -39,10 +39,14 @@ MapScreen::MapScreen(App& app) : Screen(app, "MapScreen") {
     else
         UI::backdrop(this, "battle", 0.35f);
 
+    if (g.mode == Mode::builder) {
+        board_left_ = SOLO_BOARD_LEFT;
+        party_w_ = SOLO_PARTY_W;
+    }
     _build_top_bar();
     party_col_ = add(UI::panel());
     party_col_->set_name("PartyPanel");
-    party_col_->set_rect(Rect(24, BOARD_TOP, 250, 0));
+    party_col_->set_rect(Rect(24, BOARD_TOP, party_w_, 0));
     _refresh_party();
     _build_board();
     _build_legend();
@@ -82,7 +86,7 @@ void MapScreen::on_process(double dt) {
     // Wrapped text settles its height a frame late, and the panel is free-standing: it follows its
     // content both ways here, never through a zero height that no layout pass would undo.
     const float want = party_col_->minimum_size().y;
-    if (std::abs(party_col_->size().y - want) > 0.5f) party_col_->set_size(Vec2(250, want));
+    if (std::abs(party_col_->size().y - want) > 0.5f) party_col_->set_size(Vec2(party_w_, want));
     _shake_rooms(dt);
 }
 
@@ -112,7 +116,7 @@ void MapScreen::_build_top_bar() {
     gifts_value_ = gifts->find_as<Label>("Value");
     _refresh_chips();
 
-    auto* abandon = right->add(UI::button("ABANDON", UI::GREY, 15));
+    auto* abandon = right->add(UI::button("ABANDON", UI::GREY, 20));
     abandon->set_name("Abandon");
     abandon->set_size_flags_v(SIZE_SHRINK_CENTER);
     abandon->pressed.connect([this] { open_abandon(); });
@@ -146,11 +150,7 @@ void MapScreen::_refresh_chips() {
 }
 
 UIViews::FieldStats MapScreen::field_stats(const Unit& u) const {
-    // What a fight rolls with: the unit's own range, its speed passives and, for the party, the
-    // run's gifts (read the way the battle reads them).
-    const int bonus = u.passive_speed() +
-                      static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
-    return {u.max_hp, std::max(1, u.speed_min + bonus), std::max(1, u.speed_max + bonus), u.level};
+    return UIViews::field_stats(u, game().mods());
 }
 
 // ---- party panel ------------------------------------------------------------------------------
@@ -161,37 +161,48 @@ void MapScreen::_refresh_party() {
         c->hide();
         c->queue_free();
     }
+    const bool solo = g.mode == Mode::builder;
+    const float inner = party_w_ - 24;
     auto* col = party_col_->make<Column>(6.0f);
-    col->add(UI::heading("PARTY", 22, UI::DIM));
-    if (g.level_bonus > 0) col->add(UI::label(fmt("Level +%d this climb", g.level_bonus), 15, UI::GOLD));
+    // One Sinner walks a builder run: the panel is the build's, not a party's.
+    col->add(UI::heading(solo ? "BUILD" : "PARTY", 24, UI::DIM))->set_name("PartyHeading");
+    if (g.level_bonus > 0) col->add(UI::label(fmt("Level +%d this climb", g.level_bonus), 20, UI::GOLD));
     for (size_t i = 0; i < g.party.size(); ++i) {
         const Unit& u = *g.party[i];
-        auto* line = col->make<Row>(8.0f);
-        auto* name = line->add(UI::label(u.name, 15, u.alive() ? UI::INK : UI::DIM));
+        // Each Sinner's lines stay together, its ID under its name and its bar under both.
+        auto* unit = col->make<Column>(1.0f);
+        auto* line = unit->make<Row>(8.0f);
+        auto* name = line->add(UI::label(u.name, 20, u.alive() ? UI::INK : UI::DIM));
         name->set_size_flags_h(SIZE_EXPAND_FILL);
-        auto* hp = line->add(UI::label(fmt("%d/%d", u.hp, u.max_hp), 15, u.alive() ? UI::INK : UI::DIM));
+        auto* hp = line->add(UI::label(fmt("%d/%d", u.hp, u.max_hp), 20, u.alive() ? UI::INK : UI::DIM));
         hp->set_name("PartyHp" + std::to_string(i));
+        if (!u.id_name.empty() && !solo) {
+            auto* id = unit->add(UI::label(u.id_name, 20, UI::DIM));
+            id->set_wrap(true);
+            id->set_min_size(Vec2(inner, 0));
+            id->set_size(Vec2(inner, 0));
+        }
         auto bar = UI::bar(u.hp_ratio() > 0.35 ? Rgba::hex("4fd17a") : Rgba::hex("e5383b"), 8);
         bar->set_max(u.max_hp);
         bar->set_value(u.hp);
-        col->add(std::move(bar));
-        if (!u.id_name.empty()) col->add(UI::label(u.id_name, 12, UI::DIM));
+        unit->add(std::move(bar));
+        if (i + 1 < g.party.size()) unit->make<Node>()->set_min_size(Vec2(0, 4));
     }
-    if (g.mode == Mode::builder) {
-        col->add(UI::rule(UI::LINE, 226, 2));
+    if (solo) {
+        col->add(UI::rule(UI::LINE, inner, 2));
         // The numbers of the unit that walks the map, so they agree with the lines above.
         UIViews::FieldStats stats;
         if (!g.party.empty()) stats = field_stats(*g.party.front());
         auto* sum = col->make<RichText>(UIViews::id_summary(g.build, g.party.empty() ? nullptr : &stats));
         sum->set_name("BuildSummary");
-        sum->set_font_size(13);
+        sum->set_font_size(20);
         sum->set_fit_content(true);
-        sum->set_min_size(Vec2(226, 0));
+        sum->set_min_size(Vec2(inner, 0));
         // Measured at its final width from the start: at width 0 it would wrap every word and
         // stretch the panel down the screen for a frame.
-        sum->set_size(Vec2(226, 0));
+        sum->set_size(Vec2(inner, 0));
     }
-    party_col_->set_size(Vec2(250, party_col_->minimum_size().y));
+    party_col_->set_size(Vec2(party_w_, party_col_->minimum_size().y));
 }
 
 // ---- legend and banner ------------------------------------------------------------------------
@@ -204,7 +215,7 @@ void MapScreen::_build_legend() {
         const Json& info = FloorMap::info(type);
         auto* item = row->make<Row>(6.0f);
         item->add(UI::icon_rect(rec_str(info, "icon"), 34));
-        auto* l = item->add(UI::label(rec_str(info, "name"), 14, UI::DIM));
+        auto* l = item->add(UI::label(rec_str(info, "name"), 20, UI::DIM));
         l->set_size_flags_v(SIZE_SHRINK_CENTER);
         l->set_mouse_filter(MouseFilter::IGNORE);
     }
@@ -212,7 +223,7 @@ void MapScreen::_build_legend() {
     auto* item = row->make<Row>(6.0f);
     item->set_name("LegendVisited");
     item->add(_visited_mark(34));
-    auto* l = item->add(UI::label("Visited", 14, UI::DIM));
+    auto* l = item->add(UI::label("Visited", 20, UI::DIM));
     l->set_size_flags_v(SIZE_SHRINK_CENTER);
     l->set_mouse_filter(MouseFilter::IGNORE);
     // Centred along the bottom of the board once its width is known.
@@ -221,8 +232,8 @@ void MapScreen::_build_legend() {
         Node* r = w.get();
         if (!r) return;
         Vec2 m = r->minimum_size();
-        float bw = size().x - BOARD_LEFT - BOARD_RIGHT;
-        r->set_rect(Rect(BOARD_LEFT + (bw - m.x) / 2, size().y - BOARD_BOTTOM + 28, m.x, m.y));
+        float bw = size().x - board_left_ - BOARD_RIGHT;
+        r->set_rect(Rect(board_left_ + (bw - m.x) / 2, size().y - BOARD_BOTTOM + 28, m.x, m.y));
     });
 }
 
@@ -232,7 +243,8 @@ void MapScreen::_show_banner() {
     band->set_name("FloorBanner");
     band->set_mouse_filter(MouseFilter::IGNORE);
     band->set_rect(Rect(0, size().y / 2 - 80, size().x, 160));
-    band->set_z(30);  // above the board, under any panel
+    // Above the board and the marker's puppet (whose parts stack from Puppet::Z_BASE up), under any panel.
+    band->set_z(100);
     band->set_alpha(0);
     auto* text = band->make<Column>(-2.0f);
     auto* top = text->add(UI::heading(fmt("FLOOR %d", g.floor_num), 30, UI::ACCENT));

@@ -37,6 +37,13 @@ public:
     static constexpr double BATTLE_FADE = 0.35;
     /// Where the board sits inside the screen: left, top, right and bottom margins.
     static constexpr float BOARD_LEFT = 300, BOARD_TOP = 120, BOARD_RIGHT = 40, BOARD_BOTTOM = 90;
+    /// A builder run's panel carries the build's summary as well: it is wider, and the board
+    /// starts further right.
+    static constexpr float SOLO_BOARD_LEFT = 480;
+    /// The party panel's width in a tower run and in a builder run.
+    static constexpr float PARTY_W = 250, SOLO_PARTY_W = 430;
+    /// The board's left margin in this run.
+    float board_left() const { return board_left_; }
 
     /// Builds the screen over the present run; a tower run with the equipped IDs is started when
     /// there is none, so the screen can always be opened.
@@ -151,4 +158,6 @@ private:
     bool walking_ = false;
     bool placed_ = false;
     double t_ = 0;
+    float board_left_ = BOARD_LEFT;
+    float party_w_ = PARTY_W;
 };

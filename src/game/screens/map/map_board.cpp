@@ -70,6 +70,18 @@ void dashed(Canvas& c, Vec2 a, Vec2 b, Rgba col, float width) {
 
 bool big(const MapNode& node) { return is_guardian_room(node.type); }
 
+/// A room's description in the run's own terms: a tower run wins gifts for a party, a builder run
+/// upgrades for one Sinner.
+std::string room_desc(RoomType type, const std::string& written, bool solo) {
+    if (type == RoomType::rest) return solo ? "Heal, or train instead." : "Heal, or steel yourselves instead.";
+    if (type == RoomType::fight)
+        return solo ? "A pack of the tower's creatures.\nCinders, and maybe an upgrade."
+                    : "A pack of the tower's creatures.\nCinders, and maybe a gift.";
+    if (type == RoomType::elite) return solo ? "A tougher, faster pack.\nA strong upgrade." : "A tougher, faster pack.\nA sure gift.";
+    if (type == RoomType::shop) return solo ? "Trade cinders for upgrades and mending." : "Trade cinders for gifts and mending.";
+    return written;
+}
+
 }  // namespace
 
 float MapScreen::_room_size(const MapNode& node) const { return big(node) ? BIG_ROOM : ROOM; }
@@ -80,7 +92,7 @@ std::unique_ptr<Node> MapScreen::_visited_mark(float size) { return std::make_un
 
 void MapScreen::_build_board() {
     board_ = make<Node>("Board");
-    board_->set_rect(Rect(BOARD_LEFT, BOARD_TOP, size().x - BOARD_LEFT - BOARD_RIGHT,
+    board_->set_rect(Rect(board_left_, BOARD_TOP, size().x - board_left_ - BOARD_RIGHT,
                           size().y - BOARD_TOP - BOARD_BOTTOM));
     board_->add(std::make_unique<PathLayer>(this));
     rooms_layer_ = board_->make<Node>("Rooms");
@@ -88,7 +100,7 @@ void MapScreen::_build_board() {
         if (placed_) _place_rooms();
     });
     resized.connect([this] {
-        board_->set_size(Vec2(size().x - BOARD_LEFT - BOARD_RIGHT, size().y - BOARD_TOP - BOARD_BOTTOM));
+        board_->set_size(Vec2(size().x - board_left_ - BOARD_RIGHT, size().y - BOARD_TOP - BOARD_BOTTOM));
     });
 }
 
@@ -114,7 +126,7 @@ Button* MapScreen::room_button(int id) const {
 
 std::string MapScreen::_room_tooltip(const MapNode& node) const {
     const Json& info = FloorMap::info(node.type);
-    std::string tip = rec_str(info, "name") + "\n" + rec_str(info, "desc");
+    std::string tip = rec_str(info, "name") + "\n" + room_desc(node.type, rec_str(info, "desc"), game().mode == Mode::builder);
     if (big(node)) {
         std::string names;
         for (const auto& u : Db::floor_enemies(game().floors(), game().floor_num))
@@ -150,7 +162,7 @@ void MapScreen::_make_rooms() {
         }
         if (big(node)) {
             // Under the icon, outside the button's own box (the button lays out its direct children).
-            auto* cap = icon->add(UI::heading(UI::upper(rec_str(info, "name")), 18,
+            auto* cap = icon->add(UI::heading(UI::upper(rec_str(info, "name")), 20,
                                            UI::col(rec_str(FloorMap::COLORS, type))));
             cap->set_name("Caption");
             cap->set_mouse_filter(MouseFilter::IGNORE);
@@ -252,7 +264,7 @@ void MapScreen::_refuse(int id) {
     if (why.empty() || !room_button(id)) return;
     shake_[id] = 0;
     if (Node* old = hint_.get()) old->queue_free();
-    auto* hint = board_->add(UI::label(why, 16, UI::INK));
+    auto* hint = board_->add(UI::label(why, 20, UI::INK));
     hint->set_name("RoomHint");
     hint->set_mouse_filter(MouseFilter::IGNORE);
     hint->set_outline(3, Rgba(0, 0, 0, 0.85f));

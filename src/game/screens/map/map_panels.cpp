@@ -45,7 +45,7 @@ Column* MapScreen::_panel(const std::string& title, const std::string& icon, Rgb
     auto* holder = make<Node>("PanelLayer");
     holder->set_rect(Rect(Vec2(), size()));
     holder->set_mouse_filter(MouseFilter::STOP);
-    holder->set_z(40);
+    holder->set_z(120);  // over the marker's puppet and the floor banner
     // A room's panel keeps the keys and the pad; Escape still pauses.
     holder->set_focus_scope(true);
     holder->set_key_handler([this](const InputEvent& ev) {
@@ -94,8 +94,8 @@ void MapScreen::_close_panel() {
 }
 
 Button* MapScreen::_choice(Column* col, const std::string& title, const std::string& desc, Rgba color) {
-    constexpr float HEIGHT = 66;
-    auto made = UI::button("", color, 19);
+    constexpr float HEIGHT = 76;
+    auto made = UI::button("", color, 22);
     // The slab leans out past its box by skew x height / 2 at the top right and the bottom left;
     // inset by that much, the lean ends where the panel's other rows end.
     const float lean = std::ceil(std::abs(made->box(Button::NORMAL).skew) * HEIGHT / 2);
@@ -107,10 +107,10 @@ Button* MapScreen::_choice(Column* col, const std::string& title, const std::str
     b->set_min_size(Vec2(0, HEIGHT));
     auto* text = b->make<Column>(0.0f);
     text->set_alignment(Align::CENTER);
-    auto* t = text->add(UI::label(UI::upper(title), 19));
+    auto* t = text->add(UI::label(UI::upper(title), 22));
     t->set_font(UI::title_font());
     t->set_align(HAlign::CENTER);
-    auto* d = text->add(UI::label(desc, 14, UI::DIM));
+    auto* d = text->add(UI::label(desc, 20, UI::DIM));
     d->set_align(HAlign::CENTER);
     return b;
 }
@@ -138,7 +138,7 @@ void MapScreen::_result(const std::string& markup) {
         n->hide();
         n->queue_free();
     }
-    auto* r = panel_col_->add(rich("[color=" + UI::hex(UI::GOLD) + "]" + markup + "[/color]", 18, 760));
+    auto* r = panel_col_->add(rich("[color=" + UI::hex(UI::GOLD) + "]" + markup + "[/color]", 20, 760));
     r->set_name("Result");
     _continue(panel_col_);
     _refresh_party();
@@ -153,16 +153,16 @@ Button* MapScreen::_card(Node* row, const std::string& title, const std::string&
     b->set_min_size(min_size);
     b->set_name("Card:" + title);
     auto* col = b->make<Column>(8.0f);
-    auto* t = col->add(UI::label(UI::upper(title), 18, UI::lightened(color, 0.25f)));
+    auto* t = col->add(UI::label(UI::upper(title), 22, UI::lightened(color, 0.25f)));
     t->set_font(UI::title_font());
     t->set_wrap(true);
     t->set_min_size(Vec2(min_size.x - 30, 0));
-    auto* d = col->add(UI::label(text, 14, color));
+    auto* d = col->add(UI::label(text, 20, color));
     d->set_wrap(true);
     d->set_min_size(Vec2(min_size.x - 30, 0));
     auto* gap = col->make<Node>();
     gap->set_size_flags_v(SIZE_EXPAND_FILL);
-    auto* f = col->add(UI::label(footer, 16, UI::GOLD));
+    auto* f = col->add(UI::label(footer, 20, UI::GOLD));
     f->set_name("Footer");
     f->set_font(UI::title_font());
     return b;
@@ -181,16 +181,21 @@ void MapScreen::finish_room() {
 void MapScreen::open_rest() {
     Game& g = game();
     const int p = Roster::percent(g.rest_heal());
+    const bool solo = g.mode == Mode::builder;
     Column* col = _panel("Candle Rest", "map_rest", Rgba::hex("ffb648"));
-    col->add(wrapped("The candles here burn low and steady. For a moment nothing in the tower is watching you.", 17,
+    col->add(wrapped("The candles here burn low and steady. For a moment nothing in the tower is watching you.", 20,
                      UI::DIM, 780));
-    auto* rest = _choice(col, "Rest", fmt("Everyone heals %d%% HP. The fallen get back up.", p), Rgba::hex("ffb648"));
-    rest->pressed.connect([this, p] {
+    // A lone Sinner has no fallen to raise: falling ends the run.
+    auto* rest = _choice(col, "Rest",
+                         solo ? fmt("You heal %d%% HP.", p) : fmt("Everyone heals %d%% HP. The fallen get back up.", p),
+                         Rgba::hex("ffb648"));
+    rest->pressed.connect([this, p, solo] {
         game().rest();
         if (Fx* fx = app().fx_or_null()) fx->play("heal", size() * 0.5f);
-        _result(fmt("You rest by the candles. Everyone heals %d%% HP.", p));
+        _result(solo ? fmt("You rest by the candles and heal %d%% HP.", p)
+                     : fmt("You rest by the candles. Everyone heals %d%% HP.", p));
     });
-    if (g.mode == Mode::builder) {
+    if (solo) {
         auto* train = _choice(col, "Train", "Skip the rest. Pick an upgrade for the build.", UI::ACCENT);
         train->pressed.connect([this] { open_upgrade("Train"); });
     } else {
@@ -210,7 +215,7 @@ void MapScreen::open_event() {
     Game& g = game();
     const Json& ev = g.start_event();
     Column* col = _panel(rec_str(ev, "title"), "map_event", Rgba::hex("b48cff"));
-    col->add(wrapped(rec_str(ev, "text"), 18, UI::INK, 780))->set_name("Narration");
+    col->add(wrapped(rec_str(ev, "text"), 20, UI::INK, 780))->set_name("Narration");
     for (const Json& choice : rec_arr(ev, "choices")) {
         const std::string label = rec_str(choice, "label");
         auto* b = _choice(col, label, rec_str(choice, "desc"), Rgba::hex("b48cff"));
@@ -269,7 +274,7 @@ void MapScreen::_build_shop() {
                                     "[/color][color=" +
                                     UI::hex(UI::GOLD) + "]" + fmt("%d cinders", static_cast<int>(g.cinders)) +
                                     "[/color][color=" + UI::hex(UI::DIM) + "].[/color]",
-                                17, 940));
+                                20, 940));
     intro->set_name("ShopText");
     auto* row = col->make<Row>(14.0f);
     row->set_alignment(Align::CENTER);
@@ -306,10 +311,11 @@ void MapScreen::_build_shop() {
     }
     const bool mended = g.shop.mended;
     const int64_t mend = g.shop.mend;
+    const std::string heal = g.mode == Mode::builder
+                                 ? fmt("You heal %d%% HP.", Roster::percent(Game::MEND_HEAL))
+                                 : fmt("Everyone heals %d%% HP and the fallen stand up.", Roster::percent(Game::MEND_HEAL));
     auto* m = _choice(col, "Mending",
-                      fmt("Everyone heals %d%% HP and the fallen stand up. %s", Roster::percent(Game::MEND_HEAL),
-                          mended ? "(used)" : fmt("%d cinders.", static_cast<int>(mend)).c_str()),
-                      GREEN);
+                      heal + " " + (mended ? std::string("(used)") : fmt("%d cinders.", static_cast<int>(mend))), GREEN);
     m->set_name("Mending");
     m->set_disabled(!g.can_mend());
     if (m->disabled()) m->set_modulate(Rgba(1, 1, 1, 0.45f));
@@ -318,7 +324,7 @@ void MapScreen::_build_shop() {
         play_sound("heal", 0, 0.08);
         _build_shop();
     });
-    auto* leave = col->add(UI::button("LEAVE", UI::GREY, 18));
+    auto* leave = col->add(UI::button("LEAVE", UI::GREY, 20));
     leave->set_name("Leave");
     leave->set_size_flags_h(SIZE_SHRINK_CENTER);
     leave->set_min_size(Vec2(220, 48));
@@ -339,7 +345,7 @@ void MapScreen::open_treasure() {
     play_sound("coin", 0, 0.08);
     Column* col = _panel("Treasure", "map_treasure", UI::GOLD);
     if (find.upgrade) {
-        col->add(wrapped(fmt("The chest creaks open. Inside: %d cinders, and something you can use.", bonus), 18,
+        col->add(wrapped(fmt("The chest creaks open. Inside: %d cinders, and something you can use.", bonus), 20,
                          UI::INK, 780));
         auto* look = _choice(col, "Look inside", "Pick an upgrade for the build.", UI::GOLD);
         look->pressed.connect([this] { open_upgrade("Treasure"); });
@@ -351,7 +357,7 @@ void MapScreen::open_treasure() {
             text += " and [color=" + UI::hex(UI::GOLD) + "]" + UIViews::escape(rec_str(gr, "name")) + "[/color] \u2014 " +
                     UIViews::escape(rec_str(gr, "desc"));
         }
-        col->add(rich(sentence(text), 18, 780))->set_name("TreasureText");
+        col->add(rich(sentence(text), 20, 780))->set_name("TreasureText");
         if (!gift.empty()) {
             // The gift found, as its card: shown, not pressed.
             Button* card = UIViews::gift_card(col, gift, Vec2(520, 150));
@@ -371,7 +377,7 @@ void MapScreen::open_upgrade(const std::string& title) {
     Game& g = game();
     Column* col = _panel(title, "", UI::ACCENT, 1040);
     col->add(UI::label(fmt("Pick an upgrade for %s's build.", Roster::sinner_name(rec_str(g.build, "sinner")).c_str()),
-                       17, UI::DIM));
+                       20, UI::DIM));
     auto* row = col->make<Row>(14.0f);
     row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
@@ -386,7 +392,7 @@ void MapScreen::open_upgrade(const std::string& title) {
             finish_room();
         });
     }
-    auto* skip = col->add(UI::button("SKIP", UI::GREY, 16));
+    auto* skip = col->add(UI::button("SKIP", UI::GREY, 20));
     skip->set_name("Skip");
     skip->set_size_flags_h(SIZE_SHRINK_CENTER);
     skip->set_min_size(Vec2(200, 44));
@@ -397,9 +403,14 @@ void MapScreen::open_upgrade(const std::string& title) {
 
 void MapScreen::open_abandon() {
     if (walking_) return;
-    Column* col = _panel("Abandon the climb?", "", UI::DANGER, 620);
-    col->add(wrapped("The run ends here. Tokens you earned are kept.", 17, UI::DIM, 580));
-    auto* quit = _choice(col, "Abandon", "Back to the title screen.", UI::DANGER);
+    Column* col = _panel("Abandon the climb?", "", Rgba::hex("ff6b6b"), 620);
+    const Game& g = game();
+    const std::string lost = g.mode == Mode::builder
+                                 ? fmt("The run ends here and %s's build is lost. Tokens you earned are kept.",
+                                       Roster::sinner_name(rec_str(g.build, "sinner")).c_str())
+                                 : std::string("The run ends here. Tokens you earned are kept.");
+    col->add(wrapped(lost, 20, UI::DIM, 580))->set_name("AbandonText");
+    auto* quit = _choice(col, "Abandon", "Back to the title screen.", Rgba::hex("ff6b6b"));
     quit->pressed.connect([this] {
         game().end_run();
         UI::go(this, ScreenId::MainMenu);

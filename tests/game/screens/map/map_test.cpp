@@ -810,3 +810,103 @@ TEST_P(MapFrames, SlantedButtonsStayInsideTheirPanels) {
         EXPECT_GT(slanted, 0);
     }
 }
+
+namespace {
+
+/// Every word the screen shows now, tooltips included, one text a line.
+std::string words_on(Node& root) {
+    std::string out;
+    root.walk([&out](Node& n) {
+        if (!n.is_visible_in_tree()) return;
+        out += std::string(n.visible_text()) + "\n";
+        if (!n.tooltip().empty()) out += n.tooltip() + "\n";
+    });
+    return out;
+}
+
+/// The first word of `text` that speaks to a party, or "".
+std::string party_word(const std::string& text) {
+    for (const char* w : {"Everyone", "everyone", "Party", "PARTY", "party", "yourselves", "fallen", "Your team",
+                          "your team", "each of you"})
+        if (text.find(w) != std::string::npos) return w;
+    return "";
+}
+
+}  // namespace
+
+TEST_F(MapTest, EveryMapTextFollowsTheRunsMode) {
+    // Each state in both modes: a tower run speaks to the party, a builder run to its one Sinner.
+    struct Case {
+        const char* state;
+        std::function<void(MapScreen*)> open;
+        const char* tower;    // a text the tower run shows
+        const char* builder;  // a text the builder run shows ("%s": the Sinner's name)
+        RoomType rooms = RoomType::none;  // every middle room of this type, for their tooltips
+    } cases[] = {
+        {"map and party panel", [](MapScreen*) {}, "PARTY", "BUILD"},
+        {"rest rooms", [](MapScreen*) {}, "steel yourselves", "or train instead", RoomType::rest},
+        {"fight rooms", [](MapScreen*) {}, "maybe a gift", "maybe an upgrade", RoomType::fight},
+        {"elite rooms", [](MapScreen*) {}, "A sure gift", "A strong upgrade", RoomType::elite},
+        {"merchant rooms", [](MapScreen*) {}, "gifts and mending", "upgrades and mending", RoomType::shop},
+        {"rest", [](MapScreen* m) { m->open_rest(); }, "Everyone heals", "You heal"},
+        {"rest taken",
+         [this](MapScreen* m) {
+             m->open_rest();
+             h().run_for(0.3);
+             h().press("Choice:Rest");
+         },
+         "Everyone heals", "You rest by the candles and heal"},
+        {"merchant", [](MapScreen* m) { m->open_shop(); }, "Everyone heals", "You heal"},
+        {"treasure", [](MapScreen* m) { m->open_treasure(); }, "cinders", "Pick an upgrade"},
+        {"abandon", [](MapScreen* m) { m->open_abandon(); }, "Tokens you earned", "%s's build is lost"},
+        {"upgrade pick", [](MapScreen* m) { m->open_upgrade("Train"); }, "", "Pick an upgrade for %s"},
+    };
+    for (const bool builder : {false, true}) {
+        for (const Case& c : cases) {
+            if (!builder && std::string(c.state) == "upgrade pick") continue;
+            SCOPED_TRACE(std::string(builder ? "builder: " : "tower: ") + c.state);
+            if (builder) game().new_builder_run(Roster::ORDER[2]);
+            else game().new_tower_run();
+            game().cinders = 500;
+            if (c.rooms != RoomType::none) retype_middle(game().map, c.rooms);
+            MapScreen* m = open_map();
+            ASSERT_NE(m, nullptr);
+            c.open(m);
+            h().run_for(0.4);
+            const std::string text = words_on(*m);
+            const std::string sinner = Roster::sinner_name(rec_str(game().build, "sinner"));
+            std::string want = builder ? c.builder : c.tower;
+            if (const size_t at = want.find("%s"); at != std::string::npos) want.replace(at, 2, sinner);
+            EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+            if (builder) {
+                EXPECT_EQ(party_word(text), "") << text;
+            }
+        }
+    }
+
+    // Every event, its choices and what each choice then says, in a builder run.
+    game().new_builder_run(Roster::ORDER[2]);
+    MapScreen* m = open_map();
+    ASSERT_NE(m, nullptr);
+    for (const Json& ev : Events::list(true)) {
+        for (const Json& choice : ev["choices"]) {
+            if (!rec_str(rec_obj(choice, "fx"), "fight").empty()) continue;
+            const std::string id = rec_str(ev, "id"), label = rec_str(choice, "label");
+            SCOPED_TRACE(id + ": " + label);
+            game().cinders = 500;
+            game().events_seen.clear();
+            for (const Json& other : Events::LIST)
+                if (rec_str(other, "id") != id) game().events_seen.push_back(rec_str(other, "id"));
+            m->open_event();
+            h().run_for(0.3);
+            ASSERT_NE(h().find("PanelTitle"), nullptr);
+            EXPECT_EQ(text_of(h().find("PanelTitle")), UI::upper(rec_str(ev, "title")));
+            EXPECT_EQ(party_word(words_on(*m)), "") << words_on(*m);
+            ASSERT_TRUE(h().press("Choice:" + label));
+            h().run_for(0.3);
+            EXPECT_EQ(party_word(words_on(*m)), "") << words_on(*m);
+            m->finish_room();
+            h().step(1);
+        }
+    }
+}
