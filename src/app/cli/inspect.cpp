@@ -136,7 +136,7 @@ int run_inspect(const std::vector<std::string>& args) {
         sim.fight([&](const BattleLogic& battle, bool resolved) {
             if (!resolved) ++turn;
             for (const BattleEvent& e : battle.events) {
-                Json line = event_to_json(e);
+                Json line = event_to_json(e, battle);
                 line["turn"] = turn;
                 std::printf("%s\n", line.dump().c_str());
             }

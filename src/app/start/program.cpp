@@ -101,6 +101,8 @@ void Program::_warn_without_data_folder() {
 }
 
 void Program::_start_battle_run(const Options& opts) {
+    // A run made up on the command line is not a climb: it never replaces the saved one.
+    game_->run_saving = false;
     if (opts.battle_builder.empty())
         game_->new_tower_run();
     else

@@ -36,6 +36,10 @@ public:
     std::vector<Vec2> points;
     Rgba color;
     float line_width;
+    /// A line of this colour around a filled shape (none while clear): what keeps dark ink
+    /// visible on the dark backdrops.
+    Rgba edge = Rgba::transparent();
+    float edge_width = 0;
     void set_line_width(float w) { line_width = w; }
     float get_line_width() const { return line_width; }
     void on_draw(Canvas& canvas) override;
@@ -61,6 +65,8 @@ public:
 
     /// Dark ink of underlays, shards and ink bursts.
     static constexpr Rgba INK = Rgba::hex("16101a");
+    /// The pale rim and glow given to ink that stands on its own.
+    static constexpr Rgba INK_EDGE = Rgba::hex("d8c6ff");
     /// Folder of the effect images inside the data folder; an image is its name + ".png".
     static constexpr std::string_view SPRITE_DIR = "art/fx/sprites/";
     /// Overlay level of the effect layer; the flash lies just above it.

@@ -19,7 +19,6 @@ namespace {
 
 constexpr Vec2 FIGURE_BOX{190, 260};
 constexpr Vec2 STAGE_BOX{190, 266};
-const Rgba LOSS_RED = Rgba::hex("ff6b6b");
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
@@ -57,12 +56,12 @@ std::string ForgePickScreen::explanation() {
            std::string(floor) + colored(UI::GOLD, "exit door") +
            " may appear: take it to forge the build into a new ID and dress it up. Climb higher for a rarer ID, "
            "but " +
-           colored(LOSS_RED, "fall and the build is lost") + ".";
+           colored(UI::DANGER, "fall and the build is lost") + ".";
 }
 
 ForgePickScreen::ForgePickScreen(App& app) : Screen(app, "ForgePickScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "", 0.3f);
     UI::top_bar(this, "Build an ID", "One sinner climbs alone and forges a new ID from what they pick up.");
@@ -78,11 +77,11 @@ ForgePickScreen::ForgePickScreen(App& app) : Screen(app, "ForgePickScreen") {
     auto* row = add(std::make_unique<Row>(CARD_GAP));
     row->set_name("Cards");
     const float w = CARD_W * 6 + CARD_GAP * 5;
-    row->set_rect(Rect((1920 - w) / 2, 240, w, 680));
+    row->set_rect(Rect((DESIGN_SIZE.x - w) / 2, 240, w, 680));
     for (size_t i = 0; i < Roster::ORDER.size(); ++i) _build_card(row, Roster::ORDER[i], static_cast<int>(i));
 
     auto* picker = add(std::make_unique<DifficultyPicker>(game()));
-    picker->set_rect(Rect((1920 - 640) / 2.0f, 945, 640, 0));
+    picker->set_rect(Rect((DESIGN_SIZE.x - 640) / 2.0f, 945, 640, 0));
 
     UI::fade_in(this);
 }

@@ -20,8 +20,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
-const Rgba RED = Rgba::hex("ff6b6b");
 const Rgba GREEN = Rgba::hex("4fd17a");
 
 std::string sinner_name(const Game& g) { return Roster::sinner_name(rec_str(g.build, "sinner")); }
@@ -40,7 +38,7 @@ void Interlude::install(App& app) {
 
 Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     PauseMenu::install(this, true);
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     guardian_ = g.room_cleared_is_guardian();
@@ -58,12 +56,12 @@ Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     if (g.last_result == "lose") {
         if (builder)
             _end_view("THE BUILD IS LOST",
-                      fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num), RED);
+                      fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num), UI::DANGER);
         else
             _end_view("THE CLIMB ENDS",
                       fmt("Your team fell on floor %d, %s. Tokens earned are yours to keep.", g.floor_num,
                           g.floor_name().c_str()),
-                      RED);
+                      UI::DANGER);
     } else if (g.run_over()) {
         if (builder) {
             _title("THE TOP OF THE TOWER", UI::GOLD);
@@ -78,6 +76,8 @@ Interlude::Interlude(App& app) : Screen(app, "Interlude") {
             _end_view("THE TOWER IS YOURS",
                       fmt("All %d floors cleared. The Gloamwright's clock stops.", g.floor_total()), UI::GOLD);
         }
+    } else if (g.run_at == RunAt::door) {
+        _exit_door_check();  // continued at the exit door: the reward was taken before the save
     } else if (builder) {
         _builder_reward();
     } else {
@@ -147,12 +147,15 @@ void Interlude::_party_row() {
     for (const auto& u : g.party) {
         auto* cell = row->make<Column>(4.0f);
         auto* box = cell->make<Node>();
-        box->set_min_size(Vec2(90, 130));
-        auto view = UIViews::unit_view(*u, Vec2(90, 130));
+        // The row has the screen's width to itself: the figures stand as tall as six of them allow.
+        const Vec2 area(150, 230);
+        box->set_min_size(area);
+        box->set_size_flags_h(SIZE_SHRINK_CENTER);
+        auto view = UIViews::unit_view(*u, area);
         Node* v = box->add(std::move(view));
         Vec2 m = v->size();
         if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
-        v->set_position(Vec2((90 - m.x) / 2, 130 - m.y));
+        v->set_position(Vec2((area.x - m.x) / 2, area.y - m.y));
         if (!u->alive()) box->set_alpha(0.35f);
         auto* name = cell->add(UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 20,
                                          u->alive() ? UI::INK : UI::DIM));
@@ -160,7 +163,7 @@ void Interlude::_party_row() {
         auto bar = UI::bar(GREEN, 6);
         bar->set_max(u->max_hp);
         bar->set_value(u->hp);
-        bar->set_min_size(Vec2(110, 6));
+        bar->set_min_size(Vec2(150, 8));
         cell->add(std::move(bar));
     }
 }
@@ -172,18 +175,18 @@ void Interlude::_build_panel() {
     p->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* row = p->make<Row>(18.0f);
     auto* box = row->make<Node>();
-    box->set_min_size(Vec2(110, 160));
+    const Vec2 area(170, 260);
+    box->set_min_size(area);
     box->set_size_flags_v(SIZE_SHRINK_CENTER);
     const std::string sinner = rec_str(g.build, "sinner");
     const std::string base = Roster::base_id(sinner);
-    const Vec2 area(110, 160);
     std::unique_ptr<Node> view = PuppetRect::make(base, sinner, area, {},
                                                   Puppet::custom_look(sinner, base, rec_obj(g.build, "look")));
     if (!view) view = UIViews::fit_rect(DollCache::texture(sinner, rec_obj(g.build, "look")), area);
     Node* v = box->add(std::move(view));
     Vec2 m = v->size();
     if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
-    v->set_position(Vec2((110 - m.x) / 2, 160 - m.y));
+    v->set_position(Vec2((area.x - m.x) / 2, area.y - m.y));
 
     int hp = 0, max_hp = 0;
     if (!g.party.empty()) {
@@ -220,17 +223,22 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
     auto* b = row->add(std::make_unique<Button>());
     b->set_all_boxes(UI::card_style(color));
     b->set_box(Button::HOVER, UI::card_style(color, true));
-    b->set_min_size(Vec2(330, 170));
+    b->set_min_size(Vec2(400, 170));
     b->set_name("Card:" + title);
     b->set_default_focus(row->child_count() == 1);  // the keys start at the first reward
     auto* col = b->make<Column>(8.0f);
     auto* t = col->add(UI::label(UI::upper(title), 20, UI::lightened(color, 0.3f)));
     t->set_font(UI::title_font());
     t->set_wrap(true);
-    t->set_min_size(Vec2(300, 0));
+    t->set_min_size(Vec2(370, 0));
     auto* d = col->add(UI::label(desc, 20, UI::INK));
     d->set_wrap(true);
-    d->set_min_size(Vec2(300, 0));
+    d->set_min_size(Vec2(370, 0));
+    _hover_grow(b);
+    return b;
+}
+
+void Interlude::_hover_grow(Button* b) {
     pivot_centre(b);
     b->mouse_entered.connect([b] {
         Tween& tw = b->create_tween();
@@ -240,11 +248,10 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
         Tween& tw = b->create_tween();
         tw::scale(tw, b, Vec2(1, 1), 0.08);
     });
-    return b;
 }
 
 Button* Interlude::_skip_button() {
-    auto* b = col_->add(UI::button("SKIP", GREY, 20));
+    auto* b = col_->add(UI::button("SKIP", UI::GREY, 20));
     b->set_name("Skip");
     b->set_size_flags_h(SIZE_SHRINK_CENTER);
     b->set_min_size(Vec2(200, 44));
@@ -270,8 +277,9 @@ void Interlude::_tower_reward() {
     row->set_name("Choices");
     row->set_alignment(Align::CENTER);
     for (const std::string& key : choices) {
-        const Json& gift = rec_obj(Db::GIFTS, key);
-        auto* card = _choice_card(row, rec_str(gift, "name"), rec_str(gift, "desc"), UI::ACCENT);
+        auto* card = UIViews::gift_card(row, key, Vec2(430, 170));
+        card->set_default_focus(row->child_count() == 1);
+        _hover_grow(card);
         card->pressed.connect([this, key] {
             if (leaving_) return;
             game().take_gift(key);
@@ -322,6 +330,7 @@ void Interlude::_exit_door_check() {
         move_on();
         return;
     }
+    g.wait_at_door();
     _clear();
     _title("AN EXIT DOOR APPEARED", UI::GOLD);
     _line(fmt("Leave now and forge this build into an ID, or keep climbing for a stronger, rarer one. If %s falls, "
@@ -339,7 +348,7 @@ void Interlude::_exit_door_check() {
     exit->pressed.connect([this] { forge(); });
     const int next = g.floor_num + 1;
     auto* climb = _choice_card(row, "Keep climbing",
-                               fmt("On to floor %d%s.", next, g.is_boss_floor(next) ? " (boss)" : ""), GREY);
+                               fmt("On to floor %d%s.", next, g.is_boss_floor(next) ? " (boss)" : ""), UI::GREY);
     climb->set_name("KeepClimbing");
     climb->pressed.connect([this] { move_on(); });
 }

@@ -48,6 +48,8 @@ private:
     void _heal_note();
     void _continue_button();
     Button* _choice_card(Node* row, const std::string& title, const std::string& desc, Rgba color);
+    /// Cards grow a little under the pointer, from their centre.
+    static void _hover_grow(Button* b);
     Button* _skip_button();
     void _tower_reward();
     void _builder_reward();

@@ -35,6 +35,8 @@ public:
     static constexpr Rgba ACCENT = Rgba::hex("e0284f");   ///< actions
     static constexpr Rgba GOLD = Rgba::hex("e9b949");     ///< rewards and emphasis
     static constexpr Rgba COLD = Rgba::hex("7fd8ff");     ///< cool highlight
+    static constexpr Rgba GREY = Rgba::hex("6e6378");     ///< quiet buttons: back, cancel, leave
+    static constexpr Rgba DANGER = Rgba::hex("ff6b6b");   ///< losses, warnings, abandoning a run
     static constexpr Rgba WHITE = Rgba::white();
     static constexpr Rgba CLEAR = Rgba::transparent();
 
@@ -88,7 +90,7 @@ public:
     struct ButtonBoxes {
         StyleBox normal, hover, pressed, disabled, focus;
     };
-    static ButtonBoxes _button_boxes(Rgba c);
+    static ButtonBoxes button_boxes(Rgba c);
 
     // ---- theme --------------------------------------------------------------------------------
     /// The window-wide theme of the kit; start-up applies it with set_theme before any screen.

@@ -1,5 +1,6 @@
 #include "content/forge.hpp"
 
+#include "combat/exact.hpp"
 #include "content/roster.hpp"
 #include "combat/status.hpp"
 
@@ -30,8 +31,6 @@ std::string str_at(const Json& list, size_t i) {
 }
 
 double num_or(const Json& v, double def) { return v.is_number() ? v.get<double>() : def; }
-
-int round_half_away(double x) { return static_cast<int>(std::round(x)); }
 
 std::string title_word(const std::string& s) {
     std::string t = s;
@@ -194,9 +193,11 @@ Json Forge::gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bo
                       const std::vector<std::string>& taken) {
     const Json& kit = kit_of(sinner);
     int coins = static_cast<int>(tier <= 2 ? rng.randi_range(2, 3) : rng.randi_range(3, 4));
-    double budget = 4 + 2.5 * tier + floor;
-    int base = round_half_away(0.45 * budget);
-    int coin = std::max(2, round_half_away(0.8 * budget / coins));
+    // Budget 4 + 2.5 x tier + floor, in halves, so that 0.45 and 0.8 of it round as fractions.
+    const Exact budget(int64_t{8} + 5 * int64_t{tier} + 2 * int64_t{floor}, 2);
+    int base = static_cast<int>(std::clamp<int64_t>((Exact(45, 100) * budget).rounded(), -1000000, 1000000));
+    int coin = std::max(2, static_cast<int>(std::clamp<int64_t>((Exact(8, 10) * budget / Exact(coins)).rounded(),
+                                                                 -1000000, 1000000)));
     const Json& sins = rec_arr(kit, "sins");
     std::string sin = rng.randf() < 0.45 ? str_at(sins, 0) : pick_str(sins, rng);
     static const Json DTYPES = Json::array({"slash", "pierce", "blunt"});

@@ -277,6 +277,9 @@ public:
     bool run_not_restored = false;
     /// The run file, beside the profile.
     std::string run_path;
+    /// Called at every stable point, after the run is saved (the simulator's resume check stops
+    /// runs there).
+    std::function<void()> on_stable;
 
     /// Whether a run is going on (or was restored): the map is not empty.
     bool has_run() const { return !map.empty(); }

@@ -375,6 +375,7 @@ void Game::drop_saved_run() {
 void Game::_stable(RunAt at) {
     run_at = at;
     if (run_saving) save_run();
+    if (on_stable) on_stable();
 }
 
 void Game::leave_room() { _stable(RunAt::map); }

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,39 @@ TEST(Tools, BattleLinesAreRecordsOfTheirTurn) {
     }
     EXPECT_GE(last_turn, 1);
     EXPECT_TRUE(decided);
+}
+
+TEST(Tools, BattleLinesTellUnitsOfOneNameApartByIndex) {
+    // The third floor's guardian room is hound, rat, rat, moth against the six Sinners in order.
+    Ran r = run("inspect battle --floor 3 --room guardian --seed 4");
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> enemies = {"Rust Hound", "Gutter Rat", "Gutter Rat", "Lantern Moth"};
+    std::set<int64_t> rats_seen;
+    size_t units = 0, start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        auto line = nlohmann::json::parse(r.out.substr(start, end - start), nullptr, false);
+        ASSERT_FALSE(line.is_discarded());
+        start = end + 1;
+        for (const char* key : {"unit", "foe", "target", "a", "b", "winner", "loser", "src", "dst"}) {
+            if (!line.contains(key)) continue;
+            const auto& u = line[key];
+            ++units;
+            ASSERT_TRUE(u.contains("index")) << u.dump();
+            const int64_t i = u["index"].get<int64_t>();
+            if (u["side"] == "enemy") {
+                ASSERT_GE(i, 0);
+                ASSERT_LT(i, 4);
+                EXPECT_EQ(u["name"], enemies[static_cast<size_t>(i)]) << u.dump();
+                if (u["name"] == "Gutter Rat") rats_seen.insert(i);
+            } else {
+                EXPECT_GE(i, 0);
+                EXPECT_LT(i, 6);
+            }
+        }
+    }
+    EXPECT_GT(units, 0u);
+    EXPECT_EQ(rats_seen, (std::set<int64_t>{1, 2})) << "both rats take part, each under its own index";
 }
 
 TEST(Tools, BadArgumentsPrintUsageAndExit2) {

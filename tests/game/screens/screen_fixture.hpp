@@ -22,7 +22,7 @@ protected:
         const char* made = ::mkdtemp(tmpl);
         ASSERT_NE(made, nullptr);
         user_dir_ = made;
-        harness_ = std::make_unique<ScreenHarness>();
+        harness_ = std::make_unique<ScreenHarness>(1.0 / 60.0, frame_width(), frame_height());
         ASSERT_TRUE(harness_->can_draw());
         Options opts;
         opts.user_dir = user_dir_;
@@ -41,6 +41,9 @@ protected:
 
     /// The seed of the game's generator; override for a different replay.
     virtual uint64_t seed() const { return 1234; }
+    /// The size of the drawn frame, as a window of that size shows the design space.
+    virtual int frame_width() const { return DESIGN_W; }
+    virtual int frame_height() const { return DESIGN_H; }
 
     ScreenHarness& h() { return *harness_; }
     Game& game() { return program_->game(); }

@@ -106,6 +106,9 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     ASSERT_TRUE(h().press("Draw10"));
     h().run_for(6.0);
     expect_legible("draw, ten cards shown");
+    ASSERT_TRUE(h().press("Draw1"));
+    h().run_for(2.0);
+    expect_legible("draw, one card shown");
 
     game().new_tower_run();
     game().new_map();
@@ -136,5 +139,5 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     h().run_for(0.5);
     ASSERT_NE(h().find("SettingsPanel"), nullptr);
     expect_legible("settings", h().find("SettingsPanel"));
-    EXPECT_EQ(states_, 10);
+    EXPECT_EQ(states_, 11);
 }

@@ -20,11 +20,11 @@ namespace {
 
 constexpr Rgba ALLY_HP = Rgba::hex("4fd17a");
 constexpr Rgba ENEMY_HP = Rgba::hex("e5383b");
-constexpr Rgba TARGET_RING = Rgba::hex("ff6b6b");
-constexpr Rgba NO_SKILL = Rgba::hex("6e6378");
+constexpr Rgba TARGET_RING = UI::DANGER;
+constexpr Rgba NO_SKILL = UI::GREY;
 constexpr Rgba EMPTY_FILL = Rgba::hex("201a26");
-constexpr Rgba SP_HIGH = Rgba::hex("7fd8ff");
-constexpr Rgba SP_LOW = Rgba::hex("ff6b6b");
+constexpr Rgba SP_HIGH = UI::COLD;
+constexpr Rgba SP_LOW = UI::DANGER;
 constexpr Rgba PERM_POWER = Rgba::hex("ff4d6d");
 
 std::string fmt_int(const char* f, int v) {
@@ -255,7 +255,7 @@ void Actor::set_hp(int v) {
     if (hp_label) hp_label->set_text(fmt_int("%d", v));
 }
 
-std::unique_ptr<Node> Actor::_status_chip(const std::string& name, const StatusStack& rec, const std::string& icon_name) {
+std::unique_ptr<Node> Actor::status_chip(const std::string& name, const StatusStack& rec, const std::string& icon_name) {
     const Rgba sc = UI::col(Status::color(name));
     auto row = std::make_unique<Row>(0.0f);
     row->set_name("Chip " + name);
@@ -298,9 +298,9 @@ void Actor::refresh() {
     }
     for (int id = 0; id < Status::COUNT; ++id) {
         const StatusStack& st = unit->statuses[static_cast<size_t>(id)];
-        if (st.pot > 0 && st.cnt > 0) status_row->add(_status_chip(Status::key(id), st));
+        if (st.pot > 0 && st.cnt > 0) status_row->add(status_chip(Status::key(id), st));
     }
-    if (unit->shield > 0) status_row->add(_status_chip("protection", StatusStack{unit->shield, 1}, "guard"));
+    if (unit->shield > 0) status_row->add(status_chip("protection", StatusStack{unit->shield, 1}, "guard"));
     if (unit->perm_power > 0) {
         auto pp = hud_label(fmt_int("+%dP", unit->perm_power), 15, PERM_POWER, 0);
         pp->set_name("PermPower");

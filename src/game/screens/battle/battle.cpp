@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float W = 1920.0f;
-constexpr float H = 1080.0f;
+constexpr float W = DESIGN_SIZE.x;
+constexpr float H = DESIGN_SIZE.y;
 
 std::string names_of(const std::vector<Unit*>& units) {
     std::string out;
@@ -228,7 +228,7 @@ void Battle::_build_hud() {
     chip->set_size_flags_v(SIZE_SHRINK_CENTER);
     top->add(std::move(chip));
 
-    auto log_btn = UI::button("LOG", UI::col("6e6378"), 15);
+    auto log_btn = UI::button("LOG", UI::GREY, 15);
     log_btn->set_name("LogButton");
     log_btn->set_min_size(Vec2(80, 38));
     log_btn->set_size_flags_v(SIZE_SHRINK_CENTER);

@@ -186,7 +186,7 @@ void Battle::_refresh_all() {
 
 void Battle::_refresh_cards() {
     // A card chosen by keys or the pad keeps the focus on its place in the new row.
-    Stage* st = Stage::current();
+    Stage* st = stage();
     std::string focused;
     if (st && st->focus_visible() && st->focus() && st->focus()->parent() == cards) focused = st->focus()->name();
     _clear(cards);
@@ -207,7 +207,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     b->set_space_presses(false);  // Space clashes, whatever has the focus
     b->set_min_size(Vec2(200, 196));
     b->set_clip_children(true);
-    StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::col("0b0810")),
+    StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::BG),
                            chosen ? UI::WHITE : UI::darkened(col, 0.1f), chosen ? 3.0f : 2.0f, 6, 8);
     box.border_top = 7;
     box.skew = 0.1f;
@@ -258,7 +258,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     cp->set_size_flags_v(SIZE_SHRINK_CENTER);
     pl->add(std::move(cp));
     TextureRef coin_tex = UI::icon("coin_heads");
-    if (!coin_tex) coin_tex = Actor::_coin_tex();
+    if (!coin_tex) coin_tex = Actor::coin_texture();
     for (int i = 0; i < std::min(skill->coins, 6); ++i) {
         auto ci = std::make_unique<ImageRect>(coin_tex);
         ci->set_min_size(Vec2(16, 16));
@@ -333,7 +333,7 @@ void Battle::_refresh_info() {
         const Slot& e = *s.target;
         if (logic.will_clash(s)) {
             const double p = logic.clash_odds(s, e);
-            const Rgba oc = p >= 0.6 ? UI::col("7fd8ff") : p >= 0.4 ? UI::col("e9b949") : UI::col("ff6b6b");
+            const Rgba oc = p >= 0.6 ? UI::COLD : p >= 0.4 ? UI::GOLD : UI::DANGER;
             t += "Clash vs [b]" + esc(e.unit->name) + "[/b]" +
                  esc(fmt(" (%s, spd %d)", e.skill ? e.skill->name.c_str() : "-", e.speed)) + "\n";
             t += colored(oc, fmt("%s · %d%% to win", BattleLogic::odds_label(p).c_str(), percent(p)));
@@ -353,11 +353,11 @@ void Battle::_refresh_info() {
             if (as->target == es && logic.will_clash(*as)) met = true;
         if (met) continue;
         if (++threats <= SHOWN_THREATS)
-            t += "\n" + colored(UI::col("ff6b6b"), esc(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(),
+            t += "\n" + colored(UI::DANGER, esc(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(),
                                                             es->skill->name.c_str())));
     }
     if (threats > SHOWN_THREATS)
-        t += "\n" + colored(UI::col("ff6b6b"), fmt("...and %d more will hit unopposed.", threats - SHOWN_THREATS));
+        t += "\n" + colored(UI::DANGER, fmt("...and %d more will hit unopposed.", threats - SHOWN_THREATS));
     info->set_text(t);
 }
 

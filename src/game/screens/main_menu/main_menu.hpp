@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class Game;
 class Updater;
 
 class MainMenu : public Screen {
@@ -45,6 +46,11 @@ public:
     /// Text of the update button for a feed record.
     static std::string update_text(const Json& feed);
 
+    /// Sub-line of CONTINUE CLIMB for the run of `g`: its mode, floor and party.
+    static std::string continue_line(const Game& g);
+    /// The screen a continued run opens on: the map, its battle from the start, or the interlude.
+    static ScreenId continue_screen(const Game& g);
+
     /// The fourteen paragraphs of the help overlay, as rich text.
     static std::string help_text();
 
@@ -66,6 +72,11 @@ public:
     void hide_help();
     /// True from show_help until hide_help is called.
     bool help_open() const { return help_open_; }
+    /// Asks before a new climb replaces the saved one; going on leads to `screen`, and the saved run
+    /// stays until the new climb really starts.
+    void confirm_new_climb(ScreenId screen);
+    /// The open question of confirm_new_climb, or null.
+    Node* confirm_overlay() const { return confirm_.get(); }
     /// Opens the settings overlay (SETTINGS); nothing when one is open already.
     void open_settings();
     /// The open settings overlay, or null.
@@ -74,10 +85,11 @@ public:
     bool on_unhandled_key(const InputEvent& ev) override;
 
 private:
-    void _build_shade();
     void _build_lineup();
     void _build_logo();
     void _build_menu();
+    /// CONTINUE CLIMB when a run is kept, or the line saying a saved one could not be restored.
+    void _build_continue(Node* column);
     Node* _build_item(Node* column, const Entry& e, bool primary);
     void _build_corners();
     void _build_help();
@@ -88,4 +100,5 @@ private:
     int update_handle_ = 0;
     bool help_open_ = false;
     Weak<Node> settings_;
+    Weak<Node> confirm_;
 };

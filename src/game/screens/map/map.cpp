@@ -3,6 +3,7 @@
 
 #include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
+#include "content/events.hpp"
 #include "content/floor_map.hpp"
 #include "content/roster.hpp"
 #include "platform/files.hpp"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void MapScreen::install(App& app) {
 
 MapScreen::MapScreen(App& app) : Screen(app, "MapScreen") {
     PauseMenu::install(this, true, [this] { return !walking_; });
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     if (g.map.empty()) g.new_map();
@@ -61,6 +61,21 @@ void MapScreen::_after_first_frame() {
     UI::fade_in(this, 0.35);
     const Json& visited = rec_arr(game().map, "visited");
     if (visited.is_array() && visited.size() == 1) _show_banner();
+    _reopen_room();
+}
+
+void MapScreen::_reopen_room() {
+    // A continued run that was saved inside a room opens it again, before anything of it was drawn.
+    Game& g = game();
+    if (g.run_at == RunAt::room) {
+        open_room(g.room);
+    } else if (g.run_at == RunAt::upgrade) {
+        std::string title = g.room == "rest" ? "Train" : g.room == "treasure" ? "Treasure" : "Upgrade";
+        for (const Json& e : Events::LIST)
+            if (g.room == "event" && !g.events_seen.empty() && rec_str(e, "id") == g.events_seen.back())
+                title = rec_str(e, "title");
+        open_upgrade(title);
+    }
 }
 
 void MapScreen::on_process(double dt) {
@@ -98,7 +113,7 @@ void MapScreen::_build_top_bar() {
     gifts_value_ = gifts->find_as<Label>("Value");
     _refresh_chips();
 
-    auto* abandon = right->add(UI::button("ABANDON", GREY, 15));
+    auto* abandon = right->add(UI::button("ABANDON", UI::GREY, 15));
     abandon->set_name("Abandon");
     abandon->set_size_flags_v(SIZE_SHRINK_CENTER);
     abandon->pressed.connect([this] { open_abandon(); });
@@ -132,10 +147,10 @@ void MapScreen::_refresh_chips() {
 }
 
 UIViews::FieldStats MapScreen::field_stats(const Unit& u) const {
-    // What the fight rolls with: the unit's own range, its speed passives and the run's gifts.
-    int bonus = static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
-    for (const PassiveFx& f : u.fx)
-        if (f.kind == PassiveFx::Kind::SPEED) bonus += f.ivalue();
+    // What a fight rolls with: the unit's own range, its speed passives and, for the party, the
+    // run's gifts (read the way the battle reads them).
+    const int bonus = u.passive_speed() +
+                      static_cast<int>(std::clamp<int64_t>(rec_int(game().mods(), "speed", 0), -1000, 1000));
     return {u.max_hp, std::max(1, u.speed_min + bonus), std::max(1, u.speed_max + bonus), u.level};
 }
 
@@ -196,7 +211,6 @@ void MapScreen::_build_legend() {
     // The ring visited rooms wear, so it is never taken for a room type.
     auto* item = row->make<Row>(6.0f);
     item->set_name("LegendVisited");
-    item->set_mouse_filter(MouseFilter::IGNORE);
     item->add(_visited_mark(34));
     auto* l = item->add(UI::label("Visited", 14, UI::DIM));
     l->set_size_flags_v(SIZE_SHRINK_CENTER);

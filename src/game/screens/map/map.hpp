@@ -86,7 +86,7 @@ public:
     void finish_room();
 
     /// Draws the links and halos (called by the path layer under the rooms).
-    void _draw_paths(Canvas& canvas);
+    void draw_paths(Canvas& canvas);
 
 protected:
     void on_process(double dt) override;
@@ -100,6 +100,7 @@ private:
     void _build_legend();
     void _show_banner();
     void _after_first_frame();
+    void _reopen_room();
 
     // map_board.cpp
     void _build_board();

@@ -49,9 +49,16 @@ protected:
         return h().find_as<MapScreen>("MapScreen");
     }
     int first_choice() { return FloorMap::choices(game().map).front(); }
-    /// Saves the frame as NAME.png into GW_SHOT_DIR when it is set, to look at by eye.
+    /// Saves the frame as NAME_WxH.png into GW_SHOT_DIR when it is set, to look at by eye.
     void shot(const std::string& name) {
-        if (const char* dir = std::getenv("GW_SHOT_DIR")) h().save_png(std::string(dir) + "/" + name + ".png");
+        if (const char* dir = std::getenv("GW_SHOT_DIR"))
+            h().save_png(std::string(dir) + "/" + name + "_" + std::to_string(frame_width()) + "x" +
+                         std::to_string(frame_height()) + ".png");
+    }
+    /// The colour drawn at a design-space point of the last rendered frame, whatever its size.
+    Rgba design_pixel(float x, float y) {
+        return h().pixel(static_cast<int>(x * static_cast<float>(frame_width()) / DESIGN_W),
+                         static_cast<int>(y * static_cast<float>(frame_height()) / DESIGN_H));
     }
     /// Walks to `id` and closes the rest panel it opens with the heal.
     void walk_and_rest(MapScreen* m, int id) {
@@ -219,6 +226,11 @@ TEST_F(MapTest, TreasureInATowerRunNamesTheGiftGained) {
     // The gift's own sentence ends the text: one full stop, never two.
     EXPECT_EQ(text.find(".."), std::string::npos) << text;
     EXPECT_EQ(text.back(), '.');
+    // The gift also shows as its card, icon and all.
+    Node* card = h().find("TreasureGift");
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(card->find("GiftIcon"), nullptr);
+    EXPECT_NE(h().find_text(rec_str(rec_obj(Db::GIFTS, game().gifts[0]), "desc")), nullptr);
     h().press("Continue");
     h().run_for(0.2);
     EXPECT_EQ(m->open_panel(), nullptr);
@@ -455,7 +467,18 @@ TEST_F(MapTest, SoundsOfPointingWalkingAndEnteringAFight) {
     EXPECT_EQ(game().room, "fight");
 }
 
-TEST_F(MapTest, VisitedRoomsWearAColourNoRoomTypeHas) {
+/// The map as windows of two sizes show it: the design space drawn into 1920 x 1080 and into
+/// 1280 x 720 frames.
+class MapFrames : public MapTest, public ::testing::WithParamInterface<int> {
+protected:
+    int frame_width() const override { return GetParam(); }
+    int frame_height() const override { return GetParam() * 9 / 16; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MapFrames, ::testing::Values(1920, 1280),
+                         [](const ::testing::TestParamInfo<int>& i) { return "w" + std::to_string(i.param); });
+
+TEST_P(MapFrames, VisitedRoomsWearAColourNoRoomTypeHas) {
     game().new_tower_run();
     retype_middle(game().map, "rest");
     MapScreen* m = open_map(2.5);
@@ -480,8 +503,7 @@ TEST_F(MapTest, VisitedRoomsWearAColourNoRoomTypeHas) {
     for (int deg = 0; deg < 360; deg += 10) {
         const float rad = static_cast<float>(deg) * 3.14159265f / 180.0f;
         for (float r = 46.5f; r <= 49.5f; r += 1.0f) {
-            const Rgba p = h().pixel(static_cast<int>(board.x + a.x + r * std::cos(rad)),
-                                     static_cast<int>(board.y + a.y + r * std::sin(rad)));
+            const Rgba p = design_pixel(board.x + a.x + r * std::cos(rad), board.y + a.y + r * std::sin(rad));
             if (distance(p, visited) < 0.35f) {
                 ++ring_hits;
                 break;
@@ -489,7 +511,7 @@ TEST_F(MapTest, VisitedRoomsWearAColourNoRoomTypeHas) {
         }
     }
     for (float t = 60; t < len - 60; t += 2) {
-        const Rgba p = h().pixel(static_cast<int>(board.x + a.x + dx / len * t), static_cast<int>(board.y + a.y + dy / len * t));
+        const Rgba p = design_pixel(board.x + a.x + dx / len * t, board.y + a.y + dy / len * t);
         if (distance(p, visited) < 0.35f) ++link_hits;
     }
     EXPECT_GT(ring_hits, 8);
@@ -534,6 +556,7 @@ TEST_F(MapTest, ARefusedRoomShakesAndSaysWhy) {
         }
         EXPECT_GT(moved, 2.0f);
         EXPECT_EQ(text_of(h().find("RoomHint")), c.why);
+        if (c.id == far) shot("map_refused_room");
         h().run_for(0.4);
         EXPECT_FALSE(m->shaking(c.id));
         EXPECT_EQ(b->position(), rest);
@@ -596,8 +619,7 @@ TEST_F(MapTest, HoveringARoomLightsEveryWayToIt) {
     auto brightest = [&] {
         float best = 0;
         for (float t = 0.35f; t <= 0.65f; t += 0.01f) {
-            const Rgba p = h().pixel(static_cast<int>(board.x + pa.x + (pb.x - pa.x) * t),
-                                     static_cast<int>(board.y + pa.y + (pb.y - pa.y) * t));
+            const Rgba p = design_pixel(board.x + pa.x + (pb.x - pa.x) * t, board.y + pa.y + (pb.y - pa.y) * t);
             best = std::max(best, p.r + p.g);
         }
         return best;
@@ -662,7 +684,7 @@ TEST_F(MapTest, GiftsChipFollowsEveryGiftGainedOnTheMap) {
     }
 }
 
-TEST_F(MapTest, BuilderPartyPanelShowsTheUnitsOwnNumbers) {
+TEST_P(MapFrames, BuilderPartyPanelShowsTheUnitsOwnNumbers) {
     game().new_builder_run(Roster::ORDER[0]);
     game().cinders = 100;
     game().shop = Json{{"items", Json::array({Json{{"price", 20}, {"sold", false}, {"offer", passive_offer("Quick Feet")}},
@@ -728,7 +750,7 @@ TEST_F(MapTest, BuilderPartyPanelShowsTheUnitsOwnNumbers) {
     shot("builder_party_after_leaving");
 }
 
-TEST_F(MapTest, MerchantKeepsItsGoldRuleAfterAPurchase) {
+TEST_P(MapFrames, MerchantKeepsItsGoldRuleAfterAPurchase) {
     game().new_tower_run();
     game().make_shop();
     game().cinders = 1000;
@@ -743,12 +765,14 @@ TEST_F(MapTest, MerchantKeepsItsGoldRuleAfterAPurchase) {
     EXPECT_EQ(rule->color(), UI::GOLD);
     h().render();
     const Rect r = rule->global_rect();
-    const Rgba p = h().pixel(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
-    EXPECT_LT(distance(p, UI::GOLD), 0.2f);
+    // A 2-pixel rule is about one row of a small frame: the closest of the rows it covers.
+    float nearest = 3;
+    for (float y = r.y - 1; y <= r.y + r.h + 1; y += 0.5f) nearest = std::min(nearest, distance(design_pixel(r.x + r.w / 2, y), UI::GOLD));
+    EXPECT_LT(nearest, 0.25f);
     shot("merchant_after_purchase");
 }
 
-TEST_F(MapTest, SlantedButtonsStayInsideTheirPanels) {
+TEST_P(MapFrames, SlantedButtonsStayInsideTheirPanels) {
     struct Case {
         const char* name;
         std::function<void(MapScreen*)> open;
