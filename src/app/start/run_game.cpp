@@ -48,8 +48,9 @@ int run_headless(const Options& opts) {
     }
     int status = 1;
     {
-        Harness h(1.0 / 60.0, opts.shot_w, opts.shot_h);
         Program program(opts, true, HEADLESS_SEED);
+        // After the program, so its screens close while the context they were built with still lives.
+        Harness h(1.0 / 60.0, opts.shot_w, opts.shot_h);
         program.attach(h.stage());
         if (!h.can_draw()) {
             std::fprintf(stderr, "gloamwright: no off-screen renderer: %s\n", SDL_GetError());
