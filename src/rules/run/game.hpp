@@ -7,6 +7,7 @@
 
 #include "combat/battle_logic.hpp"
 #include "combat/difficulty.hpp"
+#include "combat/exact.hpp"
 #include "combat/outcome.hpp"
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
@@ -194,7 +195,7 @@ public:
     /// or "builder_losses_gentle".
     std::string run_result_stat(bool won) const;
     /// The unit the builder kit makes, at `hp_ratio` of its max HP.
-    std::unique_ptr<Unit> builder_unit(double hp_ratio) const;
+    std::unique_ptr<Unit> builder_unit(Exact hp_ratio) const;
 
     // ---- playing the rooms: the one way screens and the simulator change a run --------------
     /// Chance of a gift after a plain fight in a tower run, and of an upgrade in a builder run.

@@ -70,16 +70,20 @@ void Game::new_builder_run(std::string_view sinner) {
     _reset_run();
     mode = Mode::builder;
     build = Forge::starting_kit(sinner, rng);
-    party.push_back(builder_unit(1.0));
+    party.push_back(builder_unit(Exact(1)));
     new_map();
     _stable(RunAt::map);
 }
 
-std::unique_ptr<Unit> Game::builder_unit(double hp_ratio) const {
+std::unique_ptr<Unit> Game::builder_unit(Exact hp_ratio) const {
     auto u = Unit::from_id("build", build, Roster::sinner_name(rec_str(build, "sinner")));
     u->dice = Forge::BUILD_DICE;
-    u->max_hp = static_cast<int>(std::round(u->max_hp * Forge::SOLO_HP_MULT));
-    u->hp = std::max(1, static_cast<int>(std::round(u->max_hp * hp_ratio)));
+    // As fractions, so that a product landing on a half (55 HP at 6/44 is 7.5) rounds up, not down.
+    const Exact max_hp = Exact(u->max_hp) * Exact::decimal(Forge::SOLO_HP_MULT);
+    u->max_hp = max_hp.ok() ? static_cast<int>(max_hp.rounded())
+                            : static_cast<int>(std::round(u->max_hp * Forge::SOLO_HP_MULT));
+    const Exact hp = Exact(u->max_hp) * hp_ratio;
+    u->hp = std::max(1, hp.ok() ? static_cast<int>(hp.rounded()) : static_cast<int>(std::round(u->max_hp * hp_ratio.value())));
     u->level += level_bonus;
     return u;
 }
@@ -132,8 +136,8 @@ std::vector<std::string> Game::gift_choices(int n) {
 }
 
 void Game::apply_offer(const Json& offer) {
-    double ratio = 0.25;
-    if (!party.empty() && party.front()->alive()) ratio = party.front()->hp_ratio();
+    Exact ratio(1, 4);
+    if (!party.empty() && party.front()->alive()) ratio = Exact(party.front()->hp, party.front()->max_hp);
     Forge::apply(build, offer);
     party.clear();
     party.push_back(builder_unit(ratio));

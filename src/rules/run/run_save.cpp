@@ -307,7 +307,7 @@ bool RunSave::decode(const Json& file, Game& g, bool commit, std::string* why) {
             std::swap(g.build, build);
             const int kept_bonus = g.level_bonus;
             g.level_bonus = static_cast<int>(level_bonus);
-            u = g.builder_unit(1.0);
+            u = g.builder_unit(Exact(1));
             g.level_bonus = kept_bonus;
             std::swap(g.build, build);
         } else {

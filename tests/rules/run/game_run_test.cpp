@@ -339,6 +339,14 @@ TEST_F(RunTest, BuilderUnitKeepsItsHpRatioOnRebuild) {
     g->apply_offer({{"kind", "stat"}, {"field", "level"}});
     EXPECT_EQ(g->party[0]->hp, 24);  // a fallen unit comes back at a quarter: 23.5 rounded
     EXPECT_EQ(g->party[0]->level, 6);  // kit level 4 plus the run's 2
+
+    // 6 HP of 44 kept on a rebuild to 55 max is exactly 7.5, which binary reals put a hair below.
+    g->build["hp"] = 29;
+    g->party[0]->max_hp = 44;
+    g->party[0]->hp = 6;
+    g->apply_offer({{"kind", "stat"}, {"field", "hp"}, {"title", "Train"}, {"text", "+15 max HP"}});
+    EXPECT_EQ(g->party[0]->max_hp, 55);  // 44 x 1.25
+    EXPECT_EQ(g->party[0]->hp, 8);
 }
 
 TEST_F(RunTest, AdvanceFloorHealsClimbsAndMakesTheNextMap) {
