@@ -312,7 +312,7 @@ void Actor::show_skill(const Skill* skill) {
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
         row->add(std::move(ic));
     }
-    auto name = UI::label(UI::upper(skill->name), 16, UI::WHITE);
+    auto name = UI::label(UI::upper(skill->name), 20, UI::WHITE);
     name->set_font(UI::title_font());
     name->set_size_flags_v(SIZE_SHRINK_CENTER);
     row->add(std::move(name));
