@@ -500,7 +500,7 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
     if (line > 0) {
         // Under the damage number: its place is only known roughly, so keep to the middle.
         r1 = 0;
-        r2 = 48.0f + 22.0f * static_cast<float>(line - 1);
+        r2 = 48.0f + 30.0f * static_cast<float>(line - 1);
     } else if (lane.stack > 0) {
         r1 = (lane.stack % 2 ? 34.0f : -34.0f);
         r2 = -30.0f * static_cast<float>(lane.stack);

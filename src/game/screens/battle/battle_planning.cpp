@@ -252,6 +252,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     name->set_font(UI::title_font());
     name->set_wrap(true);
     name->set_min_size(Vec2(TEXT_W, 0));
+    name->set_size(Vec2(TEXT_W, 0));
     c->add(std::move(name));
 
     auto* pl = c->make<Row>(3.0f);
@@ -293,13 +294,26 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
         auto cl = UI::label("Cost: " + cost, CARD_PX, UI::GOLD);
         cl->set_wrap(true);
         cl->set_min_size(Vec2(TEXT_W, 0));
+        cl->set_size(Vec2(TEXT_W, 0));
         c->add(std::move(cl));
     }
     const std::string effect = skill->effect_text();
     if (!effect.empty()) {
         auto el = UI::label(effect, CARD_PX, UI::lightened(UI::DIM, 0.2f));
+        el->set_name("Effect");
         el->set_wrap(true);
         el->set_min_size(Vec2(TEXT_W, 0));
+        el->set_size(Vec2(TEXT_W, 0));
+        // What the card cannot hold ends in an ellipsis at a word, never cut through a line; the
+        // tooltip has it whole.
+        const float room = CARD_H - 18.0f - c->minimum_size().y;
+        std::string shown = effect;
+        while (el->minimum_size().y > room && !shown.empty()) {
+            const size_t cut = shown.find_last_of(" \n");
+            shown.resize(cut == std::string::npos ? 0 : cut);
+            while (!shown.empty() && (shown.back() == ',' || shown.back() == ':' || shown.back() == '.')) shown.pop_back();
+            el->set_text(shown.empty() ? std::string() : shown + "\u2026");
+        }
         c->add(std::move(el));
     }
     // Nothing inside the card takes the pointer from it.
