@@ -386,6 +386,14 @@ void Battle::_cam_to(Vec2 focus, float z, double t) {
     cam_tween_ = tw.weak_from_this();
 }
 
+void Battle::_cam_frame(Vec2 focus, float z, float top, double t) {
+    constexpr float TOP_ROW = 78.0f;
+    const float room = 0.46f * H - TOP_ROW;  // from the focal point up to the top row
+    if (focus.y - top > room / z) z = std::max(1.0f, room / (focus.y - top));
+    focus.y = std::min(focus.y, top + room / z);
+    _cam_to(focus, z, t);
+}
+
 void Battle::_cam_reset(double t) {
     cam_zoom = 1.0f;
     if (auto old = cam_tween_.lock()) old->kill();

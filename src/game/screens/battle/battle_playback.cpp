@@ -261,9 +261,10 @@ Task Battle::_engage(BattleEvent use) {
     _engage_actor(s);
     _engage_actor(d);
     if (use.skill) s->show_skill(use.skill);
-    _cam_to((s->home + d->home) * 0.5f - Vec2(0, 120), 1.2f, _t(0.32));
-    play_sound("whoosh", -4, 0.08);
     const Vec2 spot = _strike_spot(*s, *d);
+    _cam_frame((s->home + d->home) * 0.5f - Vec2(0, 120), 1.2f,
+               std::min(spot.y + s->hud_top, d->home.y + d->hud_top) - Actor::PLATE_RISE, _t(0.32));
+    play_sound("whoosh", -4, 0.08);
     _dash_fx(*s, spot);
     TweenRef dash = s->move_to(spot, _t(0.28), "dash");
     co_await Actor::until(dash);
@@ -305,7 +306,7 @@ Task Battle::_play_clash(BattleEvent e) {
     const Vec2 pb(mid.x + gap * a->dir, mid.y);
     if (e.sa) a->show_skill(e.sa);
     if (e.sb) b->show_skill(e.sb);
-    _cam_to(mid - Vec2(0, 130), 1.34f, _t(0.3));
+    _cam_frame(mid - Vec2(0, 130), 1.34f, mid.y + std::min(a->hud_top, b->hud_top) - Actor::PLATE_RISE, _t(0.3));
     play_sound("whoosh", -2, 0.08);
     _dash_fx(*a, pa);
     _dash_fx(*b, pb);

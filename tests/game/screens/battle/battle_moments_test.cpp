@@ -25,9 +25,14 @@ protected:
     int frame_width() const override { return GetParam(); }
     int frame_height() const override { return GetParam() * 9 / 16; }
 
+    /// The room fought; a boss room stands the floor's boss against the party.
+    virtual const char* room() const { return "fight"; }
+
     void SetUp() override {
         BattleTest::SetUp();
-        b = open_battle();
+        game().new_tower_run();
+        game().floor_num = std::string(room()) == "boss" ? 5 : 1;
+        b = open_battle(room());
         ASSERT_NE(b, nullptr);
         ally = b->logic.allies[0];
         foe = b->logic.enemies[0];
@@ -71,6 +76,25 @@ protected:
         return e;
     }
 
+    /// The ally's attack met by the first enemy's, the ally winning one round.
+    std::vector<BattleEvent> clash() {
+        ClashRound r;
+        r.na = r.nb = 2;
+        r.fa = 3;
+        r.fb = 1;
+        r.pa = 11;
+        r.pb = 7;
+        BattleEvent c = rec(EventType::CLASH);
+        c.a = ally;
+        c.b = foe;
+        c.sa = as;
+        c.sb = es;
+        c.rounds = {r};
+        c.winner = ally;
+        c.loser = foe;
+        return {use(ally, foe, as), use(foe, ally, es), c};
+    }
+
     /// The popup words now over the field, as the player sees them.
     std::vector<const Label*> popups() {
         std::vector<const Label*> out;
@@ -88,21 +112,7 @@ protected:
 };
 
 TEST_P(BattleMoments, ClashMeetsInItsLaneAboveTheLine) {
-    ClashRound r;
-    r.na = r.nb = 2;
-    r.fa = 3;
-    r.fb = 1;
-    r.pa = 11;
-    r.pb = 7;
-    BattleEvent c = rec(EventType::CLASH);
-    c.a = ally;
-    c.b = foe;
-    c.sa = as;
-    c.sb = es;
-    c.rounds = {r};
-    c.winner = ally;
-    c.loser = foe;
-    TaskRef t = b->play_records({use(ally, foe, as), use(foe, ally, es), c}, false);
+    TaskRef t = b->play_records(clash(), false);
     h().run_for(0.9);
     shot("clash");
     ASSERT_FALSE(t.done());
@@ -160,5 +170,37 @@ TEST_P(BattleMoments, EgoHasItsMomentClearOfTheUnit) {
     for (int i = 0; i < 600 && !t.done(); ++i) h().step();
 }
 
+class BossMoments : public BattleMoments {
+protected:
+    const char* room() const override { return "boss"; }
+};
+
+TEST_P(BossMoments, ClashAndStrikeKeepTheBigUnitsPlateOnScreen) {
+    ASSERT_GT(b->actors.at(foe)->box.y, 300.0f);  // a head above the party
+    auto plates_on_screen = [&](const char* what) {
+        int seen = 0;
+        for (auto& [u, a] : b->actors)
+            if (Node* p = a->skill_plate) {
+                ++seen;
+                const Rect r = p->global_rect();
+                EXPECT_GE(r.y, 70.0f) << what << ": " << u->name << "'s plate under the top row";
+                EXPECT_LE(r.bottom(), 1080.0f) << what;
+            }
+        return seen;
+    };
+    TaskRef t = b->play_records(clash(), false);
+    h().run_for(0.9);
+    shot("boss_clash");
+    EXPECT_EQ(plates_on_screen("clash"), 2);
+    for (int i = 0; i < 900 && !t.done(); ++i) h().step();
+    t = b->play_records({use(foe, ally, es), hit(foe, ally, es, 0, 9, 1.0)}, false);
+    h().run_for(0.5);
+    shot("boss_strike");
+    EXPECT_EQ(plates_on_screen("strike"), 1);
+    for (int i = 0; i < 900 && !t.done(); ++i) h().step();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BossMoments, ::testing::Values(1920, 1280),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param); });
 INSTANTIATE_TEST_SUITE_P(Sizes, BattleMoments, ::testing::Values(1920, 1280),
                          [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param); });
