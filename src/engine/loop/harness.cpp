@@ -4,8 +4,12 @@
 
 Harness::Harness(double step, int frame_w, int frame_h) : step_(step > 0 ? step : 1.0 / 60.0) {
     platform_ = Platform::open_headless(frame_w, frame_h);
-    if (platform_) canvas_ = std::make_unique<Canvas>(platform_->renderer());
-    stage_ = std::make_unique<Stage>(Vec2{static_cast<float>(DESIGN_W), static_cast<float>(DESIGN_H)});
+    if (platform_) {
+        canvas_ = std::make_unique<Canvas>(platform_->renderer());
+        // As the game draws: what stays the same from frame to frame is kept as one picture.
+        canvas_->set_retained(true);
+    }
+    stage_ = std::make_unique<Stage>(DESIGN_SIZE);
 }
 
 Harness::~Harness() {
@@ -117,7 +121,7 @@ void Harness::render() {
     SDL_RenderClear(r);
     canvas_->begin_frame();
     stage_->draw(*canvas_);
-    canvas_->flush();
+    canvas_->end_frame();
     SDL_RenderPresent(r);
 }
 

@@ -18,9 +18,9 @@ protected:
     bool on_min_follows_children() const override { return true; }
     /// Places `c` inside `r` according to its size flags (FILL stretches, otherwise its minimum
     /// size, at the start, centre or end).
-    static void _fit(Node& c, const Rect& r);
+    static void fit_in(Node& c, const Rect& r);
     /// The children this container arranges: visible ones.
-    static bool _arranged(const Node& c) { return c.visible() && !c.is_queued_for_deletion(); }
+    static bool arranged(const Node& c) { return c.visible() && !c.is_queued_for_deletion(); }
 };
 
 /// Where packed children sit when nothing expands.

@@ -43,7 +43,7 @@ namespace {
 class FlashRect : public Node {
 public:
     FlashRect() : Node("FxFlash") {
-        set_size(Vec2(1920, 1080));
+        set_size(DESIGN_SIZE);
         set_anchor(Anchor::FULL_RECT);
         set_modulate(Rgba(1, 1, 1, 0));
     }
@@ -104,7 +104,7 @@ Fx::Fx(std::string data_dir, Rng* rng) : data_dir_(std::move(data_dir)), rng_(rn
         rng_ = own_rng_.get();
     }
     layer_ = std::make_unique<Node>("FxLayer");
-    layer_->set_size(Vec2(1920, 1080));
+    layer_->set_size(DESIGN_SIZE);
     layer_->set_anchor(Anchor::FULL_RECT);
     layer_ref_ = layer_->weak();
 

@@ -52,7 +52,7 @@ void DrawScreen::install(App& app) {
 
 DrawScreen::DrawScreen(App& app) : Screen(app, "DrawScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "title", 0.4f, true);
     Row* right = UI::top_bar(this, "Coin Draw", "Spend tokens on new IDs. Rarity comes from each ID's score.");
@@ -65,7 +65,7 @@ DrawScreen::DrawScreen(App& app) : Screen(app, "DrawScreen") {
     info->set_name("Info");
     info->set_align(HAlign::CENTER);
     info->set_mouse_filter(MouseFilter::IGNORE);
-    info->set_rect(Rect(0, 92, 1920, 22));
+    info->set_rect(Rect(0, 92, DESIGN_SIZE.x, 22));
 
     _build_altar();
 
@@ -129,7 +129,7 @@ std::unique_ptr<Button> DrawScreen::_draw_button(const std::string& title, int c
 void DrawScreen::_build_buttons() {
     auto* row = make<Row>(20.0f);
     row->set_name("DrawButtons");
-    row->set_rect(Rect(ALTAR_X - 360, 1080 - 124, 720, 94));
+    row->set_rect(Rect(ALTAR_X - 360, DESIGN_SIZE.y - 124, 720, 94));
 
     draw_one = row->add(_draw_button("DRAW \u00d71", Progress::DRAW_COST, UI::ACCENT));
     draw_one->set_name("Draw1");

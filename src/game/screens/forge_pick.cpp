@@ -62,7 +62,7 @@ std::string ForgePickScreen::explanation() {
 
 ForgePickScreen::ForgePickScreen(App& app) : Screen(app, "ForgePickScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "", 0.3f);
     UI::top_bar(this, "Build an ID", "One sinner climbs alone and forges a new ID from what they pick up.");
@@ -78,11 +78,11 @@ ForgePickScreen::ForgePickScreen(App& app) : Screen(app, "ForgePickScreen") {
     auto* row = add(std::make_unique<Row>(CARD_GAP));
     row->set_name("Cards");
     const float w = CARD_W * 6 + CARD_GAP * 5;
-    row->set_rect(Rect((1920 - w) / 2, 240, w, 680));
+    row->set_rect(Rect((DESIGN_SIZE.x - w) / 2, 240, w, 680));
     for (size_t i = 0; i < Roster::ORDER.size(); ++i) _build_card(row, Roster::ORDER[i], static_cast<int>(i));
 
     auto* picker = add(std::make_unique<DifficultyPicker>(game()));
-    picker->set_rect(Rect((1920 - 640) / 2.0f, 945, 640, 0));
+    picker->set_rect(Rect((DESIGN_SIZE.x - 640) / 2.0f, 945, 640, 0));
 
     UI::fade_in(this);
 }

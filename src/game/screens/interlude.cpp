@@ -40,7 +40,7 @@ void Interlude::install(App& app) {
 
 Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     PauseMenu::install(this, true);
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     guardian_ = g.room_cleared_is_guardian();

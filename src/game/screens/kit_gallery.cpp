@@ -38,7 +38,7 @@ void KitGallery::install(App& app) {
 }
 
 KitGallery::KitGallery(App& app) : Screen(app, "KitGallery") {
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     for (auto n : FxRecipes::DRAWN) names_.emplace_back(n);
     for (const auto& r : FxRecipes::all()) names_.push_back(r.name);
 
@@ -166,7 +166,7 @@ Fx* KitGallery::_fx() {
     if (app().has_fx()) return &fx();
     // Opened without the program's effects object (a bare harness): bring one along.
     own_fx_ = std::make_unique<Fx>(Files::data_dir());
-    if (Stage* st = Stage::current()) own_fx_->attach(*st);
+    if (Stage* st = stage()) own_fx_->attach(*st);
     return own_fx_.get();
 }
 

@@ -35,7 +35,7 @@ void MissionsScreen::install(App& app) {
 
 MissionsScreen::MissionsScreen(App& app) : Screen(app, "MissionsScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "", 0.3f);
     Row* right = UI::top_bar(this, "Missions",
@@ -47,7 +47,7 @@ MissionsScreen::MissionsScreen(App& app) : Screen(app, "MissionsScreen") {
 
     scroll = make<ScrollBox>();
     scroll->set_name("MissionList");
-    scroll->set_rect(Rect((1920 - LIST_WIDTH) / 2, 122, LIST_WIDTH, 1080 - 122 - 30));
+    scroll->set_rect(Rect((DESIGN_SIZE.x - LIST_WIDTH) / 2, 122, LIST_WIDTH, DESIGN_SIZE.y - 122 - 30));
     list = quiet(scroll->make<Column>(6.0f));
     list->set_name("Rows");
 
@@ -63,7 +63,7 @@ void MissionsScreen::fill() {
     if (tokens_value) tokens_value->set_text(fmt("%lld", static_cast<long long>(g.tokens)));
     int i = 0;
     for (const Mission& m : Progress::MISSIONS) {
-        Panel* row = list->add(_row(m));
+        Panel* row = list->add(mission_row(m));
         row->set_alpha(0);
         Tween& t = row->create_tween();
         tw::alpha(t, row, 1.0f, ROW_FADE).set_delay(ROW_DELAY * i);
@@ -77,7 +77,7 @@ void MissionsScreen::claim(const Mission& m) {
     fill();
 }
 
-std::unique_ptr<Panel> MissionsScreen::_row(const Mission& m) {
+std::unique_ptr<Panel> MissionsScreen::mission_row(const Mission& m) {
     Game& g = game();
     const int64_t tier = rec_int(g.mission_state(m), "tier");
     const int64_t goal = Progress::goal(m, tier);

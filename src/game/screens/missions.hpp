@@ -33,7 +33,7 @@ public:
     void claim(const Mission& m);
 
     /// The row of mission m: icon, text and progress, and the claim button.
-    std::unique_ptr<Panel> _row(const Mission& m);
+    std::unique_ptr<Panel> mission_row(const Mission& m);
 
     // ---- elements ------------------------------------------------------------------------------
     Label* tokens_value = nullptr;  ///< the number inside the tokens chip

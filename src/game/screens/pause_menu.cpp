@@ -40,7 +40,7 @@ Button* wide_button(Node* col, const std::string& text, Rgba color, const std::s
 }
 
 void focus(Node* n) {
-    if (Stage* st = Stage::current(); st && n) st->focus_by_keys(n);
+    if (Stage* st = n ? n->stage() : nullptr) st->focus_by_keys(n);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ PauseMenu::PauseMenu(bool in_run, App* app) : Node("PauseMenu"), in_run_(in_run)
 
 PauseMenu::~PauseMenu() {
     // However the menu goes (resumed, or with its screen), game time runs again.
-    if (Stage* st = Stage::current()) st->set_paused(false);
+    if (paused_) paused_->set_paused(false);
     if (!closing_) _duck(false);
 }
 
@@ -79,7 +79,9 @@ PauseMenu* PauseMenu::open(Node* screen, bool in_run) {
     auto* p = screen->add(std::unique_ptr<PauseMenu>(new PauseMenu(in_run, app_of(screen))));
     p->set_rect({{}, screen->size()});
     p->_build();
-    if (Stage* st = Stage::current()) st->set_paused(true);
+    // Remembered: on its way out the menu is no longer in the tree that leads to the stage.
+    p->paused_ = p->stage();
+    if (p->paused_) p->paused_->set_paused(true);
     p->_duck(true);
     focus(p->find("PauseResume"));
     return p;
@@ -111,8 +113,8 @@ void PauseMenu::_build() {
             ->pressed.connect(weak().token(), [this] { ask_abandon(); });
     wide_button(col, "QUIT TO TITLE", GREY, "PauseTitle")
         ->pressed.connect(weak().token(), [this] { _leave(ScreenId::MainMenu); });
-    wide_button(col, "QUIT GAME", GREY, "PauseQuit")->pressed.connect(weak().token(), [] {
-        if (Stage* st = Stage::current()) st->request_quit();
+    wide_button(col, "QUIT GAME", GREY, "PauseQuit")->pressed.connect(weak().token(), [this] {
+        if (Stage* st = stage()) st->request_quit();
     });
     col->add(UI::label("Esc / Start: resume", 20, UI::DIM))->set_size_flags_h(SIZE_SHRINK_CENTER);
 }
@@ -128,7 +130,7 @@ bool PauseMenu::_key(const InputEvent& ev) {
 void PauseMenu::resume() {
     if (closing_) return;
     closing_ = true;
-    if (Stage* st = Stage::current()) st->set_paused(false);
+    if (paused_) paused_->set_paused(false);
     _duck(false);
     hide();
     queue_free();

@@ -49,4 +49,5 @@ private:
     Node* help_ = nullptr;
     Weak<Node> settings_;
     bool closing_ = false;
+    Stage* paused_ = nullptr;  // the stage this menu paused (it outlives its screens)
 };

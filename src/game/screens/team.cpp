@@ -60,7 +60,7 @@ void TeamScreen::install(App& app) {
 
 TeamScreen::TeamScreen(App& app) : Screen(app, "TeamScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     focus_ = Roster::ORDER.front();
 
     UI::backdrop(this, "", 0.3f);

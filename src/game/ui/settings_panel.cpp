@@ -85,7 +85,7 @@ SettingsPanel* SettingsPanel::open(Node* parent, Prefs& prefs, std::function<voi
     auto* p = parent->add(std::unique_ptr<SettingsPanel>(new SettingsPanel(prefs, std::move(on_close))));
     p->set_rect({{}, parent->size()});
     p->_build();
-    if (Stage* st = Stage::current(); st && !p->rows_.empty()) st->focus_by_keys(p->rows_.front());
+    if (Stage* st = p->stage(); st && !p->rows_.empty()) st->focus_by_keys(p->rows_.front());
     return p;
 }
 

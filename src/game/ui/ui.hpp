@@ -88,7 +88,7 @@ public:
     struct ButtonBoxes {
         StyleBox normal, hover, pressed, disabled, focus;
     };
-    static ButtonBoxes _button_boxes(Rgba c);
+    static ButtonBoxes button_boxes(Rgba c);
 
     // ---- theme --------------------------------------------------------------------------------
     /// The window-wide theme of the kit; start-up applies it with set_theme before any screen.

@@ -82,7 +82,7 @@ StyleBox UI::card_style(Rgba col, bool hot) {
     return s;
 }
 
-UI::ButtonBoxes UI::_button_boxes(Rgba c) {
+UI::ButtonBoxes UI::button_boxes(Rgba c) {
     const Rgba base = blended(darkened(c, 0.78f), 0.35f, Rgba::hex("0d0a12"));
     ButtonBoxes b;
     b.normal = slab(base, darkened(c, 0.15f));
@@ -105,7 +105,7 @@ Theme UI::make_theme() {
 
     t.button_font = title_font();
     t.button_font_size = 18;
-    const ButtonBoxes b = _button_boxes(ACCENT);
+    const ButtonBoxes b = button_boxes(ACCENT);
     t.button_normal = b.normal;
     t.button_hover = b.hover;
     t.button_pressed = b.pressed;

@@ -272,7 +272,7 @@ std::string UIViews::escape(std::string_view text) {
     return out;
 }
 
-std::string UIViews::_skill_line(const std::string& tag, const Json& k) {
+std::string UIViews::skill_line(const std::string& tag, const Json& k) {
     Skill sk = Skill::from_dict("x", k);
     std::string eff = sk.effect_text();
     for (size_t p = eff.find('\n'); p != std::string::npos; p = eff.find('\n', p + 2)) eff.replace(p, 1, "; ");
@@ -306,9 +306,9 @@ std::string UIViews::id_summary(const Json& d, const FieldStats* field) {
     out += colored(UI::DIM, resist) + "\n";
 
     if (const Json& skills = sub(d, "skills"); skills.is_array())
-        for (size_t i = 0; i < skills.size(); ++i) out += _skill_line("S" + std::to_string(i + 1), skills[i]);
-    if (const Json& def = sub(d, "defense"); def.is_object() && !def.empty()) out += _skill_line("Def", def);
-    if (const Json& ego = sub(d, "ego"); ego.is_object() && !ego.empty()) out += _skill_line("E.G.O", ego);
+        for (size_t i = 0; i < skills.size(); ++i) out += skill_line("S" + std::to_string(i + 1), skills[i]);
+    if (const Json& def = sub(d, "defense"); def.is_object() && !def.empty()) out += skill_line("Def", def);
+    if (const Json& ego = sub(d, "ego"); ego.is_object() && !ego.empty()) out += skill_line("E.G.O", ego);
     if (const Json& ps = sub(d, "passives"); ps.is_array())
         for (const Json& p : ps)
             out += colored(UI::GOLD, "Passive · " + escape(rec_str(p, "name"))) + ": " + escape(rec_str(p, "desc")) +

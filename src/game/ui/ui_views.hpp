@@ -66,7 +66,7 @@ public:
     /// `field`, its HP, speed and level line shows those numbers instead of the record's.
     static std::string id_summary(const Json& d, const FieldStats* field = nullptr);
     /// One rich-text line describing skill record `k` under `tag` ("S1", "Def", "E.G.O").
-    static std::string _skill_line(const std::string& tag, const Json& k);
+    static std::string skill_line(const std::string& tag, const Json& k);
 
     /// Text with every "[" doubled, so that names and descriptions never open a markup tag.
     static std::string escape(std::string_view text);

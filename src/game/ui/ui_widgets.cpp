@@ -31,7 +31,7 @@ std::unique_ptr<Button> UI::button(const std::string& text, Rgba color, int size
     auto b = std::make_unique<Button>(text);
     b->set_font(title_font());
     b->set_font_size(size);
-    const ButtonBoxes boxes = _button_boxes(color);
+    const ButtonBoxes boxes = button_boxes(color);
     b->set_box(Button::NORMAL, boxes.normal);
     b->set_box(Button::HOVER, boxes.hover);
     b->set_box(Button::PRESSED, boxes.pressed);

@@ -187,6 +187,7 @@ RunOutcome RunSimulator::play_run(const std::string& mode, const std::string& si
 
 RunOutcome RunSimulator::resume(Game& game, RunOutcome out) {
     game_ = &game;
+    if (!choices_seeded_) _seed_choices();
     // Each stop goes on exactly as the straight run went on after the save: the rooms and picks
     // whose draws were not made yet are played from their start.
     switch (game_->run_at) {
@@ -222,14 +223,22 @@ RunOutcome RunSimulator::_finish(RunOutcome out, const std::string& mode, const 
 }
 
 void RunSimulator::start_run(const std::string& mode, const std::string& sinner) {
+    // The run's first save comes before the player's seed is drawn; a run continued from there
+    // draws it in `resume`, from the very same state.
+    choices_seeded_ = false;
     if (mode == "builder") {
         game_->new_builder_run(sinner);
     } else {
         game_->new_tower_run();
     }
+    _seed_choices();
+}
+
+void RunSimulator::_seed_choices() {
     // Seeded from a copy, so that the game's own sequence is the one a player's run would see.
     Rng peek = game_->rng;
     choice_rng_.seed_with(peek.next_u64() ^ CHOICE_SALT);
+    choices_seeded_ = true;
     run_over_ = false;
     run_won_ = false;
     moves.clear();

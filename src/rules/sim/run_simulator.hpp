@@ -159,6 +159,7 @@ private:
     void _shop();
     void _treasure(RunOutcome& out);
     void _upgrade();
+    void _seed_choices();
     double _party_health() const;
     // The search player's value estimates away from battle (the other players keep their rules).
     RunSituation _situation() const;
@@ -171,6 +172,7 @@ private:
     SimPolicy policy_;
     SearchOptions search_;
     Rng choice_rng_;  // the scripted player's own choices, never the game's draws
+    bool choices_seeded_ = true;
     int64_t tokens_before_ = 0;
     std::chrono::steady_clock::time_point started_{};
     bool run_over_ = false;

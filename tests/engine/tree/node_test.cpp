@@ -32,7 +32,7 @@ TEST(Node, QueueFreeWaitsForTheFlushAndFreesTheSubtree) {
     b->queue_free();  // already going with its parent: freed once
     EXPECT_TRUE(wb);
     EXPECT_EQ(root.child_count(), 1u);
-    Node::flush_free_queue();
+    root.free_queued();
     EXPECT_FALSE(wb);
     EXPECT_EQ(root.child_count(), 0u);
 }
@@ -63,7 +63,7 @@ TEST(Node, LookupsByNameSkipNodesQueuedForDeletionAndWhatTheyHold) {
         Node* from = c.from_root ? &root : old_card;
         Node* want = std::string_view(c.want) == "fresh" ? fresh : std::string_view(c.want) == "fresh_title" ? fresh_title : nullptr;
         EXPECT_EQ(from->find(c.name), want);
-        Node::flush_free_queue();
+        root.free_queued();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -306,6 +307,62 @@ TEST(Stage, AHolderDrawnOverAButtonLeavesItTheClickTheCursorAndTheHover) {
     EXPECT_TRUE(over->is_hovered());
     h.click_at({200, 140});
     EXPECT_EQ(presses, 2);
+}
+
+Task after_a_frame(bool& done) {
+    co_await next_frame();
+    done = true;
+}
+
+TEST(Stage, TwoStagesInOneProcessShareNothing) {
+    Harness a, b;
+    Node* in_a = nullptr;
+    Node* in_b = nullptr;
+    Button* button_a = nullptr;
+    Button* button_b = nullptr;
+    for (auto [h, node, button] : {std::tuple{&a, &in_a, &button_a}, std::tuple{&b, &in_b, &button_b}}) {
+        auto screen = std::make_unique<Node>();
+        *node = screen->make<Node>("gone");
+        *button = screen->make<Button>("OK");
+        (*button)->set_rect({100, 100, 200, 80});
+        h->open(std::move(screen));
+    }
+    // Each tree reaches its own stage; a tree on none reaches nothing.
+    EXPECT_EQ(in_a->stage(), &a.stage());
+    EXPECT_EQ(button_b->stage(), &b.stage());
+    Node loose;
+    EXPECT_EQ(loose.make<Node>()->stage(), nullptr);
+
+    // Focus: keys on one stage leave the other's focus alone.
+    a.stage().focus_by_keys(button_a);
+    EXPECT_EQ(a.stage().focus(), button_a);
+    EXPECT_EQ(b.stage().focus(), nullptr);
+    b.click_at({150, 120});
+    EXPECT_EQ(a.stage().focus(), button_a);
+
+    // Frames: a wait for the next frame on one stage is not ended by the other's frames.
+    bool done = false;
+    in_b->start(after_a_frame(done));
+    a.step(5);
+    EXPECT_FALSE(done);
+    b.step();
+    EXPECT_TRUE(done);
+
+    // Freeing: what one stage queued is freed by its own frame, not by the other's.
+    NodeRef gone_b = in_b->weak();
+    in_b->queue_free();
+    a.step();
+    EXPECT_TRUE(gone_b);
+    b.step();
+    EXPECT_FALSE(gone_b);
+
+    // Tree changes count on the stage whose tree changed.
+    const uint64_t va = a.stage().tree_version(), vb = b.stage().tree_version();
+    a.stage().screen()->remove_child(in_a).reset();
+    EXPECT_GT(a.stage().tree_version(), va);
+    EXPECT_EQ(b.stage().tree_version(), vb);
+    // And frame counts are each stage's own.
+    EXPECT_NE(a.stage().frames(), b.stage().frames());
 }
 
 TEST(Stage, DisabledButtonTakesTheClickButIsNotPressed) {

@@ -1,5 +1,7 @@
 #include "ui/ui.hpp"
 
+#include "ui/backdrop_shade.hpp"
+
 #include "loop/harness.hpp"
 #include "tree/particles.hpp"
 #include "ui/app.hpp"
@@ -76,7 +78,7 @@ TEST(UiBoxes, CardStyleLightsAHotCard) {
 }
 
 TEST(UiBoxes, ButtonBoxesAreSkewedSlabsWithAThickLeftEdge) {
-    const UI::ButtonBoxes b = UI::_button_boxes(UI::ACCENT);
+    const UI::ButtonBoxes b = UI::button_boxes(UI::ACCENT);
     const Rgba base = UI::blended(UI::darkened(UI::ACCENT, 0.78f), 0.35f, Rgba::hex("0d0a12"));
     expect_rgba_near(b.normal.bg, base);
     expect_rgba_near(b.normal.border, UI::darkened(UI::ACCENT, 0.15f));
@@ -464,6 +466,32 @@ TEST(UiFurniture, BackdropCoversTheScreenOnceWithBlendingOff) {
     EXPECT_FALSE(layer->texture()->holds_pixels());
     // Its memory copy is let go once it is on the GPU, and comes back when asked for.
     EXPECT_EQ(backdrop_px(layer, 960, 486), want);
+}
+
+TEST(UiFurniture, AShadedBackdropIsThePlainOneWithTheShadeLaidOver) {
+    KitDataDir data;
+    data.image("art/bg/title.png", 64, 36);
+    const BackdropShade shade{Rect(960, 0, 960, 1080), {{0.0f, Rgba(0, 0, 0, 0)}, {1.0f, Rgba(0, 0, 0, 0.8f)}}};
+    auto plain_root = screen_root(), shaded_root = screen_root();
+    ImageRect* plain = UI::backdrop(plain_root.get(), "title", 0.62f, false);
+    ImageRect* shaded = UIBackdrop::shaded(shaded_root.get(), "title", 0.62f, true, shade);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(shaded, nullptr);
+    EXPECT_TRUE(shaded->opaque());
+    // Left of the shade nothing changes; across it the picture darkens as the strip's alpha
+    // grows (sampled at each pixel's centre from 256 texels, as the drawn strip was).
+    struct Case {
+        int x;
+        float alpha;
+    };
+    for (const Case& c : {Case{100, 0.0f}, Case{959, 0.0f}, Case{1440, 0.4f}, Case{1919, 0.8f}}) {
+        SCOPED_TRACE(c.x);
+        const auto a = backdrop_px(plain, c.x, 540);
+        const auto b = backdrop_px(shaded, c.x, 540);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(b[k], a[k] * (1.0f - c.alpha), 1.6) << k;
+        EXPECT_EQ(b[3], 255);
+    }
+    EXPECT_EQ(shaded_root->child(1)->name(), "EmberField");
 }
 
 TEST(UiFurniture, EmbersAreFullFromTheFirstFrameAndRiseFromBelow) {

@@ -292,10 +292,10 @@ TEST(UIViews, SinnerColourIsTheirFirstSin) {
 TEST(UIViews, SkillLineNamesTheSkillAndAddsEffectsOnlyWhenThereAreAny) {
     Json plain = Roster::sk("Cut", "gloom", "slash", 4, 3, 2);
     const std::string gloom = UI::hex(UI::col(Sin::color("gloom")));
-    EXPECT_EQ(UIViews::_skill_line("S1", plain), "[color=" + gloom + "]S1 · Cut[/color] 4 +3 x2 Slash\n");
+    EXPECT_EQ(UIViews::skill_line("S1", plain), "[color=" + gloom + "]S1 · Cut[/color] 4 +3 x2 Slash\n");
 
     Json two = Roster::sk("Jab", "wrath", "blunt", 3, -2, 3, Json::array({Roster::hit("bleed", 2), Roster::use_self("power", 1)}));
-    std::string line = UIViews::_skill_line("S2", two);
+    std::string line = UIViews::skill_line("S2", two);
     EXPECT_NE(line.find("]S2 · Jab[/color] 3 -2 x3 Blunt — "), std::string::npos) << line;
     std::string eff = Skill::from_dict("x", two).effect_text();
     ASSERT_NE(eff.find('\n'), std::string::npos);
@@ -304,11 +304,11 @@ TEST(UIViews, SkillLineNamesTheSkillAndAddsEffectsOnlyWhenThereAreAny) {
     EXPECT_EQ(line.substr(line.find(" — ") + 5), joined + "\n");
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 
-    EXPECT_NE(UIViews::_skill_line("Def", Roster::guard("Hold", "sloth", 5, 2)).find(" Guard — Guard: gain"),
+    EXPECT_NE(UIViews::skill_line("Def", Roster::guard("Hold", "sloth", 5, 2)).find(" Guard — Guard: gain"),
               std::string::npos);
-    EXPECT_NE(UIViews::_skill_line("Def", Roster::evade("Step", "lust", 5, 2)).find(" Evade — "), std::string::npos);
+    EXPECT_NE(UIViews::skill_line("Def", Roster::evade("Step", "lust", 5, 2)).find(" Evade — "), std::string::npos);
     // Names cannot open markup of their own.
-    EXPECT_NE(UIViews::_skill_line("S1", Roster::sk("[b]Bold", "gloom", "slash", 4, 3, 2)).find("S1 · [[b]Bold"),
+    EXPECT_NE(UIViews::skill_line("S1", Roster::sk("[b]Bold", "gloom", "slash", 4, 3, 2)).find("S1 · [[b]Bold"),
               std::string::npos);
 }
 

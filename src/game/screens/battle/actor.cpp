@@ -264,7 +264,7 @@ void Actor::set_hp(int v) {
     if (hp_label) hp_label->set_text(fmt_int("%d", v));
 }
 
-std::unique_ptr<Node> Actor::_status_chip(const std::string& name, const StatusStack& rec, const std::string& icon_name) {
+std::unique_ptr<Node> Actor::status_chip(const std::string& name, const StatusStack& rec, const std::string& icon_name) {
     const Rgba sc = UI::col(Status::color(name));
     auto row = std::make_unique<Row>(0.0f);
     row->set_name("Chip " + name);
@@ -307,9 +307,9 @@ void Actor::refresh() {
     }
     for (int id = 0; id < Status::COUNT; ++id) {
         const StatusStack& st = unit->statuses[static_cast<size_t>(id)];
-        if (st.pot > 0 && st.cnt > 0) status_row->add(_status_chip(Status::key(id), st));
+        if (st.pot > 0 && st.cnt > 0) status_row->add(status_chip(Status::key(id), st));
     }
-    if (unit->shield > 0) status_row->add(_status_chip("protection", StatusStack{unit->shield, 1}, "guard"));
+    if (unit->shield > 0) status_row->add(status_chip("protection", StatusStack{unit->shield, 1}, "guard"));
     if (unit->perm_power > 0) {
         auto pp = hud_label(fmt_int("+%dP", unit->perm_power), HUD_PX, PERM_POWER, 0);
         pp->set_name("PermPower");

@@ -185,7 +185,7 @@ void Actor::settle(double t) {
 
 // ---- coins ---------------------------------------------------------------------------------------
 
-TextureRef Actor::_coin_tex() {
+TextureRef Actor::coin_texture() {
     static TextureRef tex = [] {
         constexpr int N = 32;
         std::vector<uint8_t> px(N * N * 4, 0);
@@ -207,7 +207,7 @@ TextureRef Actor::_coin_tex() {
 
 TextureRef Actor::coin_image(const std::string& icon_name) {
     if (TextureRef t = UI::icon(icon_name)) return t;
-    return _coin_tex();
+    return coin_texture();
 }
 
 std::unique_ptr<ImageRect> Actor::coin_rect(const std::string& icon_name, float size, Rgba tint) {

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float W = 1920.0f;
-constexpr float H = 1080.0f;
+constexpr float W = DESIGN_SIZE.x;
+constexpr float H = DESIGN_SIZE.y;
 // The planning bar: tall enough for a card whose words are set at the small window's least size.
 constexpr float BOTTOM_H = 238.0f;
 

@@ -191,7 +191,7 @@ void Battle::_refresh_all() {
 
 void Battle::_refresh_cards() {
     // A card chosen by keys or the pad keeps the focus on its place in the new row.
-    Stage* st = Stage::current();
+    Stage* st = stage();
     std::string focused;
     if (st && st->focus_visible() && st->focus() && st->focus()->parent() == cards) focused = st->focus()->name();
     _clear(cards);
@@ -264,7 +264,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     cp->set_size_flags_v(SIZE_SHRINK_CENTER);
     pl->add(std::move(cp));
     TextureRef coin_tex = UI::icon("coin_heads");
-    if (!coin_tex) coin_tex = Actor::_coin_tex();
+    if (!coin_tex) coin_tex = Actor::coin_texture();
     for (int i = 0; i < std::min(skill->coins, 6); ++i) {
         auto ci = std::make_unique<ImageRect>(coin_tex);
         ci->set_min_size(Vec2(16, 16));

@@ -492,7 +492,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
                 FxOpts o;
                 o.color = sc;
                 o.scale = cam_zoom;
-                fx->play("ego", Vec2(0.5f * 1920, 0.46f * 1080) + (body - focus) * 1.45f, o);
+                fx->play("ego", Vec2(0.5f * DESIGN_SIZE.x, 0.46f * DESIGN_SIZE.y) + (body - focus) * 1.45f, o);
             }
             a->flash(UI::lightened(sc, 0.5f), 0.5);
             a->pose("attack", 0.15);

@@ -32,7 +32,7 @@ void EditorScreen::install(App& app) {
 }
 
 EditorScreen::EditorScreen(App& app, std::string key) : Screen(app, "EditorScreen"), key_(std::move(key)) {
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     rng_.randomize();
 
     Game& g = game();

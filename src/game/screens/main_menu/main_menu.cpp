@@ -8,6 +8,7 @@
 #include "platform/image_loader.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
+#include "ui/backdrop_shade.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/prefs.hpp"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr Vec2 SCREEN_SIZE{1920, 1080};
+constexpr Vec2 SCREEN_SIZE = DESIGN_SIZE;
 constexpr float MENU_X = 1150, MENU_Y = 318, MENU_W = 700;
 constexpr float ITEM_H = 88, PRIMARY_H = 118;
 constexpr float HOVER_SLIDE = 26;
@@ -62,14 +63,10 @@ public:
     }
 };
 
-/// The horizontal shade behind the menu column.
-TextureRef shade_texture() {
-    static TextureRef tex = [] {
-        const GradientStop stops[] = {
-            {0.0f, Rgba(0, 0, 0, 0)}, {0.45f, Rgba(0, 0, 0, 0.35f)}, {1.0f, Rgba(0.02f, 0.01f, 0.03f, 0.9f)}};
-        return Gradient::linear(256, 4, stops, Vec2(0, 0), Vec2(1, 0));
-    }();
-    return tex;
+/// The horizontal shade behind the menu column, over the right half of the picture.
+BackdropShade menu_shade() {
+    return {Rect(SCREEN_SIZE.x * 0.5f, 0, SCREEN_SIZE.x * 0.5f, SCREEN_SIZE.y),
+            {{0.0f, Rgba(0, 0, 0, 0)}, {0.45f, Rgba(0, 0, 0, 0.35f)}, {1.0f, Rgba(0.02f, 0.01f, 0.03f, 0.9f)}}};
 }
 
 StyleBox item_box(Rgba acc, bool primary, bool hot) {
@@ -139,7 +136,8 @@ void MainMenu::install(App& app) {
 MainMenu::MainMenu(App& app) : Screen(app, "MainMenu") {
     set_size(SCREEN_SIZE);
 
-    backdrop_image = UI::backdrop(this, "title", 0.62f, true);
+    // The shade is part of the picture: it breathes with it, a few pixels at most.
+    backdrop_image = UIBackdrop::shaded(this, "title", 0.62f, true, menu_shade());
     if (backdrop_image) {
         // The slow breath of the title picture, turning about a point right of centre where the
         // picture's subject stands.
@@ -149,7 +147,6 @@ MainMenu::MainMenu(App& app) : Screen(app, "MainMenu") {
         tw::scale(t, backdrop_image, Vec2(1.07f, 1.07f), 26.0).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
         tw::scale(t, backdrop_image, Vec2(1.0f, 1.0f), 26.0).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
     }
-    _build_shade();
     _build_lineup();
     _build_logo();
     _build_menu();
@@ -163,13 +160,6 @@ MainMenu::MainMenu(App& app) : Screen(app, "MainMenu") {
 MainMenu::~MainMenu() {
     // The context's update check outlives its screens.
     if (updater_ && update_handle_) updater_->unsubscribe(update_handle_);
-}
-
-void MainMenu::_build_shade() {
-    auto* shade = make<ImageRect>(shade_texture(), Stretch::SCALE);
-    shade->set_name("Shade");
-    shade->set_mouse_filter(MouseFilter::IGNORE);
-    shade->set_rect(Rect(SCREEN_SIZE.x * 0.5f, 0, SCREEN_SIZE.x * 0.5f, SCREEN_SIZE.y));
 }
 
 void MainMenu::_build_lineup() {
@@ -408,8 +398,8 @@ void MainMenu::_build_menu() {
     auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 20));
     quit->set_name("QuitButton");
     quit->set_min_size(Vec2(140, 48));
-    quit->pressed.connect([] {
-        if (Stage* s = Stage::current()) s->request_quit();
+    quit->pressed.connect([quit] {
+        if (Stage* s = quit->stage()) s->request_quit();
     });
     rows.push_back(holder);
 }
@@ -511,7 +501,7 @@ void MainMenu::open_settings() {
     Weak<Node> back = find("SettingsButton") ? find("SettingsButton")->weak() : Weak<Node>();
     settings_ = SettingsPanel::open(this, *prefs, [back] {
         // The focus returns to where the player was.
-        if (Stage* st = Stage::current(); st && back) st->focus_by_keys(back.get());
+        if (Stage* st = back ? back->stage() : nullptr) st->focus_by_keys(back.get());
     })->weak();
 }
 

@@ -85,7 +85,6 @@ public:
     bool on_unhandled_key(const InputEvent& ev) override;
 
 private:
-    void _build_shade();
     void _build_lineup();
     void _build_logo();
     void _build_menu();

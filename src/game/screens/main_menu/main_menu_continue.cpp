@@ -50,7 +50,7 @@ void MainMenu::_build_continue(Node* column) {
         auto* note = column->add(UI::label("The saved climb could not be restored.", 17, RED));
         note->set_name("RunNotRestored");
     }
-    if (!g.has_run()) return;
+    if (!g.has_run() || !app().installed(continue_screen(g))) return;
     column->set_position(column->position() - Vec2(0, SHIFT));
     const std::string line = continue_line(g);
     const Entry e{"00", "CONTINUE CLIMB", line.c_str(), "map_exit", continue_screen(g), "4fd17a", "ContinueItem"};
@@ -109,5 +109,5 @@ void MainMenu::confirm_new_climb(ScreenId screen) {
         close();
         UI::go(this, screen);
     });
-    if (Stage* st = Stage::current()) st->focus_by_keys(keep);
+    if (Stage* st = stage()) st->focus_by_keys(keep);
 }

@@ -115,7 +115,7 @@ void MainMenu::_build_help() {
     help = make<Node>("Help");
     help->set_z(150);
     help->set_anchor(Anchor::FULL_RECT);
-    help->set_rect(Rect(0, 0, 1920, 1080));
+    help->set_rect(Rect({}, DESIGN_SIZE));
     help->hide();
     // While it is shown the keys and the pad stay in it; Escape or B closes it.
     help->set_focus_scope(true);
@@ -127,7 +127,7 @@ void MainMenu::_build_help() {
 
     auto* dim = help->add(std::make_unique<Dimmer>([this] { hide_help(); }));
     dim->set_anchor(Anchor::FULL_RECT);
-    dim->set_rect(Rect(0, 0, 1920, 1080));
+    dim->set_rect(Rect({}, DESIGN_SIZE));
 
     auto* panel = help->make<Panel>();
     panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.96f), UI::PANEL_L, 12, 30));
@@ -162,7 +162,7 @@ void MainMenu::show_help() {
     help_open_ = true;
     help->kill_tweens();
     help->show();
-    if (Stage* st = Stage::current())
+    if (Stage* st = stage())
         if (Node* close = help->find("HelpClose")) st->focus_by_keys(close);
     help->set_alpha(0.0f);
     Tween& t = help->create_tween();

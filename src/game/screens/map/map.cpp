@@ -30,7 +30,7 @@ void MapScreen::install(App& app) {
 
 MapScreen::MapScreen(App& app) : Screen(app, "MapScreen") {
     PauseMenu::install(this, true, [this] { return !walking_; });
-    set_size(Vec2(1920, 1080));
+    set_size(DESIGN_SIZE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     if (g.map.empty()) g.new_map();
@@ -212,7 +212,6 @@ void MapScreen::_build_legend() {
     // The ring visited rooms wear, so it is never taken for a room type.
     auto* item = row->make<Row>(6.0f);
     item->set_name("LegendVisited");
-    item->set_mouse_filter(MouseFilter::IGNORE);
     item->add(_visited_mark(34));
     auto* l = item->add(UI::label("Visited", 14, UI::DIM));
     l->set_size_flags_v(SIZE_SHRINK_CENTER);

@@ -86,7 +86,7 @@ public:
     void finish_room();
 
     /// Draws the links and halos (called by the path layer under the rooms).
-    void _draw_paths(Canvas& canvas);
+    void draw_paths(Canvas& canvas);
 
 protected:
     void on_process(double dt) override;

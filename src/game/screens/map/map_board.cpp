@@ -38,7 +38,6 @@ constexpr float SHAKE_PX = 7;
 class RingMark : public Node {
 public:
     explicit RingMark(float size) : Node("VisitedMark") {
-        set_mouse_filter(MouseFilter::IGNORE);
         set_min_size(Vec2(size, size));
         set_size(Vec2(size, size));
     }
@@ -52,7 +51,7 @@ public:
 class PathLayer : public Node {
 public:
     explicit PathLayer(MapScreen* screen) : Node("Paths"), screen_(screen) {}
-    void on_draw(Canvas& canvas) override { screen_->_draw_paths(canvas); }
+    void on_draw(Canvas& canvas) override { screen_->draw_paths(canvas); }
 
 private:
     MapScreen* screen_;
@@ -335,7 +334,7 @@ void MapScreen::_make_marker() {
     if (puppet_) Anim::idle(v, "breathe");
 }
 
-void MapScreen::_draw_paths(Canvas& canvas) {
+void MapScreen::draw_paths(Canvas& canvas) {
     const Json& map = game().map;
     const Json& nodes = rec_arr(map, "nodes");
     const Json& visited = rec_arr(map, "visited");

@@ -337,9 +337,9 @@ TEST_F(ActorTest, PosesSettleBackAndAStaggeredUnitStaysTilted) {
 // ---- coins and plate -----------------------------------------------------------------------------
 
 TEST_F(ActorTest, DrawnCoinIsAGoldFaceInADarkRim) {
-    TextureRef t = Actor::_coin_tex();
+    TextureRef t = Actor::coin_texture();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t, Actor::_coin_tex());  // made once
+    EXPECT_EQ(t, Actor::coin_texture());  // made once
     ASSERT_EQ(t->width(), 32);
     auto px = [&](int x, int y) { return &t->pixels()[static_cast<size_t>((y * 32 + x) * 4)]; };
     EXPECT_EQ(px(16, 16)[0], 255);
