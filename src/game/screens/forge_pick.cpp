@@ -19,7 +19,6 @@ namespace {
 
 constexpr Vec2 FIGURE_BOX{190, 260};
 constexpr Vec2 STAGE_BOX{190, 266};
-const Rgba LOSS_RED = Rgba::hex("ff6b6b");
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
@@ -57,7 +56,7 @@ std::string ForgePickScreen::explanation() {
            std::string(floor) + colored(UI::GOLD, "exit door") +
            " may appear: take it to forge the build into a new ID and dress it up. Climb higher for a rarer ID, "
            "but " +
-           colored(LOSS_RED, "fall and the build is lost") + ".";
+           colored(UI::DANGER, "fall and the build is lost") + ".";
 }
 
 ForgePickScreen::ForgePickScreen(App& app) : Screen(app, "ForgePickScreen") {

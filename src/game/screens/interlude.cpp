@@ -20,8 +20,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
-const Rgba RED = Rgba::hex("ff6b6b");
 const Rgba GREEN = Rgba::hex("4fd17a");
 
 std::string sinner_name(const Game& g) { return Roster::sinner_name(rec_str(g.build, "sinner")); }
@@ -58,12 +56,12 @@ Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     if (g.last_result == "lose") {
         if (builder)
             _end_view("THE BUILD IS LOST",
-                      fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num), RED);
+                      fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num), UI::DANGER);
         else
             _end_view("THE CLIMB ENDS",
                       fmt("Your team fell on floor %d, %s. Tokens earned are yours to keep.", g.floor_num,
                           g.floor_name().c_str()),
-                      RED);
+                      UI::DANGER);
     } else if (g.run_over()) {
         if (builder) {
             _title("THE TOP OF THE TOWER", UI::GOLD);
@@ -253,7 +251,7 @@ void Interlude::_hover_grow(Button* b) {
 }
 
 Button* Interlude::_skip_button() {
-    auto* b = col_->add(UI::button("SKIP", GREY, 20));
+    auto* b = col_->add(UI::button("SKIP", UI::GREY, 20));
     b->set_name("Skip");
     b->set_size_flags_h(SIZE_SHRINK_CENTER);
     b->set_min_size(Vec2(200, 44));
@@ -350,7 +348,7 @@ void Interlude::_exit_door_check() {
     exit->pressed.connect([this] { forge(); });
     const int next = g.floor_num + 1;
     auto* climb = _choice_card(row, "Keep climbing",
-                               fmt("On to floor %d%s.", next, g.is_boss_floor(next) ? " (boss)" : ""), GREY);
+                               fmt("On to floor %d%s.", next, g.is_boss_floor(next) ? " (boss)" : ""), UI::GREY);
     climb->set_name("KeepClimbing");
     climb->pressed.connect([this] { move_on(); });
 }

@@ -87,7 +87,7 @@ void KitGallery::_build_widgets(Node* col) {
     auto* buttons = row_of(col, 14);
     buttons->add(UI::button("CLASH!"))->set_tooltip("The kit's default button");
     buttons->add(UI::button("CLAIM", UI::GOLD));
-    buttons->add(UI::button("SINNERS & IDS", UI::col("6e6378")));
+    buttons->add(UI::button("SINNERS & IDS", UI::GREY));
     auto* locked = buttons->add(UI::button("LOCKED"));
     locked->set_disabled(true);
     locked->set_name("Locked");

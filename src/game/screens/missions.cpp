@@ -13,7 +13,6 @@
 namespace {
 
 const Rgba BLUE = Rgba::hex("3d6fe0");
-const Rgba GREY = Rgba::hex("6e6378");
 
 /// Takes a node out of sight at once; it is freed at the end of the frame.
 void discard(Node* n) {
@@ -121,7 +120,7 @@ std::unique_ptr<Panel> MissionsScreen::mission_row(const Mission& m) {
                                             20, done ? UI::GOLD : UI::DIM)));
     count->set_name("Progress_" + m.id);
 
-    auto* b = line->add(UI::button("", done ? UI::GOLD : GREY, 20));
+    auto* b = line->add(UI::button("", done ? UI::GOLD : UI::GREY, 20));
     b->set_name("Claim_" + m.id);
     b->set_min_size(Vec2(180, 64));
     b->set_size_flags_v(SIZE_SHRINK_CENTER);

@@ -11,7 +11,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 
 /// The layer behind the menu: it takes every pointer event so nothing beneath reacts.
 class Blocker : public ColorRect {
@@ -109,11 +108,11 @@ void PauseMenu::_build() {
     wide_button(col, "SETTINGS", UI::GOLD, "PauseSettings")->pressed.connect(weak().token(), [this] { open_settings(); });
     wide_button(col, "HOW TO PLAY", UI::COLD, "PauseHelp")->pressed.connect(weak().token(), [this] { show_help(); });
     if (in_run_)
-        wide_button(col, "ABANDON RUN", Rgba::hex("ff6b6b"), "PauseAbandon")
+        wide_button(col, "ABANDON RUN", UI::DANGER, "PauseAbandon")
             ->pressed.connect(weak().token(), [this] { ask_abandon(); });
-    wide_button(col, "QUIT TO TITLE", GREY, "PauseTitle")
+    wide_button(col, "QUIT TO TITLE", UI::GREY, "PauseTitle")
         ->pressed.connect(weak().token(), [this] { _leave(ScreenId::MainMenu); });
-    wide_button(col, "QUIT GAME", GREY, "PauseQuit")->pressed.connect(weak().token(), [this] {
+    wide_button(col, "QUIT GAME", UI::GREY, "PauseQuit")->pressed.connect(weak().token(), [this] {
         if (Stage* st = stage()) st->request_quit();
     });
     col->add(UI::label("Esc / Start: resume", 20, UI::DIM))->set_size_flags_h(SIZE_SHRINK_CENTER);
@@ -162,15 +161,15 @@ void PauseMenu::ask_abandon() {
     confirm_->set_rect({{}, size()});
     Panel* panel = centred_panel(confirm_, "AbandonPanel", 620);
     auto* col = panel->make<Column>(10.0f);
-    col->add(UI::heading("ABANDON THE CLIMB?", 36, Rgba::hex("ff6b6b")));
-    col->add(UI::rule(Rgba::hex("ff6b6b"), 560, 3));
+    col->add(UI::heading("ABANDON THE CLIMB?", 36, UI::DANGER));
+    col->add(UI::rule(UI::DANGER, 560, 3));
     col->add(UI::label("The run ends here. Tokens you earned are kept.", 20, UI::DIM));
-    auto* quit = wide_button(col, "ABANDON", Rgba::hex("ff6b6b"), "PauseAbandonYes");
+    auto* quit = wide_button(col, "ABANDON", UI::DANGER, "PauseAbandonYes");
     quit->pressed.connect(weak().token(), [this] {
         if (app_ && app_->has_game()) app_->game().map = Json::object();
         _leave(ScreenId::MainMenu);
     });
-    auto* stay = wide_button(col, "KEEP CLIMBING", GREY, "PauseAbandonNo");
+    auto* stay = wide_button(col, "KEEP CLIMBING", UI::GREY, "PauseAbandonNo");
     stay->pressed.connect(weak().token(), [this] { _back_to_list("PauseAbandon"); });
     focus(stay);
 }
@@ -187,7 +186,7 @@ void PauseMenu::show_help() {
     auto* head = col->make<Row>(12.0f);
     head->add(UI::heading("HOW TO PLAY", 40, UI::INK))->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* close = head->add(UI::button("CLOSE", GREY, 20));
+    auto* close = head->add(UI::button("CLOSE", UI::GREY, 20));
     close->set_name("PauseHelpClose");
     close->set_min_size({130, 44});
     close->pressed.connect(weak().token(), [this] { _back_to_list("PauseHelp"); });

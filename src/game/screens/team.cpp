@@ -16,7 +16,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 const Rgba EDIT_BLUE = Rgba::hex("3d6fe0");
 const Rgba HP_GREEN = Rgba::hex("6fdc8c");
 
@@ -117,7 +116,7 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
 
     auto* stepper = col->make<Row>(8.0f);
     stepper->set_alignment(Align::CENTER);
-    auto* prev = stepper->add(UI::button("\u2039", GREY, 22));
+    auto* prev = stepper->add(UI::button("\u2039", UI::GREY, 22));
     prev->set_name("Prev_" + sinner);
     prev->set_min_size(Vec2(48, 38));
     prev->pressed.connect([this, sinner] { step(sinner, -1); });
@@ -125,7 +124,7 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     c.index->set_name("Index_" + sinner);
     c.index->set_align(HAlign::CENTER, VAlign::CENTER);
     c.index->set_min_size(Vec2(70, 38));
-    auto* next = stepper->add(UI::button("\u203a", GREY, 22));
+    auto* next = stepper->add(UI::button("\u203a", UI::GREY, 22));
     next->set_name("Next_" + sinner);
     next->set_min_size(Vec2(48, 38));
     next->pressed.connect([this, sinner] { step(sinner, +1); });

@@ -5,7 +5,7 @@
 
 namespace {
 
-const Rgba UNCHOSEN = Rgba::hex("6e6378");
+const Rgba UNCHOSEN = UI::GREY;
 
 }  // namespace
 

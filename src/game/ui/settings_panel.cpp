@@ -136,7 +136,7 @@ void SettingsPanel::_build() {
     auto* keys = foot->add(UI::label("Arrows or D-pad: choose · Left / Right: change · Esc or B: back", 20, UI::DIM));
     keys->set_size_flags_v(SIZE_SHRINK_CENTER);
     foot->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* back = foot->add(UI::button("BACK", Rgba::hex("6e6378"), 20));
+    auto* back = foot->add(UI::button("BACK", UI::GREY, 20));
     back->set_name("SettingsBack");
     back->set_min_size({130, 44});
     back->pressed.connect(weak().token(), [this] { close(); });

@@ -35,6 +35,8 @@ public:
     static constexpr Rgba ACCENT = Rgba::hex("e0284f");   ///< actions
     static constexpr Rgba GOLD = Rgba::hex("e9b949");     ///< rewards and emphasis
     static constexpr Rgba COLD = Rgba::hex("7fd8ff");     ///< cool highlight
+    static constexpr Rgba GREY = Rgba::hex("6e6378");     ///< quiet buttons: back, cancel, leave
+    static constexpr Rgba DANGER = Rgba::hex("ff6b6b");   ///< losses, warnings, abandoning a run
     static constexpr Rgba WHITE = Rgba::white();
     static constexpr Rgba CLEAR = Rgba::transparent();
 

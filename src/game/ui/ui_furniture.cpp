@@ -415,7 +415,7 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
     });
 
     if (back) {
-        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 20));
+        auto* b = bar->add(button("\u2039  BACK", UI::GREY, 20));
         b->set_name("Back");
         b->set_min_size(Vec2(118, 44));
         b->set_size_flags_v(SIZE_SHRINK_CENTER);

@@ -20,7 +20,7 @@ std::string UI::hex(Rgba c) { return to_color(c).to_hex(); }
 Rgba UI::col(std::string_view rrggbb, Rgba fallback) { return Rgba::hex(rrggbb, fallback); }
 
 Rgba UI::rarity_color(int n) {
-    static constexpr std::array<Rgba, 4> COLORS = {DIM, Rgba::hex("b8c4d8"), Rgba::hex("7fd8ff"), GOLD};
+    static constexpr std::array<Rgba, 4> COLORS = {DIM, Rgba::hex("b8c4d8"), UI::COLD, GOLD};
     return COLORS[static_cast<size_t>(std::clamp(n, 0, 3))];
 }
 
@@ -126,7 +126,7 @@ Theme UI::make_theme() {
     t.field_focus = box(Rgba::hex("0c0910"), ACCENT, 1, 2, 8);
     t.field_text = INK;
 
-    t.scroll_grabber = box(Rgba::hex("4a3757"), CLEAR, 0, 3, 0);
+    t.scroll_grabber = box(LINE, CLEAR, 0, 3, 0);
     t.scroll_grabber_hover = box(darkened(ACCENT, 0.2f), CLEAR, 0, 3, 0);
     t.scroll_grabber_pressed = t.scroll_grabber_hover;
     t.scroll_track = box(Rgba(0, 0, 0, 0.35f), CLEAR, 0, 3, 0);

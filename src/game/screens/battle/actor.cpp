@@ -20,11 +20,11 @@ namespace {
 
 constexpr Rgba ALLY_HP = Rgba::hex("4fd17a");
 constexpr Rgba ENEMY_HP = Rgba::hex("e5383b");
-constexpr Rgba TARGET_RING = Rgba::hex("ff6b6b");
-constexpr Rgba NO_SKILL = Rgba::hex("6e6378");
+constexpr Rgba TARGET_RING = UI::DANGER;
+constexpr Rgba NO_SKILL = UI::GREY;
 constexpr Rgba EMPTY_FILL = Rgba::hex("201a26");
-constexpr Rgba SP_HIGH = Rgba::hex("7fd8ff");
-constexpr Rgba SP_LOW = Rgba::hex("ff6b6b");
+constexpr Rgba SP_HIGH = UI::COLD;
+constexpr Rgba SP_LOW = UI::DANGER;
 constexpr Rgba PERM_POWER = Rgba::hex("ff4d6d");
 // The HUD's words and numbers: 20 design pixels is the least the small window still reads.
 constexpr int HUD_PX = 20;

@@ -230,7 +230,7 @@ void Battle::_build_hud() {
     chip->set_size_flags_v(SIZE_SHRINK_CENTER);
     top->add(std::move(chip));
 
-    auto log_btn = UI::button("LOG", UI::col("6e6378"), 20);
+    auto log_btn = UI::button("LOG", UI::GREY, 20);
     log_btn->set_name("LogButton");
     log_btn->set_min_size(Vec2(80, 38));
     log_btn->set_size_flags_v(SIZE_SHRINK_CENTER);

@@ -212,7 +212,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     b->set_space_presses(false);  // Space clashes, whatever has the focus
     b->set_min_size(Vec2(CARD_W, CARD_H));
     b->set_clip_children(true);
-    StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::col("0b0810")),
+    StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::BG),
                            chosen ? UI::WHITE : UI::darkened(col, 0.1f), chosen ? 3.0f : 2.0f, 6, 8);
     box.border_top = 7;
     box.skew = 0.1f;
@@ -355,7 +355,7 @@ void Battle::_refresh_info() {
         const Slot& e = *s.target;
         if (logic.will_clash(s)) {
             const double p = logic.clash_odds(s, e);
-            const Rgba oc = p >= 0.6 ? UI::col("7fd8ff") : p >= 0.4 ? UI::col("e9b949") : UI::col("ff6b6b");
+            const Rgba oc = p >= 0.6 ? UI::COLD : p >= 0.4 ? UI::GOLD : UI::DANGER;
             t += "Clash vs [b]" + esc(e.unit->name) + "[/b]" +
                  esc(fmt(" (%s, spd %d)", e.skill ? e.skill->name.c_str() : "-", e.speed)) + "\n";
             t += colored(oc, fmt("%s · %d%% to win", BattleLogic::odds_label(p).c_str(), percent(p)));
@@ -377,9 +377,9 @@ void Battle::_refresh_info() {
     const int count = static_cast<int>(threats.size());
     for (int shown = count; shown >= 0; --shown) {
         std::string all = t;
-        for (int i = 0; i < shown; ++i) all += "\n" + colored(UI::col("ff6b6b"), esc(threats[static_cast<size_t>(i)]));
+        for (int i = 0; i < shown; ++i) all += "\n" + colored(UI::DANGER, esc(threats[static_cast<size_t>(i)]));
         if (const int rest = count - shown; rest > 0)
-            all += "\n" + colored(UI::col("ff6b6b"), shown > 0 ? fmt("...and %d more will hit unopposed.", rest)
+            all += "\n" + colored(UI::DANGER, shown > 0 ? fmt("...and %d more will hit unopposed.", rest)
                                                         : rest == 1 ? std::string("1 attack will hit unopposed.")
                                                                     : fmt("%d attacks will hit unopposed.", rest));
         info->set_text(all);

@@ -148,7 +148,7 @@ Task Battle::_end_battle() {
         play_sound("lose", 0, 0.0);
         if (app().has_music()) music().stinger(MusicCues::DEFEAT);
         TaskRef banner = start(_banner("DEFEAT", g.mode == "builder" ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
-                                       UI::col("ff6b6b"), 1.3));
+                                       UI::DANGER, 1.3));
         co_await banner;
     }
     g.finish_battle(logic);
@@ -542,7 +542,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             break;
         case EventType::EVADE:
             if (!a) break;
-            _popup(e.unit, "EVADE", UI::col("7fd8ff"), 26, true);
+            _popup(e.unit, "EVADE", UI::COLD, 26, true);
             play_fx("evade", a);
             a->pose("dash", 0.05);
             a->knockback(60, _t(0.15));
@@ -559,13 +559,13 @@ TaskRef Battle::_play(const BattleEvent& e) {
             if (a) a->refresh();
             return start(_pause(0.45));
         case EventType::PANIC:
-            _popup(e.unit, "PANIC", UI::col("ff6b6b"), 36, true);
+            _popup(e.unit, "PANIC", UI::DANGER, 36, true);
             play_fx("panic", a);
-            _log(colored(UI::col("ff6b6b"), esc(fmt("%s panics and can't act.", name_of(e.unit).c_str()))));
+            _log(colored(UI::DANGER, esc(fmt("%s panics and can't act.", name_of(e.unit).c_str()))));
             if (a) a->refresh();
             return start(_pause(0.4));
         case EventType::DIE:
-            _log(colored(UI::col("ff6b6b"), esc(fmt("%s falls.", name_of(e.unit).c_str()))));
+            _log(colored(UI::DANGER, esc(fmt("%s falls.", name_of(e.unit).c_str()))));
             play_fx("die", a, std::nullopt, cam_zoom);
             _hitstop(0.12);
             if (a) {

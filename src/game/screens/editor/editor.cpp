@@ -11,7 +11,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 const Rgba SWATCH_EDGE = Rgba::hex("15131a");
 
 std::string capitalised(std::string s) {
@@ -83,7 +82,7 @@ void EditorScreen::_build_left(Node* parent) {
 
     auto* poses = quiet(col->make<Row>(8.0f));
     for (const char* pose : {"attack", "dash", "hurt"}) {
-        auto* b = poses->add(UI::button(capitalised(pose), GREY, 15));
+        auto* b = poses->add(UI::button(capitalised(pose), UI::GREY, 15));
         b->set_name(std::string("Pose_") + pose);
         b->pressed.connect([this, p = std::string(pose)] {
             if (auto* pr = dynamic_cast<PuppetRect*>(preview_.get())) pr->pose_beat(p, 0.45);
@@ -92,7 +91,7 @@ void EditorScreen::_build_left(Node* parent) {
     auto* rnd = poses->add(UI::button("Randomize", UI::GOLD, 15));
     rnd->set_name("Randomize");
     rnd->pressed.connect([this] { randomize(); });
-    auto* rst = poses->add(UI::button("Reset", GREY, 15));
+    auto* rst = poses->add(UI::button("Reset", UI::GREY, 15));
     rst->set_name("Reset");
     rst->pressed.connect([this] { reset(); });
 
@@ -139,7 +138,7 @@ void EditorScreen::_build_right(Node* parent) {
     gap->set_size_flags_v(SIZE_EXPAND_FILL);
     auto* buttons = quiet(col->make<Row>(12.0f));
     if (!forging()) {
-        auto* b = buttons->add(UI::button("Back", GREY, 16));
+        auto* b = buttons->add(UI::button("Back", UI::GREY, 16));
         b->set_name("Back");
         b->pressed.connect([this] { back(); });
         delete_ = buttons->add(UI::button(DELETE_TEXT, UI::ACCENT, 16));
@@ -159,7 +158,7 @@ void EditorScreen::_picker_row(Node* parent, const std::string& slot, const std:
     auto* l = r->add(UI::label(label, 16, UI::INK));
     l->set_min_size(Vec2(200, 0));
     l->set_size_flags_v(SIZE_SHRINK_CENTER);
-    auto* prev = r->add(UI::button("\u2039", GREY, 20));
+    auto* prev = r->add(UI::button("\u2039", UI::GREY, 20));
     prev->set_name("Prev_" + slot);
     prev->set_min_size(Vec2(48, 40));
     prev->pressed.connect([this, slot] { step(slot, -1); });
@@ -170,7 +169,7 @@ void EditorScreen::_picker_row(Node* parent, const std::string& slot, const std:
     v->set_clip_text(true);
     v->set_size_flags_v(SIZE_SHRINK_CENTER);
     values_[slot] = v;
-    auto* next = r->add(UI::button("\u203a", GREY, 20));
+    auto* next = r->add(UI::button("\u203a", UI::GREY, 20));
     next->set_name("Next_" + slot);
     next->set_min_size(Vec2(48, 40));
     next->pressed.connect([this, slot] { step(slot, +1); });

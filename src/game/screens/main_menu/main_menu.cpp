@@ -387,15 +387,15 @@ void MainMenu::_build_menu() {
     auto* intro = holder->add(std::make_unique<FillHolder>("Intro"));
     auto* small = intro->make<Row>(12.0f);
     small->make<Node>("Indent")->set_min_size(Vec2(14, 0));
-    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 20));
+    auto* how = small->add(UI::button("HOW TO PLAY", UI::COLD, 20));
     how->set_name("HelpButton");
     how->set_min_size(Vec2(210, 48));
     how->pressed.connect([this] { show_help(); });
-    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 20));
+    auto* settings = small->add(UI::button("SETTINGS", UI::GOLD, 20));
     settings->set_name("SettingsButton");
     settings->set_min_size(Vec2(180, 48));
     settings->pressed.connect([this] { open_settings(); });
-    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 20));
+    auto* quit = small->add(UI::button("QUIT", UI::GREY, 20));
     quit->set_name("QuitButton");
     quit->set_min_size(Vec2(140, 48));
     quit->pressed.connect([quit] {

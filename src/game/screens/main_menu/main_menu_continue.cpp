@@ -15,7 +15,6 @@
 namespace {
 
 constexpr float SHIFT = 100;  // the column rises by one item and its gap to make room
-const Rgba RED = Rgba::hex("ff6b6b");
 
 }  // namespace
 
@@ -47,7 +46,7 @@ void MainMenu::_build_continue(Node* column) {
     if (g.run_not_restored) {
         // Said once: the damaged file is already moved aside, and the next menu no longer knows it.
         g.run_not_restored = false;
-        auto* note = column->add(UI::label("The saved climb could not be restored.", 17, RED));
+        auto* note = column->add(UI::label("The saved climb could not be restored.", 17, UI::DANGER));
         note->set_name("RunNotRestored");
     }
     if (!g.has_run() || !app().installed(continue_screen(g))) return;
@@ -62,7 +61,7 @@ void MainMenu::confirm_new_climb(ScreenId screen) {
     auto* layer = make<Node>("NewClimbConfirm");
     confirm_ = layer->weak();
     layer->set_z(160);
-    layer->set_rect(Rect(0, 0, 1920, 1080));
+    layer->set_rect(Rect({}, DESIGN_SIZE));
     layer->set_focus_scope(true);
     auto close = [this] {
         if (Node* c = confirm_.get()) {
@@ -82,32 +81,29 @@ void MainMenu::confirm_new_climb(ScreenId screen) {
 
     auto* center = layer->make<Center>();
     center->set_anchor(Anchor::FULL_RECT);
-    center->set_mouse_filter(MouseFilter::IGNORE);
     auto* panel = center->make<Panel>();
     panel->set_name("NewClimbPanel");
     panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.96f), UI::PANEL_L, 12, 30));
     panel->set_mouse_filter(MouseFilter::STOP);
     auto* col = panel->make<Column>(14.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->add(UI::heading("START A NEW CLIMB?", 36, UI::INK));
-    col->add(UI::rule(RED, 640, 3));
+    col->add(UI::rule(UI::DANGER, 640, 3));
     auto* text = col->add(UI::label(fmt("Your saved climb (%s) is lost once the new one begins.",
                                         continue_line(game()).c_str()),
                                     17, UI::DIM));
     text->set_wrap(true);
     text->set_min_size(Vec2(640, 0));
     auto* row = col->make<Row>(14.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
     auto* keep = row->add(UI::button("KEEP IT", Rgba::hex("4fd17a"), 18));
     keep->set_name("KeepSavedClimb");
     keep->set_min_size(Vec2(300, 52));
     keep->pressed.connect(close);
-    auto* fresh = row->add(UI::button("NEW CLIMB", RED, 18));
+    auto* fresh = row->add(UI::button("NEW CLIMB", UI::DANGER, 18));
     fresh->set_name("StartNewClimb");
     fresh->set_min_size(Vec2(300, 52));
     fresh->pressed.connect([this, close, screen] {
         close();
         UI::go(this, screen);
     });
-    if (Stage* st = stage()) st->focus_by_keys(keep);
+    if (Stage* st = keep->stage()) st->focus_by_keys(keep);
 }

@@ -141,7 +141,7 @@ void MainMenu::_build_help() {
     title->set_name("HelpTitle");
     title->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* close = head->add(UI::button("CLOSE", Rgba::hex("6e6378"), 17));
+    auto* close = head->add(UI::button("CLOSE", UI::GREY, 17));
     close->set_name("HelpClose");
     close->set_min_size(Vec2(130, 44));
     close->set_size_flags_v(SIZE_SHRINK_CENTER);

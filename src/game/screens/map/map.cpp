@@ -20,7 +20,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 
 }  // namespace
 
@@ -114,7 +113,7 @@ void MapScreen::_build_top_bar() {
     gifts_value_ = gifts->find_as<Label>("Value");
     _refresh_chips();
 
-    auto* abandon = right->add(UI::button("ABANDON", GREY, 15));
+    auto* abandon = right->add(UI::button("ABANDON", UI::GREY, 15));
     abandon->set_name("Abandon");
     abandon->set_size_flags_v(SIZE_SHRINK_CENTER);
     abandon->pressed.connect([this] { open_abandon(); });

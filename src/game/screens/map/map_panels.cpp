@@ -19,7 +19,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 const Rgba GREEN = Rgba::hex("4fd17a");
 
 std::unique_ptr<Label> wrapped(const std::string& text, int size, Rgba color, float width) {
@@ -319,7 +318,7 @@ void MapScreen::_build_shop() {
         play_sound("heal", 0, 0.08);
         _build_shop();
     });
-    auto* leave = col->add(UI::button("LEAVE", GREY, 18));
+    auto* leave = col->add(UI::button("LEAVE", UI::GREY, 18));
     leave->set_name("Leave");
     leave->set_size_flags_h(SIZE_SHRINK_CENTER);
     leave->set_min_size(Vec2(220, 48));
@@ -387,7 +386,7 @@ void MapScreen::open_upgrade(const std::string& title) {
             finish_room();
         });
     }
-    auto* skip = col->add(UI::button("SKIP", GREY, 16));
+    auto* skip = col->add(UI::button("SKIP", UI::GREY, 16));
     skip->set_name("Skip");
     skip->set_size_flags_h(SIZE_SHRINK_CENTER);
     skip->set_min_size(Vec2(200, 44));
@@ -398,13 +397,13 @@ void MapScreen::open_upgrade(const std::string& title) {
 
 void MapScreen::open_abandon() {
     if (walking_) return;
-    Column* col = _panel("Abandon the climb?", "", Rgba::hex("ff6b6b"), 620);
+    Column* col = _panel("Abandon the climb?", "", UI::DANGER, 620);
     col->add(wrapped("The run ends here. Tokens you earned are kept.", 17, UI::DIM, 580));
-    auto* quit = _choice(col, "Abandon", "Back to the title screen.", Rgba::hex("ff6b6b"));
+    auto* quit = _choice(col, "Abandon", "Back to the title screen.", UI::DANGER);
     quit->pressed.connect([this] {
         game().end_run();
         UI::go(this, ScreenId::MainMenu);
     });
-    auto* stay = _choice(col, "Keep climbing", "Close this.", GREY);
+    auto* stay = _choice(col, "Keep climbing", "Close this.", UI::GREY);
     stay->pressed.connect([this] { _close_panel(); });
 }
