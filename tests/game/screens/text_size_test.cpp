@@ -9,6 +9,7 @@
 #include "tree/rich_text.hpp"
 #include "tree/text_field.hpp"
 #include "tree/widgets.hpp"
+#include "screens/battle/battle.hpp"
 #include "screens/draw.hpp"
 #include "screens/map/map.hpp"
 #include "screens/pause_menu.hpp"
@@ -183,4 +184,37 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     ASSERT_NE(h().find("SettingsPanel"), nullptr);
     expect_legible("settings", h().find("SettingsPanel"));
     EXPECT_EQ(states_, 11 + 13 + 2);
+}
+
+TEST_F(TextSizeTest, BattleReadsAtTheSmallestWindow) {
+    game().new_tower_run();
+    game().floor_num = 5;
+    game().room = "boss";
+    ASSERT_TRUE(h().open(ScreenId::Battle));
+    auto* b = h().find_as<Battle>("Battle");
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 900 && b->busy; ++i) h().step();
+    ASSERT_FALSE(b->busy);
+    ASSERT_NE(b->selected, nullptr);
+    // The first die planned: its cards, the clash odds in the info panel and the arrows.
+    ASSERT_TRUE(h().press("Card1"));
+    for (Slot* es : b->logic.enemy_slots())
+        if (b->selected && b->selected->skill && b->selected->skill->is_attack()) {
+            b->logic.set_target(*b->selected, es);
+            b->_refresh_all();
+            break;
+        }
+    h().run_for(0.3);
+    expect_legible("battle, planning");
+    ASSERT_TRUE(h().press("AutoButton"));
+    h().run_for(0.3);
+    expect_legible("battle, planned");
+    // The turn played out with the log open, looked at every few tenths of a second.
+    ASSERT_TRUE(h().press("LogButton"));
+    ASSERT_TRUE(h().press("ClashButton"));
+    for (int i = 0; i < 24 && b->busy; ++i) {
+        h().run_for(0.35);
+        expect_legible("battle, playback " + std::to_string(i));
+    }
+    EXPECT_GE(states_, 8);
 }

@@ -41,6 +41,7 @@ public:
     PuppetRect* puppet_view = nullptr; ///< `body` when it is a puppet, else null
     Column* hud = nullptr;             ///< dice row, state label, name row, HP bar, status row
     float hud_top = 0;                 ///< y of the HUD's top edge (negative: above the feet)
+    static constexpr float PLATE_RISE = 78.0f;  ///< how far above the HUD a skill plate sits
     std::map<const Slot*, Button*> dice;  ///< die of the present turn to its button
     bool selected = false;             ///< gold ring
     bool targeted = false;             ///< red ring (selection wins)

@@ -312,7 +312,7 @@ void Actor::show_skill(const Skill* skill) {
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
         row->add(std::move(ic));
     }
-    auto name = UI::label(UI::upper(skill->name), 16, UI::WHITE);
+    auto name = UI::label(UI::upper(skill->name), 20, UI::WHITE);
     name->set_font(UI::title_font());
     name->set_size_flags_v(SIZE_SHRINK_CENTER);
     row->add(std::move(name));
@@ -320,7 +320,7 @@ void Actor::show_skill(const Skill* skill) {
     Panel* p = add(std::move(plate));
     const Vec2 s = p->minimum_size();
     p->set_size(s);
-    const Vec2 place{-s.x * 0.5f, hud_top - 78};
+    const Vec2 place{-s.x * 0.5f, hud_top - PLATE_RISE};
     p->set_position({place.x - 30 * dir, place.y});
     p->set_alpha(0);
     Tween& tw = p->create_tween();

@@ -21,6 +21,8 @@ namespace {
 
 constexpr float W = DESIGN_SIZE.x;
 constexpr float H = DESIGN_SIZE.y;
+// The planning bar: tall enough for a card whose words are set at the small window's least size.
+constexpr float BOTTOM_H = 238.0f;
 
 std::string names_of(const std::vector<Unit*>& units) {
     std::string out;
@@ -200,11 +202,11 @@ void Battle::_build_hud() {
 
     auto* top = make<Row>(14.0f);
     top->set_name("TopRow");
-    top->set_rect(Rect(22, 10, W - 44, 54));
+    top->set_rect(Rect(22, 10, W - 44, 60));
     auto* titles = top->make<Column>(-4.0f);
     header = titles->add(UI::heading("", 28));
     header->set_name("Header");
-    sub_line = titles->add(UI::label("", 16, UI::DIM));
+    sub_line = titles->add(UI::label("", 20, UI::DIM));
     sub_line->set_name("SubLine");
     auto* spacer = top->make<Node>();
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);
@@ -228,7 +230,7 @@ void Battle::_build_hud() {
     chip->set_size_flags_v(SIZE_SHRINK_CENTER);
     top->add(std::move(chip));
 
-    auto log_btn = UI::button("LOG", UI::GREY, 15);
+    auto log_btn = UI::button("LOG", UI::GREY, 20);
     log_btn->set_name("LogButton");
     log_btn->set_min_size(Vec2(80, 38));
     log_btn->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -244,7 +246,7 @@ void Battle::_build_hud() {
     lp->hide();
     log_panel = add(std::move(lp));
     auto lb = std::make_unique<RichText>();
-    lb->set_font_size(15);
+    lb->set_font_size(20);
     lb->set_fonts(RichFonts{UI::bold_font(), nullptr, nullptr});
     lb->set_scroll_following(true);
     lb->set_name("Log");
@@ -256,16 +258,16 @@ void Battle::_build_hud() {
 
     auto* bar = make<Row>(14.0f);
     bar->set_name("Bottom");
-    bar->set_rect(Rect(18, H - 214, W - 36, 214 - 12));
+    bar->set_rect(Rect(18, H - BOTTOM_H, W - 36, BOTTOM_H - 12));
     bottom = bar;
 
     auto ip = std::make_unique<Panel>();
     ip->set_box(UI::panel_box(Rgba(0.03f, 0.02f, 0.05f, 0.85f), UI::LINE, 10, 12));
-    ip->set_min_size(Vec2(420, 0));
+    ip->set_min_size(Vec2(470, 0));
     ip->set_name("InfoPanel");
     info_panel = bar->add(std::move(ip));
     auto it = std::make_unique<RichText>();
-    it->set_font_size(15);
+    it->set_font_size(20);
     it->set_fonts(RichFonts{UI::title_font(), nullptr, nullptr});
     it->set_name("Info");
     info = info_panel->add(std::move(it));
@@ -284,14 +286,14 @@ void Battle::_build_hud() {
     cb->pressed.connect(weak().token(), [this] { _on_fight(); });
     clash_button = buttons->add(std::move(cb));
     auto* brow = buttons->make<Row>(8.0f);
-    auto ab = UI::button("AUTO", UI::col("8a7a96"), 17);
+    auto ab = UI::button("AUTO", UI::col("8a7a96"), 20);
     ab->set_name("AutoButton");
     ab->set_space_presses(false);  // Space clashes, whatever has the focus
     ab->set_size_flags_h(SIZE_EXPAND_FILL);
     ab->set_tooltip("Fill every empty die with a skill and target. (A)");
     ab->pressed.connect(weak().token(), [this] { _on_auto(); });
     auto_button = brow->add(std::move(ab));
-    auto hb = UI::button("HINT", UI::col("8a7a96"), 17);
+    auto hb = UI::button("HINT", UI::col("8a7a96"), 20);
     hb->set_name("HintButton");
     hb->set_size_flags_h(SIZE_EXPAND_FILL);
     hb->set_tooltip("Plan every die as a strong player would; change any of it before the clash. (H)");
@@ -300,7 +302,7 @@ void Battle::_build_hud() {
     // The speed the player chose stays for the rest of the run.
     const int kept = game().battle_speed;
     speed_mult = kept == 2 || kept == 4 ? kept : 1;
-    auto sb = UI::button(fmt("%dx", static_cast<int>(speed_mult)), UI::col("8a7a96"), 17);
+    auto sb = UI::button(fmt("%dx", static_cast<int>(speed_mult)), UI::col("8a7a96"), 20);
     sb->set_name("SpeedButton");
     sb->set_space_presses(false);
     sb->set_min_size(Vec2(80, 44));
@@ -349,7 +351,7 @@ void Battle::_refresh_res() {
             sq->set_mouse_filter(MouseFilter::IGNORE);
             item->add(std::move(sq));
         }
-        auto n = UI::label(std::to_string(have), 17, have > 0 ? UI::lightened(sc, 0.3f) : UI::DIM);
+        auto n = UI::label(std::to_string(have), 20, have > 0 ? UI::lightened(sc, 0.3f) : UI::DIM);
         n->set_font(UI::title_font());
         n->set_min_size(Vec2(16, 0));
         n->set_name("Count");
@@ -382,6 +384,14 @@ void Battle::_cam_to(Vec2 focus, float z, double t) {
         tw::position(tw, bg, (s - focus) * (0.12f * (z - 1.0f) / 0.35f), t);
     }
     cam_tween_ = tw.weak_from_this();
+}
+
+void Battle::_cam_frame(Vec2 focus, float z, float top, double t) {
+    constexpr float TOP_ROW = 78.0f;
+    const float room = 0.46f * H - TOP_ROW;  // from the focal point up to the top row
+    if (focus.y - top > room / z) z = std::max(1.0f, room / (focus.y - top));
+    focus.y = std::min(focus.y, top + room / z);
+    _cam_to(focus, z, t);
 }
 
 void Battle::_cam_reset(double t) {
@@ -443,7 +453,7 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     t->set_name("BannerTitle");
     column->add(std::move(t));
     if (!sub.empty()) {
-        auto s = UI::label(sub, 17, UI::INK);
+        auto s = UI::label(sub, 22, UI::INK);
         s->set_align(HAlign::CENTER);
         column->add(std::move(s));
     }
@@ -498,7 +508,7 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
     if (line > 0) {
         // Under the damage number: its place is only known roughly, so keep to the middle.
         r1 = 0;
-        r2 = 48.0f + 22.0f * static_cast<float>(line - 1);
+        r2 = 48.0f + 30.0f * static_cast<float>(line - 1);
     } else if (lane.stack > 0) {
         r1 = (lane.stack % 2 ? 34.0f : -34.0f);
         r2 = -30.0f * static_cast<float>(lane.stack);

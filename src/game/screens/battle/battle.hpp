@@ -83,6 +83,9 @@ public:
     void _popup(const Unit* u, const std::string& text, Rgba col, int size = 22, bool big = false, int line = 0);
     /// Moves the camera so that the world point `focus` rests at the screen's focal point.
     void _cam_to(Vec2 focus, float z, double t);
+    /// As `_cam_to`, but zooms less, then looks higher, so that the world height `top` (the top of
+    /// a tall unit's skill plate) stays on screen below the top row.
+    void _cam_frame(Vec2 focus, float z, float top, double t);
     void _cam_reset(double t);
     /// Appends one line (rich-text markup) to the log.
     void _log(const std::string& text);

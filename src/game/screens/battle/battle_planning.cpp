@@ -24,6 +24,11 @@ namespace {
 
 constexpr uint64_t HINT_SEED = 0x48494e54;
 
+// A skill card: every word on it at 20 design pixels, the least the small window still reads.
+constexpr float CARD_W = 218.0f, CARD_H = 220.0f;
+constexpr float TEXT_W = CARD_W - 30.0f;
+constexpr int CARD_PX = 20;
+
 std::string colored(Rgba c, const std::string& text) {
     return "[color=" + UI::hex(c) + "]" + text + "[/color]";
 }
@@ -38,7 +43,7 @@ void Battle::_new_turn() {
     logic.begin_turn();
     for (const BattleEvent& e : logic.events) {
         if (e.t != EventType::STATUS || !e.unit) continue;
-        _popup(e.unit, fmt("%s %d", Status::title(e.status).c_str(), e.pot), UI::col(Status::color(e.status)), 18);
+        _popup(e.unit, fmt("%s %d", Status::title(e.status).c_str(), e.pot), UI::col(Status::color(e.status)), 22);
     }
     for (auto& [unit, actor] : actors) {
         actor->set_dice(logic.slots_of(*unit));
@@ -205,7 +210,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     b->set_name(fmt("Card%d", number));
     b->set_default_focus(number == 1);
     b->set_space_presses(false);  // Space clashes, whatever has the focus
-    b->set_min_size(Vec2(200, 196));
+    b->set_min_size(Vec2(CARD_W, CARD_H));
     b->set_clip_children(true);
     StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::BG),
                            chosen ? UI::WHITE : UI::darkened(col, 0.1f), chosen ? 3.0f : 2.0f, 6, 8);
@@ -234,26 +239,27 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     if (UI::icon("sin_" + skill->sin)) kind->add(UI::icon_rect("sin_" + skill->sin, 24));
     std::string kt = skill->is_guard() ? "GUARD" : skill->is_evade() ? "EVADE" : fmt("SKILL %d", skill->tier);
     if (skill->is_ego()) kt = "E.G.O";
-    auto kl = UI::label(kt, 14, UI::lightened(col, 0.35f));
+    auto kl = UI::label(kt, CARD_PX, UI::lightened(col, 0.35f));
     kl->set_font(UI::title_font());
     kl->set_size_flags_h(SIZE_EXPAND_FILL);
     kl->set_size_flags_v(SIZE_SHRINK_CENTER);
     kind->add(std::move(kl));
-    auto nl = UI::label(std::to_string(number), 14, UI::DIM);
+    auto nl = UI::label(std::to_string(number), CARD_PX, UI::DIM);
     nl->set_size_flags_v(SIZE_SHRINK_CENTER);
     kind->add(std::move(nl));
 
-    auto name = UI::label(UI::upper(skill->name), 18, UI::WHITE);
+    auto name = UI::label(UI::upper(skill->name), CARD_PX, UI::WHITE);
     name->set_font(UI::title_font());
     name->set_wrap(true);
-    name->set_min_size(Vec2(168, 0));
+    name->set_min_size(Vec2(TEXT_W, 0));
+    name->set_size(Vec2(TEXT_W, 0));
     c->add(std::move(name));
 
     auto* pl = c->make<Row>(3.0f);
     auto base = UI::label(std::to_string(skill->base), 30, UI::WHITE);
     base->set_font(UI::title_font());
     pl->add(std::move(base));
-    auto cp = UI::label(fmt("%+d", skill->coin), 18, UI::GOLD);
+    auto cp = UI::label(fmt("%+d", skill->coin), 22, UI::GOLD);
     cp->set_font(UI::title_font());
     cp->set_size_flags_v(SIZE_SHRINK_CENTER);
     pl->add(std::move(cp));
@@ -274,7 +280,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
         ki->set_size_flags_v(SIZE_SHRINK_CENTER);
         pl->add(std::move(ki));
     } else if (skill->is_attack()) {
-        auto dl = UI::label(Sin::title(skill->dtype), 13, UI::DIM);
+        auto dl = UI::label(Sin::title(skill->dtype), CARD_PX, UI::DIM);
         dl->set_size_flags_v(SIZE_SHRINK_CENTER);
         pl->add(std::move(dl));
     }
@@ -285,13 +291,29 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
             if (!cost.empty()) cost += ", ";
             cost += fmt("%d %s", amount, Sin::title(sin).c_str());
         }
-        c->add(UI::label("Cost: " + cost, 13, UI::GOLD));
+        auto cl = UI::label("Cost: " + cost, CARD_PX, UI::GOLD);
+        cl->set_wrap(true);
+        cl->set_min_size(Vec2(TEXT_W, 0));
+        cl->set_size(Vec2(TEXT_W, 0));
+        c->add(std::move(cl));
     }
     const std::string effect = skill->effect_text();
     if (!effect.empty()) {
-        auto el = UI::label(effect, 13, UI::lightened(UI::DIM, 0.2f));
+        auto el = UI::label(effect, CARD_PX, UI::lightened(UI::DIM, 0.2f));
+        el->set_name("Effect");
         el->set_wrap(true);
-        el->set_min_size(Vec2(168, 0));
+        el->set_min_size(Vec2(TEXT_W, 0));
+        el->set_size(Vec2(TEXT_W, 0));
+        // What the card cannot hold ends in an ellipsis at a word, never cut through a line; the
+        // tooltip has it whole.
+        const float room = CARD_H - 18.0f - c->minimum_size().y;
+        std::string shown = effect;
+        while (el->minimum_size().y > room && !shown.empty()) {
+            const size_t cut = shown.find_last_of(" \n");
+            shown.resize(cut == std::string::npos ? 0 : cut);
+            while (!shown.empty() && (shown.back() == ',' || shown.back() == ':' || shown.back() == '.')) shown.pop_back();
+            el->set_text(shown.empty() ? std::string() : shown + "\u2026");
+        }
         c->add(std::move(el));
     }
     // Nothing inside the card takes the pointer from it.
@@ -301,7 +323,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     if (skill->is_ego() && !chosen && !logic.can_afford(*skill)) b->set_disabled(true);
 
     Button* raw = b.get();
-    raw->set_pivot(Vec2(100, 196));
+    raw->set_pivot(Vec2(CARD_W * 0.5f, CARD_H));
     raw->resized.connect([raw] { raw->set_pivot(Vec2(raw->size().x * 0.5f, raw->size().y)); });
     raw->mouse_entered.connect([raw] {
         Tween& t = raw->create_tween();
@@ -343,22 +365,26 @@ void Battle::_refresh_info() {
         }
     }
     if (s.res_bonus > 0) t += "\n" + colored(UI::GOLD, fmt("Resonance +%d power", s.res_bonus));
-    // The panel has room for five threats; more would push it off the screen.
-    constexpr int SHOWN_THREATS = 5;
-    int threats = 0;
+    std::vector<std::string> threats;
     for (Slot* es : logic.enemy_slots()) {
         if (es->target_unit != &u || !es->skill || !es->skill->is_attack()) continue;
         bool met = false;
         for (Slot* as : logic.ally_slots())
             if (as->target == es && logic.will_clash(*as)) met = true;
-        if (met) continue;
-        if (++threats <= SHOWN_THREATS)
-            t += "\n" + colored(UI::DANGER, esc(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(),
-                                                            es->skill->name.c_str())));
+        if (!met) threats.push_back(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(), es->skill->name.c_str()));
     }
-    if (threats > SHOWN_THREATS)
-        t += "\n" + colored(UI::DANGER, fmt("...and %d more will hit unopposed.", threats - SHOWN_THREATS));
-    info->set_text(t);
+    // Threats fill what room the panel has left; when they are more, the last line counts the rest.
+    const int count = static_cast<int>(threats.size());
+    for (int shown = count; shown >= 0; --shown) {
+        std::string all = t;
+        for (int i = 0; i < shown; ++i) all += "\n" + colored(UI::DANGER, esc(threats[static_cast<size_t>(i)]));
+        if (const int rest = count - shown; rest > 0)
+            all += "\n" + colored(UI::DANGER, shown > 0 ? fmt("...and %d more will hit unopposed.", rest)
+                                                        : rest == 1 ? std::string("1 attack will hit unopposed.")
+                                                                    : fmt("%d attacks will hit unopposed.", rest));
+        info->set_text(all);
+        if (info->size().y <= 0 || info->content_height() <= info->size().y) break;
+    }
 }
 
 void Battle::_draw_arrows() {

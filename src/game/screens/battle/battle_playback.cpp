@@ -260,9 +260,10 @@ Task Battle::_engage(BattleEvent use) {
     _engage_actor(s);
     _engage_actor(d);
     if (use.skill) s->show_skill(use.skill);
-    _cam_to((s->home + d->home) * 0.5f - Vec2(0, 120), 1.2f, _t(0.32));
-    play_sound("whoosh", -4, 0.08);
     const Vec2 spot = _strike_spot(*s, *d);
+    _cam_frame((s->home + d->home) * 0.5f - Vec2(0, 120), 1.2f,
+               std::min(spot.y + s->hud_top, d->home.y + d->hud_top) - Actor::PLATE_RISE, _t(0.32));
+    play_sound("whoosh", -4, 0.08);
     _dash_fx(*s, spot);
     TweenRef dash = s->move_to(spot, _t(0.28), "dash");
     co_await Actor::until(dash);
@@ -304,7 +305,7 @@ Task Battle::_play_clash(BattleEvent e) {
     const Vec2 pb(mid.x + gap * a->dir, mid.y);
     if (e.sa) a->show_skill(e.sa);
     if (e.sb) b->show_skill(e.sb);
-    _cam_to(mid - Vec2(0, 130), 1.34f, _t(0.3));
+    _cam_frame(mid - Vec2(0, 130), 1.34f, mid.y + std::min(a->hud_top, b->hud_top) - Actor::PLATE_RISE, _t(0.3));
     play_sound("whoosh", -2, 0.08);
     _dash_fx(*a, pa);
     _dash_fx(*b, pb);
@@ -413,9 +414,9 @@ Task Battle::_play_hit(BattleEvent e) {
     journal.push_back(fmt("knockback %s %d", d->unit->name.c_str(), heavy ? 40 : 22));
     _popup(d->unit, std::to_string(e.dmg) + (e.crit ? "!" : ""), dc, heavy ? 46 : 36, true);
     int line = 0;
-    if (e.crit) _popup(d->unit, "CRITICAL", UI::col("ffd36b"), 18, false, ++line);
-    if (e.mult != 1.0) _popup(d->unit, UI::upper(Sin::resist_label(e.mult)), dc, 16, false, ++line);
-    if (e.absorbed > 0) _popup(d->unit, fmt("-%d BLOCKED", e.absorbed), UI::col("e2cf9c"), 15, false, ++line);
+    if (e.crit) _popup(d->unit, "CRITICAL", UI::col("ffd36b"), 22, false, ++line);
+    if (e.mult != 1.0) _popup(d->unit, UI::upper(Sin::resist_label(e.mult)), dc, 22, false, ++line);
+    if (e.absorbed > 0) _popup(d->unit, fmt("-%d BLOCKED", e.absorbed), UI::col("e2cf9c"), 22, false, ++line);
     d->set_hp(e.hp);
     _log(esc(fmt("  %s coin %d%s → %d dmg%s", name_of(e.src).c_str(), e.coin + 1, e.heads ? " (H)" : "", e.dmg,
                  e.crit ? " CRIT" : "")));
@@ -513,7 +514,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
         case EventType::HIT:
             return start(_play_hit(e));
         case EventType::STATUS:
-            _popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot), UI::col(Status::color(e.status)), 17);
+            _popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot), UI::col(Status::color(e.status)), 22);
             if (fx && fx->has(e.status)) play_fx(std::string(e.status), a);
             if (a) a->refresh();
             break;
@@ -547,7 +548,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             journal.push_back("knockback " + a->unit->name + " 60");
             return start(_evade_tail(a));
         case EventType::EVADE_FAIL:
-            _popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 18);
+            _popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 22);
             break;
         case EventType::STAGGER:
             _popup(e.unit, "STAGGER", UI::GOLD, 40, true);

@@ -103,7 +103,7 @@ TEST_F(ActorTest, HudWidthAndPlacementFollowSideAndDice) {
         h().step();
         EXPECT_FLOAT_EQ(a->hud->size().x, c.width);
         EXPECT_FLOAT_EQ(a->hud->position().x, -c.width / 2);
-        EXPECT_FLOAT_EQ(a->hud_top, -210 * 0.97f - (c.ally ? 80 : 96));
+        EXPECT_FLOAT_EQ(a->hud_top, -210 * 0.97f - (c.ally ? 100 : 110));
         a->queue_free();
         h().step();
     }
