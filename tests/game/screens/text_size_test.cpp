@@ -189,7 +189,7 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
 TEST_F(TextSizeTest, BattleReadsAtTheSmallestWindow) {
     game().new_tower_run();
     game().floor_num = 5;
-    game().room = "boss";
+    game().room = RoomType::boss;
     ASSERT_TRUE(h().open(ScreenId::Battle));
     auto* b = h().find_as<Battle>("Battle");
     ASSERT_NE(b, nullptr);

@@ -26,12 +26,12 @@ protected:
     int frame_height() const override { return GetParam() * 9 / 16; }
 
     /// The room fought; a boss room stands the floor's boss against the party.
-    virtual const char* room() const { return "fight"; }
+    virtual RoomType room() const { return RoomType::fight; }
 
     void SetUp() override {
         BattleTest::SetUp();
         game().new_tower_run();
-        game().floor_num = std::string(room()) == "boss" ? 5 : 1;
+        game().floor_num = room() == RoomType::boss ? 5 : 1;
         b = open_battle(room());
         ASSERT_NE(b, nullptr);
         ally = b->logic.allies[0];
@@ -172,7 +172,7 @@ TEST_P(BattleMoments, EgoHasItsMomentClearOfTheUnit) {
 
 class BossMoments : public BattleMoments {
 protected:
-    const char* room() const override { return "boss"; }
+    RoomType room() const override { return RoomType::boss; }
 };
 
 TEST_P(BossMoments, ClashAndStrikeKeepTheBigUnitsPlateOnScreen) {
