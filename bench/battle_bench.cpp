@@ -20,8 +20,8 @@
 
 namespace {
 
-Battle* open_planning(Harness& h) {
-    auto screen = std::make_unique<Battle>();
+Battle* open_planning(Harness& h, App& app) {
+    auto screen = std::make_unique<Battle>(app);
     Battle* b = screen.get();
     h.open(std::move(screen));
     for (int i = 0; i < 600 && b->busy; ++i) h.step();
@@ -34,7 +34,7 @@ Battle* open_planning(Harness& h) {
 void BM_BattlePlanningFrame(benchmark::State& state) {
     Harness h;
     BenchGame g;
-    open_planning(h);
+    open_planning(h, g.app());
     for (auto _ : state) {
         h.step();
         h.render();
@@ -45,7 +45,7 @@ BENCHMARK(BM_BattlePlanningFrame)->Unit(benchmark::kMillisecond);
 void BM_BattleRefreshAll(benchmark::State& state) {
     Harness h;
     BenchGame g;
-    Battle* b = open_planning(h);
+    Battle* b = open_planning(h, g.app());
     auto dice = b->logic.ally_slots();
     size_t i = 0;
     for (auto _ : state) {

@@ -24,7 +24,7 @@ void BM_MissionsRefill(benchmark::State& state) {
     Harness h;
     BenchGame g;
     g.game->add_stat("kills", 20);
-    auto screen = std::make_unique<MissionsScreen>();
+    auto screen = std::make_unique<MissionsScreen>(g.app());
     MissionsScreen* s = screen.get();
     h.open(std::move(screen));
     for (auto _ : state) {
@@ -38,7 +38,7 @@ void BM_DrawTenCardsFrame(benchmark::State& state) {
     Harness h;
     BenchGame g;
     g.game->tokens = 1000;
-    auto screen = std::make_unique<DrawScreen>();
+    auto screen = std::make_unique<DrawScreen>(g.app());
     DrawScreen* s = screen.get();
     h.open(std::move(screen));
     s->draw(10);
@@ -56,7 +56,7 @@ BENCHMARK(BM_DrawTenCardsFrame)->Unit(benchmark::kMillisecond);
 void BM_DrawAltarFrame(benchmark::State& state) {
     Harness h;
     BenchGame g;
-    h.open(std::make_unique<DrawScreen>());
+    h.open(std::make_unique<DrawScreen>(g.app()));
     h.run_for(1.0);
     for (auto _ : state) {
         h.step();

@@ -39,7 +39,7 @@ void BM_CombatTurnFloor9(benchmark::State& state) {
     uint64_t allocs = 0;
     size_t records = 0;
     for (auto _ : state) {
-        if (!fight.logic.result.empty()) {
+        if (fight.logic.result != Outcome::none) {
             state.PauseTiming();
             fight.restart();
             ++fights;

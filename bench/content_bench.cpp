@@ -9,7 +9,7 @@
 static void BM_EncounterEliteFloor9(benchmark::State& state) {
     Rng rng(1);
     for (auto _ : state) {
-        auto foes = Db::encounter(Db::FLOORS, 9, "elite", false, rng);
+        auto foes = Db::encounter(Db::FLOORS, 9, RoomType::elite, false, rng);
         benchmark::DoNotOptimize(foes.data());
     }
 }

@@ -7,6 +7,8 @@
 #include "loop/harness.hpp"
 #include "fx/fx.hpp"
 #include "screens/kit_gallery.hpp"
+#include "combat/rng.hpp"
+#include "ui/app.hpp"
 #include "ui/ui.hpp"
 
 #include <benchmark/benchmark.h>
@@ -15,10 +17,21 @@
 
 namespace {
 
+// The gallery needs no game: a context with only the visual generator, and the gallery's own effects.
+App& kit_app() {
+    static Rng rng;
+    static App app([] {
+        App::Parts p;
+        p.rng = &rng;
+        return p;
+    }());
+    return app;
+}
+
 void BM_KitScreenBuild(benchmark::State& state) {
     Harness h;
     for (auto _ : state) {
-        auto g = std::make_unique<KitGallery>();
+        auto g = std::make_unique<KitGallery>(kit_app());
         g->run_layout();
         benchmark::DoNotOptimize(g.get());
     }
@@ -27,7 +40,7 @@ BENCHMARK(BM_KitScreenBuild)->Unit(benchmark::kMillisecond);
 
 void BM_KitScreenSteadyFrame(benchmark::State& state) {
     Harness h;
-    h.open(std::make_unique<KitGallery>());
+    h.open(std::make_unique<KitGallery>(kit_app()));
     h.run_for(3.0);  // past the first burst and the fade-in
     const uint64_t a0 = heap_allocations();
     int64_t frames = 0;
@@ -42,7 +55,7 @@ BENCHMARK(BM_KitScreenSteadyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_KitScreenSteadyProcess(benchmark::State& state) {
     Harness h;
-    h.open(std::make_unique<KitGallery>());
+    h.open(std::make_unique<KitGallery>(kit_app()));
     h.run_for(3.0);
     const uint64_t a0 = heap_allocations();
     int64_t frames = 0;

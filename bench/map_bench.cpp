@@ -25,7 +25,7 @@ void BM_MapBuild(benchmark::State& state) {
     BenchGame g(11);
     g.game->new_tower_run();
     for (auto _ : state) {
-        h.open(std::make_unique<MapScreen>());  // builds, lays out and frees the previous one
+        h.open(std::make_unique<MapScreen>(g.app()));  // builds, lays out and frees the previous one
         h.step();                                // the rooms and the marker come a frame later
     }
 }
@@ -35,7 +35,7 @@ void BM_MapFrame(benchmark::State& state) {
     Harness h;
     BenchGame g(11);
     g.game->new_tower_run();
-    h.open(std::make_unique<MapScreen>());
+    h.open(std::make_unique<MapScreen>(g.app()));
     h.run_for(2.5);  // past the grow-in and the floor banner
     for (auto _ : state) {
         h.step();
@@ -48,9 +48,9 @@ void BM_InterludeBuild(benchmark::State& state) {
     Harness h;
     BenchGame g(11);
     g.game->new_tower_run();
-    g.game->room = "guardian";
-    g.game->last_result = "win";
-    for (auto _ : state) h.open(std::make_unique<Interlude>());
+    g.game->room = RoomType::guardian;
+    g.game->last_result = Outcome::win;
+    for (auto _ : state) h.open(std::make_unique<Interlude>(g.app()));
 }
 BENCHMARK(BM_InterludeBuild)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,7 @@ void BM_MainMenuBuild(benchmark::State& state) {
     Harness h;
     BenchGame g;
     for (auto _ : state) {
-        h.open(std::make_unique<MainMenu>());  // builds, lays out and frees the previous one
+        h.open(std::make_unique<MainMenu>(g.app()));  // builds, lays out and frees the previous one
     }
 }
 BENCHMARK(BM_MainMenuBuild)->Unit(benchmark::kMillisecond);
@@ -32,7 +32,7 @@ BENCHMARK(BM_MainMenuBuild)->Unit(benchmark::kMillisecond);
 void BM_MainMenuFrame(benchmark::State& state) {
     Harness h;
     BenchGame g;
-    h.open(std::make_unique<MainMenu>());
+    h.open(std::make_unique<MainMenu>(g.app()));
     h.run_for(1.5);
     for (auto _ : state) {
         h.step();

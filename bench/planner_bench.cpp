@@ -15,7 +15,7 @@ struct OpeningTurn {
     std::vector<std::unique_ptr<Unit>> party;
     BattleLogic logic;
 
-    OpeningTurn(int floor, const char* room) {
+    OpeningTurn(int floor, RoomType room) {
         std::vector<Unit*> allies;
         for (const std::string& sinner : Roster::ORDER) {
             std::string key = Roster::base_id(sinner);
@@ -31,7 +31,7 @@ struct OpeningTurn {
 // One whole plan at the default budget for the first turn of a floor's hardest rooms.
 void BM_SearchPlanTurn(benchmark::State& state) {
     const int floor = static_cast<int>(state.range(0));
-    OpeningTurn fight(floor, floor % 5 == 0 ? "boss" : "elite");
+    OpeningTurn fight(floor, floor % 5 == 0 ? RoomType::boss : RoomType::elite);
     int64_t simulated = 0, candidates = 0, plans = 0;
     for (auto _ : state) {
         SearchPlan plan = SearchPlanner::plan(fight.logic, static_cast<uint64_t>(plans));
@@ -48,7 +48,7 @@ BENCHMARK(BM_SearchPlanTurn)->Arg(2)->Arg(5)->Arg(9)->Arg(10)->Unit(benchmark::k
 
 // The floor: forking the fight back to its opening and resolving the turn, what every sample costs.
 void BM_SearchSampleFloor(benchmark::State& state) {
-    OpeningTurn fight(9, "elite");
+    OpeningTurn fight(9, RoomType::elite);
     auto fork = fight.logic.fork();
     uint64_t seed = 0;
     for (auto _ : state) {

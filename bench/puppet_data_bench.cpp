@@ -51,8 +51,8 @@ const std::string& data_dir(bool with_puppets) {
     return dirs[with_puppets ? 1 : 0];
 }
 
-Battle* open_planning(Harness& h) {
-    auto screen = std::make_unique<Battle>();
+Battle* open_planning(Harness& h, App& app) {
+    auto screen = std::make_unique<Battle>(app);
     Battle* b = screen.get();
     h.open(std::move(screen));
     for (int i = 0; i < 600 && b->busy; ++i) h.step();
@@ -93,7 +93,7 @@ static void BM_BattleFrameSixPuppets(benchmark::State& state) {
     BenchGame g;
     Files::set_data_dir(data_dir(puppets));
     g.game->new_tower_run();
-    open_planning(h);
+    open_planning(h, g.app());
     h.step(30);
     count_allocs(state, [&h] {
         h.step();
@@ -111,7 +111,7 @@ static void BM_BattleFrameSixPuppetsPosing(benchmark::State& state) {
     BenchGame g;
     Files::set_data_dir(data_dir(true));
     g.game->new_tower_run();
-    Battle* b = open_planning(h);
+    Battle* b = open_planning(h, g.app());
     for (auto& [u, a] : b->actors)
         if (a->puppet_view) a->puppet_view->pose("attack", 1e9);
     h.step(2);
@@ -130,7 +130,7 @@ static void BM_EditorRefreshAfterStep(benchmark::State& state) {
     BenchGame g;
     Files::set_data_dir(data_dir(true));
     g.game->new_builder_run("koi");
-    auto screen = std::make_unique<EditorScreen>();
+    auto screen = std::make_unique<EditorScreen>(g.app());
     EditorScreen* ed = screen.get();
     h.open(std::move(screen));
     h.step(30);

@@ -5,18 +5,12 @@
 //   build/release/gloamwright_bench --benchmark_filter='BM_Screen|BM_ClearPresent'
 
 #include "bench_game.hpp"
-#include "loop/harness.hpp"
-#include "screens/battle/battle.hpp"
-#include "screens/draw.hpp"
-#include "screens/interlude.hpp"
-#include "screens/main_menu/main_menu.hpp"
-#include "screens/map/map.hpp"
-#include "screens/team.hpp"
+#include "screen_openers.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -28,13 +22,22 @@ void report_fill(benchmark::State& state, Harness& h) {
     state.counters["draw_calls"] = cv.draw_calls();
 }
 
-/// Opens a screen, lets its opening play out, then measures steady frames.
-void screen_frames(benchmark::State& state, const std::function<void(Harness&)>& open) {
+/// Opens a screen as the screen tools do, then measures steady frames (a battle playing back keeps
+/// starting new turns).
+void screen_frames(benchmark::State& state, const std::string& name) {
     Harness h;
     BenchGame g;
-    open(h);
-    h.run_for(2.0);
+    for (const auto& o : bench_screens::all())
+        if (o.name == name) o.open(h, g);
+    auto* battle = dynamic_cast<Battle*>(h.stage().screen());
+    // Steady frames: what stays the same has been seen a few frames running.
+    for (int i = 0; i < 6; ++i) {
+        if (battle && name == "playback") bench_screens::keep_fighting(battle);
+        h.step();
+        h.render();
+    }
     for (auto _ : state) {
+        if (battle && name == "playback") bench_screens::keep_fighting(battle);
         h.step();
         h.render();
     }
@@ -51,75 +54,19 @@ void BM_ClearPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearPresent)->Unit(benchmark::kMillisecond);
 
-void BM_ScreenMenu(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) { h.open(std::make_unique<MainMenu>()); });
-}
+void BM_ScreenMenu(benchmark::State& state) { screen_frames(state, "menu"); }
 BENCHMARK(BM_ScreenMenu)->Unit(benchmark::kMillisecond);
-
-void BM_ScreenTeam(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) { h.open(std::make_unique<TeamScreen>()); });
-}
+void BM_ScreenTeam(benchmark::State& state) { screen_frames(state, "team"); }
 BENCHMARK(BM_ScreenTeam)->Unit(benchmark::kMillisecond);
-
-void BM_ScreenMap(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) {
-        game().new_tower_run();
-        h.open(std::make_unique<MapScreen>());
-    });
-}
+void BM_ScreenMap(benchmark::State& state) { screen_frames(state, "map"); }
 BENCHMARK(BM_ScreenMap)->Unit(benchmark::kMillisecond);
-
-void BM_ScreenBattlePlanning(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) {
-        auto screen = std::make_unique<Battle>();
-        Battle* b = screen.get();
-        h.open(std::move(screen));
-        for (int i = 0; i < 600 && b->busy; ++i) h.step();
-        b->_on_auto();
-    });
-}
+void BM_ScreenBattlePlanning(benchmark::State& state) { screen_frames(state, "planning"); }
 BENCHMARK(BM_ScreenBattlePlanning)->Unit(benchmark::kMillisecond);
-
-void BM_ScreenBattlePlayback(benchmark::State& state) {
-    Harness h;
-    BenchGame g;
-    auto screen = std::make_unique<Battle>();
-    Battle* b = screen.get();
-    h.open(std::move(screen));
-    for (int i = 0; i < 600 && b->busy; ++i) h.step();
-    b->_on_auto();
-    b->_on_fight();
-    h.step(10);
-    // Frames while the turn plays back; a new turn starts whenever one ends.
-    for (auto _ : state) {
-        if (!b->busy && b->logic.result.empty()) {
-            b->_on_auto();
-            b->_on_fight();
-        }
-        h.step();
-        h.render();
-    }
-    report_fill(state, h);
-}
+void BM_ScreenBattlePlayback(benchmark::State& state) { screen_frames(state, "playback"); }
 BENCHMARK(BM_ScreenBattlePlayback)->Unit(benchmark::kMillisecond);
-
-void BM_ScreenDrawTen(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) {
-        game().tokens = 100000;
-        h.open(std::make_unique<DrawScreen>());
-        h.run_for(1.0);
-        h.press("DRAW \u00d710");
-        h.run_for(6.0);  // the ten cards revealed
-    });
-}
+void BM_ScreenDrawTen(benchmark::State& state) { screen_frames(state, "draw"); }
 BENCHMARK(BM_ScreenDrawTen)->Unit(benchmark::kMillisecond);
-
-void BM_ScreenInterlude(benchmark::State& state) {
-    screen_frames(state, [](Harness& h) {
-        game().new_tower_run();
-        h.open(std::make_unique<Interlude>());
-    });
-}
+void BM_ScreenInterlude(benchmark::State& state) { screen_frames(state, "interlude"); }
 BENCHMARK(BM_ScreenInterlude)->Unit(benchmark::kMillisecond);
 
 }  // namespace

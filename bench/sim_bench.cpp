@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-static void run_bench(benchmark::State& state, const char* mode, SimPolicy policy) {
+static void run_bench(benchmark::State& state, Mode mode, SimPolicy policy) {
     ToolSession session;
     if (!session.open("", 1)) {
         state.SkipWithError("no temporary folder");
@@ -21,10 +21,10 @@ static void run_bench(benchmark::State& state, const char* mode, SimPolicy polic
     state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsRate);
 }
 
-static void BM_TowerRunAuto(benchmark::State& s) { run_bench(s, "tower", SimPolicy::automatic); }
-static void BM_TowerRunGreedy(benchmark::State& s) { run_bench(s, "tower", SimPolicy::greedy); }
-static void BM_BuilderRunAuto(benchmark::State& s) { run_bench(s, "builder", SimPolicy::automatic); }
-static void BM_BuilderRunGreedy(benchmark::State& s) { run_bench(s, "builder", SimPolicy::greedy); }
+static void BM_TowerRunAuto(benchmark::State& s) { run_bench(s, Mode::tower, SimPolicy::automatic); }
+static void BM_TowerRunGreedy(benchmark::State& s) { run_bench(s, Mode::tower, SimPolicy::greedy); }
+static void BM_BuilderRunAuto(benchmark::State& s) { run_bench(s, Mode::builder, SimPolicy::automatic); }
+static void BM_BuilderRunGreedy(benchmark::State& s) { run_bench(s, Mode::builder, SimPolicy::greedy); }
 BENCHMARK(BM_TowerRunAuto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TowerRunGreedy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuilderRunAuto)->Unit(benchmark::kMillisecond);

@@ -25,11 +25,17 @@ cmake -S "$root" -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGW_WERROR=ON
 cmake --build "$out/asan" -j "$jobs"
 (cd "$out/asan" && ctest --output-on-failure -j "$jobs" --timeout 900 -L 'rules|artcore|engine|game')
 
-# The loaders of outside data under libFuzzer, sharing one time budget: the profile, the update
-# feed, and the puppet's data files (rig, looks, items, weapons). Any crash fails the run.
+# A saved run continued at a random stop ends as the same run played straight through: a few
+# hundred seeded runs of each mode.
+for mode in tower builder; do
+  "$out/test/gloamwright" simulate --resume-check --runs 300 --mode "$mode" --jobs "$jobs"
+done
+
+# The loaders of outside data under libFuzzer, sharing one time budget: the profile, the saved run,
+# the update feed, and the puppet's data files (rig, looks, items, weapons). Any crash fails the run.
 cmake -S "$root" -B "$out/fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_FUZZ=ON -DGW_BUILD_BENCH=OFF >/dev/null
-cmake --build "$out/fuzz" -j "$jobs" --target profile_fuzz feed_fuzz data_files_fuzz
+cmake --build "$out/fuzz" -j "$jobs" --target profile_fuzz run_fuzz feed_fuzz data_files_fuzz
 budget="${GW_FUZZ_SECONDS:-45}"
 fuzz() {  # name, share of the budget in percent, seed folder, longest input
   local name="$1" seconds=$(( budget * $2 / 100 )) seeds="$root/tests/fuzz/$3"
@@ -43,9 +49,10 @@ fuzz() {  # name, share of the budget in percent, seed folder, longest input
   fi
   echo "$name: $(grep -Eo 'Done [0-9]+ runs' "$out/fuzz/$name.log" | tail -n 1) in ${seconds} s, no crash"
 }
-fuzz profile_fuzz 40 profile_seeds 200000
-fuzz feed_fuzz 20 feed_seeds 200000
-fuzz data_files_fuzz 40 data_file_seeds 100000
+fuzz profile_fuzz 30 profile_seeds 200000
+fuzz run_fuzz 20 run_seeds 200000
+fuzz feed_fuzz 15 feed_seeds 200000
+fuzz data_files_fuzz 35 data_file_seeds 100000
 
 # The README's start command on a clean build folder: the game it builds must bring its art.
 "$root/tools/check_start.sh"

@@ -60,14 +60,14 @@ ArgSpec ArgSpec::one_of(std::string name, std::string value_name, std::string he
 
 ArgParser::ArgParser(std::string command, std::string synopsis, std::vector<ArgSpec> specs)
     : command_(std::move(command)), synopsis_(std::move(synopsis)), specs_(std::move(specs)) {
-    if (!_spec("--help")) specs_.push_back(ArgSpec::flag("--help", "show this text and exit"));
+    if (!spec_of("--help")) specs_.push_back(ArgSpec::flag("--help", "show this text and exit"));
 }
 
 void ArgParser::allow_words(std::function<bool(const std::string&)> accept) {
     accept_word_ = std::move(accept);
 }
 
-const ArgSpec* ArgParser::_spec(std::string_view name) const {
+const ArgSpec* ArgParser::spec_of(std::string_view name) const {
     for (const ArgSpec& s : specs_)
         if (s.name == name) return &s;
     return nullptr;
@@ -120,7 +120,7 @@ bool ArgParser::parse(const std::vector<std::string>& args) {
     error_.clear();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const ArgSpec* spec = _spec(a);
+        const ArgSpec* spec = spec_of(a);
         if (!spec) {
             if (accept_word_ && accept_word_(a)) {
                 words_.push_back(a);

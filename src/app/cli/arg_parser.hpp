@@ -62,7 +62,7 @@ public:
 
     bool help() const { return has("--help"); }
     /// Whether the table has an option of that name.
-    bool knows(std::string_view name) const { return _spec(name) != nullptr; }
+    bool knows(std::string_view name) const { return spec_of(name) != nullptr; }
     /// Whether the option was given.
     bool has(std::string_view name) const;
     /// The option's value as given, or `def`.
@@ -84,7 +84,7 @@ public:
     int print_help() const;
 
 private:
-    const ArgSpec* _spec(std::string_view name) const;
+    const ArgSpec* spec_of(std::string_view name) const;
     bool _check(const ArgSpec& spec, const std::string& value);
 
     std::string command_, synopsis_;

@@ -224,7 +224,16 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     out.help = p.has("--help") || p.has("-h");
     out.version = p.has("--version");
     out.user_dir = p.text("--user-dir");
-    out.screen = p.text("--screen");
+    if (p.has("--screen")) {
+        const std::string name = p.text("--screen");
+        out.screen = screen_named(name);
+        if (!out.screen) {
+            std::string known;
+            for (ScreenId id : all_screens()) known += " " + std::string(screen_name(id));
+            error = "no screen named '" + name + "' (known:" + known + ")";
+            return false;
+        }
+    }
     out.screenshot = p.text("--screenshot");
     out.after = p.real("--after", 0.0);
     out.check_updates = p.has("--check-updates");
@@ -233,7 +242,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     out.mute = p.has("--mute");
     out.battle = p.has("--battle");
     out.battle_floor = static_cast<int>(p.integer("--floor", 1));
-    out.battle_room = p.text("--room", "fight");
+    // The parser admits only battle rooms.
+    out.battle_room = room_from_key(p.text("--room", "fight")).value_or(RoomType::fight);
     out.battle_builder = p.text("--builder");
     if (out.fullscreen && out.windowed) {
         error = "--fullscreen and --windowed cannot go together";

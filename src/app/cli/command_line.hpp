@@ -3,7 +3,10 @@
 // subcommands (tools that never open a window).
 
 #include "cli/arg_parser.hpp"
+#include "combat/room_type.hpp"
+#include "ui/app.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +19,11 @@ struct Options {
     double after = 0.0;        ///< game seconds to run before the screenshot
     int shot_w = 1920;         ///< with --screenshot: the frame's size in pixels, as a window of
     int shot_h = 1080;         ///< that size would show it
-    std::string screen;        ///< screen to open first, by module name
+    std::optional<ScreenId> screen;  ///< screen to open first (given by its name)
     bool check_updates = false;  ///< run the update check even in a development build
     bool battle = false;       ///< start a run and open the battle screen directly
     int battle_floor = 1;      ///< with --battle: the floor of the fight
-    std::string battle_room = "fight";  ///< with --battle: fight, elite, guardian or boss
+    RoomType battle_room = RoomType::fight;  ///< with --battle: fight, elite, guardian or boss
     std::string battle_builder;         ///< with --battle: a Sinner key for a builder run instead of a tower run
     bool fullscreen = false;   ///< this run only: borderless fullscreen whatever the settings say
     bool windowed = false;     ///< this run only: a window whatever the settings say

@@ -96,12 +96,13 @@ int run_inspect(const std::vector<std::string>& args) {
     const int64_t floor = a.integer("--floor", 1), seed = a.integer("--seed", 0);
     if (what == "map") {
         Rng rng(static_cast<uint64_t>(seed));
-        std::printf("%s\n",
-                    FloorMap::generate(static_cast<int>(floor), a.has("--boss"), rng).dump(2).c_str());
+        const Json map = FloorMap::generate(static_cast<int>(floor), a.has("--boss"), rng);
+        std::printf("%s\n", map.dump(2).c_str());
         return finish_output(INSPECT) ? 0 : 1;
     }
     if (!a.has("--room")) return a.usage_error("--room is needed");
-    const std::string room = a.text("--room");
+    // The parser admits only battle rooms.
+    const RoomType room = room_from_key(a.text("--room")).value_or(RoomType::fight);
     const bool solo = a.has("--solo");
     const Json& floors = solo ? Db::BUILDER_FLOORS : Db::FLOORS;
 
@@ -136,7 +137,7 @@ int run_inspect(const std::vector<std::string>& args) {
         sim.fight([&](const BattleLogic& battle, bool resolved) {
             if (!resolved) ++turn;
             for (const BattleEvent& e : battle.events) {
-                Json line = event_to_json(e);
+                Json line = event_to_json(e, battle);
                 line["turn"] = turn;
                 std::printf("%s\n", line.dump().c_str());
             }

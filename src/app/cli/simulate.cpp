@@ -6,6 +6,7 @@
 #include "cli/arg_parser.hpp"
 #include "content/roster.hpp"
 #include "sim/planner_duel.hpp"
+#include "sim/resume_check.hpp"
 #include "sim/run_simulator.hpp"
 
 #include <algorithm>
@@ -28,13 +29,17 @@ ArgParser simulate_parser() {
     "                            [--budget TURNS] [--json] [--user-dir DIR] [--jobs J]\n"
     "       gloamwright simulate --table [--runs N] [--seed S] [--budget TURNS] [--jobs J] [--json]\n"
     "       gloamwright simulate --duel [--fights N] [--seed S] [--budget TURNS] [--json]\n"
+    "       gloamwright simulate --resume-check [--runs N] [--mode MODE] [--seed S] [--jobs J] ...\n"
     "  Plays N complete runs with a scripted player and reports how they went.\n"
     "  Each run has its own seed drawn from S, so J threads give the same report as one.\n"
     "  Builder runs use --sinner, or each Sinner in turn when it is not given.\n"
     "  --budget is the search player's limit in simulated turns for each planned turn.\n"
     "  --table plays N runs for every player and difficulty, in the tower and in each Sinner's\n"
     "  builder run, and prints the win rates. --duel fights the same seeded battles with every\n"
-    "  scripted player, N of each kind (default 50).\n",
+    "  scripted player, N of each kind (default 50).\n"
+    "  --resume-check plays every run twice, straight through and stopped at a random stable\n"
+    "  point, saved, loaded into a fresh game and finished; it fails naming the first run whose\n"
+    "  two endings differ.\n",
         {
             ArgSpec::whole("--runs", "N", "how many runs to play (default 100)", 1, 1000000),
             ArgSpec::one_of("--mode", "MODE", "tower (default) or builder", {"tower", "builder"}),
@@ -47,6 +52,7 @@ ArgParser simulate_parser() {
             ArgSpec::whole("--fights", "N", "with --duel: battles of each kind (default 50)", 1, 100000),
             ArgSpec::flag("--table", "win rates of every player and difficulty"),
             ArgSpec::flag("--duel", "the same seeded battles fought by every scripted player"),
+            ArgSpec::flag("--resume-check", "prove that a saved and continued run ends as the straight one"),
             ArgSpec::flag("--json", "print the report as JSON"),
             ArgSpec::value("--user-dir", ArgKind::path, "DIR",
                            "keep the profile in DIR (an existing folder no game is using) instead of in memory"),
@@ -72,7 +78,7 @@ std::optional<SimPolicy> policy_of(const std::string& name) {
 
 /// What one batch of runs plays.
 struct Batch {
-    std::string mode = "tower";
+    Mode mode = Mode::tower;
     std::string sinner;  ///< "" cycles through the Sinners in builder runs
     SimPolicy policy = SimPolicy::automatic;
     Difficulty difficulty = Difficulty::standard;
@@ -150,7 +156,7 @@ int play_table(Batch base, int64_t jobs, bool json) {
                 Batch b = base;
                 b.policy = p;
                 b.difficulty = d;
-                b.mode = k == 0 ? "tower" : "builder";
+                b.mode = k == 0 ? Mode::tower : Mode::builder;
                 b.sinner = k == 0 ? "" : Roster::ORDER[k - 1];
                 SimReport r;
                 if (!play_batch(b, "", jobs, r)) return 1;
@@ -170,6 +176,48 @@ int play_table(Batch base, int64_t jobs, bool json) {
     return finish_output(SIMULATE) ? 0 : 1;
 }
 
+// Every run of the batch played straight and resumed from a saved stop; 1 naming the first run
+// (in run order) whose two plays end apart.
+int resume_check(const Batch& b, int64_t jobs) {
+    std::vector<ResumeCheck> checks(static_cast<size_t>(b.runs));
+    std::vector<std::string> failures(static_cast<size_t>(b.runs));
+    std::atomic<int64_t> next{0};
+    auto work = [&] {
+        for (int64_t i = next++; i < b.runs; i = next++) {
+            const size_t k = static_cast<size_t>(i);
+            const uint64_t seed = run_seed(b.seed, static_cast<uint64_t>(i));
+            const std::string who = !b.sinner.empty() ? b.sinner : Roster::ORDER[k % Roster::ORDER.size()];
+            try {
+                checks[k] = ResumeChecker::check(b.mode, who, seed, run_seed(seed, 1), b.difficulty, b.policy);
+            } catch (const SimCapExceeded& cap) {
+                failures[k] = cap.what;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int64_t t = 1; t < std::min(jobs, b.runs); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    int64_t stops = 0;
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const ResumeCheck& c = checks[i];
+        if (!failures[i].empty()) {
+            std::fprintf(stderr, "%s: run %zu: %s\n", SIMULATE, i + 1, failures[i].c_str());
+            return 1;
+        }
+        if (!c.same) {
+            std::fprintf(stderr, "%s: run %zu (%s, seed %llu) ends otherwise when stopped at stable point %d of %d (%s): %s\n",
+                         SIMULATE, i + 1, std::string(mode_key(b.mode)).c_str(), static_cast<unsigned long long>(run_seed(b.seed, i)),
+                         c.stopped_at, c.stops, c.at.c_str(), c.why.c_str());
+            return 1;
+        }
+        stops += c.stops;
+    }
+    std::printf("%lld %s runs resumed from a saved stop end as they end straight through (%lld stable points)\n",
+                static_cast<long long>(b.runs), std::string(mode_key(b.mode)).c_str(), static_cast<long long>(stops));
+    return finish_output(SIMULATE) ? 0 : 1;
+}
+
 }  // namespace
 
 int run_simulate(const std::vector<std::string>& args) {
@@ -182,7 +230,7 @@ int run_simulate(const std::vector<std::string>& args) {
     batch.runs = a.integer("--runs", 100);
     batch.seed = static_cast<uint64_t>(seed);
     batch.search.budget = static_cast<int>(a.integer("--budget", SearchOptions::DEFAULT_BUDGET));
-    batch.mode = a.text("--mode", "tower");
+    batch.mode = a.text("--mode", "tower") == "builder" ? Mode::builder : Mode::tower;
     batch.sinner = a.text("--sinner");
     batch.policy = *policy_of(a.text("--policy", "auto"));
     batch.difficulty = *Difficulties::from_key(a.text("--difficulty", "standard"));
@@ -214,6 +262,10 @@ int run_simulate(const std::vector<std::string>& args) {
         return finish_output(SIMULATE) ? 0 : 1;
     }
     if (a.has("--table")) return play_table(batch, jobs, a.has("--json"));
+    if (a.has("--resume-check")) {
+        if (!user_dir.empty()) return a.usage_error("--resume-check keeps its games in memory (no --user-dir)");
+        return resume_check(batch, jobs);
+    }
 
     SimReport report;
     if (!play_batch(batch, user_dir, jobs, report)) return 1;

@@ -39,5 +39,7 @@ bool ToolSession::open(const std::string& user_dir, uint64_t seed) {
     setup.user_dir = in_memory_ ? std::string("gloamwright-tool") : user_dir;
     setup.files = in_memory_ ? static_cast<FileOps*>(&memory_) : &disk_;
     game_ = std::make_unique<Game>(setup);
+    // A tool's runs are never a climb to continue, and must not replace the player's saved one.
+    game_->run_saving = false;
     return true;
 }

@@ -4,13 +4,13 @@
 #include "platform/audio.hpp"
 #include "platform/files.hpp"
 #include "platform/music_output.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "tree/theme.hpp"
 #include "fx/fx.hpp"
 #include "fx/music_cues.hpp"
 #include "fx/sfx.hpp"
 #include "ui/app.hpp"
+#include "combat/rng.hpp"
 #include "screens/screens.hpp"
 #include "ui/ui.hpp"
 #include "platform/http.hpp"
@@ -36,7 +36,11 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
     setup.seed = seed;
     setup.install_theme = [] { set_theme(UI::make_theme()); };
     game_ = std::make_unique<Game>(std::move(setup));
-    set_game(game_.get());
+    ui_rng_ = std::make_unique<Rng>();
+    if (seed)
+        ui_rng_->seed_with(*seed);
+    else
+        ui_rng_->randomize();
 
     updater_ = std::make_unique<Updater>(
         Updater::site_from_environment(),
@@ -55,18 +59,10 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
 
     audio_ = silent ? std::make_unique<SilentAudio>() : AudioBackend::open();
     sfx_ = std::make_unique<Sfx>(audio_.get(), Files::data_dir());
-    UI::install(sfx_.get());
 
-    // Every screen change asks the cue table for its track; a screen it does not know keeps the
-    // music as it is.
     music_out_ = silent ? std::make_unique<SilentMusic>() : MusicOutput::open(*audio_);
     music_ = std::make_unique<MusicPlayer>(music_out_.get(), Files::data_dir());
-    MusicPlayer* music = music_.get();
-    Game* g = game_.get();
-    set_screen_listener([music, g](const std::string& screen) {
-        if (auto track = MusicCues::track_for(screen, g)) music->play(*track);
-    });
-    MusicCues::install(music);
+    cues_ = std::make_unique<MusicCues>(music_.get());
 
     fx_ = std::make_unique<Fx>(Files::data_dir());
     fx_->set_sfx(sfx_.get());
@@ -81,7 +77,14 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
         if (opts.mute) s.muted = true;
     });
 
-    install_screens();
+    app_ = std::make_unique<App>(App::Parts{game_.get(), fx_.get(), sfx_.get(), updater_.get(), prefs_.get(),
+                                            cues_.get(), ui_rng_.get()});
+    // Every screen change asks the cue table for its track; a screen it does not know keeps the
+    // music as it is.
+    MusicCues* cues = cues_.get();
+    Game* g = game_.get();
+    app_->set_screen_listener([cues, g](ScreenId screen) { cues->follow(screen, g); });
+    install_screens(*app_);
     if (opts.battle) _start_battle_run(opts);
 }
 
@@ -98,6 +101,8 @@ void Program::_warn_without_data_folder() {
 }
 
 void Program::_start_battle_run(const Options& opts) {
+    // A run made up on the command line is not a climb: it never replaces the saved one.
+    game_->run_saving = false;
     if (opts.battle_builder.empty())
         game_->new_tower_run();
     else
@@ -108,30 +113,28 @@ void Program::_start_battle_run(const Options& opts) {
 }
 
 Program::~Program() {
+    // The stage and its screens are gone by now; the context goes before what it points at.
+    app_.reset();
     prefs_.reset();
-    // Screens may still point at the state while the stage tears down; the stage is gone by now.
-    UI::install(nullptr);
-    set_screen_listener(nullptr);
-    MusicCues::install(nullptr);
-    set_game(nullptr);
 }
 
 void Program::attach(Stage& stage) {
+    app_->attach(&stage);
     fx_->attach(stage);
     music_->attach(stage);
     prefs_->attach(sfx_.get(), fx_.get(), game_.get(), &stage);
-    prefs_->on_music = [](int percent, bool muted) {
-        MusicCues::set_volume(percent / 100.0);
-        MusicCues::set_muted(muted);
+    MusicCues* cues = cues_.get();
+    prefs_->on_music = [cues](int percent, bool muted) {
+        cues->set_volume(percent / 100.0);
+        cues->set_muted(muted);
     };
     Prefs* prefs = prefs_.get();
     stage.key_filter = [prefs](const InputEvent& ev) { return prefs->global_key(ev); };
     prefs_->apply();
 }
 
-std::string Program::first_screen(const Options& opts) {
-    if (!opts.screen.empty()) return opts.screen;
-    if (opts.battle) return "battle";
-    if (has_screen(std::string(UI::MAIN_MENU))) return std::string(UI::MAIN_MENU);
-    return "kit";
+ScreenId Program::first_screen(const Options& opts) {
+    if (opts.screen) return *opts.screen;
+    if (opts.battle) return ScreenId::Battle;
+    return ScreenId::MainMenu;
 }

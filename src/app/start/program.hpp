@@ -5,6 +5,7 @@
 // all start through here, so they run the same program.
 
 #include "cli/command_line.hpp"
+#include "ui/app.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -14,9 +15,11 @@
 class AudioBackend;
 class Fx;
 class Game;
+class MusicCues;
 class MusicOutput;
 class MusicPlayer;
 class Prefs;
+class Rng;
 class SettingsStore;
 class Sfx;
 class Stage;
@@ -35,18 +38,24 @@ public:
     /// Gives the effects their layer on `stage`'s overlay and the stage's time scale.
     void attach(Stage& stage);
 
-    /// The first screen: the one asked for on the command line, else the main menu when it exists,
-    /// else the interface kit's gallery.
-    static std::string first_screen(const Options& opts);
+    /// The first screen: the one asked for on the command line, else the battle of --battle, else
+    /// the main menu.
+    static ScreenId first_screen(const Options& opts);
+
+    /// The context the screens are built with; it points at the objects below.
+    App& app() { return *app_; }
 
     Game& game() { return *game_; }
     Fx& fx() { return *fx_; }
     Sfx& sfx() { return *sfx_; }
     /// The player's settings (settings.json beside the profile), the command line's overrides applied.
     Prefs& prefs() { return *prefs_; }
-    /// The music player; screens reach it through MusicCues (stinger, duck, set_volume,
-    /// set_muted).
+    /// The music player; screens reach it through the context's cues (stinger, duck, volume, mute).
     MusicPlayer& music() { return *music_; }
+    MusicCues& cues() { return *cues_; }
+    Updater& updater() { return *updater_; }
+    /// The generator of visual randomness (seeded like the game's when a seed is given).
+    Rng& ui_rng() { return *ui_rng_; }
 
 private:
     /// --battle: a fresh run on the asked floor, standing in the asked room.
@@ -55,12 +64,15 @@ private:
     void _warn_without_data_folder();
 
     std::unique_ptr<Game> game_;
+    std::unique_ptr<Rng> ui_rng_;
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<MusicOutput> music_out_;  ///< goes before audio_, which closes the device
     std::unique_ptr<MusicPlayer> music_;
+    std::unique_ptr<MusicCues> cues_;
     std::unique_ptr<Sfx> sfx_;
     std::unique_ptr<Fx> fx_;
     std::unique_ptr<SettingsStore> settings_store_;
     std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<App> app_;  ///< last: it points at everything above
 };

@@ -1,15 +1,12 @@
 #include "start/run_game.hpp"
 
 #include "start/program.hpp"
-#include "combat/rng.hpp"
 #include "loop/harness.hpp"
 #include "platform/http.hpp"
 #include "loop/main_loop.hpp"
 #include "platform/platform.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/ui.hpp"
-#include "ui/ui_views.hpp"
 #include "ui/prefs.hpp"
 #include "platform/files.hpp"
 #include "platform/window_fit.hpp"
@@ -37,13 +34,6 @@ SDL_Rect window_place(const Settings& s) {
     return WindowFit::first(displays.front());
 }
 
-int no_screen(const std::string& name) {
-    std::string names;
-    for (const std::string& n : screen_names()) names += " " + n;
-    std::fprintf(stderr, "gloamwright: no screen named '%s' (known:%s)\n", name.c_str(), names.c_str());
-    return 2;
-}
-
 void tell_already_running(bool headless) {
     std::fprintf(stderr, "gloamwright: %s (user folder %s)\n", ALREADY_RUNNING, Files::user_dir().c_str());
     if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, WINDOW_TITLE, ALREADY_RUNNING, nullptr);
@@ -58,16 +48,14 @@ int run_headless(const Options& opts) {
     }
     int status = 1;
     {
-        Harness h(1.0 / 60.0, opts.shot_w, opts.shot_h);
-        UIViews::rng().seed_with(HEADLESS_SEED);
         Program program(opts, true, HEADLESS_SEED);
+        // After the program, so its screens close while the context they were built with still lives.
+        Harness h(1.0 / 60.0, opts.shot_w, opts.shot_h);
         program.attach(h.stage());
-        const std::string first = Program::first_screen(opts);
         if (!h.can_draw()) {
             std::fprintf(stderr, "gloamwright: no off-screen renderer: %s\n", SDL_GetError());
-        } else if (!h.open(first)) {
-            status = no_screen(first);
         } else {
+            h.open(program.app().make_screen(Program::first_screen(opts)));
             // Whole frames, so that the same number of seconds always gives the same picture; open()
             // already ran the first of them.
             const long frames = std::lround(std::ceil(opts.after / h.step_seconds() - 1e-9));
@@ -97,35 +85,30 @@ int run_windowed(const Options& opts) {
     if (auto platform = Platform::open_window(WINDOW_TITLE, window_place(prefs.get()), prefs.get().vsync)) {
         Stage stage;
         SDL_Window* win = platform->window();
-        const std::string first = Program::first_screen(opts);
-        if (auto screen = make_screen(first)) {
-            stage.set_screen(std::move(screen));
-            MainLoop loop(win, platform->renderer(), stage);
-            loop.set_clear_color(UI::BG);
-            loop.set_before_frame([] { Http::shared().poll(); });
-            loop.open_controllers(Files::data_dir() + "/gamecontrollerdb.txt");
-            prefs.on_display = [win, &loop](const Settings& s) {
-                SDL_SetWindowFullscreen(win, s.window_mode == WindowMode::FULLSCREEN ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                loop.set_vsync(s.vsync);
-                loop.set_frame_cap(s.frame_cap);
-                SDL_ClearError();
-            };
-            loop.set_window_changed([win, &prefs] {
-                // Only a plain window's place is worth remembering.
-                const Uint32 f = SDL_GetWindowFlags(win);
-                if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
-                WindowRect r;
-                SDL_GetWindowPosition(win, &r.x, &r.y);
-                SDL_GetWindowSize(win, &r.w, &r.h);
-                if (r.w >= Settings::MIN_SIDE && r.h >= Settings::MIN_SIDE) prefs.remember_window(r);
-            });
-            program.attach(stage);
-            status = loop.run();
-            prefs.on_display = nullptr;
-            prefs.save();
-        } else {
-            status = no_screen(first);
-        }
+        stage.set_screen(program.app().make_screen(Program::first_screen(opts)));
+        MainLoop loop(win, platform->renderer(), stage);
+        loop.set_clear_color(UI::BG);
+        loop.set_before_frame([] { Http::shared().poll(); });
+        loop.open_controllers(Files::data_dir() + "/gamecontrollerdb.txt");
+        prefs.on_display = [win, &loop](const Settings& s) {
+            SDL_SetWindowFullscreen(win, s.window_mode == WindowMode::FULLSCREEN ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            loop.set_vsync(s.vsync);
+            loop.set_frame_cap(s.frame_cap);
+            SDL_ClearError();
+        };
+        loop.set_window_changed([win, &prefs] {
+            // Only a plain window's place is worth remembering.
+            const Uint32 f = SDL_GetWindowFlags(win);
+            if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+            WindowRect r;
+            SDL_GetWindowPosition(win, &r.x, &r.y);
+            SDL_GetWindowSize(win, &r.w, &r.h);
+            if (r.w >= Settings::MIN_SIDE && r.h >= Settings::MIN_SIDE) prefs.remember_window(r);
+        });
+        program.attach(stage);
+        status = loop.run();
+        prefs.on_display = nullptr;
+        prefs.save();
     }
     SDL_Quit();
     return status;

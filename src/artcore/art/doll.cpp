@@ -1,6 +1,7 @@
 #include "art/doll.hpp"
 
 #include "art/pixel_canvas.hpp"
+#include "combat/exact.hpp"
 #include "content/roster.hpp"
 
 #include <algorithm>
@@ -18,8 +19,8 @@ Color color_at(const Json& rec, std::string_view key, Color def) {
 
 int clamp_height(int h) { return std::clamp(h, 16, 46); }
 
-// Halves away from zero; the small nudge keeps products such as 25 * 0.46 from landing just under .5.
-int round_half_away(double v) { return static_cast<int>(v < 0 ? -std::floor(-v + 0.5 + 1e-9) : std::floor(v + 0.5 + 1e-9)); }
+// Halves away from zero, as a fraction: 25 x 0.46 is 11.5 exactly, where a real lands just under.
+int rounded(const Exact& v) { return static_cast<int>(v.rounded()); }
 }  // namespace
 
 const std::vector<std::string> Doll::TOPS = {"shirt", "hoodie", "jacket", "coat", "kimono",
@@ -63,7 +64,7 @@ DollGeometry Doll::geometry(int height) {
     g.top = GROUND - h + 1;
     g.head_cy = g.top + 6;
     g.neck = g.top + 12;
-    g.hip = g.neck + round_half_away((h - 12) * 0.46);
+    g.hip = g.neck + rounded(Exact(h - 12) * Exact(46, 100));
     g.cx = 15.5;
     g.narrow = h <= 31;
     g.tl = g.narrow ? 12 : 11;
@@ -102,8 +103,8 @@ struct Doll::Ctx {
 
 void Doll::_trapezoid(PixelCanvas& c, int y0, int l0, int r0, int y1, int l1, int r1, Color col) {
     for (int y = y0; y <= y1; ++y) {
-        double t = y1 == y0 ? 0.0 : double(y - y0) / (y1 - y0);
-        int l = round_half_away(l0 + (l1 - l0) * t), r = round_half_away(r0 + (r1 - r0) * t);
+        const Exact t = y1 == y0 ? Exact(0) : Exact(y - y0, y1 - y0);
+        int l = rounded(Exact(l0) + Exact(l1 - l0) * t), r = rounded(Exact(r0) + Exact(r1 - r0) * t);
         c.rect(l, y, r - l + 1, 1, col);
     }
 }

@@ -10,22 +10,42 @@ constexpr Color hx(std::string_view s) { return Color::hex(s); }
 constexpr Color CLEAR = Color::transparent();
 }  // namespace
 
-const std::vector<std::string> Sprites::KEYS = {"rat", "hound", "moth", "wraith", "bell_warden", "clockmaker"};
+namespace {
 
-bool Sprites::has_drawing(std::string_view id) {
-    for (const std::string& k : KEYS)
-        if (k == id) return true;
-    return false;
+// One row per drawing: the sprite key and the function that draws it.
+struct SpriteRow {
+    const char* key;
+    Image (*draw)();
+};
+
+const SpriteRow ROWS[] = {
+    {.key = "rat", .draw = &Sprites::rat},
+    {.key = "hound", .draw = &Sprites::hound},
+    {.key = "moth", .draw = &Sprites::moth},
+    {.key = "wraith", .draw = &Sprites::wraith},
+    {.key = "bell_warden", .draw = &Sprites::bell_warden},
+    {.key = "clockmaker", .draw = &Sprites::clockmaker},
+};
+
+const SpriteRow* row_of(std::string_view id) {
+    for (const SpriteRow& r : ROWS)
+        if (id == r.key) return &r;
+    return nullptr;
 }
 
+}  // namespace
+
+const std::vector<std::string> Sprites::KEYS = [] {
+    std::vector<std::string> out;
+    for (const SpriteRow& r : ROWS) out.emplace_back(r.key);
+    return out;
+}();
+
+bool Sprites::has_drawing(std::string_view id) { return row_of(id) != nullptr; }
+
 Image Sprites::image(std::string_view id) {
-    if (id == "rat") return rat();
-    if (id == "hound") return hound();
-    if (id == "moth") return moth();
-    if (id == "wraith") return wraith();
-    if (id == "bell_warden") return bell_warden();
-    if (id == "clockmaker") return clockmaker();
-    return placeholder();
+    const SpriteRow* r = row_of(id);
+    return r ? r->draw() : placeholder();
 }
 
 Image Sprites::placeholder() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -41,10 +42,15 @@ Canvas::Canvas(SDL_Renderer* renderer) : renderer_(renderer) {
     begin_frame();
 }
 
-Canvas::~Canvas() { flush(); }
+Canvas::~Canvas() {
+    end_frame();
+    _drop_picture();
+}
 
 void Canvas::set_renderer(SDL_Renderer* renderer) {
-    flush();
+    end_frame();
+    _drop_picture();
+    picture_failed_ = false;
     renderer_ = renderer;
     clip_dirty_ = true;
 }
@@ -61,7 +67,12 @@ void Canvas::begin_frame() {
     draw_calls_ = 0;
     vertices_submitted_ = 0;
     fill_blended_ = fill_opaque_ = 0;
+    kept_ = 0;
+    frame_.clear();
+    frame_verts_.clear();
+    frame_indices_.clear();
     if (renderer_) {
+        SDL_GetRenderDrawColor(renderer_, &clear_.r, &clear_.g, &clear_.b, &clear_.a);
         int w = 0, h = 0;
         SDL_RenderGetLogicalSize(renderer_, &w, &h);
         if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -74,13 +85,12 @@ void Canvas::begin_frame() {
 
 // Each triangle's area, cut down by the share of its bounding box that lies outside the clip: exact
 // for the rectangles that make up most of a frame, and close enough for the rest.
-void Canvas::_count_fill(Blend blend) {
-    Rect bounds = clips_.empty() ? screen_ : clips_.back().intersection(screen_);
+double Canvas::_area(const SDL_Vertex* v, const int* idx, size_t n, const Rect& bounds) {
     double sum = 0;
-    for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
-        const SDL_FPoint& a = verts_[static_cast<size_t>(indices_[i])].position;
-        const SDL_FPoint& b = verts_[static_cast<size_t>(indices_[i + 1])].position;
-        const SDL_FPoint& c = verts_[static_cast<size_t>(indices_[i + 2])].position;
+    for (size_t i = 0; i + 2 < n; i += 3) {
+        const SDL_FPoint& a = v[static_cast<size_t>(idx[i])].position;
+        const SDL_FPoint& b = v[static_cast<size_t>(idx[i + 1])].position;
+        const SDL_FPoint& c = v[static_cast<size_t>(idx[i + 2])].position;
         double area = std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
         if (area <= 0) continue;
         float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
@@ -95,10 +105,19 @@ void Canvas::_count_fill(Blend blend) {
         if (in_w <= 0 || in_h <= 0 || box <= 0) continue;
         sum += area * (in_w * in_h / box);
     }
-    (blend == Blend::NONE ? fill_opaque_ : fill_blended_) += sum;
+    return sum;
+}
+
+void Canvas::_count_fill(Blend blend) {
+    Rect bounds = clips_.empty() ? screen_ : clips_.back().intersection(screen_);
+    (blend == Blend::NONE ? fill_opaque_ : fill_blended_) += _area(verts_.data(), indices_.data(), indices_.size(), bounds);
 }
 
 void Canvas::flush() {
+    if (retained_) {
+        _gather();
+        return;
+    }
     if (!indices_.empty() && renderer_ && batch_tex_) {
         if (clip_dirty_) _apply_clip();
         SDL_Texture* t = batch_tex_->sdl_texture(renderer_);
@@ -202,6 +221,10 @@ void Canvas::_use(Texture* tex, Blend blend) {
         inv_tw_ = 1.0f / static_cast<float>(tex->width());
         inv_th_ = 1.0f / static_cast<float>(tex->height());
     }
+    // Each shape is a piece of its own in a kept frame: one moving shape must not make the rest
+    // of its batch look changed.
+    if (retained_ && (pieces_.empty() || pieces_.back().i != indices_.size()))
+        pieces_.push_back(Piece{verts_.size(), indices_.size(), floating_});
 }
 
 uint32_t Canvas::_vertex_screen(Vec2 p, const SDL_Color& col, float u, float v) {
@@ -587,4 +610,385 @@ void Canvas::draw_mesh(Texture* tex, std::span<const Vec2> pos, std::span<const 
             _tri(base + static_cast<uint32_t>(a), base + static_cast<uint32_t>(b), base + static_cast<uint32_t>(cc));
         }
     });
+}
+
+// ---- kept frames --------------------------------------------------------------------------------
+
+namespace {
+
+// Kept batches must cover this much (in screens) before a picture stands in for them: the picture
+// itself costs one opaque screen.
+constexpr double KEEP_MIN = 1.1;
+constexpr float GRID_CELL = 24.0f;  // design pixels a side
+constexpr int STABLE_FRAMES = 3;
+
+uint64_t mix(uint64_t h, uint64_t w) {
+    h ^= w + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdULL;
+}
+
+uint64_t hash_bytes(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = mix(h, w);
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, p + i, n - i);
+    return mix(h, rest ^ n);
+}
+
+// The clip in whole design pixels, as the screen gets it; in the picture scaled to output pixels as
+// the renderer scales a clip (position and size each cut to whole pixels).
+SDL_Rect clip_pixels(const Rect& c, float sx, float sy) {
+    int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+    int x1 = static_cast<int>(std::ceil(c.right())), y1 = static_cast<int>(std::ceil(c.bottom()));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (sx == 1.0f && sy == 1.0f) return r;
+    return SDL_Rect{static_cast<int>(r.x * sx), static_cast<int>(r.y * sy), static_cast<int>(r.w * sx),
+                    static_cast<int>(r.h * sy)};
+}
+
+}  // namespace
+
+void Canvas::set_retained(bool on) {
+    flush();
+    if (on == retained_) return;
+    if (!on) {
+        // Whatever was gathered of this frame is drawn as it stands.
+        _draw_gathered();
+        _drop_picture();
+        last_.clear();
+        last_hashes_.clear();
+        kept_list_.clear();
+        last_kept_list_.clear();
+        picture_list_.clear();
+    }
+    retained_ = on;
+}
+
+void Canvas::end_frame() {
+    flush();
+    if (!retained_) return;
+    _draw_gathered();
+}
+
+void Canvas::_gather() {
+    if (!indices_.empty() && batch_tex_) {
+        if (pieces_.empty() || pieces_.front().i != 0) pieces_.insert(pieces_.begin(), Piece{0, 0, false});
+        for (size_t p = 0; p < pieces_.size(); ++p) {
+            const size_t v0 = pieces_[p].v, i0 = pieces_[p].i;
+            const size_t v1 = p + 1 < pieces_.size() ? pieces_[p + 1].v : verts_.size();
+            const size_t i1 = p + 1 < pieces_.size() ? pieces_[p + 1].i : indices_.size();
+            if (i1 <= i0) continue;
+            Gathered g;
+            g.texture = batch_tex_;
+            g.keep = batch_keep_;
+            g.blend = batch_blend_;
+            g.clipped = !clips_.empty();
+            g.clip = g.clipped ? clips_.back() : Rect{};
+            // Each piece holds its own vertices, numbered from its first.
+            g.v0 = frame_verts_.size();
+            g.vn = v1 - v0;
+            g.i0 = frame_indices_.size();
+            g.in = i1 - i0;
+            frame_verts_.insert(frame_verts_.end(), verts_.begin() + static_cast<long>(v0),
+                                verts_.begin() + static_cast<long>(v1));
+            for (size_t i = i0; i < i1; ++i) frame_indices_.push_back(indices_[i] - static_cast<int>(v0));
+            g.hash = 0;
+            g.fill = 0;
+            g.kept = false;
+            g.floating = pieces_[p].floating;
+            frame_.push_back(std::move(g));
+        }
+    }
+    pieces_.clear();
+    verts_.clear();
+    indices_.clear();
+    // The clip is taken along with each batch; nothing to tell the renderer until it is drawn.
+    clip_dirty_ = false;
+}
+
+void Canvas::_fade_floating() {
+    // What a plain shape lets through at p: one minus its alpha there, which a triangle of
+    // vertex colours interpolates linearly.
+    auto through = [](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, SDL_FPoint p) {
+        const float d = (b.position.y - c.position.y) * (a.position.x - c.position.x) +
+                        (c.position.x - b.position.x) * (a.position.y - c.position.y);
+        if (std::fabs(d) < 1e-6f) return 1.0f;
+        const float l0 = ((b.position.y - c.position.y) * (p.x - c.position.x) + (c.position.x - b.position.x) * (p.y - c.position.y)) / d;
+        const float l1 = ((c.position.y - a.position.y) * (p.x - c.position.x) + (a.position.x - c.position.x) * (p.y - c.position.y)) / d;
+        const float l2 = 1.0f - l0 - l1;
+        if (l0 < -1e-4f || l1 < -1e-4f || l2 < -1e-4f) return 1.0f;
+        const float alpha = (l0 * a.color.a + l1 * b.color.a + l2 * c.color.a) / 255.0f;
+        return 1.0f - std::clamp(alpha, 0.0f, 1.0f);
+    };
+    for (size_t f = 0; f < frame_.size(); ++f) {
+        const Gathered& fl = frame_[f];
+        if (!fl.floating) continue;
+        for (size_t v = fl.v0; v < fl.v0 + fl.vn; ++v) {
+            SDL_Vertex& vert = frame_verts_[v];
+            const SDL_FPoint p = vert.position;
+            float keep = 1.0f;
+            for (size_t k = f + 1; k < frame_.size() && keep > 0.0f; ++k) {
+                const Gathered& g = frame_[k];
+                if (!g.kept || g.blend == Blend::ADD) continue;
+                if (p.x < g.bounds.x || p.y < g.bounds.y || p.x > g.bounds.right() || p.y > g.bounds.bottom()) continue;
+                // A picture's own alpha is not known here: beneath one, the speck is taken as hidden.
+                const bool plain = g.texture == white_.get() && g.blend == Blend::NORMAL;
+                const SDL_Vertex* gv = frame_verts_.data() + g.v0;
+                for (size_t i = g.i0; i + 2 < g.i0 + g.in; i += 3) {
+                    const float pass = through(gv[frame_indices_[i]], gv[frame_indices_[i + 1]], gv[frame_indices_[i + 2]], p);
+                    if (pass < 1.0f) keep *= plain ? pass : 0.0f;
+                }
+            }
+            vert.color.a = static_cast<uint8_t>(std::lround(vert.color.a * keep));
+        }
+    }
+}
+
+void Canvas::_submit_pieces(bool into_picture) {
+    auto wanted = [&](const Gathered& n) { return into_picture ? n.kept : draw_all_ || !n.kept; };
+    auto same_clip = [](const Gathered& a, const Gathered& b) {
+        return a.clipped == b.clipped && (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y &&
+                                                         a.clip.w == b.clip.w && a.clip.h == b.clip.h));
+    };
+    // Neighbouring pieces of one texture, blend mode and clip go out as one batch again.
+    for (size_t a = 0; a < frame_.size();) {
+        const Gathered& g = frame_[a];
+        if (!wanted(g)) {
+            ++a;
+            continue;
+        }
+        run_verts_.clear();
+        run_indices_.clear();
+        double fill = 0;
+        size_t b = a;
+        for (; b < frame_.size(); ++b) {
+            const Gathered& n = frame_[b];
+            if (!wanted(n) || n.texture != g.texture || n.blend != g.blend || !same_clip(n, g)) break;
+            const int base = static_cast<int>(run_verts_.size());
+            run_verts_.insert(run_verts_.end(), frame_verts_.begin() + static_cast<long>(n.v0),
+                              frame_verts_.begin() + static_cast<long>(n.v0 + n.vn));
+            for (size_t i = n.i0; i < n.i0 + n.in; ++i) run_indices_.push_back(frame_indices_[i] + base);
+            fill += n.fill;
+        }
+        _submit(g, fill, into_picture);
+        a = b;
+    }
+}
+
+void Canvas::_submit(const Gathered& g, double fill, bool into_picture) {
+    SDL_Texture* t = g.texture->sdl_texture(renderer_);
+    if (!t) return;
+    // The picture is drawn at output pixels (the renderer's scale is 1 while it is the target).
+    const float sx = into_picture ? picture_sx_ : 1.0f, sy = into_picture ? picture_sy_ : 1.0f;
+    if (g.clipped) {
+        // The picture is drawn at output pixels, the screen in design pixels the renderer scales.
+        SDL_Rect r = into_picture ? clip_pixels(g.clip, sx, sy) : clip_pixels(g.clip, 1.0f, 1.0f);
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    SDL_BlendMode want = g.blend == Blend::ADD    ? SDL_BLENDMODE_ADD
+                         : g.blend == Blend::NONE ? SDL_BLENDMODE_NONE
+                                                  : SDL_BLENDMODE_BLEND,
+                  have;
+    SDL_SetRenderDrawBlendMode(renderer_, want);
+    if (SDL_GetTextureBlendMode(t, &have) != 0 || have != want) {
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureBlendMode(t, want);
+    }
+    const SDL_Vertex* v = run_verts_.data();
+    if (into_picture && (sx != 1.0f || sy != 1.0f)) {
+        scaled_.assign(run_verts_.begin(), run_verts_.end());
+        for (SDL_Vertex& p : scaled_) {
+            p.position.x *= sx;
+            p.position.y *= sy;
+        }
+        v = scaled_.data();
+    }
+    SDL_RenderGeometry(renderer_, t, v, static_cast<int>(run_verts_.size()), run_indices_.data(),
+                       static_cast<int>(run_indices_.size()));
+    ++draw_calls_;
+    (g.blend == Blend::NONE ? fill_opaque_ : fill_blended_) += fill;
+    vertices_submitted_ += static_cast<int>(run_verts_.size());
+    if (record_ && !into_picture) record_->push_back(SubmittedBatch{g.texture, g.blend, run_verts_, run_indices_});
+}
+
+bool Canvas::_make_picture(int w, int h) {
+    if (picture_ && (picture_owner_ != renderer_ || picture_epoch_ != Texture::renderer_epoch())) {
+        // Made for a renderer that is gone (and freed it): forget it without touching it.
+        if (picture_owner_ == renderer_ && picture_epoch_ == Texture::renderer_epoch()) SDL_DestroyTexture(picture_);
+        picture_ = nullptr;
+    }
+    if (picture_ && picture_w_ == w && picture_h_ == h) return true;
+    _drop_picture();
+    if (picture_failed_ || w < 1 || h < 1) return false;
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!picture_) {
+        // A renderer without drawing into textures draws every frame in full, as before.
+        SDL_ClearError();
+        picture_failed_ = true;
+        return false;
+    }
+#if SDL_VERSION_ATLEAST(2, 0, 12)
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+#endif
+    SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+    picture_owner_ = renderer_;
+    picture_epoch_ = Texture::renderer_epoch();
+    picture_w_ = w;
+    picture_h_ = h;
+    picture_list_.clear();
+    return true;
+}
+
+void Canvas::_drop_picture() {
+    if (picture_ && picture_owner_ == renderer_ && picture_epoch_ == Texture::renderer_epoch() && renderer_)
+        SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+    picture_owner_ = nullptr;
+    picture_w_ = picture_h_ = 0;
+    picture_list_.clear();
+    picture_keep_.clear();
+}
+
+void Canvas::_draw_gathered() {
+    if (!renderer_) {
+        frame_.clear();
+        return;
+    }
+    // What each batch is, where it lies and what it fills.
+    std::vector<uint64_t> hashes;
+    hashes.reserve(frame_.size());
+    for (Gathered& g : frame_) {
+        uint64_t h = mix(reinterpret_cast<uintptr_t>(g.texture), g.texture->changes());
+        h = mix(h, static_cast<uint64_t>(g.blend) | (g.clipped ? 4u : 0u));
+        if (g.clipped) h = hash_bytes(h, &g.clip, sizeof g.clip);
+        h = hash_bytes(h, frame_verts_.data() + g.v0, g.vn * sizeof(SDL_Vertex));
+        g.hash = hash_bytes(h, frame_indices_.data() + g.i0, g.in * sizeof(int));
+        hashes.push_back(g.hash);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (size_t i = g.v0; i < g.v0 + g.vn; ++i) {
+            const SDL_FPoint& p = frame_verts_[i].position;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        Rect area = g.clipped ? g.clip.intersection(screen_) : screen_;
+        g.bounds = Rect{x0, y0, x1 - x0, y1 - y0}.intersection(area);
+        g.fill = _area(frame_verts_.data() + g.v0, frame_indices_.data() + g.i0, g.in, area);
+    }
+
+    // Kept: drawn the same last frame, with nothing drawn live before it beneath it. What lies
+    // beneath is told by a coarse grid of the cells live triangles have touched, triangle by
+    // triangle: a batch is often many small shapes spread over the screen.
+    const int gw = std::max(1, static_cast<int>(std::ceil(screen_.w / GRID_CELL)));
+    const int gh = std::max(1, static_cast<int>(std::ceil(screen_.h / GRID_CELL)));
+    live_cells_.assign(static_cast<size_t>(gw) * gh, 0);
+    auto cells_of = [&](const Gathered& g, size_t t, int& cx0, int& cy0, int& cx1, int& cy1) {
+        const SDL_Vertex* v = frame_verts_.data() + g.v0;
+        const int* idx = frame_indices_.data() + g.i0 + t;
+        const SDL_FPoint& a = v[idx[0]].position;
+        const SDL_FPoint& b = v[idx[1]].position;
+        const SDL_FPoint& c = v[idx[2]].position;
+        float x0 = std::max(std::min({a.x, b.x, c.x}), g.bounds.x), x1 = std::min(std::max({a.x, b.x, c.x}), g.bounds.right());
+        float y0 = std::max(std::min({a.y, b.y, c.y}), g.bounds.y), y1 = std::min(std::max({a.y, b.y, c.y}), g.bounds.bottom());
+        if (!(x1 > x0 && y1 > y0)) return false;
+        cx0 = std::clamp(static_cast<int>(x0 / GRID_CELL), 0, gw - 1);
+        cy0 = std::clamp(static_cast<int>(y0 / GRID_CELL), 0, gh - 1);
+        cx1 = std::clamp(static_cast<int>(x1 / GRID_CELL), 0, gw - 1);
+        cy1 = std::clamp(static_cast<int>(y1 / GRID_CELL), 0, gh - 1);
+        return true;
+    };
+    kept_list_.clear();
+    double kept_fill = 0;
+    for (Gathered& g : frame_) {
+        if (g.floating) {
+            g.kept = false;
+            continue;
+        }
+        bool same = std::binary_search(last_hashes_.begin(), last_hashes_.end(), g.hash);
+        int cx0, cy0, cx1, cy1;
+        for (size_t t = 0; same && t + 2 < g.in; t += 3) {
+            if (!cells_of(g, t, cx0, cy0, cx1, cy1)) continue;
+            for (int y = cy0; y <= cy1 && same; ++y)
+                for (int x = cx0; x <= cx1; ++x)
+                    if (live_cells_[static_cast<size_t>(y) * gw + x]) {
+                        same = false;
+                        break;
+                    }
+        }
+        g.kept = same;
+        if (same) {
+            kept_list_.push_back(g.hash);
+            kept_fill += g.fill;
+            continue;
+        }
+        for (size_t t = 0; t + 2 < g.in; t += 3) {
+            if (!cells_of(g, t, cx0, cy0, cx1, cy1)) continue;
+            for (int y = cy0; y <= cy1; ++y)
+                std::fill(live_cells_.begin() + static_cast<long>(y) * gw + cx0,
+                          live_cells_.begin() + static_cast<long>(y) * gw + cx1 + 1, uint8_t{1});
+        }
+    }
+
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const int pw = static_cast<int>(std::lround(screen_.w * sx)), ph = static_cast<int>(std::lround(screen_.h * sy));
+    bool use_picture = false;
+    stable_frames_ = kept_list_ == last_kept_list_ ? stable_frames_ + 1 : 0;
+    if (kept_fill >= KEEP_MIN * screen_area_) {
+        const bool have = picture_ && picture_list_ == kept_list_ && picture_w_ == pw && picture_h_ == ph &&
+                          picture_owner_ == renderer_ && picture_epoch_ == Texture::renderer_epoch();
+        if (have) {
+            use_picture = true;
+        } else if (stable_frames_ >= STABLE_FRAMES && _make_picture(pw, ph)) {
+            // The same batches kept a few frames running: draw them once into the picture (not
+            // sooner, or a layer changing every other frame would be drawn twice each time).
+            SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+            picture_sx_ = sx;
+            picture_sy_ = sy;
+            if (SDL_SetRenderTarget(renderer_, picture_) == 0) {
+                SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+                SDL_RenderClear(renderer_);
+                picture_keep_.clear();
+                for (const Gathered& g : frame_)
+                    if (g.kept) picture_keep_.push_back(g.keep);
+                _submit_pieces(true);
+                SDL_SetRenderTarget(renderer_, target);
+                SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+                picture_list_ = kept_list_;
+                use_picture = true;
+            } else {
+                SDL_ClearError();
+                _drop_picture();
+                picture_failed_ = true;
+            }
+        }
+    }
+
+    if (use_picture) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_Rect dst{0, 0, static_cast<int>(screen_.w), static_cast<int>(screen_.h)};
+        SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
+        ++draw_calls_;
+        fill_opaque_ += screen_area_;
+        kept_ = kept_fill;
+    }
+    draw_all_ = !use_picture;
+    if (use_picture) _fade_floating();
+    _submit_pieces(false);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_dirty_ = true;
+
+    // This frame is the next one's "before".
+    std::sort(hashes.begin(), hashes.end());
+    last_hashes_.swap(hashes);
+    last_kept_list_.swap(kept_list_);
+    last_.swap(frame_);  // holds the textures alive as long as their hashes are compared
+    frame_.clear();
+    frame_verts_.clear();
+    frame_indices_.clear();
 }

@@ -35,8 +35,26 @@ public:
     /// Starts a frame: empties the stacks (identity transform, no clip, white multiplier, normal
     /// blending). Does not clear the screen.
     void begin_frame();
-    /// Submits everything batched so far. Call before presenting or reading pixels back.
+    /// Submits everything batched so far (gathers it, in a kept frame). Call before presenting or
+    /// reading pixels back.
     void flush();
+    /// Ends a frame: flushes, and in a kept frame draws what was gathered. The frame must have
+    /// been cleared with the renderer's draw colour before `begin_frame`.
+    void end_frame();
+
+    /// Kept frames: every batch of a frame is gathered until `end_frame`. Batches that drew the
+    /// same in the frame before, and that nothing changing lies under, are drawn once into a
+    /// picture of the screen and that picture stands in for them (one opaque copy) for as long
+    /// as they stay the same; the rest is drawn over it as usual. The picture looks as the
+    /// batches would: it is drawn at the output's own resolution.
+    void set_retained(bool on);
+    bool retained() const { return retained_; }
+    /// Draws that follow (until turned off) are slow ambient motion, small and faint (embers): in
+    /// a kept frame they never stop what lies over them from being kept, and are drawn over the
+    /// picture instead, each vertex faded by what the plain shapes kept above it let through.
+    void set_floating(bool on) { floating_ = on; }
+    /// Of the last frame's fill: what the kept picture stood in for, in screens (0 when none).
+    double kept_screens() const { return kept_ / screen_area_; }
 
     // ---- state ---------------------------------------------------------------------------------
     /// Multiplies `t` onto the current transform (t applies first, to local coordinates).
@@ -157,12 +175,68 @@ private:
     std::vector<Vec2> scratch_a_, scratch_b_, scratch_c_, scratch_d_;
     std::vector<int> scratch_idx_;
 
+    /// Area inside `bounds` covered by the triangles `idx` of `v`.
+    static double _area(const SDL_Vertex* v, const int* idx, size_t n, const Rect& bounds);
     void _count_fill(Blend blend);
+
+    // ---- kept frames ----------------------------------------------------------------------------
+    struct Gathered {
+        Texture* texture;
+        std::shared_ptr<Texture> keep;
+        Blend blend;
+        bool clipped;
+        Rect clip;
+        size_t v0, vn, i0, in;  // ranges of frame_verts_ / frame_indices_
+        uint64_t hash;
+        Rect bounds;  // on screen, inside the clip
+        double fill;
+        bool kept;
+        bool floating;
+    };
+    struct Piece {
+        size_t v, i;
+        bool floating;
+    };
+    /// Fades the floating pieces by the kept plain shapes drawn after them.
+    void _fade_floating();
+    void _gather();
+    void _draw_gathered();
+    /// Draws the gathered pieces: the kept ones into the picture, or onto the screen the others
+    /// (every piece with `draw_all_`).
+    void _submit_pieces(bool into_picture);
+    /// Draws run_verts_ / run_indices_ as one batch in the state of `g`.
+    void _submit(const Gathered& g, double fill, bool into_picture);
+    bool _make_picture(int w, int h);
+    void _drop_picture();
+
+    bool retained_ = false;
+    SDL_Color clear_{0, 0, 0, 255};
+    std::vector<Gathered> frame_, last_;
+    std::vector<SDL_Vertex> frame_verts_;
+    std::vector<int> frame_indices_;
+    std::vector<std::shared_ptr<Texture>> picture_keep_;  // what the picture shows stays itself
+    std::vector<uint64_t> kept_list_, last_kept_list_, picture_list_;
+    std::vector<uint64_t> last_hashes_;  // sorted
+    std::vector<uint8_t> live_cells_;
+    std::vector<Piece> pieces_;  // where the open batch's shapes start
+    bool floating_ = false;
+    std::vector<SDL_Vertex> run_verts_;
+    std::vector<int> run_indices_;
+    bool draw_all_ = true;
+    std::vector<SDL_Vertex> scaled_;
+    SDL_Texture* picture_ = nullptr;
+    SDL_Renderer* picture_owner_ = nullptr;
+    uint64_t picture_epoch_ = 0;
+    bool picture_failed_ = false;
+    int stable_frames_ = 0;  // frames in a row whose kept batches were the same
+    int picture_w_ = 0, picture_h_ = 0;
+    float picture_sx_ = 1.0f, picture_sy_ = 1.0f;  // output pixels per design pixel
+    double kept_ = 0;
 
     int draw_calls_ = 0;
     int vertices_submitted_ = 0;
     double fill_blended_ = 0, fill_opaque_ = 0;
-    double screen_area_ = 1920.0 * 1080.0;
-    Rect screen_{0, 0, 1920, 1080};
+    double screen_area_ = static_cast<double>(DESIGN_SIZE.x) * DESIGN_SIZE.y;
+    Rect screen_{{}, DESIGN_SIZE};
     std::vector<SubmittedBatch>* record_ = nullptr;
 };

@@ -40,6 +40,9 @@ struct Vec2 {
 };
 
 /// An axis-aligned rectangle: top-left corner and size, in pixels.
+/// The design space every screen is laid out in, in pixels; windows letterbox it.
+inline constexpr Vec2 DESIGN_SIZE{1920, 1080};
+
 struct Rect {
     float x = 0.0f;
     float y = 0.0f;

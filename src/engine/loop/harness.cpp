@@ -1,26 +1,21 @@
 #include "loop/harness.hpp"
 
-#include "tree/screen_registry.hpp"
-
 #include <algorithm>
 
 Harness::Harness(double step, int frame_w, int frame_h) : step_(step > 0 ? step : 1.0 / 60.0) {
     platform_ = Platform::open_headless(frame_w, frame_h);
-    if (platform_) canvas_ = std::make_unique<Canvas>(platform_->renderer());
-    stage_ = std::make_unique<Stage>(Vec2{static_cast<float>(DESIGN_W), static_cast<float>(DESIGN_H)});
+    if (platform_) {
+        canvas_ = std::make_unique<Canvas>(platform_->renderer());
+        // As the game draws: what stays the same from frame to frame is kept as one picture.
+        canvas_->set_retained(true);
+    }
+    stage_ = std::make_unique<Stage>(DESIGN_SIZE);
 }
 
 Harness::~Harness() {
     stage_.reset();
     canvas_.reset();
     platform_.reset();
-}
-
-bool Harness::open(const std::string& name) {
-    auto s = make_screen(name);
-    if (!s) return false;
-    open(std::move(s));
-    return true;
 }
 
 void Harness::open(std::unique_ptr<Node> screen) {
@@ -42,7 +37,7 @@ Node* Harness::find(std::string_view name) {
 
 namespace {
 Node* search_text(Node* n, std::string_view text, bool exact) {
-    if (!n->visible()) return nullptr;
+    if (!n->visible() || n->is_queued_for_deletion()) return nullptr;
     std::string_view t = n->visible_text();
     if (!t.empty() && (exact ? t == text : t.find(text) != std::string_view::npos)) return n;
     for (auto& c : n->children())
@@ -126,7 +121,7 @@ void Harness::render() {
     SDL_RenderClear(r);
     canvas_->begin_frame();
     stage_->draw(*canvas_);
-    canvas_->flush();
+    canvas_->end_frame();
     SDL_RenderPresent(r);
 }
 

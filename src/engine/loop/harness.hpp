@@ -25,9 +25,6 @@ public:
     Canvas* canvas() { return canvas_.get(); }
     double step_seconds() const { return step_; }
 
-    /// Opens a registered screen (see screen_registry.hpp) and steps one frame; false when no
-    /// screen has that name.
-    bool open(const std::string& name);
     /// Opens this screen and steps one frame.
     void open(std::unique_ptr<Node> screen);
 

@@ -10,6 +10,8 @@ constexpr double MAX_STEP = 0.1;  // a stall (window dragged, debugger) must not
 
 MainLoop::MainLoop(SDL_Window* window, SDL_Renderer* renderer, Stage& stage)
     : window_(window), renderer_(renderer), stage_(stage), canvas_(renderer) {
+    // What stays the same from frame to frame is drawn once and kept as one picture.
+    canvas_.set_retained(true);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (renderer_) SDL_RenderSetLogicalSize(renderer_, static_cast<int>(stage.design_size().x), static_cast<int>(stage.design_size().y));
@@ -135,11 +137,13 @@ int MainLoop::run() {
             SDL_RenderClear(renderer_);
             canvas_.begin_frame();
             stage_.draw(canvas_);
-            canvas_.flush();
+            // In the same frame, so that the kept picture beneath is not redrawn for it.
+            if (stats_) _draw_stats();
+            canvas_.end_frame();
+            shown_ = {canvas_.fill_screens(), canvas_.opaque_screens(), canvas_.kept_screens(), canvas_.draw_calls()};
             const double spent = clock() - now;
             frame_ms_ += (spent * 1000.0 - frame_ms_) * 0.1;
             if (dt > 0) fps_ += (1.0 / dt - fps_) * 0.1;
-            if (stats_) _draw_stats();
             SDL_RenderPresent(renderer_);
             if (window_) _apply_cursor();
         }
@@ -157,22 +161,22 @@ int MainLoop::run() {
 }
 
 void MainLoop::_draw_stats() {
-    // Counted before the overlay itself is drawn.
-    const double fill = canvas_.fill_screens(), opaque = canvas_.opaque_screens();
-    const int calls = canvas_.draw_calls();
+    // The counters of the frame before (this one's are known once it ends), overlay included.
+    const double fill = shown_.fill, opaque = shown_.opaque, kept = shown_.kept;
+    const int calls = shown_.calls;
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "%.2f ms  %.0f fps%s\nfill %.2f screens (%.2f opaque)\n%d draw calls\ntextures %.0f MB GPU, %.0f MB memory",
+                  "%.2f ms  %.0f fps%s\nfill %.2f screens (%.2f opaque, %.2f kept)\n%d draw calls\ntextures %.0f MB GPU, %.0f MB memory",
                   frame_ms_, fps_, pacer_.interval() == 0 ? " (at rest)" : pacer_.interval() > 1.5 / FramePacer::FULL_FPS ? " (ambient)" : "",
-                  fill, opaque, calls, static_cast<double>(Texture::gpu_bytes()) / (1 << 20),
+                  fill, opaque, kept, calls, static_cast<double>(Texture::gpu_bytes()) / (1 << 20),
                   static_cast<double>(Texture::cpu_bytes()) / (1 << 20));
     TextStyle st;
     st.size = 16;
     st.color = Rgba::white();
     stats_text_.set_text(buf, st);
-    canvas_.begin_frame();
     const Vec2 s = stats_text_.size();
+    canvas_.push_absolute_transform(Xform::identity());
     canvas_.fill_rect({8, 8, s.x + 16, s.y + 12}, Rgba(0, 0, 0, 0.7f));
     stats_text_.draw_at(canvas_, {16, 14});
-    canvas_.flush();
+    canvas_.pop_transform();
 }

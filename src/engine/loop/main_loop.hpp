@@ -62,6 +62,10 @@ private:
     FramePacer pacer_;
     bool stats_ = false;           // the F3 overlay
     double frame_ms_ = 0, fps_ = 0;  // smoothed
+    struct Shown {
+        double fill = 0, opaque = 0, kept = 0;
+        int calls = 0;
+    } shown_;  // the counters of the last frame drawn
     TextLayout stats_text_;
     bool minimized_ = false;
     Cursor shown_cursor_ = Cursor::ARROW;

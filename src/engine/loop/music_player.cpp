@@ -15,7 +15,6 @@ double db_gain(double db) { return std::pow(10.0, db / 20.0); }
 class MusicDriver : public Node {
 public:
     MusicDriver(MusicPlayer& player, Stage& stage) : Node("MusicDriver"), player_(&player), stage_(&stage) {
-        set_mouse_filter(MouseFilter::IGNORE);
         set_process(true);
         last_ = stage.real_time();
     }

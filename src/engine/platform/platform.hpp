@@ -1,14 +1,16 @@
 #pragma once
 // The window and renderer the game draws into, or an off-screen surface for headless runs.
 
+#include "draw/draw_types.hpp"
+
 #include <SDL.h>
 
 #include <memory>
 #include <string>
 
-/// Size of the design space every screen is laid out in; windows letterbox it.
-inline constexpr int DESIGN_W = 1920;
-inline constexpr int DESIGN_H = 1080;
+/// DESIGN_SIZE in whole pixels, as the renderer takes it.
+inline constexpr int DESIGN_W = static_cast<int>(DESIGN_SIZE.x);
+inline constexpr int DESIGN_H = static_cast<int>(DESIGN_SIZE.y);
 
 class Platform {
 public:

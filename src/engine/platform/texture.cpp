@@ -45,6 +45,8 @@ void Texture::drop_pixels_after_upload(std::function<std::vector<uint8_t>()> sou
 
 void Texture::renderer_changed() { ++g_epoch; }
 
+uint64_t Texture::renderer_epoch() { return g_epoch; }
+
 std::shared_ptr<Texture> Texture::from_rgba(int w, int h, const uint8_t* rgba, Filter filter) {
     if (w < 1 || h < 1 || !rgba) return nullptr;
     std::vector<uint8_t> px(rgba, rgba + static_cast<size_t>(w) * h * 4);
@@ -98,9 +100,11 @@ void Texture::set_filter(Filter f) {
     if (f == filter_) return;
     filter_ = f;
     filter_dirty_ = true;
+    ++changes_;
 }
 
 void Texture::mark_dirty() {
+    ++changes_;
     dirty_y0_ = 0;
     dirty_y1_ = h_;
     mips_.clear();
@@ -110,6 +114,7 @@ void Texture::mark_dirty_rows(int y0, int y1) {
     y0 = std::clamp(y0, 0, h_);
     y1 = std::clamp(y1, 0, h_);
     if (y1 <= y0) return;
+    ++changes_;
     mips_.clear();
     if (dirty_y1_ <= dirty_y0_) {
         dirty_y0_ = y0;

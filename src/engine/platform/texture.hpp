@@ -59,6 +59,9 @@ public:
     void mark_dirty_rows(int y0, int y1);
     /// Replaces all pixels with a buffer of the same size; false (and no change) otherwise.
     bool update(const uint8_t* rgba, size_t size);
+    /// Counts changes to the picture (pixels marked dirty, filter): a drawing kept from an earlier
+    /// frame is stale once this moves.
+    uint64_t changes() const { return changes_; }
 
     /// The copy to sample when drawn at `scale` times its size: this texture, or with MIPMAP a
     /// halved copy (made on first need, dropped when the pixels change). `factor` receives the
@@ -72,6 +75,8 @@ public:
     /// Called by the platform whenever a renderer is created or destroyed: every texture made
     /// for an older renderer is abandoned (SDL has freed it with its renderer) and made again.
     static void renderer_changed();
+    /// Moves on each `renderer_changed`: SDL textures made before another value was read are gone.
+    static uint64_t renderer_epoch();
 
 private:
     Texture() = default;
@@ -88,6 +93,7 @@ private:
     uint64_t epoch_ = 0;
     int dirty_y0_ = 0, dirty_y1_ = 0;  // rows [y0, y1) to upload; empty when clean
     bool filter_dirty_ = false;
+    uint64_t changes_ = 0;
     std::vector<std::shared_ptr<Texture>> mips_;  // mips_[k] is half the size of level k
 };
 

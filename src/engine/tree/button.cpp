@@ -115,7 +115,7 @@ void Button::on_layout() {
         if (c->anchor() == Anchor::NONE) {
             fit_child(*c, r);
         } else {
-            _place_anchored(*c);
+            place_anchored(*c);
         }
     }
 }
@@ -125,7 +125,7 @@ void Button::on_draw(Canvas& canvas) {
     Rect r{{}, size()};
     if (!flat_) {
         canvas.draw_box(box(s), r);
-        Stage* st = Stage::current();
+        Stage* st = stage();
         if (st && st->focus() == this) canvas.draw_box(box(FOCUS), r);
     }
     if (!text_.empty()) {

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-Container::Container() { set_mouse_filter(MouseFilter::PASS); }
-
-void Container::_fit(Node& c, const Rect& r) { fit_child(c, r); }
+void Container::fit_in(Node& c, const Rect& r) { fit_child(c, r); }
 
 // ---- rows and columns --------------------------------------------------------------------------
 
@@ -31,7 +29,7 @@ Vec2 BoxContainer::on_content_min_size() const {
     float along = 0, across = 0;
     int n = 0;
     for (auto& c : children()) {
-        if (!_arranged(*c)) continue;
+        if (!arranged(*c)) continue;
         Vec2 m = c->minimum_size();
         along += vertical_ ? m.y : m.x;
         across = std::max(across, vertical_ ? m.x : m.y);
@@ -51,7 +49,7 @@ void BoxContainer::on_layout() {
     float fixed = 0, ratio_sum = 0;
     bool any_expand = false;
     for (auto& c : children()) {
-        if (!_arranged(*c)) continue;
+        if (!arranged(*c)) continue;
         float m = vertical_ ? c->minimum_size().y : c->minimum_size().x;
         bool ex = ((vertical_ ? c->size_flags_v() : c->size_flags_h()) & SIZE_EXPAND) != 0;
         if (ex) {
@@ -74,7 +72,7 @@ void BoxContainer::on_layout() {
         changed = false;
         size_t i = 0;
         for (auto& c : children()) {
-            if (!_arranged(*c)) continue;
+            if (!arranged(*c)) continue;
             if (lens_[i] < 0) {
                 float m = vertical_ ? c->minimum_size().y : c->minimum_size().x;
                 float share = stretch_avail * c->stretch_ratio() / ratio_sum;
@@ -92,7 +90,7 @@ void BoxContainer::on_layout() {
     {
         size_t i = 0;
         for (auto& c : children()) {
-            if (!_arranged(*c)) continue;
+            if (!arranged(*c)) continue;
             if (lens_[i] < 0) lens_[i] = ratio_sum > 0 ? std::max(0.0f, stretch_avail * c->stretch_ratio() / ratio_sum) : 0;
             used += lens_[i];
             ++i;
@@ -106,11 +104,11 @@ void BoxContainer::on_layout() {
     }
     size_t i = 0;
     for (auto& c : children()) {
-        if (!_arranged(*c)) continue;
+        if (!arranged(*c)) continue;
         float len = lens_[i++];
         float a0 = std::round(at), a1 = std::round(at + len);
         Rect slot = vertical_ ? Rect{0, a0, cross, a1 - a0} : Rect{a0, 0, a1 - a0, cross};
-        _fit(*c, slot);
+        fit_in(*c, slot);
         at += len + sep;
     }
 }
@@ -136,7 +134,7 @@ void Grid::_measure(std::vector<float>& col_w, std::vector<float>& row_h) const 
     row_h.clear();
     int i = 0;
     for (auto& c : children()) {
-        if (!_arranged(*c)) continue;
+        if (!arranged(*c)) continue;
         size_t col = static_cast<size_t>(i % columns_), row = static_cast<size_t>(i / columns_);
         if (row >= row_h.size()) row_h.push_back(0);
         Vec2 m = c->minimum_size();
@@ -198,7 +196,7 @@ void Grid::on_layout() {
     std::vector<bool> col_x(col_w_.size(), false), row_x(row_h_.size(), false);
     int i = 0;
     for (auto& c : children()) {
-        if (!_arranged(*c)) continue;
+        if (!arranged(*c)) continue;
         size_t col = static_cast<size_t>(i % columns_), row = static_cast<size_t>(i / columns_);
         if (c->size_flags_h() & SIZE_EXPAND) col_x[col] = true;
         if (c->size_flags_v() & SIZE_EXPAND) row_x[row] = true;
@@ -215,13 +213,13 @@ void Grid::on_layout() {
     float y = 0;
     float x = 0;
     for (auto& c : children()) {
-        if (!_arranged(*c)) continue;
+        if (!arranged(*c)) continue;
         size_t col = static_cast<size_t>(i % columns_), row = static_cast<size_t>(i / columns_);
         if (col == 0) {
             x = 0;
             if (row > 0) y += row_h_[row - 1] + vs;
         }
-        _fit(*c, {x, y, col_w_[col], row_h_[row]});
+        fit_in(*c, {x, y, col_w_[col], row_h_[row]});
         x += col_w_[col] + hs;
         ++i;
     }
@@ -240,7 +238,7 @@ void Margin::set_margins(float l, float t, float r, float b) {
 Vec2 Margin::on_content_min_size() const {
     Vec2 m{};
     for (auto& c : children())
-        if (_arranged(*c)) {
+        if (arranged(*c)) {
             Vec2 cm = c->minimum_size();
             m = {std::max(m.x, cm.x), std::max(m.y, cm.y)};
         }
@@ -250,13 +248,13 @@ Vec2 Margin::on_content_min_size() const {
 void Margin::on_layout() {
     Rect r{m_[0], m_[1], size().x - m_[0] - m_[2], size().y - m_[1] - m_[3]};
     for (auto& c : children())
-        if (_arranged(*c)) _fit(*c, r);
+        if (arranged(*c)) fit_in(*c, r);
 }
 
 Vec2 Center::on_content_min_size() const {
     Vec2 m{};
     for (auto& c : children())
-        if (_arranged(*c)) {
+        if (arranged(*c)) {
             Vec2 cm = c->minimum_size();
             m = {std::max(m.x, cm.x), std::max(m.y, cm.y)};
         }
@@ -265,7 +263,7 @@ Vec2 Center::on_content_min_size() const {
 
 void Center::on_layout() {
     for (auto& c : children()) {
-        if (!_arranged(*c)) continue;
+        if (!arranged(*c)) continue;
         Vec2 m = c->minimum_size();
         c->set_size(m);
         c->set_position({std::floor((size().x - m.x) * 0.5f), std::floor((size().y - m.y) * 0.5f)});
@@ -291,7 +289,7 @@ void Panel::on_draw(Canvas& canvas) { canvas.draw_box(box(), {{}, size()}); }
 Vec2 Panel::on_content_min_size() const {
     Vec2 m{};
     for (auto& c : children())
-        if (_arranged(*c)) {
+        if (arranged(*c)) {
             Vec2 cm = c->minimum_size();
             m = {std::max(m.x, cm.x), std::max(m.y, cm.y)};
         }
@@ -301,7 +299,7 @@ Vec2 Panel::on_content_min_size() const {
 void Panel::on_layout() {
     Rect r = box().content_rect({{}, size()});
     for (auto& c : children())
-        if (_arranged(*c)) _fit(*c, r);
+        if (arranged(*c)) fit_in(*c, r);
 }
 
 // ---- scroll box ----------------------------------------------------------------------------
@@ -315,7 +313,7 @@ ScrollBox::ScrollBox() {
 
 Node* ScrollBox::content() const {
     for (auto& c : children())
-        if (c.get() != bar_ && _arranged(*c)) return c.get();
+        if (c.get() != bar_ && arranged(*c)) return c.get();
     return nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Layout containers. A container places its visible children itself (their positions and sizes
 // are overwritten) from their minimum sizes and size flags, whenever its size or a child's
-// minimum changes; its own minimum size follows its children. Containers pass the pointer on.
+// minimum changes; its own minimum size follows its children. Containers ignore the pointer, as
+// plain holders do (a panel and a scroll box take it).
 
 #include "tree/node.hpp"
 #include "draw/style_box.hpp"
@@ -10,16 +11,16 @@
 
 class Container : public Node {
 public:
-    Container();
+    Container() = default;
     explicit Container(std::string name) : Container() { set_name(std::move(name)); }
 
 protected:
     bool on_min_follows_children() const override { return true; }
     /// Places `c` inside `r` according to its size flags (FILL stretches, otherwise its minimum
     /// size, at the start, centre or end).
-    static void _fit(Node& c, const Rect& r);
+    static void fit_in(Node& c, const Rect& r);
     /// The children this container arranges: visible ones.
-    static bool _arranged(const Node& c) { return c.visible() && !c.is_queued_for_deletion(); }
+    static bool arranged(const Node& c) { return c.visible() && !c.is_queued_for_deletion(); }
 };
 
 /// Where packed children sit when nothing expands.
@@ -157,7 +158,7 @@ private:
 /// The grabber and track of a ScrollBox; dragged with the pointer.
 class ScrollBar : public Node {
 public:
-    explicit ScrollBar(ScrollBox* owner) : owner_(owner) {}
+    explicit ScrollBar(ScrollBox* owner) : owner_(owner) { set_mouse_filter(MouseFilter::PASS); }
     void on_draw(Canvas& canvas) override;
     bool on_gui_input(const InputEvent& ev) override;
     Rect grabber_rect() const;

@@ -1,25 +1,15 @@
 #include "tree/node.hpp"
 
+#include "tree/screen_stage.hpp"
+
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-std::vector<NodeRef>& free_queue() {
-    static std::vector<NodeRef> q;
-    return q;
-}
-
-uint64_t g_tree_version = 0;
-
-}  // namespace
 
 Node::Node() : life_(std::make_shared<Node*>(this)) {}
 
 Node::Node(std::string name) : Node() { name_ = std::move(name); }
 
 Node::~Node() {
-    ++g_tree_version;
     // Weak handles report the node gone from here on (the derived parts already are). Waiting
     // code must never run again: tasks go first (destroyed, not resumed), then the tweens and
     // timers they may wait on, then the subtree.
@@ -37,6 +27,7 @@ void Node::_add(std::unique_ptr<Node> child) {
     child->parent_ = this;
     children_.push_back(std::move(child));
     Node* c = children_.back().get();
+    if (c->queued_free_ || c->free_below_) _note_queued_below();
     if (c->visible_) update_min_size();
     queue_layout();
     c->queue_layout();
@@ -45,11 +36,11 @@ void Node::_add(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::remove_child(Node* child) {
     for (size_t i = 0; i < children_.size(); ++i) {
         if (children_[i].get() != child) continue;
+        _tree_changed();
         std::unique_ptr<Node> out = std::move(children_[i]);
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
         out->parent_ = nullptr;
         out->hovered_ = false;  // silently: the node is on its way out
-        ++g_tree_version;
         update_min_size();
         queue_layout();
         return out;
@@ -64,40 +55,53 @@ void Node::move_child(Node* child, int index) {
     children_.erase(it);
     size_t at = index < 0 ? children_.size() : std::min(children_.size(), static_cast<size_t>(index));
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), std::move(owned));
-    ++g_tree_version;
+    _tree_changed();
     queue_layout();
 }
 
 void Node::queue_free() {
     if (queued_free_) return;
     queued_free_ = true;
-    free_queue().push_back(weak());
+    if (parent_) parent_->_note_queued_below();
+}
+
+void Node::_note_queued_below() {
+    for (Node* n = this; n && !n->free_below_; n = n->parent_) n->free_below_ = true;
 }
 
 void Node::free_children() {
     for (auto& c : children_) c->queue_free();
 }
 
-void Node::flush_free_queue() {
-    auto& q = free_queue();
-    // Destroying a node may queue others (from destructors): loop until quiet.
-    while (!q.empty()) {
-        std::vector<NodeRef> batch;
-        batch.swap(q);
-        for (auto& ref : batch) {
-            Node* n = ref.get();
-            if (!n) continue;  // its parent went first
-            if (n->parent_) {
-                auto owned = n->parent_->remove_child(n);
-                owned.reset();
-            } else {
-                // A queued root belongs to whoever holds it; it is only marked.
+void Node::free_queued() {
+    // Destroying a node may queue others (from destructors): go again until quiet.
+    while (free_below_) {
+        free_below_ = false;
+        bool freed = false;
+        for (size_t i = 0; i < children_.size();) {
+            Node* c = children_[i].get();
+            if (c->queued_free_) {
+                remove_child(c).reset();
+                freed = true;
+                continue;  // the next child moved into this place
             }
+            if (c->free_below_) c->free_queued();
+            ++i;
         }
+        // A destructor may have reordered the children under the walk: look once more.
+        if (freed) free_below_ = true;
     }
 }
 
-uint64_t Node::tree_version() { return g_tree_version; }
+Stage* Node::stage() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return n->stage_;
+}
+
+void Node::_tree_changed() const {
+    if (Stage* s = stage()) s->_tree_changed();
+}
 
 int Node::index_in_parent() const {
     if (!parent_) return -1;
@@ -107,6 +111,9 @@ int Node::index_in_parent() const {
 }
 
 Node* Node::find(std::string_view name) const {
+    // A node on its way out is gone for lookups already, with everything it holds: a screen that
+    // rebuilds a part finds the new one, never the old one still waiting for the frame's end.
+    if (queued_free_) return nullptr;
     if (name_ == name) return const_cast<Node*>(this);
     for (auto& c : children_)
         if (Node* f = c->find(name)) return f;
@@ -237,7 +244,8 @@ void Node::kill_tweens() {
 TaskRef Node::start(Task task) {
     if (!task.valid()) return {};
     TaskRef ref(task.end_state());
-    task.begin();
+    const Stage* s = stage();
+    task.begin(s ? s->frames() : Task::OFF_STAGE);
     if (!task.done()) tasks_.push_back(std::move(task));
     return ref;
 }
@@ -247,7 +255,7 @@ Timer& Node::after(double seconds, std::function<void()> fn, Clock clock) {
     return *timers_.back();
 }
 
-void Node::_process_self(double game_dt, double real_dt) {
+void Node::_process_self(double game_dt, double real_dt, uint64_t frame) {
     NodeRef self = weak();
     // Indices, not iterators: callbacks may add timers, tweens or tasks to this very node.
     for (size_t i = 0; i < timers_.size(); ++i) {
@@ -267,7 +275,7 @@ void Node::_process_self(double game_dt, double real_dt) {
     for (size_t i = 0; i < tasks_.size(); ++i) {
         // Moved out while it runs: the task may start others on this node, growing the list.
         Task t = std::move(tasks_[i]);
-        Task::Poll p = t.poll(game_dt, real_dt);
+        Task::Poll p = t.poll(frame, game_dt, real_dt);
         if (!self) return;  // its owner went away meanwhile: `t` ends with this scope
         if (p != Task::Poll::CANCELLED) tasks_[i] = std::move(t);
     }
@@ -288,17 +296,22 @@ Motion Node::motion() const {
 }
 
 void Node::process_tree(double game_dt, double real_dt) {
+    const Stage* s = stage();
+    _process_tree(game_dt, real_dt, s ? s->frames() : Task::OFF_STAGE);
+}
+
+void Node::_process_tree(double game_dt, double real_dt, uint64_t frame) {
     if (queued_free_) return;
     if (processing_ || !timers_.empty() || !tweens_.empty() || !tasks_.empty()) {
         NodeRef self = weak();
-        _process_self(game_dt, real_dt);
+        _process_self(game_dt, real_dt, frame);
         if (!self) return;
     }
     if (children_.empty()) return;
     NodeRef self = weak();
     for (size_t i = 0; i < children_.size(); ++i) {
         Node* c = children_[i].get();
-        c->process_tree(game_dt, real_dt);
+        c->_process_tree(game_dt, real_dt, frame);
         if (!self) return;
     }
 }
@@ -339,7 +352,7 @@ int Node::run_layout() {
     return count;
 }
 
-void Node::_place_anchored(Node& c) const {
+void Node::place_anchored(Node& c) const {
     Vec2 m = c.minimum_size();
     switch (c.anchor_) {
         case Anchor::FULL_RECT: {
@@ -363,7 +376,7 @@ void Node::_place_anchored(Node& c) const {
 }
 
 void Node::on_layout() {
-    for (auto& c : children_) _place_anchored(*c);
+    for (auto& c : children_) place_anchored(*c);
 }
 
 // ---- placing in containers ------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <vector>
 
 class Canvas;
+class Stage;
 /// How much a node's own work moves what is drawn: the main loop draws at full rate for ACTIVE,
 /// at a lower rate for AMBIENT (slow endless motion) and only on change for NONE.
 enum class Motion { NONE, AMBIENT, ACTIVE };
@@ -27,7 +28,8 @@ class Node;
 
 /// How an element treats the pointer: STOP takes events and hides everything beneath;
 /// PASS takes them and lets what lies beneath have them too unless it accepted them;
-/// IGNORE is transparent (its children still take the pointer).
+/// IGNORE is transparent (its children still take the pointer). Plain holders and layout
+/// containers ignore it unless told otherwise; widgets that take the pointer choose their own.
 enum class MouseFilter { STOP, PASS, IGNORE };
 
 /// The mouse cursor shown over an element.
@@ -90,7 +92,8 @@ public:
     std::unique_ptr<Node> remove_child(Node* child);
     /// Moves a child to position `index` among its siblings (clamped; -1 = last).
     void move_child(Node* child, int index);
-    /// Destroys this node (and its subtree) at the end of the frame.
+    /// Destroys this node (and its subtree) at the end of the frame, when its stage frees what was
+    /// queued (free_queued on a tree that is on no stage).
     void queue_free();
     bool is_queued_for_deletion() const { return queued_free_; }
     /// queue_free on every child.
@@ -102,6 +105,7 @@ public:
     Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     int index_in_parent() const;
     /// The first node of this name in the subtree (this one included), depth first; null if none.
+    /// Nodes queued for deletion, and their subtrees, are skipped.
     Node* find(std::string_view name) const;
     template <class T>
     T* find_as(std::string_view name) const {
@@ -110,6 +114,9 @@ public:
     /// Visits this node and every descendant, depth first, parents before children.
     void walk(const std::function<void(Node&)>& fn);
     Node* root();
+    /// The stage this node's tree is on, found through its root; null while the tree is on none
+    /// (a screen being built, a tree of a test).
+    Stage* stage() const;
 
     Weak<Node> weak() const { return Weak<Node>(life_); }
     template <class T>
@@ -246,11 +253,9 @@ public:
     // ---- called by the tree ----------------------------------------------------------------
     /// Advances timers, tweens and tasks and calls on_process, for this node and its subtree.
     void process_tree(double game_dt, double real_dt);
-    /// Destroys every node whose queue_free was called; called once per frame.
-    static void flush_free_queue();
-    /// Changes to the tree (removals, destruction) count this up; dispatch code that walks
-    /// saved pointers stops when it moves.
-    static uint64_t tree_version();
+    /// Destroys every node of this subtree whose queue_free was called (this node itself, when
+    /// queued, is only marked: its owner holds it). The stage calls it on its trees once a frame.
+    void free_queued();
 
     /// Draws this element alone (children are drawn by the tree in drawing order).
     virtual void on_draw(Canvas& canvas) { (void)canvas; }
@@ -295,7 +300,7 @@ public:
     /// Offered every key press that the focused element did not take while this element is the
     /// active focus scope (or the screen root); true takes it.
     void set_key_handler(std::function<bool(const InputEvent&)> fn) { key_handler_ = std::move(fn); }
-    bool _handle_key(const InputEvent& ev) { return key_handler_ && key_handler_(ev); }
+    bool handle_key(const InputEvent& ev) { return key_handler_ && key_handler_(ev); }
     /// The text the element shows, if any (found by the harness's text search).
     virtual std::string_view visible_text() const { return {}; }
 
@@ -312,14 +317,21 @@ protected:
     /// True for containers, whose minimum size depends on their children.
     virtual bool on_min_follows_children() const { return false; }
     /// Places one anchored child in `area` of this element's space.
-    void _place_anchored(Node& c) const;
+    void place_anchored(Node& c) const;
 
 private:
+    friend class Stage;
     void _add(std::unique_ptr<Node> child);
-    void _process_self(double game_dt, double real_dt);
+    void _process_self(double game_dt, double real_dt, uint64_t frame);
+    void _process_tree(double game_dt, double real_dt, uint64_t frame);
+    /// Marks the ancestors as holding something queued for deletion.
+    void _note_queued_below();
+    /// Tells this tree's stage that nodes were removed or reordered.
+    void _tree_changed() const;
 
     std::string name_;
     Node* parent_ = nullptr;
+    Stage* stage_ = nullptr;  // on the roots a stage holds
     std::vector<std::unique_ptr<Node>> children_;
     std::shared_ptr<Node*> life_;
 
@@ -331,12 +343,13 @@ private:
     bool visible_ = true;
     bool clip_ = false;
     bool queued_free_ = false;
+    bool free_below_ = false;  // something in the subtree is queued for deletion
     bool processing_ = false;
     bool hovered_ = false;
     bool focus_scope_ = false;
     bool default_focus_ = false;
     std::function<bool(const InputEvent&)> key_handler_;
-    MouseFilter filter_ = MouseFilter::PASS;  // a plain holder; widgets choose their own
+    MouseFilter filter_ = MouseFilter::IGNORE;  // a plain holder; widgets choose their own
     Cursor cursor_ = Cursor::ARROW;
     std::string tooltip_;
     unsigned flags_h_ = SIZE_FILL, flags_v_ = SIZE_FILL;

@@ -128,9 +128,12 @@ int Particles::live_count() const {
 
 void Particles::on_draw(Canvas& canvas) {
     const float life = static_cast<float>(lifetime_);
+    // Slow ambient specks may be drawn over what stays the same instead of beneath it.
+    canvas.set_floating(ambient_);
     for (const Particle& p : parts_) {
         if (!p.alive) continue;
         Rgba c = color_at(std::clamp(p.age / life, 0.0f, 1.0f));
+        if (fade_) c.a *= fade_(p.pos);
         if (c.a <= 0) continue;
         if (tex_) {
             float w = static_cast<float>(tex_->width()) * p.scale, h = static_cast<float>(tex_->height()) * p.scale;
@@ -140,4 +143,5 @@ void Particles::on_draw(Canvas& canvas) {
             canvas.fill_rect({p.pos.x - s * 0.5f, p.pos.y - s * 0.5f, s, s}, c);
         }
     }
+    canvas.set_floating(false);
 }

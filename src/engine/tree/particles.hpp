@@ -8,6 +8,7 @@
 #include "platform/texture.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct ColorStop {
@@ -42,6 +43,9 @@ public:
     /// Slow background drift (embers) that may be shown at a lower frame rate; otherwise live
     /// particles keep the frame rate up.
     void set_ambient(bool on) { ambient_ = on; }
+    /// Multiplies each speck's alpha by `fade` of its position (local): what a darker layer
+    /// composed beneath would have hidden of it, had that layer been drawn over it.
+    void set_fade(std::function<float(Vec2)> fade) { fade_ = std::move(fade); }
     Motion motion() const override;
     bool emitting() const { return emitting_; }
     /// Simulates `seconds` at once (in small steps).
@@ -80,5 +84,6 @@ private:
     TextureRef tex_;
     bool emitting_ = true;
     bool ambient_ = false;
+    std::function<float(Vec2)> fade_;
     uint64_t rng_ = 0x9E3779B97F4A7C15ull;
 };

@@ -8,7 +8,6 @@
 #include <functional>
 
 namespace {
-Stage* g_current = nullptr;
 
 bool contains(const std::vector<NodeRef>& v, Node* n) {
     for (auto& r : v)
@@ -19,32 +18,36 @@ bool contains(const std::vector<NodeRef>& v, Node* n) {
 
 Stage::Stage(Vec2 design) : design_(design) {
     overlay_ = std::make_unique<Node>("overlay");
-    overlay_->set_mouse_filter(MouseFilter::IGNORE);
+    _adopt(overlay_.get());
     overlay_->set_size(design_);
     items_.reserve(256);
     overlay_items_.reserve(64);
-    g_current = this;
 }
 
 Stage::~Stage() {
-    if (g_current == this) g_current = nullptr;
+    // The trees go while they can still reach this stage (a pause menu resumes it on its way).
     pending_.reset();
     screen_.reset();
     overlay_.reset();
-    Node::flush_free_queue();
 }
 
-Stage* Stage::current() { return g_current; }
+void Stage::_free_queued() {
+    if (screen_) screen_->free_queued();
+    if (pending_) pending_->free_queued();
+    overlay_->free_queued();
+}
 
 void Stage::set_screen(std::unique_ptr<Node> root) {
     if (!root) return;
     root->set_position({});
     root->set_size(design_);
+    _adopt(root.get());
     if (!screen_) {
         screen_ = std::move(root);
         items_valid_ = false;
         return;
     }
+    if (pending_) _tree_changed();
     pending_ = std::move(root);
 }
 
@@ -52,7 +55,6 @@ void Stage::set_screen(std::unique_ptr<Node> root) {
 
 void Stage::frame(double real_dt) {
     if (real_dt < 0) real_dt = 0;
-    advance_engine_frame();
     ++frames_;
     double game_dt = paused_ ? 0.0 : real_dt * time_scale_;
     real_time_ += real_dt;
@@ -61,14 +63,15 @@ void Stage::frame(double real_dt) {
     if (screen_) screen_->process_tree(game_dt, real_dt);
     overlay_->process_tree(game_dt, real_dt);
 
-    Node::flush_free_queue();
+    _free_queued();
     if (screen_ && screen_->is_queued_for_deletion() && !pending_) {
         // A screen cannot free itself without a successor; keep it.
     }
     if (pending_) {
         // Anything that pointed into the old screen lets go quietly through its weak handle.
+        _tree_changed();
         screen_ = std::move(pending_);
-        Node::flush_free_queue();
+        _free_queued();
     }
     if (screen_ && screen_->size() != design_) screen_->set_size(design_);
 
@@ -87,7 +90,7 @@ void Stage::frame(double real_dt) {
         if (!any) break;
     }
 
-    const uint64_t version = Node::tree_version();
+    const uint64_t version = tree_version_;
     const bool tip_was = tip_shown_;
     _collect();
     _update_hover();
@@ -129,7 +132,7 @@ void Stage::_collect() {
     if (!std::is_sorted(items_.begin(), items_.end(), by_z)) std::sort(items_.begin(), items_.end(), by_z);
     if (!std::is_sorted(overlay_items_.begin(), overlay_items_.end(), by_z))
         std::sort(overlay_items_.begin(), overlay_items_.end(), by_z);
-    items_version_ = Node::tree_version();
+    items_version_ = tree_version_;
     items_valid_ = true;
     // Where everything sits, how large and in what colour: a change anywhere means a new picture.
     uint64_t h = 1469598103934665603ull;
@@ -178,7 +181,7 @@ void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, 
 }
 
 void Stage::draw(Canvas& canvas) {
-    if (!items_valid_ || items_version_ != Node::tree_version()) _collect();
+    if (!items_valid_ || items_version_ != tree_version_) _collect();
     changed_ = false;
     last_drawn_ = 0;
     _draw_items(canvas, items_);
@@ -223,7 +226,7 @@ bool Stage::_hit(const Item& it, Vec2 p) const {
 
 void Stage::_pick(Vec2 p, std::vector<NodeRef>& out) {
     out.clear();
-    if (!items_valid_ || items_version_ != Node::tree_version()) _collect();
+    if (!items_valid_ || items_version_ != tree_version_) _collect();
     for (const std::vector<Item>* list : {&overlay_items_, &items_}) {
         for (size_t i = list->size(); i-- > 0;) {
             const Item& it = (*list)[i];
@@ -316,13 +319,13 @@ void Stage::_pointer_event(const InputEvent& in) {
 
     scratch_.clear();
     for (auto& h : hits_) scratch_.push_back(h);
-    const uint64_t version = Node::tree_version();
+    const uint64_t version = tree_version_;
     bool accepted = false;
     for (auto& h : scratch_) {
         Node* n = h.get();
         if (!n) break;
         accepted = deliver(n);
-        if (Node::tree_version() != version) return;  // the tree changed under the pointer
+        if (tree_version_ != version) return;  // the tree changed under the pointer
         if (accepted) {
             if (ev.type == InputType::POINTER_DOWN) captured_ = n->weak();
             break;
@@ -335,7 +338,7 @@ void Stage::_pointer_event(const InputEvent& in) {
         Node* top = scratch_.front().get();
         for (Node* n = top ? top->parent() : nullptr; n; n = n->parent()) {
             if (n->mouse_filter() == MouseFilter::IGNORE) continue;
-            if (deliver(n) || Node::tree_version() != version) return;
+            if (deliver(n) || tree_version_ != version) return;
         }
     }
 }
@@ -350,16 +353,16 @@ void Stage::_key_event(const InputEvent& ev) {
         }
     }
     if (ev.type != InputType::KEY_DOWN) return;
-    const uint64_t version = Node::tree_version();
+    const uint64_t version = tree_version_;
     Node* scope = focus_scope();
     if (scope) {
         // A modal scope has the key to itself: the screen beneath never sees it.
-        if (scope->_handle_key(ev)) return;
-        if (Node::tree_version() == version) _navigate(ev);
+        if (scope->handle_key(ev)) return;
+        if (tree_version_ == version) _navigate(ev);
         return;
     }
-    if (screen_ && (screen_->_handle_key(ev) || screen_->on_unhandled_key(ev))) return;
-    if (Node::tree_version() != version) return;
+    if (screen_ && (screen_->handle_key(ev) || screen_->on_unhandled_key(ev))) return;
+    if (tree_version_ != version) return;
     if (_navigate(ev)) return;
     unhandled_key.emit(ev);
 }
@@ -384,7 +387,7 @@ void Stage::focus_by_keys(Node* n) {
 }
 
 Node* Stage::focus_scope() {
-    if (!items_valid_ || items_version_ != Node::tree_version()) _collect();
+    if (!items_valid_ || items_version_ != tree_version_) _collect();
     // The last scope in drawing order is the one on top.
     for (const std::vector<Item>* list : {&overlay_items_, &items_})
         for (size_t i = list->size(); i-- > 0;)

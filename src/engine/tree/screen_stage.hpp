@@ -16,15 +16,12 @@ class Canvas;
 
 class Stage {
 public:
-    /// A stage for a design space of `design` pixels; it becomes the current stage.
-    explicit Stage(Vec2 design = {1920, 1080});
+    /// A stage for a design space of `design` pixels. Stages share nothing: each has its own
+    /// trees, clocks, frame count, focus and queue of nodes to free.
+    explicit Stage(Vec2 design = DESIGN_SIZE);
     ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
-
-    /// The stage most recently made and still alive (null when none): what widgets ask for
-    /// focus and what effects reach for the time scale.
-    static Stage* current();
 
     Vec2 design_size() const { return design_; }
 
@@ -49,7 +46,11 @@ public:
     void set_paused(bool on) { paused_ = on; }
     bool paused() const { return paused_; }
     double real_time() const { return real_time_; }
+    /// Frames begun so far; a node's waits for "the next frame" count these.
     uint64_t frames() const { return frames_; }
+    /// Counts up whenever nodes of this stage's trees are removed or reordered; dispatch code that
+    /// walks saved pointers stops when it moves.
+    uint64_t tree_version() const { return tree_version_; }
 
     // ---- the frame ---------------------------------------------------------------------------
     /// Advances everything by `real_dt` seconds of real time (game time: × time scale), applies
@@ -118,6 +119,15 @@ public:
     bool quit_requested() const { return quit_; }
 
 private:
+    friend class Node;
+    void _tree_changed() { ++tree_version_; }
+    /// Takes a root into this stage: its nodes reach the stage from then on, and while it is
+    /// destroyed.
+    void _adopt(Node* root) {
+        if (root) root->stage_ = this;
+    }
+    void _free_queued();
+
     struct Item {
         Node* node;
         Xform xf;
@@ -146,6 +156,7 @@ private:
     double time_scale_ = 1.0, game_time_ = 0, real_time_ = 0;
     bool paused_ = false;
     uint64_t frames_ = 0;
+    uint64_t tree_version_ = 0;
     int last_layout_ = 0, last_drawn_ = 0;
     Motion motion_ = Motion::ACTIVE;
     bool changed_ = true;

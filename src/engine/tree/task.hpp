@@ -13,18 +13,18 @@
 #include <memory>
 #include <utility>
 
-/// Counts frames for "the next frame" waits; the main loop advances it once per frame.
-uint64_t engine_frame();
-void advance_engine_frame();
-
 class Task {
 public:
     enum class Wait { NONE, GAME_TIME, REAL_TIME, FRAME, SIGNAL };
 
+    /// The frame number of a tree on no stage: each poll there counts as a new frame.
+    static constexpr uint64_t OFF_STAGE = 0;
+
     struct promise_type {
         Wait wait = Wait::NONE;
         double remaining = 0;
-        uint64_t since_frame = 0;
+        uint64_t now = OFF_STAGE;          // the stage's frame of the latest start or poll
+        uint64_t since_frame = OFF_STAGE;  // the frame in which the wait began
         std::shared_ptr<SignalWait> signal;
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -55,13 +55,14 @@ public:
 
     enum class Poll { WAITING, DONE, CANCELLED };
 
-    /// Runs the task up to its next wait if what it waits for has happened; game_dt and real_dt
-    /// are this frame's times. CANCELLED means it waited on something that vanished (a tween
-    /// whose element was freed, a notification whose emitter is gone): the owner destroys it.
-    Poll poll(double game_dt, double real_dt);
+    /// Runs the task up to its next wait if what it waits for has happened; `frame` is the owner's
+    /// stage frame (OFF_STAGE without one), game_dt and real_dt are this frame's times. CANCELLED
+    /// means it waited on something that vanished (a tween whose element was freed, a
+    /// notification whose emitter is gone): the owner destroys it.
+    Poll poll(uint64_t frame, double game_dt, double real_dt);
 
-    /// Runs the task until its first wait (Node::start calls this).
-    void begin();
+    /// Runs the task until its first wait (Node::start calls this) in the stage frame `frame`.
+    void begin(uint64_t frame);
 
     /// Shared end state: fired when the task finishes, lost when it is destroyed first.
     const std::shared_ptr<SignalWait>& end_state() const { return end_; }
@@ -103,7 +104,7 @@ struct WaitTime {
         auto& p = h.promise();
         p.wait = real ? Task::Wait::REAL_TIME : Task::Wait::GAME_TIME;
         p.remaining = seconds;
-        p.since_frame = engine_frame();
+        p.since_frame = p.now;
     }
     void await_resume() const noexcept {}
 };
@@ -117,7 +118,7 @@ struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const noexcept {
         h.promise().wait = Task::Wait::FRAME;
-        h.promise().since_frame = engine_frame();
+        h.promise().since_frame = h.promise().now;
     }
     void await_resume() const noexcept {}
 };

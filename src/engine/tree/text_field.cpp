@@ -145,7 +145,7 @@ void TextField::insert(std::string_view in) {
 
 void TextField::_changed() {
     update_min_size();
-    if (Stage* s = Stage::current()) blink_from_ = s->real_time();
+    if (Stage* s = stage()) blink_from_ = s->real_time();
     text_changed.emit(text_);
 }
 
@@ -183,12 +183,12 @@ Vec2 TextField::on_content_min_size() const {
 }
 
 void TextField::on_focus_enter() {
-    if (Stage* s = Stage::current()) blink_from_ = s->real_time();
+    if (Stage* s = stage()) blink_from_ = s->real_time();
 }
 
 void TextField::on_draw(Canvas& canvas) {
     const Theme& t = theme();
-    Stage* st = Stage::current();
+    Stage* st = stage();
     bool focused = st && st->focus() == this;
     Rect r{{}, size()};
     const StyleBox& box = focused ? t.field_focus : t.field_normal;
@@ -229,7 +229,7 @@ bool TextField::on_gui_input(const InputEvent& ev) {
         size_t at = _byte_at(ev.pos.x - inner.x + scroll_x_);
         if (ev.shift()) caret_ = at;
         else caret_ = sel_ = at;
-        if (Stage* s = Stage::current()) {
+        if (Stage* s = stage()) {
             s->set_focus(this);
             blink_from_ = s->real_time();
         }
@@ -244,7 +244,7 @@ bool TextField::on_focused_input(const InputEvent& ev) {
         return true;
     }
     if (ev.type != InputType::KEY_DOWN) return false;
-    if (Stage* s = Stage::current()) blink_from_ = s->real_time();
+    if (Stage* s = stage()) blink_from_ = s->real_time();
     bool shift = ev.shift();
     switch (ev.key) {
         case SDLK_LEFT: {
@@ -303,7 +303,7 @@ bool TextField::on_focused_input(const InputEvent& ev) {
             submitted.emit(text_);
             return true;
         case SDLK_ESCAPE:
-            if (Stage* s = Stage::current()) s->set_focus(nullptr);
+            if (Stage* s = stage()) s->set_focus(nullptr);
             return true;
         default: break;
     }

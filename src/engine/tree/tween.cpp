@@ -42,14 +42,14 @@ void Tweener::update(double elapsed) {
     if (elapsed + EPS < delay_) return;
     if (!started_) {
         started_ = true;
-        _on_start();
+        on_start();
     }
     double local = elapsed - delay_;
     if (local + EPS >= duration_) {
-        _apply_end();
+        apply_end();
         return;
     }
-    _apply(ease_value(trans_, ease_, local / duration_));
+    apply_eased(ease_value(trans_, ease_, local / duration_));
 }
 
 Tweener& Tween::_append(std::unique_ptr<Tweener> t) {

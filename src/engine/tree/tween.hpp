@@ -53,9 +53,9 @@ public:
     void update(double elapsed);
 
 protected:
-    virtual void _on_start() {}
-    virtual void _apply(double eased) { (void)eased; }
-    virtual void _apply_end() { _apply(1.0); }
+    virtual void on_start() {}
+    virtual void apply_eased(double eased) { (void)eased; }
+    virtual void apply_end() { apply_eased(1.0); }
 
     double delay_ = 0;
     double duration_ = 0;
@@ -87,7 +87,7 @@ public:
     }
 
 protected:
-    void _on_start() override {
+    void on_start() override {
         if (has_from_)
             start_ = from_;
         else if (get_)
@@ -97,10 +97,10 @@ protected:
             if (relative_) end_ = static_cast<T>(start_ + to_);
         }
     }
-    void _apply(double k) override {
+    void apply_eased(double k) override {
         if (set_) set_(tween_lerp(start_, end_, k));
     }
-    void _apply_end() override {
+    void apply_end() override {
         if (set_) set_(end_);  // exactly the target: a blend at 1 may round away from it
     }
 
@@ -118,7 +118,7 @@ public:
     explicit CallbackTweener(std::function<void()> fn) : fn_(std::move(fn)) {}
 
 protected:
-    void _on_start() override {
+    void on_start() override {
         if (fn_) fn_();
     }
 
@@ -136,10 +136,10 @@ public:
     }
 
 protected:
-    void _apply(double k) override {
+    void apply_eased(double k) override {
         if (fn_) fn_(from_ + (to_ - from_) * k);
     }
-    void _apply_end() override {
+    void apply_end() override {
         if (fn_) fn_(to_);
     }
 

@@ -206,6 +206,7 @@ void ImageRect::_draw_image(Canvas& canvas) {
 // ---- progress bar ------------------------------------------------------------------------------
 
 ProgressBar::ProgressBar() {
+    set_mouse_filter(MouseFilter::PASS);  // a bar may carry a tooltip
     bg_ = StyleBox::flat(Rgba(0, 0, 0, 0.6f), Rgba::transparent(), 0, 2, 0);
     fill_ = StyleBox::flat(Rgba(0.3f, 0.8f, 0.4f), Rgba::transparent(), 0, 2, 0);
 }

@@ -73,7 +73,6 @@ void warn(const std::string& text) {
 // ---- meshes --------------------------------------------------------------------------------------
 
 PuppetMesh::PuppetMesh(Puppet* owner, TextureRef tex) : texture(std::move(tex)), owner_(owner) {
-    set_mouse_filter(MouseFilter::IGNORE);
 }
 
 void PuppetMesh::on_draw(Canvas& canvas) {
@@ -85,7 +84,6 @@ void PuppetMesh::on_draw(Canvas& canvas) {
 // ---- building ------------------------------------------------------------------------------------
 
 Puppet::Puppet() : Node("Puppet") {
-    set_mouse_filter(MouseFilter::IGNORE);
     set_process(true);
 }
 
@@ -145,7 +143,6 @@ bool Puppet::build(std::string_view s, const std::vector<std::string>& extra_ite
     double look_h = rec_num(look, "height", 0.0);
     float k = static_cast<float>((look_h > 0 ? look_h : rig_h) / rig_h);
     root_ = make<Node>("root");
-    root_->set_mouse_filter(MouseFilter::IGNORE);
     root_->set_scale({k, k});
     bones["root"] = root_;
 
@@ -164,7 +161,6 @@ bool Puppet::build(std::string_view s, const std::vector<std::string>& extra_ite
                 bone.parent >= 0 ? bone.rest_joint - bone_list_[static_cast<size_t>(bone.parent)].rest_joint
                                  : bone.rest_joint;
             bone.node = holder_parent->make<Node>(name);
-            bone.node->set_mouse_filter(MouseFilter::IGNORE);
             bone.node->set_position(bone.rest_offset);
             bones[name] = bone.node;
             bone_list_.push_back(bone);
@@ -327,14 +323,12 @@ void Puppet::wield(const std::string& arm, const std::string& weapon) {
     const std::string name = "w_" + arm;
     if (auto old = weapons.find(name); old != weapons.end()) {
         if (PuppetWeapon* o = old->second.get()) {
-            o->set_name("");
             o->queue_free();
         }
         weapons.erase(old);
     }
 
     auto holder = std::make_unique<PuppetWeapon>(name);
-    holder->set_mouse_filter(MouseFilter::IGNORE);
     holder->set_position(bone.tip - bone.rest_joint);
     holder->rest_rotation = static_cast<float>(rec_num(w, "angle", 0.0)) * DEG;
     holder->set_rotation(holder->rest_rotation +

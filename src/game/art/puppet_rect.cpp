@@ -15,7 +15,6 @@ std::unique_ptr<PuppetRect> PuppetRect::make(const std::string& key, const std::
     view->set_min_size(box);
     view->set_size(box);
     view->set_pivot({box.x * 0.5f, box.y});
-    view->set_mouse_filter(MouseFilter::IGNORE);
     Puppet* p = view->add(std::make_unique<Puppet>());
     // rk picks the Sinners-file entry, key the ID layer inside it.
     if (!p->build(rk, outfits, key, custom)) return nullptr;

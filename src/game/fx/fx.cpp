@@ -14,7 +14,6 @@
 
 FxShape::FxShape(std::vector<Vec2> pts, Rgba c, float lw)
     : Node("FxShape"), points(std::move(pts)), color(c), line_width(lw) {
-    set_mouse_filter(MouseFilter::IGNORE);
 }
 
 void FxShape::on_draw(Canvas& canvas) {
@@ -23,10 +22,10 @@ void FxShape::on_draw(Canvas& canvas) {
         canvas.draw_polyline(points, color, line_width, true);
     else
         canvas.fill_polygon(points, color);
+    if (line_width <= 0 && edge.a > 0 && edge_width > 0) canvas.draw_polyline(points, edge, edge_width, true);
 }
 
 FxSprite::FxSprite(TextureRef tex, Rgba t) : Node("FxSprite"), texture(std::move(tex)), tint(t) {
-    set_mouse_filter(MouseFilter::IGNORE);
 }
 
 void FxSprite::on_draw(Canvas& canvas) {
@@ -44,8 +43,7 @@ namespace {
 class FlashRect : public Node {
 public:
     FlashRect() : Node("FxFlash") {
-        set_mouse_filter(MouseFilter::IGNORE);
-        set_size(Vec2(1920, 1080));
+        set_size(DESIGN_SIZE);
         set_anchor(Anchor::FULL_RECT);
         set_modulate(Rgba(1, 1, 1, 0));
     }
@@ -59,7 +57,6 @@ public:
 class FxDriver : public Node {
 public:
     FxDriver(Fx& fx, Stage& stage) : Node("FxDriver"), fx_(&fx), stage_(stage), last_real_(stage.real_time()) {
-        set_mouse_filter(MouseFilter::IGNORE);
         set_process(true);
     }
 
@@ -85,8 +82,6 @@ private:
     double last_real_;
 };
 
-Fx* g_current = nullptr;
-
 }  // namespace
 
 // ---- modules ---------------------------------------------------------------------------------
@@ -109,19 +104,16 @@ Fx::Fx(std::string data_dir, Rng* rng) : data_dir_(std::move(data_dir)), rng_(rn
         rng_ = own_rng_.get();
     }
     layer_ = std::make_unique<Node>("FxLayer");
-    layer_->set_mouse_filter(MouseFilter::IGNORE);
-    layer_->set_size(Vec2(1920, 1080));
+    layer_->set_size(DESIGN_SIZE);
     layer_->set_anchor(Anchor::FULL_RECT);
     layer_ref_ = layer_->weak();
 
     flash_ = std::make_unique<FlashRect>();
     flash_ref_ = flash_->weak();
     _register_drawn();
-    g_current = this;
 }
 
 Fx::~Fx() {
-    if (g_current == this) g_current = nullptr;
     // Effects waiting on the overlay call back into this object; they go with it.
     if (Node* l = layer_ref_.get()) l->queue_free();
     if (Node* f = flash_ref_.get()) f->queue_free();
@@ -131,7 +123,6 @@ Fx::~Fx() {
     }
 }
 
-Fx* Fx::current() { return g_current; }
 
 void Fx::attach(Stage& stage) {
     Node* overlay = stage.overlay();
@@ -197,10 +188,7 @@ void Fx::hit(std::string_view dtype, Vec2 pos, const FxOpts& opts) {
 void Fx::_run_recipe(const FxRecipe& r, Vec2 pos, const FxOpts& opts) {
     for (const auto& e : r.effects) play(e, pos, opts);
     if (!r.sound.empty()) {
-        if (play_sound)
-            play_sound(r.sound, 0.0, 0.08);
-        else if (Sfx* sfx = Sfx::current())
-            sfx->play(r.sound, 0.0, 0.08);
+        if (play_sound) play_sound(r.sound, 0.0, 0.08);
     }
     if (r.shake > 0) shake(r.shake);
     if (r.hitstop > 0) hitstop(r.hitstop);

@@ -36,6 +36,10 @@ public:
     std::vector<Vec2> points;
     Rgba color;
     float line_width;
+    /// A line of this colour around a filled shape (none while clear): what keeps dark ink
+    /// visible on the dark backdrops.
+    Rgba edge = Rgba::transparent();
+    float edge_width = 0;
     void set_line_width(float w) { line_width = w; }
     float get_line_width() const { return line_width; }
     void on_draw(Canvas& canvas) override;
@@ -61,6 +65,8 @@ public:
 
     /// Dark ink of underlays, shards and ink bursts.
     static constexpr Rgba INK = Rgba::hex("16101a");
+    /// The pale rim and glow given to ink that stands on its own.
+    static constexpr Rgba INK_EDGE = Rgba::hex("d8c6ff");
     /// Folder of the effect images inside the data folder; an image is its name + ".png".
     static constexpr std::string_view SPRITE_DIR = "art/fx/sprites/";
     /// Overlay level of the effect layer; the flash lies just above it.
@@ -80,10 +86,6 @@ public:
     Fx(const Fx&) = delete;
     Fx& operator=(const Fx&) = delete;
 
-    /// The Fx most recently made and still alive (null when none): how screens reach the
-    /// program's one effects object.
-    static Fx* current();
-
     /// Hands the effect layer (level LAYER_LEVEL) and the flash (just above) to the stage's
     /// overlay, shakes the stage's screen, drives the stage's time scale and runs `update` every
     /// frame from then on.
@@ -97,8 +99,7 @@ public:
     std::function<Node*()> screen_root;
     /// Sets the program's global time scale.
     std::function<void(double)> set_time_scale;
-    /// Plays a sound by name (volume in dB, pitch jitter); unset, the program's sound player
-    /// (Sfx::current()) plays it.
+    /// Plays a sound by name (volume in dB, pitch jitter); unset, the recipes stay silent.
     std::function<void(const std::string&, double, double)> play_sound;
     /// Plays the recipes' sounds through `sfx` (not owned; must outlive this object).
     void set_sfx(Sfx* sfx);

@@ -143,6 +143,10 @@ void Fx::_shards(Node& layer, Vec2 pos, const FxOpts& o) {
     const int n = reduced ? 5 : 10;
     for (int i = 0; i < n; ++i) {
         FxShape* s = _shape(layer, FxShapes::shard(*rng_), i % 3 == 0 ? INK : c, pos);
+        if (i % 3 == 0) {
+            s->edge = INK_EDGE;
+            s->edge_width = 1.5f;
+        }
         const Vec2 v(_rand(-160, 160), _rand(-220, -60));
         Tween& fall = s->create_tween();
         fall.set_parallel();
@@ -198,17 +202,34 @@ void Fx::_crit_burst(Node& layer, Vec2 pos, const FxOpts& o) {
 }
 
 void Fx::_ink_burst(Node& layer, Vec2 pos, const FxOpts&) {
+    // Ink is as dark as the tower's backdrops: each blob flies over a pale glow of itself and
+    // carries a light rim, so the burst reads against the dark.
     for (int i = 0; i < 9; ++i) {
-        FxShape* s = _shape(layer, FxShapes::blob(*rng_, _rand(8, 18)), INK, pos);
+        std::vector<Vec2> pts = FxShapes::blob(*rng_, _rand(8, 18));
+        FxShape* glow = _shape(layer, pts, Rgba(INK_EDGE.r, INK_EDGE.g, INK_EDGE.b, 0.3f), pos);
+        glow->set_scale(Vec2(1.45f, 1.45f));
+        FxShape* s = _shape(layer, std::move(pts), INK, pos);
+        s->edge = Rgba(INK_EDGE.r, INK_EDGE.g, INK_EDGE.b, 0.9f);
+        s->edge_width = 2.0f;
         const float a = _turn();
         const float dist = _rand(30, 70);
+        const Vec2 to = pos + Vec2(std::cos(a), std::sin(a)) * dist;
         Tween& fly = s->create_tween();
         fly.set_parallel();
-        tw::position(fly, s, pos + Vec2(std::cos(a), std::sin(a)) * dist, 0.3);
+        tw::position(fly, s, to, 0.3);
         tw::scale(fly, s, Vec2(0.2f, 0.2f), 0.5);
         NodeRef w = s->weak();
         fly.finished.connect([w] {
             if (Node* p = w.get()) p->queue_free();
+        });
+        Tween& glow_fly = glow->create_tween();
+        glow_fly.set_parallel();
+        tw::position(glow_fly, glow, to, 0.3);
+        tw::scale(glow_fly, glow, Vec2(0.3f, 0.3f), 0.5);
+        tw::alpha(glow_fly, glow, 0.0f, 0.5);
+        NodeRef gw = glow->weak();
+        glow_fly.finished.connect([gw] {
+            if (Node* p = gw.get()) p->queue_free();
         });
     }
 }

@@ -3,6 +3,8 @@
 // track name, and the stingers of the moments that have one. The music player does the rest; a
 // track without a file is silence.
 
+#include "ui/app.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ public:
     static constexpr const char* DEFEAT = "defeat";
 
     struct Cue {
-        const char* screen;
+        ScreenId screen;
         /// The track for the game's present state ("" for silence); `game` may be null.
         std::string (*track)(const Game* game);
     };
@@ -26,16 +28,21 @@ public:
 
     /// The track of `screen` now; nothing for a screen the table does not know, which keeps
     /// whatever plays (an overlay-like screen must not cut the music).
-    static std::optional<std::string> track_for(const std::string& screen, const Game* game);
+    static std::optional<std::string> track_for(ScreenId screen, const Game* game);
 
-    /// The music player screens reach through the calls below; start-up sets it (null: they do
-    /// nothing), the caller keeps ownership.
-    static void install(MusicPlayer* player);
+    /// Cues for `player` (not owned; null: every call does nothing).
+    explicit MusicCues(MusicPlayer* player) : player_(player) {}
+
+    /// Plays the track of the screen that just opened, if the table names one.
+    void follow(ScreenId screen, const Game* game);
     /// Plays the stinger `name` over the track.
-    static void stinger(const std::string& name);
+    void stinger(const std::string& name);
     /// Ducks the music while a pause menu is open.
-    static void duck(bool on);
+    void duck(bool on);
     /// The settings' music volume (0..1; 0 stops the decoder) and mute.
-    static void set_volume(double volume);
-    static void set_muted(bool muted);
+    void set_volume(double volume);
+    void set_muted(bool muted);
+
+private:
+    MusicPlayer* player_;
 };

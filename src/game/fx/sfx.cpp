@@ -18,10 +18,6 @@ const std::map<std::string, std::string>& Sfx::ALIASES() {
     return aliases;
 }
 
-namespace {
-Sfx* g_current = nullptr;
-}
-
 Sfx::Sfx(AudioBackend* out, std::string data_dir, Rng* rng)
     : out_(out), data_dir_(std::move(data_dir)), rng_(rng) {
     if (!rng_) {
@@ -29,14 +25,9 @@ Sfx::Sfx(AudioBackend* out, std::string data_dir, Rng* rng)
         own_rng_->randomize();
         rng_ = own_rng_.get();
     }
-    g_current = this;
 }
 
-Sfx::~Sfx() {
-    if (g_current == this) g_current = nullptr;
-}
-
-Sfx* Sfx::current() { return g_current; }
+Sfx::~Sfx() = default;
 
 const Sfx::Entry& Sfx::_entry(const std::string& name) {
     auto it = cache_.find(name);

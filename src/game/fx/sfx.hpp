@@ -32,10 +32,6 @@ public:
     Sfx(const Sfx&) = delete;
     Sfx& operator=(const Sfx&) = delete;
 
-    /// The Sfx most recently made and still alive (null when none): how screens reach the
-    /// program's one sound player.
-    static Sfx* current();
-
     /// Master offset in decibels added to every sound.
     double volume_db = 0.0;
     /// When true, nothing plays and no voice is used.

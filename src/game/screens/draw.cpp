@@ -5,7 +5,6 @@
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
 #include "draw/gradient.hpp"
-#include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
@@ -23,7 +22,6 @@ class AltarGlow : public Node {
 public:
     static constexpr float RADIUS = 200.0f;
     explicit AltarGlow(Vec2 centre) : Node("Glow"), centre_(centre) {
-        set_mouse_filter(MouseFilter::IGNORE);
         const GradientStop stops[] = {{0.0f, Rgba(0.9f, 0.7f, 0.3f, 0.24f)},
                                       {0.35f, Rgba(0.9f, 0.7f, 0.3f, 0.13f)},
                                       {0.7f, Rgba(0.9f, 0.7f, 0.3f, 0.04f)},
@@ -40,24 +38,21 @@ private:
     TextureRef light_;
 };
 
-/// Takes a node out of sight and, with every name in it cleared, out of searches by name at once;
-/// it is freed at the end of the frame.
+/// Takes a node out of sight at once; it is freed at the end of the frame.
 void discard(Node* n) {
     n->hide();
-    n->walk([](Node& e) { e.set_name(""); });
     n->queue_free();
 }
 
 }  // namespace
 
-void DrawScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<DrawScreen>(); });
+void DrawScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<DrawScreen>(a); });
 }
 
-DrawScreen::DrawScreen() : Node("DrawScreen") {
+DrawScreen::DrawScreen(App& app) : Screen(app, "DrawScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
+    set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "title", 0.4f, true);
     Row* right = UI::top_bar(this, "Coin Draw", "Spend tokens on new IDs. Rarity comes from each ID's score.");
@@ -66,18 +61,17 @@ DrawScreen::DrawScreen() : Node("DrawScreen") {
     chip->set_size_flags_v(SIZE_SHRINK_CENTER);
     tokens_value = chip->find_as<Label>("Value");
 
-    info = make<Label>("", 15, UI::DIM);
+    info = make<Label>("", 20, UI::DIM);
     info->set_name("Info");
     info->set_align(HAlign::CENTER);
     info->set_mouse_filter(MouseFilter::IGNORE);
-    info->set_rect(Rect(0, 92, 1920, 22));
+    info->set_rect(Rect(0, 92, DESIGN_SIZE.x, 22));
 
     _build_altar();
 
     grid = make<Grid>(GRID_COLUMNS);
     grid->set_name("Results");
     grid->set_spacing(14, 14);
-    grid->set_mouse_filter(MouseFilter::IGNORE);
     grid->set_rect(Rect(ALTAR_X - GRID_WIDE / 2, GRID_TOP, GRID_WIDE, GRID_BOTTOM - GRID_TOP));
 
     _build_buttons();
@@ -89,7 +83,6 @@ DrawScreen::~DrawScreen() = default;
 
 void DrawScreen::_build_altar() {
     altar = make<Node>("Altar");
-    altar->set_mouse_filter(MouseFilter::IGNORE);
     altar->set_position(Vec2(ALTAR_X, ALTAR_Y));
     altar->make<AltarGlow>(Vec2(0, -COIN_RISE));
 
@@ -115,20 +108,18 @@ std::unique_ptr<Button> DrawScreen::_draw_button(const std::string& title, int c
     auto b = UI::button("", col, 20);
     b->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* column = b->make<Column>(-2.0f);
-    column->set_mouse_filter(MouseFilter::IGNORE);
     column->set_size_flags_h(SIZE_SHRINK_CENTER);
     column->set_size_flags_v(SIZE_SHRINK_CENTER);
     auto* head = column->add(UI::heading(title, 32, UI::WHITE));
     head->set_align(HAlign::CENTER);
     head->set_mouse_filter(MouseFilter::IGNORE);
     auto* price = column->make<Row>(6.0f);
-    price->set_mouse_filter(MouseFilter::IGNORE);
     price->set_size_flags_h(SIZE_SHRINK_CENTER);
     if (UI::icon("coin_heads")) {
         auto* ic = price->add(UI::icon_rect("coin_heads", 20));
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
     }
-    auto* amount = price->add(UI::label(std::to_string(cost), 17, UI::GOLD));
+    auto* amount = price->add(UI::label(std::to_string(cost), 20, UI::GOLD));
     amount->set_name("Cost");
     amount->set_mouse_filter(MouseFilter::IGNORE);
     amount->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -138,8 +129,7 @@ std::unique_ptr<Button> DrawScreen::_draw_button(const std::string& title, int c
 void DrawScreen::_build_buttons() {
     auto* row = make<Row>(20.0f);
     row->set_name("DrawButtons");
-    row->set_mouse_filter(MouseFilter::IGNORE);
-    row->set_rect(Rect(ALTAR_X - 360, 1080 - 124, 720, 94));
+    row->set_rect(Rect(ALTAR_X - 360, DESIGN_SIZE.y - 124, 720, 94));
 
     draw_one = row->add(_draw_button("DRAW \u00d71", Progress::DRAW_COST, UI::ACCENT));
     draw_one->set_name("Draw1");
@@ -210,7 +200,7 @@ void DrawScreen::_fly_off() {
         if (Node* c = cw.get()) c->kill_tweens();  // nobody sees the coin spin any more
         if (Node* a = w.get()) a->hide();
     });
-    UI::play_sound("coin", -4.0, 0.08);
+    play_sound("coin", -4.0, 0.08);
 }
 
 Task DrawScreen::_reveal(std::vector<Json> results, bool after_altar) {
@@ -219,9 +209,9 @@ Task DrawScreen::_reveal(std::vector<Json> results, bool after_altar) {
     for (size_t i = 0; i < results.size(); ++i) {
         const Json& r = results[i];
         const int rarity = static_cast<int>(rec_int(r, "rarity"));
-        auto made = _card(r);
+        auto made = _card(r, results.size() == 1);
         made->set_name(fmt("Card%d", static_cast<int>(i)));
-        made->set_pivot(Vec2(130, 150));
+        made->set_pivot(made->custom_min_size() * 0.5f);
         made->set_scale(Vec2(0.01f, 1));
         if (rarity == 3) made->set_modulate(Rgba(3, 3, 3, 1));
         Panel* card = grid->add(std::move(made));
@@ -234,14 +224,14 @@ Task DrawScreen::_reveal(std::vector<Json> results, bool after_altar) {
 
         const bool last = i + 1 == results.size();
         if (rarity == 3) {
-            UI::play_sound("win", -10.0, 0.08);
+            play_sound("win", -10.0, 0.08);
             // One frame later the grid has placed the card, so its centre is known.
             co_await next_frame();
-            if (Fx* fx = Fx::current())
+            if (Fx* fx = app().fx_or_null())
                 fx->play("clash_win", grid->to_global(card->position() + card->size() * 0.5f));
             if (!last) co_await wait(REVEAL_GAP_RARE);
         } else {
-            UI::play_sound("click", -10.0, 0.1);
+            play_sound("click", -10.0, 0.1);
             if (!last) co_await wait(REVEAL_GAP);
         }
     }
@@ -249,7 +239,7 @@ Task DrawScreen::_reveal(std::vector<Json> results, bool after_altar) {
     refresh();
 }
 
-std::unique_ptr<Panel> DrawScreen::_card(const Json& result) const {
+std::unique_ptr<Panel> DrawScreen::_card(const Json& result, bool single) const {
     const std::string key = rec_str(result, "key");
     const Json& d = game().id_data(key);
     const int rarity = static_cast<int>(rec_int(result, "rarity"));
@@ -258,15 +248,16 @@ std::unique_ptr<Panel> DrawScreen::_card(const Json& result) const {
     StyleBox box = UI::card_style(UI::rarity_color(rarity), rarity == 3);
     if (rarity == 3) box.bg = UI::col("261a0c");
     p->set_box(box);
-    p->set_min_size(Vec2(260, 300));
+    // The figure takes what the grid leaves: a lone card has the column to itself.
+    const Vec2 figure = single ? Vec2(300, 430) : Vec2(180, 250);
+    p->set_min_size(Vec2(single ? GRID_NARROW - 20 : 260, figure.y + 120));
     p->set_size_flags_h(SIZE_EXPAND | SIZE_SHRINK_CENTER);
     // A name on two lines makes its card taller; the others of its row stretch to match.
     p->set_size_flags_v(SIZE_FILL);
     p->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* col = p->make<Column>(0.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
-    auto* st = col->add(UIViews::stage(UIViews::id_view(key, d, Vec2(130, 190)), Vec2(130, 196)));
+    auto* st = col->add(UIViews::stage(UIViews::id_view(key, d, figure), figure + Vec2(0, 6), rng()));
     st->set_size_flags_h(SIZE_SHRINK_CENTER);
 
     auto centred = [col](std::unique_ptr<Label> l, const char* name) {
@@ -277,12 +268,12 @@ std::unique_ptr<Panel> DrawScreen::_card(const Json& result) const {
     };
     centred(UI::stars(rarity, 20), "Stars");
     centred(UI::heading(UI::upper(rec_str(d, "name", key)), 20, UI::WHITE), "Name")->set_wrap(true);
-    centred(UI::label(Roster::sinner_name(rec_str(d, "sinner")), 13, UI::DIM), "Sinner");
+    centred(UI::label(Roster::sinner_name(rec_str(d, "sinner")), 20, UI::DIM), "Sinner");
     if (rec_bool(result, "new")) {
-        auto* tag = centred(UI::label("NEW!", 14, UI::ACCENT), "Tag");
+        auto* tag = centred(UI::label("NEW!", 20, UI::ACCENT), "Tag");
         tag->set_font(UI::title_font());
     } else {
-        centred(UI::label(fmt("Duplicate  +%d tokens", static_cast<int>(rec_int(result, "refund"))), 14, UI::DIM),
+        centred(UI::label(fmt("Duplicate  +%d tokens", static_cast<int>(rec_int(result, "refund"))), 20, UI::DIM),
                 "Tag");
     }
     return p;

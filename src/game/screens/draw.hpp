@@ -8,21 +8,22 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/widgets.hpp"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class DrawScreen : public Node {
+class DrawScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "draw";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Draw;
 
     /// Where the results grid lies (design pixels) and how wide it is for ten cards and for one.
-    static constexpr float GRID_TOP = 128, GRID_BOTTOM = 760;
-    static constexpr float GRID_WIDE = 1400, GRID_NARROW = 280;
+    static constexpr float GRID_TOP = 128, GRID_BOTTOM = 930;
+    static constexpr float GRID_WIDE = 1400, GRID_NARROW = 420;
     static constexpr int GRID_COLUMNS = 5;
     /// The altar's centre; its glow and coin sit COIN_RISE above it.
     static constexpr float ALTAR_X = 960, ALTAR_Y = 540, COIN_RISE = 70, COIN_SIZE = 220;
@@ -30,7 +31,7 @@ public:
     static constexpr double REVEAL_GAP = 0.12, REVEAL_GAP_RARE = 0.45;
 
     /// Builds the screen over the present profile and fades it in.
-    DrawScreen();
+    explicit DrawScreen(App& app);
     ~DrawScreen() override;
 
     /// Shows the tokens, the rates and the collection, and enables the draw buttons the tokens
@@ -47,7 +48,7 @@ public:
     int cards_shown() const { return cards_shown_; }
 
     /// The card of one draw result: the ID on its stage, its stars, name, Sinner and tag.
-    std::unique_ptr<Panel> _card(const Json& result) const;
+    std::unique_ptr<Panel> _card(const Json& result, bool single) const;
 
     // ---- elements ------------------------------------------------------------------------------
     Label* tokens_value = nullptr;  ///< the number inside the tokens chip

@@ -6,7 +6,6 @@
 #include "content/roster.hpp"
 #include "tree/containers.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
@@ -18,9 +17,8 @@
 
 namespace {
 
-constexpr Vec2 FIGURE_BOX{200, 300};
-constexpr Vec2 STAGE_BOX{200, 306};
-const Rgba LOSS_RED = Rgba::hex("ff6b6b");
+constexpr Vec2 FIGURE_BOX{190, 260};
+constexpr Vec2 STAGE_BOX{190, 266};
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
@@ -46,8 +44,8 @@ private:
 
 }  // namespace
 
-void ForgePickScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<ForgePickScreen>(); });
+void ForgePickScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<ForgePickScreen>(a); });
 }
 
 std::string ForgePickScreen::explanation() {
@@ -58,34 +56,32 @@ std::string ForgePickScreen::explanation() {
            std::string(floor) + colored(UI::GOLD, "exit door") +
            " may appear: take it to forge the build into a new ID and dress it up. Climb higher for a rarer ID, "
            "but " +
-           colored(LOSS_RED, "fall and the build is lost") + ".";
+           colored(UI::DANGER, "fall and the build is lost") + ".";
 }
 
-ForgePickScreen::ForgePickScreen() : Node("ForgePickScreen") {
+ForgePickScreen::ForgePickScreen(App& app) : Screen(app, "ForgePickScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
+    set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "", 0.3f);
     UI::top_bar(this, "Build an ID", "One sinner climbs alone and forges a new ID from what they pick up.");
 
     auto* text = add(std::make_unique<RichText>());
     text->set_name("Explanation");
-    text->set_font_size(16);
+    text->set_font_size(20);
     text->set_fit_content(true);
     text->set_rect(Rect(250, 140, 1420, 0));
     text->set_text(explanation());
     text->set_mouse_filter(MouseFilter::IGNORE);
 
-    auto* row = add(std::make_unique<Row>(20.0f));
+    auto* row = add(std::make_unique<Row>(CARD_GAP));
     row->set_name("Cards");
-    row->set_mouse_filter(MouseFilter::IGNORE);
-    const float w = CARD_W * 6 + 20 * 5;
-    row->set_rect(Rect((1920 - w) / 2, 250, w, 660));
+    const float w = CARD_W * 6 + CARD_GAP * 5;
+    row->set_rect(Rect((DESIGN_SIZE.x - w) / 2, 240, w, 680));
     for (size_t i = 0; i < Roster::ORDER.size(); ++i) _build_card(row, Roster::ORDER[i], static_cast<int>(i));
 
     auto* picker = add(std::make_unique<DifficultyPicker>(game()));
-    picker->set_rect(Rect((1920 - 640) / 2.0f, 935, 640, 0));
+    picker->set_rect(Rect((DESIGN_SIZE.x - 640) / 2.0f, 945, 640, 0));
 
     UI::fade_in(this);
 }
@@ -105,30 +101,25 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
     }
 
     auto* col = card->make<Column>(8.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     const std::string base = Roster::base_id(sinner);
     auto* slot = col->make<Center>();
-    slot->set_mouse_filter(MouseFilter::IGNORE);
     slot->set_min_size(STAGE_BOX);
-    slot->add(UIViews::stage(UIViews::id_view(base, game().id_data(base), FIGURE_BOX), STAGE_BOX))
-        ->set_mouse_filter(MouseFilter::IGNORE);
+    slot->add(UIViews::stage(UIViews::id_view(base, game().id_data(base), FIGURE_BOX), STAGE_BOX, rng()));
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 30, UI::lightened(sc, 0.35f)));
     name->set_align(HAlign::CENTER);
-    auto* about = col->add(UI::label(rec_str(rec_obj(Roster::SINNERS, sinner), "about"), 13, UI::DIM));
+    auto* about = col->add(UI::label(rec_str(rec_obj(Roster::SINNERS, sinner), "about"), 20, UI::DIM));
     about->set_wrap(true);
     // A wrapped label measures its height at its present width: give it one before layout.
     about->set_size(Vec2(CARD_W - 28, 0));
     about->set_min_size(Vec2(CARD_W - 28, 0));
 
-    auto* sins = col->make<Row>(6.0f);
-    sins->set_mouse_filter(MouseFilter::IGNORE);
+    auto* sins = col->make<Row>(2.0f);
     sins->set_alignment(Align::CENTER);
     for (const Json& s : rec_arr(kit, "sins"))
         if (s.is_string()) sins->add(UI::sin_chip(s.get<std::string>()));
 
     auto* dmg = col->make<Row>(6.0f);
-    dmg->set_mouse_filter(MouseFilter::IGNORE);
     dmg->set_alignment(Align::CENTER);
     const std::string dtype = rec_str(kit, "dtype");
     dmg->add(UI::icon_rect(dtype, 22));
@@ -138,15 +129,18 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
         if (!statuses.empty()) statuses += ", ";
         statuses += Status::title(s.get<std::string>());
     }
-    auto* kind = dmg->add(UI::label(capitalised(dtype) + " \u00b7 " + statuses, 14, UI::INK));
+    auto* kind = dmg->add(UI::label(capitalised(dtype) + " \u00b7 " + statuses, 20, UI::INK));
     kind->set_name("Kind_" + sinner);
+    kind->set_wrap(true);
+    kind->set_align(HAlign::CENTER);
+    kind->set_size(Vec2(CARD_W - 64, 0));
+    kind->set_min_size(Vec2(CARD_W - 64, 0));
     kind->set_size_flags_v(SIZE_SHRINK_CENTER);
 
     // The button sits at the bottom of the card whatever the length of the text above.
     auto* spacer = col->make<Node>();
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
     spacer->set_size_flags_v(SIZE_EXPAND_FILL);
-    auto* b = col->add(UI::button("CLIMB AS " + UI::upper(Roster::sinner_name(sinner)), sc, 15));
+    auto* b = col->add(UI::button("CLIMB AS " + UI::upper(Roster::sinner_name(sinner)), sc, 20));
     b->set_name("Climb_" + sinner);
     b->set_min_size(Vec2(0, 50));
     b->mouse_entered.connect([card] { card->set_button_hovered(true); });
@@ -156,5 +150,5 @@ void ForgePickScreen::_build_card(Node* row, const std::string& sinner, int i) {
 
 void ForgePickScreen::climb_as(const std::string& sinner) {
     game().new_builder_run(sinner);
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }

@@ -4,18 +4,18 @@
 // until a button is pressed.
 
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 
 #include <string>
 
-class ForgePickScreen : public Node {
+class ForgePickScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "forge_pick";
-    static constexpr const char* MAP_SCREEN = "map";
-    static constexpr float CARD_W = 282;
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::ForgePick;
+    static constexpr float CARD_W = 300, CARD_GAP = 6;
 
-    ForgePickScreen();
+    explicit ForgePickScreen(App& app);
 
     /// The explanation's rich text (the exit floor filled in).
     static std::string explanation();

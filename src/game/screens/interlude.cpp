@@ -6,10 +6,10 @@
 #include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
+#include "combat/unit.hpp"
 #include "content/roster.hpp"
 #include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
@@ -21,8 +21,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
-const Rgba RED = Rgba::hex("ff6b6b");
 const Rgba GREEN = Rgba::hex("4fd17a");
 
 std::string sinner_name(const Game& g) { return Roster::sinner_name(rec_str(g.build, "sinner")); }
@@ -35,14 +33,13 @@ void pivot_centre(Node* n) {
 
 }  // namespace
 
-void Interlude::install() {
-    register_screen(SCREEN, [] { return std::make_unique<Interlude>(); });
+void Interlude::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<Interlude>(a); });
 }
 
-Interlude::Interlude() : Node("Interlude") {
+Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     PauseMenu::install(this, true);
-    set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
+    set_size(DESIGN_SIZE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     guardian_ = g.room_cleared_is_guardian();
@@ -51,23 +48,21 @@ Interlude::Interlude() : Node("Interlude") {
     UI::backdrop(this, Battle::floor_backdrop(g.floor_num), 0.3f);
     auto* center = make<Center>();
     center->set_anchor(Anchor::FULL_RECT);
-    center->set_mouse_filter(MouseFilter::IGNORE);
     col_ = center->make<Column>(16.0f);
     col_->set_name("Column");
     col_->set_min_size(Vec2(1120, 0));
-    col_->set_mouse_filter(MouseFilter::IGNORE);
     UI::fade_in(this, 0.35);
 
-    const bool builder = g.mode == "builder";
-    if (g.last_result == "lose") {
+    const bool builder = g.mode == Mode::builder;
+    if (g.last_result == Outcome::lose) {
         if (builder)
             _end_view("THE BUILD IS LOST",
-                      fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num), RED);
+                      fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num), UI::DANGER);
         else
             _end_view("THE CLIMB ENDS",
                       fmt("Your team fell on floor %d, %s. Tokens earned are yours to keep.", g.floor_num,
                           g.floor_name().c_str()),
-                      RED);
+                      UI::DANGER);
     } else if (g.run_over()) {
         if (builder) {
             _title("THE TOP OF THE TOWER", UI::GOLD);
@@ -82,6 +77,8 @@ Interlude::Interlude() : Node("Interlude") {
             _end_view("THE TOWER IS YOURS",
                       fmt("All %d floors cleared. The Gloamwright's clock stops.", g.floor_total()), UI::GOLD);
         }
+    } else if (g.run_at == RunAt::door) {
+        _exit_door_check();  // continued at the exit door: the reward was taken before the save
     } else if (builder) {
         _builder_reward();
     } else {
@@ -96,7 +93,6 @@ Interlude::~Interlude() = default;
 void Interlude::_title(const std::string& text, Rgba color) {
     auto* holder = col_->make<Column>(6.0f);
     holder->set_name("TitleBox");
-    holder->set_mouse_filter(MouseFilter::IGNORE);
     auto* h = holder->add(UI::heading(text, 52, color));
     h->set_name("Title");
     h->set_align(HAlign::CENTER);
@@ -111,7 +107,7 @@ void Interlude::_title(const std::string& text, Rgba color) {
 }
 
 void Interlude::_line(const std::string& text, Rgba color) {
-    auto* l = col_->add(UI::label(text, 18, color));
+    auto* l = col_->add(UI::label(text, 20, color));
     l->set_name("Line");
     l->set_wrap(true);
     l->set_align(HAlign::CENTER);
@@ -123,7 +119,7 @@ void Interlude::_end_view(const std::string& title, const std::string& line, Rgb
     _title(title, color);
     _line(line, UI::DIM);
     _party_row();
-    auto* tokens = col_->add(UI::label(fmt("Tokens: %d", static_cast<int>(game().tokens)), 18, UI::GOLD));
+    auto* tokens = col_->add(UI::label(fmt("Tokens: %d", static_cast<int>(game().tokens)), 20, UI::GOLD));
     tokens->set_name("Tokens");
     tokens->set_align(HAlign::CENTER);
     auto* b = col_->add(UI::button("BACK TO TITLE", UI::ACCENT, 20));
@@ -148,28 +144,27 @@ void Interlude::_party_row() {
     const Game& g = game();
     auto* row = col_->make<Row>(18.0f);
     row->set_name("PartyRow");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const auto& u : g.party) {
         auto* cell = row->make<Column>(4.0f);
-        cell->set_mouse_filter(MouseFilter::IGNORE);
         auto* box = cell->make<Node>();
-        box->set_mouse_filter(MouseFilter::IGNORE);
-        box->set_min_size(Vec2(90, 130));
-        auto view = UIViews::unit_view(*u, Vec2(90, 130));
-        view->set_mouse_filter(MouseFilter::IGNORE);
+        // The row has the screen's width to itself: the figures stand as tall as six of them allow.
+        const Vec2 area(150, 230);
+        box->set_min_size(area);
+        box->set_size_flags_h(SIZE_SHRINK_CENTER);
+        auto view = UIViews::unit_view(*u, area);
         Node* v = box->add(std::move(view));
         Vec2 m = v->size();
         if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
-        v->set_position(Vec2((90 - m.x) / 2, 130 - m.y));
+        v->set_position(Vec2((area.x - m.x) / 2, area.y - m.y));
         if (!u->alive()) box->set_alpha(0.35f);
-        auto* name = cell->add(UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 14,
+        auto* name = cell->add(UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 20,
                                          u->alive() ? UI::INK : UI::DIM));
         name->set_align(HAlign::CENTER);
         auto bar = UI::bar(GREEN, 6);
         bar->set_max(u->max_hp);
         bar->set_value(u->hp);
-        bar->set_min_size(Vec2(110, 6));
+        bar->set_min_size(Vec2(150, 8));
         cell->add(std::move(bar));
     }
 }
@@ -180,32 +175,34 @@ void Interlude::_build_panel() {
     p->set_name("BuildPanel");
     p->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* row = p->make<Row>(18.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
     auto* box = row->make<Node>();
-    box->set_mouse_filter(MouseFilter::IGNORE);
-    box->set_min_size(Vec2(110, 160));
+    const Vec2 area(170, 260);
+    box->set_min_size(area);
     box->set_size_flags_v(SIZE_SHRINK_CENTER);
     const std::string sinner = rec_str(g.build, "sinner");
     const std::string base = Roster::base_id(sinner);
-    const Vec2 area(110, 160);
     std::unique_ptr<Node> view = PuppetRect::make(base, sinner, area, {},
                                                   Puppet::custom_look(sinner, base, rec_obj(g.build, "look")));
     if (!view) view = UIViews::fit_rect(DollCache::texture(sinner, rec_obj(g.build, "look")), area);
-    view->set_mouse_filter(MouseFilter::IGNORE);
     Node* v = box->add(std::move(view));
     Vec2 m = v->size();
     if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
-    v->set_position(Vec2((110 - m.x) / 2, 160 - m.y));
+    v->set_position(Vec2((area.x - m.x) / 2, area.y - m.y));
 
+    // The numbers of the unit that fights, as the map's party panel shows them.
     int hp = 0, max_hp = 0;
+    UIViews::FieldStats stats;
     if (!g.party.empty()) {
-        hp = g.party.front()->hp;
-        max_hp = g.party.front()->max_hp;
+        const Unit& u = *g.party.front();
+        hp = u.hp;
+        max_hp = u.max_hp;
+        stats = UIViews::field_stats(u, g.mods());
     }
     auto* text = row->make<RichText>("[color=" + UI::hex(GREEN) + "]" + fmt("HP now %d/%d", hp, max_hp) +
-                                     "[/color]\n" + UIViews::id_summary(g.build));
+                                     "[/color]\n" +
+                                     UIViews::id_summary(g.build, g.party.empty() ? nullptr : &stats));
     text->set_name("BuildSummary");
-    text->set_font_size(14);
+    text->set_font_size(20);
     text->set_fit_content(true);
     text->set_min_size(Vec2(620, 0));
 }
@@ -213,8 +210,8 @@ void Interlude::_build_panel() {
 void Interlude::_heal_note() {
     const Game& g = game();
     auto* l = col_->add(UI::label(fmt("Climbing the stairs heals %d%% HP%s.", Roster::percent(g.floor_heal()),
-                                      g.mode == "builder" ? "" : "; the fallen stand back up"),
-                                  14, UI::DIM));
+                                      g.mode == Mode::builder ? "" : "; the fallen stand back up"),
+                                  20, UI::DIM));
     l->set_name("HealNote");
     l->set_align(HAlign::CENTER);
 }
@@ -232,18 +229,22 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
     auto* b = row->add(std::make_unique<Button>());
     b->set_all_boxes(UI::card_style(color));
     b->set_box(Button::HOVER, UI::card_style(color, true));
-    b->set_min_size(Vec2(330, 170));
+    b->set_min_size(Vec2(400, 170));
     b->set_name("Card:" + title);
     b->set_default_focus(row->child_count() == 1);  // the keys start at the first reward
     auto* col = b->make<Column>(8.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* t = col->add(UI::label(UI::upper(title), 20, UI::lightened(color, 0.3f)));
     t->set_font(UI::title_font());
     t->set_wrap(true);
-    t->set_min_size(Vec2(300, 0));
-    auto* d = col->add(UI::label(desc, 15, UI::INK));
+    t->set_min_size(Vec2(370, 0));
+    auto* d = col->add(UI::label(desc, 20, UI::INK));
     d->set_wrap(true);
-    d->set_min_size(Vec2(300, 0));
+    d->set_min_size(Vec2(370, 0));
+    _hover_grow(b);
+    return b;
+}
+
+void Interlude::_hover_grow(Button* b) {
     pivot_centre(b);
     b->mouse_entered.connect([b] {
         Tween& tw = b->create_tween();
@@ -253,11 +254,10 @@ Button* Interlude::_choice_card(Node* row, const std::string& title, const std::
         Tween& tw = b->create_tween();
         tw::scale(tw, b, Vec2(1, 1), 0.08);
     });
-    return b;
 }
 
 Button* Interlude::_skip_button() {
-    auto* b = col_->add(UI::button("SKIP", GREY, 16));
+    auto* b = col_->add(UI::button("SKIP", UI::GREY, 20));
     b->set_name("Skip");
     b->set_size_flags_h(SIZE_SHRINK_CENTER);
     b->set_min_size(Vec2(200, 44));
@@ -268,7 +268,7 @@ Button* Interlude::_skip_button() {
 
 void Interlude::_tower_reward() {
     Game& g = game();
-    const bool elite = g.room == "elite";
+    const bool elite = g.room == RoomType::elite;
     _title(guardian_ ? fmt("FLOOR %d CLEARED", g.floor_num) : elite ? "ELITE DOWN" : "VICTORY", UI::GOLD);
     _spoils();
     _party_row();
@@ -281,11 +281,11 @@ void Interlude::_tower_reward() {
     _line("Choose a gift.", UI::DIM);
     auto* row = col_->make<Row>(18.0f);
     row->set_name("Choices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const std::string& key : choices) {
-        const Json& gift = rec_obj(Db::GIFTS, key);
-        auto* card = _choice_card(row, rec_str(gift, "name"), rec_str(gift, "desc"), UI::ACCENT);
+        auto* card = UIViews::gift_card(row, key, Vec2(430, 170));
+        card->set_default_focus(row->child_count() == 1);
+        _hover_grow(card);
         card->pressed.connect([this, key] {
             if (leaving_) return;
             game().take_gift(key);
@@ -298,7 +298,7 @@ void Interlude::_tower_reward() {
 
 void Interlude::_builder_reward() {
     Game& g = game();
-    const bool elite = g.room == "elite";
+    const bool elite = g.room == RoomType::elite;
     _title(guardian_ ? fmt("FLOOR %d CLEARED", g.floor_num) : elite ? "ELITE DOWN" : "VICTORY", UI::GOLD);
     _spoils();
     _build_panel();
@@ -310,7 +310,6 @@ void Interlude::_builder_reward() {
     _line(fmt("Pick an upgrade for %s's build.", sinner_name(g).c_str()), UI::DIM);
     auto* row = col_->make<Row>(18.0f);
     row->set_name("Choices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     for (const Json& offer : offers) {
         auto* card = _choice_card(row, rec_str(offer, "title"), rec_str(offer, "text"), UIViews::offer_color(offer));
@@ -327,7 +326,6 @@ void Interlude::_builder_reward() {
 void Interlude::_clear() {
     for (const auto& c : col_->children()) {
         c->hide();
-        c->set_name("");
         c->queue_free();
     }
 }
@@ -338,6 +336,7 @@ void Interlude::_exit_door_check() {
         move_on();
         return;
     }
+    g.wait_at_door();
     _clear();
     _title("AN EXIT DOOR APPEARED", UI::GOLD);
     _line(fmt("Leave now and forge this build into an ID, or keep climbing for a stronger, rarer one. If %s falls, "
@@ -347,7 +346,6 @@ void Interlude::_exit_door_check() {
     _build_panel();
     auto* row = col_->make<Row>(18.0f);
     row->set_name("DoorChoices");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
     auto* exit = _choice_card(row, "Take the exit door",
                               fmt("End the run and forge the ID (%s).", Roster::stars(Roster::rarity(g.build)).c_str()),
@@ -356,7 +354,7 @@ void Interlude::_exit_door_check() {
     exit->pressed.connect([this] { forge(); });
     const int next = g.floor_num + 1;
     auto* climb = _choice_card(row, "Keep climbing",
-                               fmt("On to floor %d%s.", next, g.is_boss_floor(next) ? " (boss)" : ""), GREY);
+                               fmt("On to floor %d%s.", next, g.is_boss_floor(next) ? " (boss)" : ""), UI::GREY);
     climb->set_name("KeepClimbing");
     climb->pressed.connect([this] { move_on(); });
 }
@@ -367,27 +365,20 @@ void Interlude::move_on() {
     if (leaving_) return;
     leaving_ = true;
     game().move_on();
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }
 
 void Interlude::forge() {
     if (leaving_) return;
     leaving_ = true;
-    Game& g = game();
-    g.editing = "";
-    g.end_run();
-    if (has_screen(EDITOR_SCREEN)) {
-        UI::go(this, EDITOR_SCREEN);
-        return;
-    }
-    // No look editor in this build: forge now, so the finished build is kept.
-    g.forge_build("Unnamed", rec_obj(g.build, "look"));
-    UI::go(this, std::string(UI::MAIN_MENU));
+    game().end_run();
+    // The editor opens on the run's build and forges it.
+    UI::go(this, ScreenRequest(ScreenId::Editor, ""));
 }
 
 void Interlude::back_to_title() {
     if (leaving_) return;
     leaving_ = true;
     game().end_run();
-    UI::go(this, std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::MainMenu);
 }

@@ -2,28 +2,27 @@
 // The screen after every battle: the outcome, the spoils and the party, the room's reward (a gift
 // in a tower run, an upgrade in a builder run), the exit door of a builder run, and the way on:
 // back to the map, up the stairs, to the look editor to forge the build, or to the main menu when
-// the run is over. It changes the run only through Game, apart from a chosen gift and the
-// `editing` and `map` fields.
+// the run is over. It changes the run only through Game, apart from a chosen gift and the `map`
+// field.
 
 #include "combat/record.hpp"
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 
 #include <memory>
 #include <string>
 
-class Interlude : public Node {
+class Interlude : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "interlude";
-    static constexpr const char* MAP_SCREEN = "map";
-    static constexpr const char* EDITOR_SCREEN = "editor";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Interlude;
 
     /// Builds the screen for the battle just settled by Game::on_battle_end (a tower run is
     /// started when there is none, so the screen can always be opened).
-    Interlude();
+    explicit Interlude(App& app);
     ~Interlude() override;
 
     /// The column everything is placed in.
@@ -49,6 +48,8 @@ private:
     void _heal_note();
     void _continue_button();
     Button* _choice_card(Node* row, const std::string& title, const std::string& desc, Rgba color);
+    /// Cards grow a little under the pointer, from their centre.
+    static void _hover_grow(Button* b);
     Button* _skip_button();
     void _tower_reward();
     void _builder_reward();

@@ -2,7 +2,6 @@
 
 #include "combat/sin.hpp"
 #include "platform/files.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "fx/fx.hpp"
 #include "ui/ui.hpp"
@@ -15,7 +14,6 @@ std::unique_ptr<Node> sample(const StyleBox& style, const std::string& caption, 
     p->set_box(style);
     p->set_min_size(Vec2(150, 96));
     auto* c = p->make<Center>();
-    c->set_mouse_filter(MouseFilter::IGNORE);
     c->add(UI::label(caption, 14, color));
     return p;
 }
@@ -24,32 +22,29 @@ std::unique_ptr<Node> sample(const StyleBox& style, const std::string& caption, 
 template <class T>
 T* captioned(Node* row, const std::string& caption, std::unique_ptr<T> widget) {
     auto* col = row->make<Column>(4.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->add(UI::label(caption, 11, UI::DIM));
     return col->add(std::move(widget));
 }
 
 Row* row_of(Node* parent, float spacing = 12) {
     auto* r = parent->make<Row>(spacing);
-    r->set_mouse_filter(MouseFilter::IGNORE);
     return r;
 }
 
 }  // namespace
 
-void KitGallery::install() {
-    register_screen(SCREEN, [] { return std::make_unique<KitGallery>(); });
+void KitGallery::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<KitGallery>(a); });
 }
 
-KitGallery::KitGallery() : Node("KitGallery") {
-    set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
+KitGallery::KitGallery(App& app) : Screen(app, "KitGallery") {
+    set_size(DESIGN_SIZE);
     for (auto n : FxRecipes::DRAWN) names_.emplace_back(n);
     for (const auto& r : FxRecipes::all()) names_.push_back(r.name);
 
     UI::backdrop(this, "title", 0.55f, true);
 
-    Row* right = UI::top_bar(this, "Interface kit", "Every widget, box and effect of the kit  \u00b7  SPACE replays the effects", "");
+    Row* right = UI::top_bar(this, "Interface kit", "Every widget, box and effect of the kit  \u00b7  SPACE replays the effects", std::nullopt);
     right->add(UI::chip("coin_heads", "1250", UI::GOLD, "\u25c6"));
     right->add(UI::chip("map_treasure", "3", UI::INK, "\u2726"));
     auto* again = right->add(UI::button("REPLAY", UI::GOLD, 17));
@@ -62,14 +57,12 @@ KitGallery::KitGallery() : Node("KitGallery") {
     // Both panels take the height of their content, so the embers rise in view below them.
     left->set_rect(Rect(40, 100, 1010, 0));
     auto* lcol = left->make<Column>(12.0f);
-    lcol->set_mouse_filter(MouseFilter::IGNORE);
     _build_widgets(lcol);
 
     auto* fx_panel = add(UI::panel());
     fx_panel->set_name("Effects");
     fx_panel->set_rect(Rect(1080, 100, 800, 0));
     auto* rcol = fx_panel->make<Column>(10.0f);
-    rcol->set_mouse_filter(MouseFilter::IGNORE);
     _build_effects(rcol);
 
     UI::fade_in(this, 0.35);
@@ -94,7 +87,7 @@ void KitGallery::_build_widgets(Node* col) {
     auto* buttons = row_of(col, 14);
     buttons->add(UI::button("CLASH!"))->set_tooltip("The kit's default button");
     buttons->add(UI::button("CLAIM", UI::GOLD));
-    buttons->add(UI::button("SINNERS & IDS", UI::col("6e6378")));
+    buttons->add(UI::button("SINNERS & IDS", UI::GREY));
     auto* locked = buttons->add(UI::button("LOCKED"));
     locked->set_disabled(true);
     locked->set_name("Locked");
@@ -155,7 +148,6 @@ void KitGallery::_build_effects(Node* col) {
     col->add(UI::label("Drawn effects first, then the recipes of game events", 14, UI::DIM));
     auto* grid = col->make<Grid>(5);
     grid->set_spacing(8, 8);
-    grid->set_mouse_filter(MouseFilter::IGNORE);
     for (size_t i = 0; i < names_.size(); ++i) {
         const bool recipe = i >= FxRecipes::DRAWN.size();
         auto* cell = grid->add(std::make_unique<Panel>());
@@ -171,10 +163,10 @@ void KitGallery::_build_effects(Node* col) {
 }
 
 Fx* KitGallery::_fx() {
-    if (Fx* fx = Fx::current()) return fx;
+    if (app().has_fx()) return &fx();
     // Opened without the program's effects object (a bare harness): bring one along.
     own_fx_ = std::make_unique<Fx>(Files::data_dir());
-    if (Stage* st = Stage::current()) own_fx_->attach(*st);
+    if (Stage* st = stage()) own_fx_->attach(*st);
     return own_fx_.get();
 }
 

@@ -4,6 +4,7 @@
 // cells: once shortly after it opens, and again whenever SPACE (or the replay button) is pressed.
 
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 
 #include <memory>
 #include <string>
@@ -12,15 +13,15 @@
 
 class Fx;
 
-class KitGallery : public Node {
+class KitGallery : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "kit";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Kit;
     /// Seconds after opening at which the effects first play.
     static constexpr double FIRST_PLAY = 0.75;
 
-    KitGallery();
+    explicit KitGallery(App& app);
     ~KitGallery() override;
 
     /// Plays each effect and recipe at the centre of its cell.

@@ -2,7 +2,6 @@
 #include "screens/pause_menu.hpp"
 
 #include "content/progress.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
@@ -14,13 +13,10 @@
 namespace {
 
 const Rgba BLUE = Rgba::hex("3d6fe0");
-const Rgba GREY = Rgba::hex("6e6378");
 
-/// Takes a node out of sight and, with every name in it cleared, out of searches by name at once;
-/// it is freed at the end of the frame.
+/// Takes a node out of sight at once; it is freed at the end of the frame.
 void discard(Node* n) {
     n->hide();
-    n->walk([](Node& e) { e.set_name(""); });
     n->queue_free();
 }
 
@@ -32,14 +28,13 @@ T* quiet(T* n) {
 
 }  // namespace
 
-void MissionsScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<MissionsScreen>(); });
+void MissionsScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<MissionsScreen>(a); });
 }
 
-MissionsScreen::MissionsScreen() : Node("MissionsScreen") {
+MissionsScreen::MissionsScreen(App& app) : Screen(app, "MissionsScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
+    set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "", 0.3f);
     Row* right = UI::top_bar(this, "Missions",
@@ -51,7 +46,7 @@ MissionsScreen::MissionsScreen() : Node("MissionsScreen") {
 
     scroll = make<ScrollBox>();
     scroll->set_name("MissionList");
-    scroll->set_rect(Rect((1920 - LIST_WIDTH) / 2, 122, LIST_WIDTH, 1080 - 122 - 30));
+    scroll->set_rect(Rect((DESIGN_SIZE.x - LIST_WIDTH) / 2, 122, LIST_WIDTH, DESIGN_SIZE.y - 122 - 30));
     list = quiet(scroll->make<Column>(6.0f));
     list->set_name("Rows");
 
@@ -67,7 +62,7 @@ void MissionsScreen::fill() {
     if (tokens_value) tokens_value->set_text(fmt("%lld", static_cast<long long>(g.tokens)));
     int i = 0;
     for (const Mission& m : Progress::MISSIONS) {
-        Panel* row = list->add(_row(m));
+        Panel* row = list->add(mission_row(m));
         row->set_alpha(0);
         Tween& t = row->create_tween();
         tw::alpha(t, row, 1.0f, ROW_FADE).set_delay(ROW_DELAY * i);
@@ -77,11 +72,11 @@ void MissionsScreen::fill() {
 
 void MissionsScreen::claim(const Mission& m) {
     if (game().claim(m) <= 0) return;
-    UI::play_sound("coin", -4.0, 0.08);
+    play_sound("coin", -4.0, 0.08);
     fill();
 }
 
-std::unique_ptr<Panel> MissionsScreen::_row(const Mission& m) {
+std::unique_ptr<Panel> MissionsScreen::mission_row(const Mission& m) {
     Game& g = game();
     const int64_t tier = rec_int(g.mission_state(m), "tier");
     const int64_t goal = Progress::goal(m, tier);
@@ -112,7 +107,7 @@ std::unique_ptr<Panel> MissionsScreen::_row(const Mission& m) {
     title->set_name("Text_" + m.id);
     title->set_size_flags_v(SIZE_SHRINK_END);
     if (tier > 0) {
-        auto* round = quiet(head->add(UI::label(fmt("  ROUND %d", static_cast<int>(tier + 1)), 13, UI::DIM)));
+        auto* round = quiet(head->add(UI::label(fmt("  ROUND %d", static_cast<int>(tier + 1)), 20, UI::DIM)));
         round->set_name("Round_" + m.id);
         round->set_size_flags_v(SIZE_SHRINK_CENTER);
     }
@@ -122,10 +117,10 @@ std::unique_ptr<Panel> MissionsScreen::_row(const Mission& m) {
     bar->set_value(static_cast<double>(shown));
     auto* count = quiet(text->add(UI::label(fmt("%lld / %lld", static_cast<long long>(shown),
                                                 static_cast<long long>(goal)),
-                                            14, done ? UI::GOLD : UI::DIM)));
+                                            20, done ? UI::GOLD : UI::DIM)));
     count->set_name("Progress_" + m.id);
 
-    auto* b = line->add(UI::button("", done ? UI::GOLD : GREY, 18));
+    auto* b = line->add(UI::button("", done ? UI::GOLD : UI::GREY, 20));
     b->set_name("Claim_" + m.id);
     b->set_min_size(Vec2(180, 64));
     b->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -138,7 +133,7 @@ std::unique_ptr<Panel> MissionsScreen::_row(const Mission& m) {
     auto* pay = quiet(inside->make<Row>(5.0f));
     pay->set_size_flags_h(SIZE_SHRINK_CENTER);
     if (UI::icon("coin_heads")) quiet(pay->add(UI::icon_rect("coin_heads", 20)))->set_size_flags_v(SIZE_SHRINK_CENTER);
-    auto* amount = quiet(pay->add(UI::label(std::to_string(Progress::reward(m, tier)), 17, UI::GOLD)));
+    auto* amount = quiet(pay->add(UI::label(std::to_string(Progress::reward(m, tier)), 20, UI::GOLD)));
     amount->set_name("Reward_" + m.id);
     amount->set_font(UI::title_font());
     amount->set_size_flags_v(SIZE_SHRINK_CENTER);

@@ -6,6 +6,7 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/widgets.hpp"
 
 #include <memory>
@@ -13,17 +14,17 @@
 
 struct Mission;
 
-class MissionsScreen : public Node {
+class MissionsScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "missions";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Missions;
     static constexpr float LIST_WIDTH = 1120;
     /// Seconds between the fades of two rows, and the length of one fade.
     static constexpr double ROW_DELAY = 0.03, ROW_FADE = 0.2;
 
     /// Builds the screen (creating every missing mission state) and fades it in.
-    MissionsScreen();
+    explicit MissionsScreen(App& app);
     ~MissionsScreen() override;
 
     /// Replaces the rows with fresh ones from Game and shows the tokens.
@@ -32,7 +33,7 @@ public:
     void claim(const Mission& m);
 
     /// The row of mission m: icon, text and progress, and the claim button.
-    std::unique_ptr<Panel> _row(const Mission& m);
+    std::unique_ptr<Panel> mission_row(const Mission& m);
 
     // ---- elements ------------------------------------------------------------------------------
     Label* tokens_value = nullptr;  ///< the number inside the tokens chip

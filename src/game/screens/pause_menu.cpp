@@ -11,7 +11,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 
 /// The layer behind the menu: it takes every pointer event so nothing beneath reacts.
 class Blocker : public ColorRect {
@@ -24,7 +23,6 @@ Panel* centred_panel(Node* parent, const char* name, float w) {
     auto* centre = parent->make<Center>();
     centre->set_name(std::string(name) + "Centre");
     centre->set_anchor(Anchor::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
     auto* panel = centre->make<Panel>();
     panel->set_name(name);
     panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.97f), UI::PANEL_L, 12, 28));
@@ -41,14 +39,13 @@ Button* wide_button(Node* col, const std::string& text, Rgba color, const std::s
 }
 
 void focus(Node* n) {
-    if (Stage* st = Stage::current(); st && n) st->focus_by_keys(n);
+    if (Stage* st = n ? n->stage() : nullptr) st->focus_by_keys(n);
 }
 
 }  // namespace
 
-PauseMenu::PauseMenu(bool in_run) : Node("PauseMenu"), in_run_(in_run) {
+PauseMenu::PauseMenu(bool in_run, App* app) : Node("PauseMenu"), in_run_(in_run), app_(app) {
     set_z(185);
-    set_mouse_filter(MouseFilter::IGNORE);
     set_anchor(Anchor::FULL_RECT);
     set_focus_scope(true);
     set_key_handler([this](const InputEvent& ev) { return _key(ev); });
@@ -56,8 +53,12 @@ PauseMenu::PauseMenu(bool in_run) : Node("PauseMenu"), in_run_(in_run) {
 
 PauseMenu::~PauseMenu() {
     // However the menu goes (resumed, or with its screen), game time runs again.
-    if (Stage* st = Stage::current()) st->set_paused(false);
-    if (!closing_) MusicCues::duck(false);
+    if (paused_) paused_->set_paused(false);
+    if (!closing_) _duck(false);
+}
+
+void PauseMenu::_duck(bool on) {
+    if (app_ && app_->has_music()) app_->music().duck(on);
 }
 
 bool PauseMenu::is_pause_key(const InputEvent& ev) {
@@ -74,11 +75,13 @@ PauseMenu* PauseMenu::find_open(Node* screen) {
 
 PauseMenu* PauseMenu::open(Node* screen, bool in_run) {
     if (PauseMenu* p = find_open(screen)) return p;
-    auto* p = screen->add(std::unique_ptr<PauseMenu>(new PauseMenu(in_run)));
+    auto* p = screen->add(std::unique_ptr<PauseMenu>(new PauseMenu(in_run, app_of(screen))));
     p->set_rect({{}, screen->size()});
     p->_build();
-    if (Stage* st = Stage::current()) st->set_paused(true);
-    MusicCues::duck(true);
+    // Remembered: on its way out the menu is no longer in the tree that leads to the stage.
+    p->paused_ = p->stage();
+    if (p->paused_) p->paused_->set_paused(true);
+    p->_duck(true);
     focus(p->find("PauseResume"));
     return p;
 }
@@ -98,7 +101,6 @@ void PauseMenu::_build() {
 
     Panel* panel = centred_panel(this, "PausePanel", 520);
     auto* col = panel->make<Column>(10.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     list_ = col;
     col->add(UI::heading("PAUSED", 44, UI::INK))->set_size_flags_h(SIZE_SHRINK_CENTER);
     col->add(UI::rule(UI::ACCENT, 460, 3))->set_size_flags_h(SIZE_SHRINK_CENTER);
@@ -106,14 +108,14 @@ void PauseMenu::_build() {
     wide_button(col, "SETTINGS", UI::GOLD, "PauseSettings")->pressed.connect(weak().token(), [this] { open_settings(); });
     wide_button(col, "HOW TO PLAY", UI::COLD, "PauseHelp")->pressed.connect(weak().token(), [this] { show_help(); });
     if (in_run_)
-        wide_button(col, "ABANDON RUN", Rgba::hex("ff6b6b"), "PauseAbandon")
+        wide_button(col, "ABANDON RUN", UI::DANGER, "PauseAbandon")
             ->pressed.connect(weak().token(), [this] { ask_abandon(); });
-    wide_button(col, "QUIT TO TITLE", GREY, "PauseTitle")
-        ->pressed.connect(weak().token(), [this] { _leave(std::string(UI::MAIN_MENU)); });
-    wide_button(col, "QUIT GAME", GREY, "PauseQuit")->pressed.connect(weak().token(), [] {
-        if (Stage* st = Stage::current()) st->request_quit();
+    wide_button(col, "QUIT TO TITLE", UI::GREY, "PauseTitle")
+        ->pressed.connect(weak().token(), [this] { _leave(ScreenId::MainMenu); });
+    wide_button(col, "QUIT GAME", UI::GREY, "PauseQuit")->pressed.connect(weak().token(), [this] {
+        if (Stage* st = stage()) st->request_quit();
     });
-    col->add(UI::label("Esc / Start: resume", 14, UI::DIM))->set_size_flags_h(SIZE_SHRINK_CENTER);
+    col->add(UI::label("Esc / Start: resume", 20, UI::DIM))->set_size_flags_h(SIZE_SHRINK_CENTER);
 }
 
 bool PauseMenu::_key(const InputEvent& ev) {
@@ -127,13 +129,13 @@ bool PauseMenu::_key(const InputEvent& ev) {
 void PauseMenu::resume() {
     if (closing_) return;
     closing_ = true;
-    if (Stage* st = Stage::current()) st->set_paused(false);
-    MusicCues::duck(false);
+    if (paused_) paused_->set_paused(false);
+    _duck(false);
     hide();
     queue_free();
 }
 
-void PauseMenu::_leave(const std::string& screen) {
+void PauseMenu::_leave(ScreenId screen) {
     Node* root = parent();
     resume();
     if (root) UI::go(root, screen);
@@ -156,20 +158,18 @@ void PauseMenu::ask_abandon() {
     list_->parent()->parent()->hide();
     confirm_ = make<Node>("PauseConfirm");
     confirm_->set_anchor(Anchor::FULL_RECT);
-    confirm_->set_mouse_filter(MouseFilter::IGNORE);
     confirm_->set_rect({{}, size()});
     Panel* panel = centred_panel(confirm_, "AbandonPanel", 620);
     auto* col = panel->make<Column>(10.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
-    col->add(UI::heading("ABANDON THE CLIMB?", 36, Rgba::hex("ff6b6b")));
-    col->add(UI::rule(Rgba::hex("ff6b6b"), 560, 3));
-    col->add(UI::label("The run ends here. Tokens you earned are kept.", 17, UI::DIM));
-    auto* quit = wide_button(col, "ABANDON", Rgba::hex("ff6b6b"), "PauseAbandonYes");
+    col->add(UI::heading("ABANDON THE CLIMB?", 36, UI::DANGER));
+    col->add(UI::rule(UI::DANGER, 560, 3));
+    col->add(UI::label("The run ends here. Tokens you earned are kept.", 20, UI::DIM));
+    auto* quit = wide_button(col, "ABANDON", UI::DANGER, "PauseAbandonYes");
     quit->pressed.connect(weak().token(), [this] {
-        if (has_game()) game().map = Json::object();
-        _leave(std::string(UI::MAIN_MENU));
+        if (app_ && app_->has_game()) app_->game().map = FloorPlan{};
+        _leave(ScreenId::MainMenu);
     });
-    auto* stay = wide_button(col, "KEEP CLIMBING", GREY, "PauseAbandonNo");
+    auto* stay = wide_button(col, "KEEP CLIMBING", UI::GREY, "PauseAbandonNo");
     stay->pressed.connect(weak().token(), [this] { _back_to_list("PauseAbandon"); });
     focus(stay);
 }
@@ -179,23 +179,20 @@ void PauseMenu::show_help() {
     list_->parent()->parent()->hide();
     help_ = make<Node>("PauseHowTo");
     help_->set_anchor(Anchor::FULL_RECT);
-    help_->set_mouse_filter(MouseFilter::IGNORE);
     help_->set_rect({{}, size()});
     Panel* panel = centred_panel(help_, "PauseHelpPanel", 1120);
     panel->set_min_size({1120, 860});
     auto* col = panel->make<Column>(12.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* head = col->make<Row>(12.0f);
-    head->set_mouse_filter(MouseFilter::IGNORE);
     head->add(UI::heading("HOW TO PLAY", 40, UI::INK))->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* close = head->add(UI::button("CLOSE", GREY, 17));
+    auto* close = head->add(UI::button("CLOSE", UI::GREY, 20));
     close->set_name("PauseHelpClose");
     close->set_min_size({130, 44});
     close->pressed.connect(weak().token(), [this] { _back_to_list("PauseHelp"); });
     col->add(UI::rule(UI::ACCENT, 1060, 3));
     auto* text = col->make<RichText>(MainMenu::help_text());
-    text->set_font_size(19);
+    text->set_font_size(20);
     text->set_line_spacing(4);
     text->set_size_flags_v(SIZE_EXPAND_FILL);
     text->set_mouse_filter(MouseFilter::STOP);
@@ -203,7 +200,7 @@ void PauseMenu::show_help() {
 }
 
 void PauseMenu::open_settings() {
-    Prefs* prefs = Prefs::current();
+    Prefs* prefs = app_ && app_->has_prefs() ? &app_->prefs() : nullptr;
     if (!prefs || settings_) return;
     settings_ = SettingsPanel::open(this, *prefs, [this] { focus(find("PauseSettings")); })->weak();
 }

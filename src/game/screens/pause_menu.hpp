@@ -5,6 +5,7 @@
 // resumes, or steps back out of its confirmation, help or settings.
 
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 
 #include <functional>
 #include <string>
@@ -32,17 +33,21 @@ public:
     void open_settings();
 
 private:
-    PauseMenu(bool in_run);
+    PauseMenu(bool in_run, App* app);
     void _build();
     /// Shows the main list again after a sub-panel closed, focusing `focus_name`.
     void _back_to_list(const std::string& focus_name);
     bool _key(const InputEvent& ev);
-    void _leave(const std::string& screen);
+    void _leave(ScreenId screen);
+    /// Ducks the music of the menu's context (when it has any) while the menu is open.
+    void _duck(bool on);
 
     bool in_run_;
+    App* app_;  ///< the context of the screen the menu opened over; null outside a screen
     Node* list_ = nullptr;
     Node* confirm_ = nullptr;
     Node* help_ = nullptr;
     Weak<Node> settings_;
     bool closing_ = false;
+    Stage* paused_ = nullptr;  // the stage this menu paused (it outlives its screens)
 };

@@ -11,17 +11,18 @@
 #include "screens/missions.hpp"
 #include "screens/team.hpp"
 
-// One line per screen: the registry holds the only path from a name to a screen, so a screen that is
-// not installed here cannot be opened.
-void install_screens() {
-    KitGallery::install();
-    MainMenu::install();
-    Battle::install();
-    MapScreen::install();
-    DrawScreen::install();
-    MissionsScreen::install();
-    Interlude::install();
-    TeamScreen::install();
-    ForgePickScreen::install();
-    EditorScreen::install();
+// One line per screen: the context holds the only path from an id to a screen, and a build that
+// forgot a line here stops at start-up instead of showing a player a dead screen.
+void install_screens(App& app) {
+    KitGallery::install(app);
+    MainMenu::install(app);
+    Battle::install(app);
+    MapScreen::install(app);
+    DrawScreen::install(app);
+    MissionsScreen::install(app);
+    Interlude::install(app);
+    TeamScreen::install(app);
+    ForgePickScreen::install(app);
+    EditorScreen::install(app);
+    app.require_every_screen();
 }

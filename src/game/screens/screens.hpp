@@ -1,4 +1,7 @@
 #pragma once
 
-/// Registers every screen of the game by its module name; start-up calls it once.
-void install_screens();
+#include "ui/app.hpp"
+
+/// Installs the factory of every screen of the game into `app`, then checks that no id is left
+/// without one; start-up calls it once per context.
+void install_screens(App& app);

@@ -4,7 +4,6 @@
 #include "combat/sin.hpp"
 #include "combat/skill.hpp"
 #include "content/roster.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
 #include "ui/format.hpp"
@@ -17,12 +16,11 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 const Rgba EDIT_BLUE = Rgba::hex("3d6fe0");
 const Rgba HP_GREEN = Rgba::hex("6fdc8c");
 
-constexpr Vec2 FIGURE_BOX{190, 280};
-constexpr Vec2 STAGE_BOX{190, 290};
+constexpr Vec2 FIGURE_BOX{180, 250};
+constexpr Vec2 STAGE_BOX{180, 258};
 
 std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
@@ -31,7 +29,7 @@ std::string capitalised(std::string s) {
     return s;
 }
 
-bool is_custom(const std::string& key) { return game().custom.contains(key); }
+bool is_custom(const Game& g, const std::string& key) { return g.custom.contains(key); }
 
 /// A card that reports a left press anywhere on it, while its buttons still take their own.
 class TeamCard : public Panel {
@@ -55,14 +53,13 @@ double num_at(const Json& a, size_t i, double fallback) {
 
 }  // namespace
 
-void TeamScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<TeamScreen>(); });
+void TeamScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<TeamScreen>(a); });
 }
 
-TeamScreen::TeamScreen() : Node("TeamScreen") {
+TeamScreen::TeamScreen(App& app) : Screen(app, "TeamScreen") {
     PauseMenu::install(this, false);
-    set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
+    set_size(DESIGN_SIZE);
     focus_ = Roster::ORDER.front();
 
     UI::backdrop(this, "", 0.3f);
@@ -72,15 +69,13 @@ TeamScreen::TeamScreen() : Node("TeamScreen") {
 
     auto* row = add(std::make_unique<Row>(14.0f));
     row->set_name("Columns");
-    row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_rect(Rect(40, 118, 1840, 0));
     columns_.reserve(Roster::ORDER.size());
     for (const auto& s : Roster::ORDER) _build_column(row, s);
 
     // The start button's slant leans past its box: the gap and the right margin leave it room.
     auto* bottom = add(std::make_unique<Row>(48.0f));
-    bottom->set_mouse_filter(MouseFilter::IGNORE);
-    bottom->set_rect(Rect(40, 690, 1800, 350));
+    bottom->set_rect(Rect(40, 612, 1800, 428));
     _build_details(bottom);
     _build_start(bottom);
 
@@ -106,42 +101,38 @@ void TeamScreen::_build_column(Node* row, const std::string& sinner) {
     c.card = row->add(std::move(card));
 
     auto* col = c.card->make<::Column>(6.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     c.figure_slot = col->make<Center>();
-    c.figure_slot->set_mouse_filter(MouseFilter::IGNORE);
     c.figure_slot->set_min_size(STAGE_BOX);
 
     auto* name = col->add(UI::heading(UI::upper(Roster::sinner_name(sinner)), 28, UI::WHITE));
     name->set_align(HAlign::CENTER);
-    c.id_name = col->add(UI::label("", 14, UI::lightened(sc, 0.35f)));
+    c.id_name = col->add(UI::label("", 20, UI::lightened(sc, 0.35f)));
     c.id_name->set_name("IdName_" + sinner);
     c.id_name->set_align(HAlign::CENTER);
     c.id_name->set_clip_text(true);
-    c.stars = col->add(UI::stars(1, 18));
+    c.stars = col->add(UI::stars(1, 20));
     c.stars->set_name("Stars_" + sinner);
     c.stars->set_align(HAlign::CENTER);
 
     auto* stepper = col->make<Row>(8.0f);
-    stepper->set_mouse_filter(MouseFilter::IGNORE);
     stepper->set_alignment(Align::CENTER);
-    auto* prev = stepper->add(UI::button("\u2039", GREY, 22));
+    auto* prev = stepper->add(UI::button("\u2039", UI::GREY, 22));
     prev->set_name("Prev_" + sinner);
     prev->set_min_size(Vec2(48, 38));
     prev->pressed.connect([this, sinner] { step(sinner, -1); });
-    c.index = stepper->add(UI::label("1 / 1", 18, UI::INK));
+    c.index = stepper->add(UI::label("1 / 1", 20, UI::INK));
     c.index->set_name("Index_" + sinner);
     c.index->set_align(HAlign::CENTER, VAlign::CENTER);
     c.index->set_min_size(Vec2(70, 38));
-    auto* next = stepper->add(UI::button("\u203a", GREY, 22));
+    auto* next = stepper->add(UI::button("\u203a", UI::GREY, 22));
     next->set_name("Next_" + sinner);
     next->set_min_size(Vec2(48, 38));
     next->pressed.connect([this, sinner] { step(sinner, +1); });
 
     // The row keeps its height when the button is hidden, so the cards stay level.
     auto* edit_row = col->make<Center>();
-    edit_row->set_mouse_filter(MouseFilter::IGNORE);
     edit_row->set_min_size(Vec2(0, 44));
-    c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 13));
+    c.edit = edit_row->add(UI::button("EDIT LOOK", EDIT_BLUE, 20));
     c.edit->set_name("EditLook_" + sinner);
     c.edit->pressed.connect([this, sinner] { _edit_look(sinner); });
 
@@ -160,12 +151,11 @@ void TeamScreen::_fill(SinnerColumn& c) {
     const Json& d = g.id_data(key);
     if (Node* old = c.figure.get()) old->queue_free();
     auto view = UIViews::id_view(key, d, FIGURE_BOX);
-    Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX));
+    Node* fig = c.figure_slot->add(UIViews::stage(std::move(view), STAGE_BOX, rng()));
     fig->set_name("Figure_" + c.sinner);
-    fig->set_mouse_filter(MouseFilter::IGNORE);
     c.figure = fig->weak();
 
-    const bool custom = is_custom(key);
+    const bool custom = is_custom(game(), key);
     c.id_name->set_text(rec_str(d, "name") + (custom ? CUSTOM_MARK : ""));
     const int rarity = Roster::rarity(d);
     c.stars->set_text(Roster::stars(rarity));
@@ -175,7 +165,7 @@ void TeamScreen::_fill(SinnerColumn& c) {
     auto it = std::find(ids.begin(), ids.end(), key);
     const int pos = it == ids.end() ? 1 : static_cast<int>(it - ids.begin()) + 1;
     c.index->set_text(fmt("%d / %d", pos, static_cast<int>(ids.size())));
-    c.edit->set_visible(custom && has_screen(EDITOR_SCREEN));
+    c.edit->set_visible(custom);
 }
 
 void TeamScreen::step(const std::string& sinner, int d) {
@@ -200,9 +190,8 @@ void TeamScreen::step(const std::string& sinner, int d) {
 void TeamScreen::_edit_look(const std::string& sinner) {
     Game& g = game();
     const std::string key = g.equipped_id(sinner);
-    if (!is_custom(key) || !has_screen(EDITOR_SCREEN)) return;
-    g.editing = key;
-    UI::go(this, EDITOR_SCREEN);
+    if (!is_custom(g, key)) return;
+    UI::go(this, ScreenRequest(ScreenId::Editor, key));
 }
 
 // ---- details ----------------------------------------------------------------------------------
@@ -212,32 +201,30 @@ void TeamScreen::_build_details(Node* parent) {
     panel->set_name("Details");
     panel->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* row = panel->make<Row>(28.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* left = row->make<::Column>(6.0f);
-    left->set_mouse_filter(MouseFilter::IGNORE);
     left->set_min_size(Vec2(470, 0));
     d_name_ = left->add(UI::heading("", 40));
     d_name_->set_name("DetailName");
-    d_about_ = left->add(UI::label("", 16, UI::DIM));
+    d_about_ = left->add(UI::label("", 20, UI::DIM));
     d_about_->set_wrap(true);
     // A wrapped label measures its height at its present width: give it one before any text.
     d_about_->set_min_size(Vec2(470, 0));
     d_about_->set_size(Vec2(470, 0));
     auto* id_row = left->make<Row>(10.0f);
-    id_row->set_mouse_filter(MouseFilter::IGNORE);
     d_id_name_ = id_row->add(UI::label("", 24, UI::GOLD));
     d_id_name_->set_name("DetailIdName");
     d_stars_ = id_row->make<Row>(0.0f);
-    d_stars_->set_mouse_filter(MouseFilter::IGNORE);
     d_stars_->set_size_flags_v(SIZE_SHRINK_CENTER);
     d_stats_ = left->make<Row>(10.0f);
     d_stats_->set_name("DetailStats");
-    d_stats_->set_mouse_filter(MouseFilter::IGNORE);
 
     d_text_ = row->make<RichText>();
     d_text_->set_name("DetailText");
-    d_text_->set_font_size(18);
+    d_text_->set_font_size(20);
+    // Measured at its real width from the start, or its wrapped height runs off the screen.
+    d_text_->set_min_size(Vec2(800, 0));
+    d_text_->set_size(Vec2(800, 0));
     d_text_->set_size_flags_h(SIZE_EXPAND_FILL);
     d_text_->set_size_flags_v(SIZE_EXPAND_FILL);
 }
@@ -310,7 +297,6 @@ void TeamScreen::show_details(const std::string& sinner) {
 
 void TeamScreen::_build_start(Node* parent) {
     auto* start = parent->make<::Column>(10.0f);
-    start->set_mouse_filter(MouseFilter::IGNORE);
     start->set_min_size(Vec2(360, 0));
     start->set_size_flags_v(SIZE_FILL);
     start->add(std::make_unique<DifficultyPicker>(game()));
@@ -325,7 +311,6 @@ void TeamScreen::_build_start(Node* parent) {
     b->set_box(Button::State::DISABLED, UI::slab(bg, UI::DIM));
     b->set_box(Button::State::FOCUS, UI::slab(bg, UI::ACCENT));
     auto* col = b->make<::Column>(4.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
     col->set_alignment(Align::CENTER);
     col->set_size_flags_h(SIZE_SHRINK_CENTER);
     col->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -333,15 +318,15 @@ void TeamScreen::_build_start(Node* parent) {
     icon->set_size_flags_h(SIZE_SHRINK_CENTER);
     auto* h = col->add(UI::heading("CLIMB THE TOWER", 34, UI::WHITE));
     h->set_align(HAlign::CENTER);
-    auto* line = col->add(UI::label("Start a new run with all six", 15, UI::INK));
+    auto* line = col->add(UI::label("Start a new run with all six", 20, UI::INK));
     line->set_align(HAlign::CENTER);
     b->pressed.connect([this] {
-        UI::play_sound("click", -4, 0.05);
+        play_sound("click", -4, 0.05);
         _climb();
     });
 }
 
 void TeamScreen::_climb() {
     game().new_tower_run();
-    UI::go(this, has_screen(MAP_SCREEN) ? MAP_SCREEN : std::string(UI::MAIN_MENU));
+    UI::go(this, ScreenId::Map);
 }

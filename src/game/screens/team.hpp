@@ -8,6 +8,7 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
 
@@ -15,17 +16,15 @@
 #include <string>
 #include <vector>
 
-class TeamScreen : public Node {
+class TeamScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "team";
-    static constexpr const char* MAP_SCREEN = "map";
-    static constexpr const char* EDITOR_SCREEN = "editor";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Team;
     /// Text appended to the name of a custom ID.
     static constexpr const char* CUSTOM_MARK = "  \u270e";
 
-    TeamScreen();
+    explicit TeamScreen(App& app);
     ~TeamScreen() override;
 
     /// The Sinner whose details are shown.

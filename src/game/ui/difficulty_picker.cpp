@@ -5,17 +5,18 @@
 
 namespace {
 
-const Rgba UNCHOSEN = Rgba::hex("6e6378");
+const Rgba UNCHOSEN = UI::GREY;
 
 }  // namespace
 
 DifficultyPicker::DifficultyPicker(Game& game) : Column(6.0f), game_(game) {
     set_name("Difficulty");
-    set_mouse_filter(MouseFilter::IGNORE);
     row_ = make<Row>(6.0f);
-    row_->set_mouse_filter(MouseFilter::IGNORE);
-    note_ = add(UI::label("", 13, UI::DIM));
+    note_ = add(UI::label("", 20, UI::DIM));
     note_->set_wrap(true);
+    // Wrapped at no width its words would stack one a line and stretch whatever holds it.
+    note_->set_min_size(Vec2(300, 0));
+    note_->set_size(Vec2(300, 0));
     note_->set_name("DifficultyNote");
     _restyle();
 }
@@ -31,13 +32,12 @@ void DifficultyPicker::_restyle() {
     // Buttons carry their colour in their boxes, so a new choice makes new buttons.
     for (Button* b : buttons_) {
         if (!b) continue;
-        b->set_name("");
         b->hide();
         b->queue_free();
     }
     for (Difficulty d : Difficulties::ALL) {
         const bool chosen = d == game_.difficulty;
-        auto b = UI::button(UI::upper(std::string(Difficulties::name(d))), chosen ? UI::ACCENT : UNCHOSEN, 15);
+        auto b = UI::button(UI::upper(std::string(Difficulties::name(d))), chosen ? UI::ACCENT : UNCHOSEN, 20);
         b->set_name("Difficulty_" + std::string(Difficulties::key(d)));
         b->set_size_flags_h(SIZE_EXPAND_FILL);
         b->set_tooltip(std::string(Difficulties::blurb(d)));

@@ -8,21 +8,12 @@
 #include "tree/text_field.hpp"
 #include "draw/text.hpp"
 
-namespace {
-Prefs* g_current = nullptr;
-}
-
 Prefs::Prefs(SettingsStore* store) : store_(store) {
     if (store_) stored_ = store_->load();
     live_ = stored_;
-    g_current = this;
 }
 
-Prefs::~Prefs() {
-    if (g_current == this) g_current = nullptr;
-}
-
-Prefs* Prefs::current() { return g_current; }
+Prefs::~Prefs() = default;
 
 void Prefs::override_for_run(const std::function<void(Settings&)>& fn) {
     const Settings before = live_;

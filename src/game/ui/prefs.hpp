@@ -25,9 +25,6 @@ public:
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
-    /// The Prefs most recently made and still alive, or null.
-    static Prefs* current();
-
     /// The settings in force (overrides included).
     const Settings& get() const { return live_; }
     /// What is kept in the file: the player's own choices, without this run's overrides.

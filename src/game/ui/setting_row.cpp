@@ -8,7 +8,7 @@
 SettingRow::SettingRow(const std::string& title, Kind kind, int value) : Button(title), kind_(kind), value_(value) {
     set_name("Setting " + title);
     set_font(UI::body_font());
-    set_font_size(18);
+    set_font_size(20);
     set_text_align(HAlign::LEFT);
     set_min_size({720, 54});
     set_cursor(Cursor::HAND);

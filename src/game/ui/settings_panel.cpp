@@ -69,7 +69,6 @@ std::vector<std::string> SettingsPanel::text_size_choices() { return {"100%", "1
 SettingsPanel::SettingsPanel(Prefs& prefs, std::function<void()> on_close)
     : Node("SettingsPanel"), prefs_(prefs), on_close_(std::move(on_close)) {
     set_z(190);
-    set_mouse_filter(MouseFilter::IGNORE);
     set_anchor(Anchor::FULL_RECT);
     set_focus_scope(true);
     set_process(true);
@@ -86,7 +85,7 @@ SettingsPanel* SettingsPanel::open(Node* parent, Prefs& prefs, std::function<voi
     auto* p = parent->add(std::unique_ptr<SettingsPanel>(new SettingsPanel(prefs, std::move(on_close))));
     p->set_rect({{}, parent->size()});
     p->_build();
-    if (Stage* st = Stage::current(); st && !p->rows_.empty()) st->focus_by_keys(p->rows_.front());
+    if (Stage* st = p->stage(); st && !p->rows_.empty()) st->focus_by_keys(p->rows_.front());
     return p;
 }
 
@@ -96,20 +95,17 @@ void SettingsPanel::_build() {
 
     auto* centre = make<Center>();
     centre->set_anchor(Anchor::FULL_RECT);
-    centre->set_mouse_filter(MouseFilter::IGNORE);
     auto* panel = centre->make<Panel>();
     panel->set_name("SettingsBox");
     panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.97f), UI::PANEL_L, 12, 28));
     panel->set_mouse_filter(MouseFilter::STOP);
     auto* col = panel->make<Column>(8.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* head = col->make<Row>(12.0f);
-    head->set_mouse_filter(MouseFilter::IGNORE);
     auto* title = head->add(UI::heading("SETTINGS", 40, UI::INK));
     title->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* hint = head->add(UI::label("M mutes · F11 switches the window", 14, UI::DIM));
+    auto* hint = head->add(UI::label("M mutes · F11 switches the window", 20, UI::DIM));
     hint->set_size_flags_v(SIZE_SHRINK_CENTER);
     col->add(UI::rule(UI::ACCENT, 760, 3));
 
@@ -121,7 +117,7 @@ void SettingsPanel::_build() {
         raw->changed.connect(weak().token(), [this, id](int v) {
             prefs_.change([id, v](Settings& st) { set_from_row(st, id, v); });
             // A test sound at the new level.
-            if (id == MASTER || id == EFFECTS) UI::play_sound("click", 0.0, 0.0);
+            if (id == MASTER || id == EFFECTS) UI::play_sound(this, "click", 0.0, 0.0);
         });
         rows_.push_back(raw);
     };
@@ -137,11 +133,10 @@ void SettingsPanel::_build() {
     add_row(SettingRow::choice("Interface text size", text_size_choices(), value_of(s, TEXT)), TEXT);
 
     auto* foot = col->make<Row>(12.0f);
-    foot->set_mouse_filter(MouseFilter::IGNORE);
-    auto* keys = foot->add(UI::label("Arrows or D-pad: choose · Left / Right: change · Esc or B: back", 14, UI::DIM));
+    auto* keys = foot->add(UI::label("Arrows or D-pad: choose · Left / Right: change · Esc or B: back", 20, UI::DIM));
     keys->set_size_flags_v(SIZE_SHRINK_CENTER);
     foot->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* back = foot->add(UI::button("BACK", Rgba::hex("6e6378"), 17));
+    auto* back = foot->add(UI::button("BACK", UI::GREY, 20));
     back->set_name("SettingsBack");
     back->set_min_size({130, 44});
     back->pressed.connect(weak().token(), [this] { close(); });

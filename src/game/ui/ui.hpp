@@ -12,14 +12,14 @@
 #include "platform/texture.hpp"
 #include "tree/theme.hpp"
 #include "tree/widgets.hpp"
+#include "ui/app.hpp"
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-
-class Sfx;
 
 class UI {
 public:
@@ -35,6 +35,8 @@ public:
     static constexpr Rgba ACCENT = Rgba::hex("e0284f");   ///< actions
     static constexpr Rgba GOLD = Rgba::hex("e9b949");     ///< rewards and emphasis
     static constexpr Rgba COLD = Rgba::hex("7fd8ff");     ///< cool highlight
+    static constexpr Rgba GREY = Rgba::hex("6e6378");     ///< quiet buttons: back, cancel, leave
+    static constexpr Rgba DANGER = Rgba::hex("ff6b6b");   ///< losses, warnings, abandoning a run
     static constexpr Rgba WHITE = Rgba::white();
     static constexpr Rgba CLEAR = Rgba::transparent();
 
@@ -88,28 +90,18 @@ public:
     struct ButtonBoxes {
         StyleBox normal, hover, pressed, disabled, focus;
     };
-    static ButtonBoxes _button_boxes(Rgba c);
+    static ButtonBoxes button_boxes(Rgba c);
 
     // ---- theme --------------------------------------------------------------------------------
     /// The window-wide theme of the kit; start-up applies it with set_theme before any screen.
     static Theme make_theme();
 
-    // ---- wiring (set once at start-up; tests set recorders) -----------------------------------
-    /// Plays a sound by name, volume in dB and pitch jitter; unset, the program's sound player
-    /// (Sfx::current()) plays it.
-    static inline std::function<void(const std::string&, double, double)> sound;
-    /// Plays a kit sound the way `sound` says.
-    static void play_sound(const std::string& name, double db, double jitter);
-    /// Start-up in one call: applies make_theme() and plays the kit's sounds through `sfx`
-    /// (not owned; null: through whichever player is current).
-    static void install(Sfx* sfx);
-    /// Replaces the current screen with the screen of that name, at the end of the frame; unset,
-    /// the registered screen of that name goes onto the current stage.
-    static inline std::function<void(const std::string&)> open_screen;
-    /// Does what open_screen says; an unknown name changes nothing.
-    static void replace_screen(const std::string& name);
-    /// Screen the top bar's back button returns to by default.
-    static constexpr std::string_view MAIN_MENU = "main_menu";
+    // ---- sound and screen changes: through the context of the screen `from` belongs to --------
+    /// Plays a kit sound through the context of the screen above `from` (nothing outside a screen).
+    static void play_sound(const Node* from, const std::string& name, double db, double jitter);
+    /// Replaces the current screen with the requested one at the end of the frame, through the
+    /// context of the screen above `from`.
+    static void replace_screen(const Node* from, const ScreenRequest& screen);
 
     // ---- text and buttons ---------------------------------------------------------------------
     /// A text label; from size 22 up it is set in the title font.
@@ -164,12 +156,12 @@ public:
     /// Adds the shade and the bar of a screen's title (with a back button unless back is empty)
     /// to parent; returns the right-aligned row for the caller's chips and buttons.
     static Row* top_bar(Node* parent, const std::string& title, const std::string& sub = "",
-                        const std::string& back = std::string(MAIN_MENU));
+                        std::optional<ScreenId> back = ScreenId::MainMenu);
     /// A black cover over the screen that fades out over t seconds and then removes itself.
     static ColorRect* fade_in(Node* parent, double t = 0.35);
     /// Leaves the screen: a black cover that takes every click fades in over t seconds, then the
-    /// screen named `screen` replaces the current one.
-    static ColorRect* go(Node* from, const std::string& screen, double t = 0.25);
+    /// requested screen replaces the current one.
+    static ColorRect* go(Node* from, const ScreenRequest& screen, double t = 0.25);
 
     /// Upper case of the ASCII letters (titles and headings).
     static std::string upper(std::string_view s);

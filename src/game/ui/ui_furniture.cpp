@@ -3,12 +3,15 @@
 #include "draw/gradient.hpp"
 #include "platform/image_loader.hpp"
 #include "tree/particles.hpp"
-#include "tree/screen_registry.hpp"
+#include <cstdio>
+#include <cstdlib>
 #include "tree/screen_stage.hpp"
+#include "ui/backdrop_shade.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -16,8 +19,8 @@ namespace {
 /// stage's design space.
 Vec2 area_of(const Node* parent) {
     if (parent && parent->size().x > 0 && parent->size().y > 0) return parent->size();
-    if (Stage* s = Stage::current()) return s->design_size();
-    return Vec2(1920, 1080);
+    if (const Stage* s = parent ? parent->stage() : nullptr) return s->design_size();
+    return DESIGN_SIZE;
 }
 
 /// Full-screen placement that follows the parent's size.
@@ -32,10 +35,8 @@ T* fill_parent(T* n) {
 class EmberField : public Node {
 public:
     explicit EmberField(int amount) : Node("EmberField") {
-        set_mouse_filter(MouseFilter::IGNORE);
         auto* p = make<Particles>(amount);
         p->set_name("Embers");
-        p->set_mouse_filter(MouseFilter::IGNORE);
         // They drift slowly: a screen with nothing else moving may rest at a lower frame rate.
         p->set_ambient(true);
         p->set_lifetime(9.0);
@@ -53,6 +54,7 @@ public:
     }
 
     void prerun() { particles_->preprocess(9.0); }
+    void set_fade(std::function<float(Vec2)> fade) { particles_->set_fade(std::move(fade)); }
 
 private:
     void _fit() {
@@ -142,10 +144,44 @@ const std::vector<uint32_t>& vignette_keep(int w, int h) {
     return keep;
 }
 
+/// The shade blended over the composed picture as its strip stretched over its area would be: the
+/// strip's texels as the gradient image holds them, sampled linearly at each pixel's centre.
+void lay_shade(std::vector<uint8_t>& px, int w, int h, const BackdropShade& shade) {
+    constexpr int N = 256;
+    float texel[N][4];
+    for (int i = 0; i < N; ++i) {
+        const Rgba c = Gradient::sample(shade.stops, (static_cast<float>(i) + 0.5f) / N);
+        const float v[4] = {c.r, c.g, c.b, c.a};
+        for (int k = 0; k < 4; ++k) texel[i][k] = std::round(std::clamp(v[k], 0.0f, 1.0f) * 255.0f);
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(shade.area.x)));
+    const int x1 = std::min(w, static_cast<int>(std::ceil(shade.area.right())));
+    const int y0 = std::max(0, static_cast<int>(std::floor(shade.area.y)));
+    const int y1 = std::min(h, static_cast<int>(std::ceil(shade.area.bottom())));
+    if (x1 <= x0 || y1 <= y0) return;
+    const Taps tx = taps(w, N, shade.area.x, shade.area.w / N);
+    std::vector<int> col(static_cast<size_t>(w) * 4);
+    for (int x = x0; x < x1; ++x) {
+        const float t = tx.t[static_cast<size_t>(x)];
+        const float* a = texel[tx.i0[static_cast<size_t>(x)]];
+        const float* b = texel[tx.i1[static_cast<size_t>(x)]];
+        for (int k = 0; k < 4; ++k) col[static_cast<size_t>(x) * 4 + k] = static_cast<int>(std::lround(a[k] + (b[k] - a[k]) * t));
+    }
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* row = px.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = x0; x < x1; ++x) {
+            const int* c = col.data() + static_cast<size_t>(x) * 4;
+            const int a = c[3];
+            uint8_t* o = row + static_cast<size_t>(x) * 4;
+            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>((c[k] * a + o[k] * (255 - a) + 127) / 255);
+        }
+    }
+}
+
 /// The whole backdrop as one opaque picture of w x h: the BG colour, the picture (if any) scaled to
 /// cover and multiplied by the tint, then darkened by the vignette; what the three layers drawn one
 /// over another used to give.
-std::vector<uint8_t> compose_backdrop(const Texture* pic, Rgba tint, int w, int h) {
+std::vector<uint8_t> compose_backdrop(const Texture* pic, Rgba tint, int w, int h, const BackdropShade* shade) {
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
     const uint32_t* keep = vignette_keep(w, h).data();
     // Colours in 1/256ths of a byte from here on.
@@ -207,12 +243,13 @@ std::vector<uint8_t> compose_backdrop(const Texture* pic, Rgba tint, int w, int 
             o[3] = 255;
         }
     }
+    if (shade) lay_shade(out, w, h, *shade);
     return out;
 }
 
 /// The composed backdrop of one picture (empty: none) at one brightness and size, shared by every
 /// screen that asks for it; the last few stay, and each holds only its GPU copy once drawn.
-TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, bool& picture) {
+TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, const BackdropShade* shade, bool& picture) {
     struct Made {
         std::string key;
         TextureRef tex;
@@ -221,7 +258,14 @@ TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, boo
     static std::vector<Made> made;  // most recent first
     constexpr size_t KEEP = 3;
     // The full path: another data folder (tests make many) holds other pictures under the same name.
-    const std::string key = Files::data_path(rel) + "|" + rel + "|" + std::to_string(dim) + "|" + std::to_string(w) + "x" + std::to_string(h);
+    std::string key = Files::data_path(rel) + "|" + rel + "|" + std::to_string(dim) + "|" + std::to_string(w) + "x" + std::to_string(h);
+    if (shade) {
+        key += "|shade " + std::to_string(shade->area.x) + "," + std::to_string(shade->area.y) + "," +
+               std::to_string(shade->area.w) + "," + std::to_string(shade->area.h);
+        for (const GradientStop& st : shade->stops)
+            key += ":" + std::to_string(st.offset) + "/" + std::to_string(st.color.r) + "/" + std::to_string(st.color.g) +
+                   "/" + std::to_string(st.color.b) + "/" + std::to_string(st.color.a);
+    }
     for (size_t i = 0; i < made.size(); ++i) {
         if (made[i].key != key) continue;
         std::rotate(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(i), made.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -236,11 +280,13 @@ TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, boo
     TextureRef pic = decode();
     picture = pic != nullptr;
     const Rgba tint = UI::backdrop_tint(dim);
-    TextureRef tex = Texture::from_rgba(w, h, compose_backdrop(pic.get(), tint, w, h), Filter::LINEAR);
+    std::optional<BackdropShade> keep_shade;
+    if (shade) keep_shade = *shade;
+    TextureRef tex = Texture::from_rgba(w, h, compose_backdrop(pic.get(), tint, w, h, shade), Filter::LINEAR);
     if (!tex) return nullptr;
-    tex->drop_pixels_after_upload([decode, tint, w, h] {
+    tex->drop_pixels_after_upload([decode, tint, w, h, keep_shade] {
         TextureRef again = decode();
-        return compose_backdrop(again.get(), tint, w, h);
+        return compose_backdrop(again.get(), tint, w, h, keep_shade ? &*keep_shade : nullptr);
     });
     made.insert(made.begin(), Made{key, tex, picture});
     if (made.size() > KEEP) made.pop_back();
@@ -260,24 +306,33 @@ ColorRect* cover(Node* parent, float alpha, MouseFilter filter) {
 
 }  // namespace
 
-void UI::replace_screen(const std::string& name) {
-    if (open_screen) {
-        open_screen(name);
-        return;
+namespace {
+
+// Only a screen can leave for another; a change asked from outside one is a programming error.
+App& context_of(const Node* from, const ScreenRequest& screen) {
+    App* app = app_of(from);
+    if (!app) {
+        std::fprintf(stderr, "gloamwright: a screen change to '%s' was asked from outside a screen\n",
+                     std::string(screen_name(screen.id)).c_str());
+        std::abort();
     }
-    Stage* stage = Stage::current();
-    if (!stage) return;
-    if (auto next = make_screen(name)) stage->set_screen(std::move(next));
+    return *app;
 }
+
+}  // namespace
+
+void UI::replace_screen(const Node* from, const ScreenRequest& screen) { context_of(from, screen).open(screen); }
 
 Rgba UI::backdrop_tint(float dim) { return Rgba(dim, dim * 0.95f, dim * 1.08f, 1.0f); }
 
-ImageRect* UI::backdrop(Node* parent, const std::string& art, float dim, bool embers) {
+namespace {
+
+ImageRect* make_backdrop(Node* parent, const std::string& art, float dim, bool embers, const BackdropShade* shade) {
     if (!parent) return nullptr;
-    std::string rel = std::string(BG_DIR) + art + ".png";
+    std::string rel = std::string(UI::BG_DIR) + art + ".png";
     if (art.empty()) {
         // Screens without their own picture share the battle hall, kept well in the dark.
-        rel = std::string(BG_DIR) + "battle.png";
+        rel = std::string(UI::BG_DIR) + "battle.png";
         dim = std::min(dim, 0.28f);
     }
     // The fill, the tinted picture and the vignette as one opaque layer, composed once per
@@ -285,17 +340,37 @@ ImageRect* UI::backdrop(Node* parent, const std::string& art, float dim, bool em
     const Vec2 area = area_of(parent);
     bool picture = false;
     TextureRef tex = backdrop_texture(rel, dim, static_cast<int>(std::lround(area.x)),
-                                      static_cast<int>(std::lround(area.y)), picture);
+                                      static_cast<int>(std::lround(area.y)), shade, picture);
     auto* layer = parent->make<ImageRect>(tex, Stretch::COVER);
     layer->set_name(picture ? "BackdropImage" : "Backdrop");
     layer->set_opaque(true);
     layer->set_mouse_filter(MouseFilter::IGNORE);
     fill_parent(layer);
     if (embers) {
-        parent->add(ember_field());
+        auto field = UI::ember_field();
+        if (shade) {
+            // The shade used to lie over the embers: where it is dark they stay as dim as it left them.
+            std::vector<GradientStop> stops = shade->stops;
+            const Rect a = shade->area;
+            static_cast<EmberField*>(field.get())->set_fade([stops, a](Vec2 p) {
+                if (p.x < a.x || p.y < a.y || p.x >= a.right() || p.y >= a.bottom() || a.w <= 0) return 1.0f;
+                return 1.0f - Gradient::sample(stops, (p.x - a.x) / a.w).a;
+            });
+        }
+        parent->add(std::move(field));
         fill_parent(parent->children().back().get());
     }
     return picture ? layer : nullptr;
+}
+
+}  // namespace
+
+ImageRect* UI::backdrop(Node* parent, const std::string& art, float dim, bool embers) {
+    return make_backdrop(parent, art, dim, embers, nullptr);
+}
+
+ImageRect* UIBackdrop::shaded(Node* parent, const std::string& art, float dim, bool embers, const BackdropShade& shade) {
+    return make_backdrop(parent, art, dim, embers, &shade);
 }
 
 std::unique_ptr<ImageRect> UI::vignette(float strength) {
@@ -321,7 +396,7 @@ std::unique_ptr<Node> UI::ember_field(int amount) {
     return field;
 }
 
-Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub, const std::string& back) {
+Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub, std::optional<ScreenId> back) {
     const Vec2 area = area_of(parent);
     auto* shade = parent->add(fade(0.92f, 0.0f));
     shade->set_name("TopShade");
@@ -330,7 +405,6 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
     auto* bar = parent->make<Row>(18.0f);
     bar->set_name("TopBar");
     bar->set_rect(Rect(24, 14, area.x - 48, 60));
-    bar->set_mouse_filter(MouseFilter::IGNORE);
     // The bar spans the parent's width; follow it when the parent is resized.
     NodeRef sw = shade->weak(), bw = bar->weak();
     Node* owner = parent;  // owns the notification, so it never outlives the listener's target
@@ -340,25 +414,24 @@ Row* UI::top_bar(Node* parent, const std::string& title, const std::string& sub,
         if (Node* b = bw.get()) b->set_size(Vec2(w - 48, 60));
     });
 
-    if (!back.empty()) {
-        auto* b = bar->add(button("\u2039  BACK", col("6e6378"), 17));
+    if (back) {
+        auto* b = bar->add(button("\u2039  BACK", UI::GREY, 20));
         b->set_name("Back");
         b->set_min_size(Vec2(118, 44));
         b->set_size_flags_v(SIZE_SHRINK_CENTER);
-        b->pressed.connect([back] {
-            replace_screen(back);  // the one screen change without a fade
+        const ScreenId to = *back;
+        b->pressed.connect([b, to] {
+            replace_screen(b, to);  // the one screen change without a fade
         });
     }
     auto* titles = bar->make<Column>(-4.0f);
     titles->set_size_flags_v(SIZE_SHRINK_CENTER);
-    titles->set_mouse_filter(MouseFilter::IGNORE);
     auto* h = titles->add(heading(upper(title), 34));
     h->set_name("Title");
-    if (!sub.empty()) titles->add(label(sub, 14, DIM))->set_name("Sub");
+    if (!sub.empty()) titles->add(label(sub, 20, DIM))->set_name("Sub");
 
     auto* spacer = bar->make<Node>("Spacer");
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* right = bar->make<Row>(10.0f);
     right->set_name("TopRight");
@@ -380,8 +453,9 @@ ColorRect* UI::fade_in(Node* parent, double t) {
     return c;
 }
 
-ColorRect* UI::go(Node* from, const std::string& screen, double t) {
+ColorRect* UI::go(Node* from, const ScreenRequest& screen, double t) {
     if (!from) return nullptr;
+    context_of(from, screen);  // caught at the call, not when the cover is already black
     // A second request while one is under way (a key pressed twice) must not change screens twice.
     for (const auto& c : from->children())
         if (c->name() == "GoCover" && !c->is_queued_for_deletion()) return static_cast<ColorRect*>(c.get());
@@ -390,6 +464,6 @@ ColorRect* UI::go(Node* from, const std::string& screen, double t) {
     c->set_name("GoCover");
     Tween& tw = c->create_tween();
     tw::alpha(tw, c, 1.0f, t);
-    tw.call([screen] { replace_screen(screen); });
+    tw.call([c, screen] { replace_screen(c, screen); });
     return c;
 }

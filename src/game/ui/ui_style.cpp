@@ -1,6 +1,5 @@
 // Palette operations and the box styles of the kit.
 #include "art/image.hpp"
-#include "fx/sfx.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -21,7 +20,7 @@ std::string UI::hex(Rgba c) { return to_color(c).to_hex(); }
 Rgba UI::col(std::string_view rrggbb, Rgba fallback) { return Rgba::hex(rrggbb, fallback); }
 
 Rgba UI::rarity_color(int n) {
-    static constexpr std::array<Rgba, 4> COLORS = {DIM, Rgba::hex("b8c4d8"), Rgba::hex("7fd8ff"), GOLD};
+    static constexpr std::array<Rgba, 4> COLORS = {DIM, Rgba::hex("b8c4d8"), UI::COLD, GOLD};
     return COLORS[static_cast<size_t>(std::clamp(n, 0, 3))];
 }
 
@@ -83,7 +82,7 @@ StyleBox UI::card_style(Rgba col, bool hot) {
     return s;
 }
 
-UI::ButtonBoxes UI::_button_boxes(Rgba c) {
+UI::ButtonBoxes UI::button_boxes(Rgba c) {
     const Rgba base = blended(darkened(c, 0.78f), 0.35f, Rgba::hex("0d0a12"));
     ButtonBoxes b;
     b.normal = slab(base, darkened(c, 0.15f));
@@ -106,7 +105,7 @@ Theme UI::make_theme() {
 
     t.button_font = title_font();
     t.button_font_size = 18;
-    const ButtonBoxes b = _button_boxes(ACCENT);
+    const ButtonBoxes b = button_boxes(ACCENT);
     t.button_normal = b.normal;
     t.button_hover = b.hover;
     t.button_pressed = b.pressed;
@@ -127,7 +126,7 @@ Theme UI::make_theme() {
     t.field_focus = box(Rgba::hex("0c0910"), ACCENT, 1, 2, 8);
     t.field_text = INK;
 
-    t.scroll_grabber = box(Rgba::hex("4a3757"), CLEAR, 0, 3, 0);
+    t.scroll_grabber = box(LINE, CLEAR, 0, 3, 0);
     t.scroll_grabber_hover = box(darkened(ACCENT, 0.2f), CLEAR, 0, 3, 0);
     t.scroll_grabber_pressed = t.scroll_grabber_hover;
     t.scroll_track = box(Rgba(0, 0, 0, 0.35f), CLEAR, 0, 3, 0);
@@ -137,17 +136,6 @@ Theme UI::make_theme() {
     return t;
 }
 
-void UI::install(Sfx* sfx) {
-    set_theme(make_theme());
-    if (sfx)
-        sound = [sfx](const std::string& name, double db, double jitter) { sfx->play(name, db, jitter); };
-    else
-        sound = nullptr;
-}
-
-void UI::play_sound(const std::string& name, double db, double jitter) {
-    if (sound)
-        sound(name, db, jitter);
-    else if (Sfx* sfx = Sfx::current())
-        sfx->play(name, db, jitter);
+void UI::play_sound(const Node* from, const std::string& name, double db, double jitter) {
+    if (const App* app = app_of(from)) app->play_sound(name, db, jitter);
 }

@@ -4,14 +4,18 @@
 #include "art/puppet.hpp"
 #include "art/puppet_rect.hpp"
 #include "art/sprite_cache.hpp"
+#include "combat/db.hpp"
 #include "combat/rng.hpp"
 #include "combat/sin.hpp"
 #include "combat/skill.hpp"
+#include "combat/status.hpp"
 #include "combat/unit.hpp"
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
 #include "platform/files.hpp"
 #include "platform/image_loader.hpp"
+#include "tree/button.hpp"
+#include "tree/containers.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -121,7 +125,6 @@ std::unique_ptr<ImageRect> UIViews::fit_rect(TextureRef tex, Vec2 box) {
 StageHolder::StageHolder(Vec2 box) : Node("Stage") {
     set_min_size(box);
     set_size(box);
-    set_mouse_filter(MouseFilter::IGNORE);
     set_clip_children(false);
 }
 
@@ -139,10 +142,9 @@ void StageHolder::on_draw(Canvas& canvas) {
     canvas.fill_ellipse({s.x * 0.5f, s.y - 8.0f}, {rx, rx / 5.0f}, Rgba(0, 0, 0, 0.6f));
 }
 
-std::unique_ptr<Node> UIViews::stage(std::unique_ptr<Node> view, Vec2 box, Rng* rng) {
+std::unique_ptr<Node> UIViews::stage(std::unique_ptr<Node> view, Vec2 box, Rng& r) {
     auto holder = std::make_unique<StageHolder>(box);
     if (!view) return holder;
-    Rng& r = rng ? *rng : UIViews::rng();
     const double pause = r.randf() * 0.6;
     Node* v = holder->add(std::move(view));
     v->set_mouse_filter(MouseFilter::IGNORE);
@@ -156,15 +158,6 @@ std::unique_ptr<Node> UIViews::stage(std::unique_ptr<Node> view, Vec2 box, Rng* 
     return holder;
 }
 
-Rng& UIViews::rng() {
-    static Rng r = [] {
-        Rng g;
-        g.randomize();
-        return g;
-    }();
-    return r;
-}
-
 // ---- colours and text ----------------------------------------------------------------------------
 
 Rgba UIViews::offer_color(const Json& offer) {
@@ -173,6 +166,92 @@ Rgba UIViews::offer_color(const Json& offer) {
     if (kind == "ego") return UI::GOLD;
     if (kind == "passive") return UI::ACCENT;
     return Rgba::hex("5a8ae0");
+}
+
+namespace {
+
+// What a gift changes: its one modifier's key and, for a keyed modifier ({"bleed": 1}), that key.
+std::pair<std::string, std::string> gift_mod(const std::string& key) {
+    const Json& mod = sub(sub(Db::GIFTS, key), "mod");
+    if (!mod.is_object() || mod.empty()) return {"", ""};
+    const auto it = mod.begin();
+    std::string inner;
+    if (it.value().is_object() && !it.value().empty()) inner = it.value().begin().key();
+    return {it.key(), inner};
+}
+
+}  // namespace
+
+std::string UIViews::gift_icon(const std::string& key) {
+    const auto [what, inner] = gift_mod(key);
+    if (what == "sin_power") return "sin_" + inner;
+    if (what == "status_bonus") return inner;
+    if (what == "heads") return "coin_heads";
+    if (what == "speed") return "haste";
+    if (what == "heal_after") return "map_rest";
+    if (what == "start_sp") return "guard";
+    if (what == "start_poise") return "poise";
+    if (what == "start_res") return "ego";
+    return "";
+}
+
+Rgba UIViews::gift_color(const std::string& key) {
+    const auto [what, inner] = gift_mod(key);
+    if (what == "sin_power") return UI::col(Sin::color(inner), UI::GOLD);
+    if (what == "status_bonus") return UI::col(Status::color(inner), UI::GOLD);
+    return UI::GOLD;
+}
+
+Button* UIViews::gift_card(Node* parent, const std::string& key, Vec2 min_size, const std::string& footer) {
+    const Json& gift = sub(Db::GIFTS, key);
+    const Rgba color = gift_color(key);
+    auto* b = parent->add(std::make_unique<Button>());
+    b->set_all_boxes(UI::card_style(color));
+    b->set_box(Button::HOVER, UI::card_style(color, true));
+    b->set_min_size(min_size);
+    b->set_name("Card:" + rec_str(gift, "name", key));
+    const bool narrow = min_size.x < 360;
+    auto* col = b->make<Column>(6.0f);
+    auto* row = col->make<Row>(narrow ? 10.0f : 16.0f);
+    row->set_size_flags_v(SIZE_EXPAND_FILL);
+
+    // The icon on a disc of the gift's colour: the card reads at a glance before its words.
+    const float DISC = narrow ? 84 : 104;
+    auto* disc = row->add(UI::panel(UI::at_alpha(UI::darkened(color, 0.55f), 0.9f), color));
+    disc->set_box(UI::box(UI::at_alpha(UI::darkened(color, 0.6f), 0.9f), UI::lightened(color, 0.1f), 2, DISC / 2, 0));
+    disc->set_name("GiftIcon");
+    disc->set_mouse_filter(MouseFilter::IGNORE);
+    disc->set_min_size(Vec2(DISC, DISC));
+    disc->set_size_flags_v(SIZE_SHRINK_CENTER);
+    auto* centre = disc->make<Center>();
+    const std::string icon = gift_icon(key);
+    if (UI::icon(icon)) {
+        centre->add(UI::icon_rect(icon, narrow ? 58 : 72))->set_mouse_filter(MouseFilter::IGNORE);
+    } else {
+        auto* mark = centre->add(UI::heading("\u2726", 48, color));
+        mark->set_mouse_filter(MouseFilter::IGNORE);
+    }
+
+    const float text_w = std::max(120.0f, min_size.x - DISC - (narrow ? 10 : 16) - 30);
+    auto* words = row->make<Column>(6.0f);
+    words->set_size_flags_v(SIZE_SHRINK_CENTER);
+    auto* t = words->add(UI::label(UI::upper(rec_str(gift, "name", key)), 24, UI::lightened(color, 0.3f)));
+    t->set_font(UI::title_font());
+    t->set_wrap(true);
+    t->set_min_size(Vec2(text_w, 0));
+    t->set_size(Vec2(text_w, 0));
+    auto* d = words->add(UI::label(rec_str(gift, "desc"), 20, UI::INK));
+    d->set_name("GiftText");
+    d->set_wrap(true);
+    d->set_min_size(Vec2(text_w, 0));
+    d->set_size(Vec2(text_w, 0));
+    if (!footer.empty()) {
+        auto* f = col->add(UI::label(footer, 20, UI::GOLD));
+        f->set_name("Footer");
+        f->set_font(UI::title_font());
+        f->set_align(HAlign::RIGHT);
+    }
+    return b;
 }
 
 Rgba UIViews::sinner_color(std::string_view s) {
@@ -193,7 +272,7 @@ std::string UIViews::escape(std::string_view text) {
     return out;
 }
 
-std::string UIViews::_skill_line(const std::string& tag, const Json& k) {
+std::string UIViews::skill_line(const std::string& tag, const Json& k) {
     Skill sk = Skill::from_dict("x", k);
     std::string eff = sk.effect_text();
     for (size_t p = eff.find('\n'); p != std::string::npos; p = eff.find('\n', p + 2)) eff.replace(p, 1, "; ");
@@ -204,16 +283,22 @@ std::string UIViews::_skill_line(const std::string& tag, const Json& k) {
     return line + "\n";
 }
 
-std::string UIViews::id_summary(const Json& d) {
+UIViews::FieldStats UIViews::field_stats(const Unit& u, const Json& mods) {
+    const int bonus = u.passive_speed() + static_cast<int>(std::clamp<int64_t>(rec_int(mods, "speed", 0), -1000, 1000));
+    return {u.max_hp, std::max(1, u.speed_min + bonus), std::max(1, u.speed_max + bonus), u.level};
+}
+
+std::string UIViews::id_summary(const Json& d, const FieldStats* field) {
     char buf[160];
     std::string out = "[b]" + escape(rec_str(d, "name")) + "[/b]  " + Roster::stars(Roster::rarity(d)) + "\n";
 
     const Json& speed = sub(d, "speed");
-    std::snprintf(buf, sizeof buf, "HP %d · Speed %d-%d · Level %d · Score %d",
-                  static_cast<int>(std::clamp<int64_t>(rec_int(d, "hp"), -1000000000, 1000000000)),
-                  int_at(speed, 0, 0), int_at(speed, 1, 0),
-                  static_cast<int>(std::clamp<int64_t>(rec_int(d, "level", 3), -1000000000, 1000000000)),
-                  Roster::score(d));
+    FieldStats shown{static_cast<int>(std::clamp<int64_t>(rec_int(d, "hp"), -1000000000, 1000000000)),
+                     int_at(speed, 0, 0), int_at(speed, 1, 0),
+                     static_cast<int>(std::clamp<int64_t>(rec_int(d, "level", 3), -1000000000, 1000000000))};
+    if (field) shown = *field;
+    std::snprintf(buf, sizeof buf, "HP %d · Speed %d-%d · Level %d · Score %d", shown.hp, shown.speed_min,
+                  shown.speed_max, shown.level, Roster::score(d));
     out += colored(UI::DIM, buf) + "\n";
 
     static const char* TYPE_NAMES[3] = {"Slash", "Pierce", "Blunt"};
@@ -226,9 +311,9 @@ std::string UIViews::id_summary(const Json& d) {
     out += colored(UI::DIM, resist) + "\n";
 
     if (const Json& skills = sub(d, "skills"); skills.is_array())
-        for (size_t i = 0; i < skills.size(); ++i) out += _skill_line("S" + std::to_string(i + 1), skills[i]);
-    if (const Json& def = sub(d, "defense"); def.is_object() && !def.empty()) out += _skill_line("Def", def);
-    if (const Json& ego = sub(d, "ego"); ego.is_object() && !ego.empty()) out += _skill_line("E.G.O", ego);
+        for (size_t i = 0; i < skills.size(); ++i) out += skill_line("S" + std::to_string(i + 1), skills[i]);
+    if (const Json& def = sub(d, "defense"); def.is_object() && !def.empty()) out += skill_line("Def", def);
+    if (const Json& ego = sub(d, "ego"); ego.is_object() && !ego.empty()) out += skill_line("E.G.O", ego);
     if (const Json& ps = sub(d, "passives"); ps.is_array())
         for (const Json& p : ps)
             out += colored(UI::GOLD, "Passive · " + escape(rec_str(p, "name"))) + ": " + escape(rec_str(p, "desc")) +

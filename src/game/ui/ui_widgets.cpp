@@ -31,7 +31,7 @@ std::unique_ptr<Button> UI::button(const std::string& text, Rgba color, int size
     auto b = std::make_unique<Button>(text);
     b->set_font(title_font());
     b->set_font_size(size);
-    const ButtonBoxes boxes = _button_boxes(color);
+    const ButtonBoxes boxes = button_boxes(color);
     b->set_box(Button::NORMAL, boxes.normal);
     b->set_box(Button::HOVER, boxes.hover);
     b->set_box(Button::PRESSED, boxes.pressed);
@@ -41,9 +41,9 @@ std::unique_ptr<Button> UI::button(const std::string& text, Rgba color, int size
     b->set_cursor(Cursor::HAND);
     Button* raw = b.get();
     // The button owns both notifications, so the raw pointer never outlives it.
-    b->pressed.connect([] { play_sound("click", -4.0, 0.08); });
+    b->pressed.connect([raw] { play_sound(raw, "click", -4.0, 0.08); });
     b->mouse_entered.connect([raw] {
-        if (!raw->disabled()) play_sound("click", -22.0, 0.2);
+        if (!raw->disabled()) play_sound(raw, "click", -22.0, 0.2);
     });
     return b;
 }
@@ -85,10 +85,10 @@ std::unique_ptr<Panel> UI::chip(const std::string& icon_name, const std::string&
         auto* ic = row->add(icon_rect(icon_name, 22));
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
     } else if (!fallback.empty()) {
-        auto* fb = row->add(label(fallback, 15, col));
+        auto* fb = row->add(label(fallback, 20, col));
         fb->set_size_flags_v(SIZE_SHRINK_CENTER);
     }
-    auto* value = row->add(label(text, 17, col));
+    auto* value = row->add(label(text, 20, col));
     value->set_font(title_font());
     value->set_name("Value");
     value->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -120,7 +120,7 @@ std::unique_ptr<Panel> UI::stat(const std::string& name, const std::string& valu
     p->set_box(box(Rgba(0, 0, 0, 0.45f), LINE, 1, 4, 6));
     p->set_min_size(Vec2(70, 0));
     auto* column = p->make<Column>(-2.0f);
-    auto* n = column->add(label(name, 11, DIM));
+    auto* n = column->add(label(name, 20, DIM));
     n->set_align(HAlign::CENTER);
     n->set_name("Name");
     auto* v = column->add(label(value, 20, col));
@@ -143,7 +143,8 @@ std::unique_ptr<Panel> UI::sin_chip(const std::string& sin, const std::string& t
         auto* ic = row->add(icon_rect("sin_" + sin, 16));
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
     }
-    auto* l = row->add(label(text.empty() ? Sin::title(sin) : text, 12));
+    auto* l = row->add(label(text.empty() ? Sin::title(sin) : text, 20));
+    l->set_font(title_font());  // condensed, so three chips still share a card's width
     l->set_size_flags_v(SIZE_SHRINK_CENTER);
     return p;
 }

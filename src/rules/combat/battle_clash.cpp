@@ -7,7 +7,7 @@
 
 const std::vector<BattleEvent>& BattleLogic::resolve() {
     _clear_events();
-    if (!result.empty()) return events;
+    if (result != Outcome::none) return events;
     auto_assign();
 
     for (Slot* s : slots) {
@@ -39,7 +39,7 @@ const std::vector<BattleEvent>& BattleLogic::resolve() {
     _guards();
 
     for (Slot* s : slots) {
-        if (!result.empty()) break;
+        if (result != Outcome::none) break;
         if (s->done || !s->unit->can_act() || !s->skill || s->skill->is_evade()) continue;
         Slot* partner = s->clash_with;
         if (partner && !partner->done && partner->unit->can_act())
@@ -49,7 +49,7 @@ const std::vector<BattleEvent>& BattleLogic::resolve() {
         _end_check();
     }
 
-    if (result.empty()) {
+    if (result == Outcome::none) {
         _end_turn();
         _end_check();
     }

@@ -1,6 +1,8 @@
 // One-sided attacks, the attack coin by coin, damage, statuses, SP, turn end and the end check.
 #include "combat/battle_logic.hpp"
 
+#include "combat/exact.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -99,9 +101,18 @@ void BattleLogic::_attack(Slot& slot, Unit& target, int n, Slot* evader, bool on
             u.tick(Status::POISE);
         }
         double bonus = 0.0;
-        for (const PassiveFx& f : u.fx)
-            if (f.kind == PassiveFx::Kind::DMG && _cond_holds(f, u, &s, &t, one_sided)) bonus += f.value;
-        int damage = rounded(power * mult * level_factor * (1.0 + bonus) * (crit ? 1.2 : 1.0));
+        Exact exact_bonus;
+        for (const PassiveFx& f : u.fx) {
+            if (f.kind != PassiveFx::Kind::DMG || !_cond_holds(f, u, &s, &t, one_sided)) continue;
+            bonus += f.value;
+            exact_bonus = exact_bonus + Exact::decimal(f.value);
+        }
+        // The factors are short decimals and the level factor a fraction, so their product is a
+        // fraction that lands on a half exactly when it should; reals are kept for hostile numbers.
+        const Exact exact = Exact(power) * Exact::decimal(mult) * Exact(std::abs(d) + 25 + d, std::abs(d) + 25) *
+                            (Exact(1) + exact_bonus) * (crit ? Exact(6, 5) : Exact(1));
+        int damage = exact.ok() ? static_cast<int>(std::clamp<int64_t>(exact.rounded(), -1000000000, 1000000000))
+                                : rounded(power * mult * level_factor * (1.0 + bonus) * (crit ? 1.2 : 1.0));
 
         DamageResult r = t.take_damage(damage);
         int lost = r.dealt;
@@ -216,8 +227,13 @@ void BattleLogic::_panic_check(Unit& unit) {
 
 int BattleLogic::_scaled_loss(const Unit& unit, int loss) {
     double mult = 1.0;
-    for (const PassiveFx& f : unit.fx)
-        if (f.kind == PassiveFx::Kind::SP_LOSS_MULT) mult *= f.value;
+    Exact exact(loss);
+    for (const PassiveFx& f : unit.fx) {
+        if (f.kind != PassiveFx::Kind::SP_LOSS_MULT) continue;
+        mult *= f.value;
+        exact = exact * Exact::decimal(f.value);
+    }
+    if (exact.ok()) return static_cast<int>(std::clamp<int64_t>(exact.rounded(), -1000000000, 1000000000));
     return rounded(loss * mult);
 }
 
@@ -305,13 +321,13 @@ void BattleLogic::_end_turn() {
 }
 
 void BattleLogic::_end_check() {
-    if (!result.empty()) return;
+    if (result != Outcome::none) return;
     auto any_alive = [](const std::vector<Unit*>& units) {
         return std::any_of(units.begin(), units.end(), [](const Unit* u) { return u->alive(); });
     };
     bool won = !any_alive(enemies);
     if (!won && any_alive(allies)) return;
-    result = won ? "win" : "lose";
+    result = won ? Outcome::win : Outcome::lose;
     _push(won ? EventType::WIN : EventType::LOSE);
     for (auto& listener : ended)
         if (listener) listener(won);

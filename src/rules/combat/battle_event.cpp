@@ -1,13 +1,23 @@
 #include "combat/battle_event.hpp"
 
+#include "combat/battle_logic.hpp"
 #include "combat/skill.hpp"
 #include "combat/unit.hpp"
 
 namespace {
 
-Json unit_json(const Unit* u) {
+// Position of a unit in its side's list of the fight, or -1 when it is not there.
+int64_t index_in(const std::vector<Unit*>& side, const Unit* u) {
+    for (size_t i = 0; i < side.size(); ++i)
+        if (side[i] == u) return static_cast<int64_t>(i);
+    return -1;
+}
+
+Json unit_json(const BattleLogic* fight, const Unit* u) {
     if (!u) return nullptr;
-    return Json{{"name", u->name}, {"side", u->is_ally ? "ally" : "enemy"}};
+    Json j{{"name", u->name}, {"side", u->is_ally ? "ally" : "enemy"}};
+    if (fight) j["index"] = index_in(u->is_ally ? fight->allies : fight->enemies, u);
+    return j;
 }
 
 Json skill_json(const Skill* s) {
@@ -52,7 +62,9 @@ std::string_view event_type_name(EventType t) {
     return "";
 }
 
-Json event_to_json(const BattleEvent& e) {
+namespace {
+
+Json event_json(const BattleEvent& e, const BattleLogic* fight) {
     Json j = Json::object();
     j["t"] = std::string(event_type_name(e.t));
     switch (e.t) {
@@ -61,50 +73,50 @@ Json event_to_json(const BattleEvent& e) {
             j["n"] = e.n;
             break;
         case EventType::EGO:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["skill"] = skill_json(e.skill);
             break;
         case EventType::REDIRECT:
-            j["unit"] = unit_json(e.unit);
-            j["foe"] = unit_json(e.foe);
+            j["unit"] = unit_json(fight, e.unit);
+            j["foe"] = unit_json(fight, e.foe);
             break;
         case EventType::GUARD:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["skill"] = skill_json(e.skill);
             j["amount"] = e.amount;
             break;
         case EventType::USE:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["skill"] = skill_json(e.skill);
-            j["target"] = unit_json(e.target);
+            j["target"] = unit_json(fight, e.target);
             break;
         case EventType::CLASH: {
-            j["a"] = unit_json(e.a);
-            j["b"] = unit_json(e.b);
+            j["a"] = unit_json(fight, e.a);
+            j["b"] = unit_json(fight, e.b);
             j["sa"] = skill_json(e.sa);
             j["sb"] = skill_json(e.sb);
             Json rounds = Json::array();
             for (const ClashRound& r : e.rounds)
                 rounds.push_back(Json{{"fa", flips_json(r.fa, r.na)}, {"fb", flips_json(r.fb, r.nb)}, {"pa", r.pa}, {"pb", r.pb}});
             j["rounds"] = std::move(rounds);
-            j["winner"] = unit_json(e.winner);
-            j["loser"] = unit_json(e.loser);
+            j["winner"] = unit_json(fight, e.winner);
+            j["loser"] = unit_json(fight, e.loser);
             break;
         }
         case EventType::EVADE_READY:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["skill"] = skill_json(e.skill);
             break;
         case EventType::EVADE:
         case EventType::EVADE_FAIL:
-            j["unit"] = unit_json(e.unit);
-            j["foe"] = unit_json(e.foe);
+            j["unit"] = unit_json(fight, e.unit);
+            j["foe"] = unit_json(fight, e.foe);
             j["ep"] = e.ep;
             j["ap"] = e.ap;
             break;
         case EventType::HIT:
-            j["src"] = unit_json(e.src);
-            j["dst"] = unit_json(e.dst);
+            j["src"] = unit_json(fight, e.src);
+            j["dst"] = unit_json(fight, e.dst);
             j["skill"] = skill_json(e.skill);
             j["coin"] = e.coin;
             j["heads"] = e.heads;
@@ -118,30 +130,30 @@ Json event_to_json(const BattleEvent& e) {
             j["hp"] = e.hp;
             break;
         case EventType::STATUS_DMG:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["status"] = std::string(e.status);
             j["dmg"] = e.dmg;
             j["hp"] = e.hp;
             break;
         case EventType::STATUS:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["status"] = std::string(e.status);
             j["pot"] = e.pot;
             j["cnt"] = e.cnt;
-            if (e.src) j["src"] = unit_json(e.src);
+            if (e.src) j["src"] = unit_json(fight, e.src);
             break;
         case EventType::SP:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["amount"] = e.amount;
             j["sp"] = e.sp;
             break;
         case EventType::HEAL:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["amount"] = e.amount;
             j["hp"] = e.hp;
             break;
         case EventType::PASSIVE:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             j["text"] = std::string(e.text);
             break;
         case EventType::DIE:
@@ -149,7 +161,7 @@ Json event_to_json(const BattleEvent& e) {
         case EventType::PANIC:
         case EventType::RECOVER:
         case EventType::CALM:
-            j["unit"] = unit_json(e.unit);
+            j["unit"] = unit_json(fight, e.unit);
             break;
         case EventType::TURN_END:
             j["turn"] = e.turn;
@@ -160,3 +172,9 @@ Json event_to_json(const BattleEvent& e) {
     }
     return j;
 }
+
+}  // namespace
+
+Json event_to_json(const BattleEvent& e) { return event_json(e, nullptr); }
+
+Json event_to_json(const BattleEvent& e, const BattleLogic& fight) { return event_json(e, &fight); }

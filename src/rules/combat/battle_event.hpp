@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class BattleLogic;
 class Unit;
 class Skill;
 
@@ -77,3 +78,6 @@ std::string_view event_type_name(EventType t);
 /// The record as JSON for inspection tools: "t" plus exactly its type's keys; units are written as
 /// {"name", "side"} and skills by id.
 Json event_to_json(const BattleEvent& e);
+/// The same, with every unit also given its "index" in the fight's list of its side (from 0, -1 for
+/// a unit that is not in the fight), so that two units of one name can be told apart.
+Json event_to_json(const BattleEvent& e, const BattleLogic& fight);

@@ -37,7 +37,7 @@ void BattleLogic::setup(std::vector<Unit*> ally_units, std::vector<std::unique_p
     res.fill(mods_.start_res);
     reserved.fill(0);
     turn = 0;
-    result.clear();
+    result = Outcome::none;
     _clear_events();
     slots.clear();
     choice_counter_ = 0;
@@ -95,8 +95,7 @@ const std::vector<Slot*>& BattleLogic::begin_turn() {
         }
         int64_t bonus = int64_t{u->pot(Status::HASTE)} - u->pot(Status::BIND);
         if (u->is_ally) bonus += mods_.speed;
-        for (const PassiveFx& f : u->fx)
-            if (f.kind == PassiveFx::Kind::SPEED) bonus += f.ivalue();
+        bonus += u->passive_speed();
         u->remove_status(Status::HASTE);
         u->remove_status(Status::BIND);
         int dice = std::clamp(u->dice, 0, 16);

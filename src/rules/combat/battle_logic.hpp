@@ -3,9 +3,10 @@
 // without any knowledge of the screen. Each step leaves its battle event records in `events`.
 //
 // Use: setup, then repeat begin_turn, planning (choose_skill, set_target, auto_assign) and resolve
-// until `result` is "win" or "lose".
+// until `result` is decided.
 
 #include "combat/battle_event.hpp"
+#include "combat/outcome.hpp"
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
 #include "combat/sin.hpp"
@@ -36,7 +37,7 @@ public:
     std::array<int, Sin::COUNT> res{};       ///< sin resources, indexed like Sin::ALL
     std::array<int, Sin::COUNT> reserved{};  ///< promised to E.G.O skills chosen this turn
     std::vector<BattleEvent> events;         ///< records of the current step; replaced by the next one
-    std::string result;                      ///< "", "win" or "lose"
+    Outcome result = Outcome::none;          ///< none until the fight is decided
 
     /// Listeners told once, with the victory flag, when the fight is decided.
     std::vector<std::function<void(bool)>> ended;

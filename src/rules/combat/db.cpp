@@ -1,53 +1,102 @@
 #include "combat/db.hpp"
 
+#include "combat/exact.hpp"
 #include "combat/rng.hpp"
 #include "combat/skill.hpp"
 #include "combat/unit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-Json skill_rec(std::string_view name, std::string_view sin, std::string_view dtype, int base, int coin, int coins,
-               Json effects = Json::array()) {
-    return {{"name", name}, {"sin", sin}, {"dtype", dtype}, {"base", base},
-            {"coin", coin}, {"coins", coins}, {"effects", std::move(effects)}};
+// An on-hit or on-use status effect of an enemy skill; a count of none leaves "cnt" out, so that
+// the reader's default applies.
+struct EffectDef {
+    const char* when;
+    const char* status;
+    int pot;
+    std::optional<int> cnt;
+};
+
+struct SkillDef {
+    const char* key;
+    const char* name;
+    const char* sin;
+    const char* dtype;
+    int base, coin, coins;
+    std::vector<EffectDef> effects = {};
+};
+
+struct EnemyDef {
+    const char* key;
+    const char* name;
+    int hp;
+    std::array<int, 2> speed;  ///< inclusive range of each die's roll
+    int level, dice;
+    std::array<double, 3> res;  ///< slash, pierce, blunt
+    std::vector<double> stagger;
+    std::vector<std::pair<const char*, int>> deck;  ///< skill key, copies
+};
+
+struct FloorDef {
+    std::vector<const char*> foes;
+    double hp;  ///< HP multiplier of every foe
+    int dice;   ///< dice added to every foe
+    int level = 0;
+};
+
+Json skill_json(const SkillDef& d) {
+    Json effects = Json::array();
+    for (const EffectDef& e : d.effects) {
+        Json fx = {{"when", e.when}, {"status", e.status}, {"pot", e.pot}};
+        if (e.cnt) fx["cnt"] = *e.cnt;
+        effects.push_back(std::move(fx));
+    }
+    return {{"name", d.name}, {"sin", d.sin},     {"dtype", d.dtype},           {"base", d.base},
+            {"coin", d.coin}, {"coins", d.coins}, {"effects", std::move(effects)}};
 }
 
-Json effect(std::string_view when, std::string_view status, int pot, int cnt) {
-    return {{"when", when}, {"status", status}, {"pot", pot}, {"cnt", cnt}};
-}
-
-// The one enemy effect written without a count: the reader's default applies.
-Json effect_no_count(std::string_view when, std::string_view status, int pot) {
-    return {{"when", when}, {"status", status}, {"pot", pot}};
-}
-
-Json enemy(std::string_view name, int hp, int speed_min, int speed_max, int level, int dice, double r_slash,
-           double r_pierce, double r_blunt, Json stagger, Json skills) {
-    return {{"name", name},
-            {"hp", hp},
-            {"speed", Json::array({speed_min, speed_max})},
-            {"level", level},
-            {"dice", dice},
-            {"res", Json::array({r_slash, r_pierce, r_blunt})},
+Json enemy_json(const EnemyDef& d) {
+    // Deck entries are [skill key, copies] pairs; built one by one so that a list of two pairs is
+    // never mistaken for an object.
+    Json deck = Json::array();
+    for (const auto& [key, copies] : d.deck) deck.push_back(Json::array({key, copies}));
+    Json stagger = Json::array();
+    for (double mark : d.stagger) stagger.push_back(mark);
+    return {{"name", d.name},
+            {"hp", d.hp},
+            {"speed", Json::array({d.speed[0], d.speed[1]})},
+            {"level", d.level},
+            {"dice", d.dice},
+            {"res", Json::array({d.res[0], d.res[1], d.res[2]})},
             {"stagger", std::move(stagger)},
-            {"skills", std::move(skills)}};
+            {"skills", std::move(deck)}};
 }
 
-// Deck entries are [skill key, copies] pairs; written out so that a list of two pairs is never
-// mistaken for an object.
-Json deck(std::initializer_list<std::pair<const char*, int>> entries) {
-    Json out = Json::array();
-    for (const auto& [key, copies] : entries) out.push_back(Json::array({key, copies}));
+Json floor_json(const FloorDef& d) {
+    Json foes = Json::array();
+    for (const char* f : d.foes) foes.push_back(f);
+    return {{"foes", std::move(foes)}, {"hp", d.hp}, {"dice", d.dice}, {"level", d.level}};
+}
+
+template <class Def, class Fn>
+Json keyed(const std::vector<Def>& defs, Fn&& to_json) {
+    Json out = Json::object();
+    for (const Def& d : defs) out[d.key] = to_json(d);
     return out;
 }
 
-Json floor_rec(Json foes, double hp, int dice, int level = 0) {
-    return {{"foes", std::move(foes)}, {"hp", hp}, {"dice", dice}, {"level", level}};
+Json floors_json(const std::vector<FloorDef>& defs) {
+    Json out = Json::array();
+    for (const FloorDef& d : defs) out.push_back(floor_json(d));
+    return out;
 }
 
 Json gift(std::string_view name, std::string_view desc, Json mod) {
@@ -60,9 +109,11 @@ Json one(std::string_view key, Json value) {
     return o;
 }
 
-// max HP x fraction, truncated as the rules say. The nudge keeps products such as 180 x 0.35,
-// which binary reals put a hair under 63, from losing a whole point.
+// max HP x fraction, truncated as the rules say. As a fraction of whole numbers, 180 x 0.35 is 63;
+// as a real it falls a hair short and would lose a whole point.
 int fraction_of(int max_hp, double fraction) {
+    const Exact exact = Exact(max_hp) * Exact::decimal(fraction);
+    if (exact.ok()) return static_cast<int>(std::clamp<int64_t>(exact.truncated(), -1000000000, 1000000000));
     double v = static_cast<double>(max_hp) * fraction;
     if (!std::isfinite(v)) return 0;
     v = std::clamp(v + 1e-9, -1e9, 1e9);
@@ -118,61 +169,76 @@ void heal_party_impl(const Party& party, double fraction, double revive_fraction
 
 // ---- tables -------------------------------------------------------------------------------------
 
-const Json Db::SKILLS = {
-    {"rat_gnaw", skill_rec("Gnaw", "gluttony", "slash", 3, 3, 2, {effect("heads_hit", "bleed", 1, 1)})},
-    {"rat_lunge", skill_rec("Lunge", "wrath", "pierce", 5, 5, 1)},
-    {"hound_rend", skill_rec("Rend", "wrath", "slash", 4, 3, 2, {effect("hit", "bleed", 2, 1)})},
-    {"hound_maul", skill_rec("Maul", "gluttony", "blunt", 6, 4, 2)},
-    {"moth_dust", skill_rec("Cinder Dust", "lust", "pierce", 3, 2, 3, {effect("hit", "burn", 1, 1)})},
-    {"moth_flare", skill_rec("Flare", "lust", "blunt", 6, 4, 1, {effect("hit", "burn", 3, 2)})},
-    {"wraith_drown", skill_rec("Drown", "gloom", "blunt", 4, 3, 2, {effect("hit", "sinking", 2, 1)})},
-    {"wraith_reach", skill_rec("Cold Reach", "envy", "pierce", 5, 4, 2)},
-    {"bell_toll", skill_rec("Toll", "pride", "blunt", 6, 4, 3, {effect("heads_hit", "rupture", 2, 1)})},
-    {"bell_sweep", skill_rec("Sweep", "sloth", "slash", 5, 3, 3)},
-    {"bell_dirge", skill_rec("Dirge", "gloom", "blunt", 8, 5, 2, {effect("hit", "sinking", 3, 1)})},
-    {"clock_grind", skill_rec("Gear Grind", "envy", "slash", 5, 3, 4, {effect("heads_hit", "bleed", 2, 1)})},
-    {"clock_hand", skill_rec("Hour Hand", "pride", "pierce", 10, 6, 2)},
-    {"clock_overwind", skill_rec("Overwind", "wrath", "blunt", 7, 4, 3, {effect("hit", "rupture", 2, 1)})},
-    {"clock_second", skill_rec("Second Hand", "sloth", "pierce", 4, 3, 2, {effect_no_count("hit", "bind", 2)})},
-};
+const Json Db::SKILLS = keyed(std::vector<SkillDef>{
+    {.key = "rat_gnaw", .name = "Gnaw", .sin = "gluttony", .dtype = "slash", .base = 3, .coin = 3, .coins = 2,
+     .effects = {{.when = "heads_hit", .status = "bleed", .pot = 1, .cnt = 1}}},
+    {.key = "rat_lunge", .name = "Lunge", .sin = "wrath", .dtype = "pierce", .base = 5, .coin = 5, .coins = 1},
+    {.key = "hound_rend", .name = "Rend", .sin = "wrath", .dtype = "slash", .base = 4, .coin = 3, .coins = 2,
+     .effects = {{.when = "hit", .status = "bleed", .pot = 2, .cnt = 1}}},
+    {.key = "hound_maul", .name = "Maul", .sin = "gluttony", .dtype = "blunt", .base = 6, .coin = 4, .coins = 2},
+    {.key = "moth_dust", .name = "Cinder Dust", .sin = "lust", .dtype = "pierce", .base = 3, .coin = 2, .coins = 3,
+     .effects = {{.when = "hit", .status = "burn", .pot = 1, .cnt = 1}}},
+    {.key = "moth_flare", .name = "Flare", .sin = "lust", .dtype = "blunt", .base = 6, .coin = 4, .coins = 1,
+     .effects = {{.when = "hit", .status = "burn", .pot = 3, .cnt = 2}}},
+    {.key = "wraith_drown", .name = "Drown", .sin = "gloom", .dtype = "blunt", .base = 4, .coin = 3, .coins = 2,
+     .effects = {{.when = "hit", .status = "sinking", .pot = 2, .cnt = 1}}},
+    {.key = "wraith_reach", .name = "Cold Reach", .sin = "envy", .dtype = "pierce", .base = 5, .coin = 4, .coins = 2},
+    {.key = "bell_toll", .name = "Toll", .sin = "pride", .dtype = "blunt", .base = 6, .coin = 4, .coins = 3,
+     .effects = {{.when = "heads_hit", .status = "rupture", .pot = 2, .cnt = 1}}},
+    {.key = "bell_sweep", .name = "Sweep", .sin = "sloth", .dtype = "slash", .base = 5, .coin = 3, .coins = 3},
+    {.key = "bell_dirge", .name = "Dirge", .sin = "gloom", .dtype = "blunt", .base = 8, .coin = 5, .coins = 2,
+     .effects = {{.when = "hit", .status = "sinking", .pot = 3, .cnt = 1}}},
+    {.key = "clock_grind", .name = "Gear Grind", .sin = "envy", .dtype = "slash", .base = 5, .coin = 3, .coins = 4,
+     .effects = {{.when = "heads_hit", .status = "bleed", .pot = 2, .cnt = 1}}},
+    {.key = "clock_hand", .name = "Hour Hand", .sin = "pride", .dtype = "pierce", .base = 10, .coin = 6, .coins = 2},
+    {.key = "clock_overwind", .name = "Overwind", .sin = "wrath", .dtype = "blunt", .base = 7, .coin = 4, .coins = 3,
+     .effects = {{.when = "hit", .status = "rupture", .pot = 2, .cnt = 1}}},
+    // The one enemy effect written without a count: the reader's default applies.
+    {.key = "clock_second", .name = "Second Hand", .sin = "sloth", .dtype = "pierce", .base = 4, .coin = 3, .coins = 2,
+     .effects = {{.when = "hit", .status = "bind", .pot = 2, .cnt = std::nullopt}}},
+}, skill_json);
 
-const Json Db::ENEMIES = {
-    {"rat", enemy("Gutter Rat", 42, 2, 5, 2, 1, 1.0, 1.5, 1.0, Json::array({0.4}), deck({{"rat_gnaw", 2}, {"rat_lunge", 1}}))},
-    {"hound",
-     enemy("Rust Hound", 68, 3, 6, 3, 1, 0.75, 1.0, 1.5, Json::array({0.5}), deck({{"hound_rend", 2}, {"hound_maul", 1}}))},
-    {"moth", enemy("Lantern Moth", 50, 4, 7, 3, 1, 1.0, 0.5, 1.5, Json::array({0.5}), deck({{"moth_dust", 2}, {"moth_flare", 1}}))},
-    {"wraith",
-     enemy("Ink Wraith", 58, 3, 6, 4, 1, 1.5, 0.75, 1.0, Json::array({0.5}), deck({{"wraith_drown", 2}, {"wraith_reach", 1}}))},
-    {"bell_warden", enemy("Bell Warden", 190, 3, 6, 4, 2, 1.0, 1.25, 0.5, {0.7, 0.4, 0.15},
-                          deck({{"bell_toll", 2}, {"bell_sweep", 2}, {"bell_dirge", 1}}))},
-    {"clockmaker", enemy("The Clockmaker", 300, 3, 7, 5, 3, 1.0, 0.75, 1.25, {0.75, 0.5, 0.25},
-                         deck({{"clock_grind", 2}, {"clock_hand", 1}, {"clock_overwind", 2}, {"clock_second", 1}}))},
-};
+const Json Db::ENEMIES = keyed(std::vector<EnemyDef>{
+    {.key = "rat", .name = "Gutter Rat", .hp = 42, .speed = {2, 5}, .level = 2, .dice = 1, .res = {1.0, 1.5, 1.0},
+     .stagger = {0.4}, .deck = {{"rat_gnaw", 2}, {"rat_lunge", 1}}},
+    {.key = "hound", .name = "Rust Hound", .hp = 68, .speed = {3, 6}, .level = 3, .dice = 1, .res = {0.75, 1.0, 1.5},
+     .stagger = {0.5}, .deck = {{"hound_rend", 2}, {"hound_maul", 1}}},
+    {.key = "moth", .name = "Lantern Moth", .hp = 50, .speed = {4, 7}, .level = 3, .dice = 1, .res = {1.0, 0.5, 1.5},
+     .stagger = {0.5}, .deck = {{"moth_dust", 2}, {"moth_flare", 1}}},
+    {.key = "wraith", .name = "Ink Wraith", .hp = 58, .speed = {3, 6}, .level = 4, .dice = 1, .res = {1.5, 0.75, 1.0},
+     .stagger = {0.5}, .deck = {{"wraith_drown", 2}, {"wraith_reach", 1}}},
+    {.key = "bell_warden", .name = "Bell Warden", .hp = 190, .speed = {3, 6}, .level = 4, .dice = 2,
+     .res = {1.0, 1.25, 0.5}, .stagger = {0.7, 0.4, 0.15},
+     .deck = {{"bell_toll", 2}, {"bell_sweep", 2}, {"bell_dirge", 1}}},
+    {.key = "clockmaker", .name = "The Clockmaker", .hp = 300, .speed = {3, 7}, .level = 5, .dice = 3,
+     .res = {1.0, 0.75, 1.25}, .stagger = {0.75, 0.5, 0.25},
+     .deck = {{"clock_grind", 2}, {"clock_hand", 1}, {"clock_overwind", 2}, {"clock_second", 1}}},
+}, enemy_json);
 
-const Json Db::FLOORS = Json::array({
-    floor_rec({"rat", "rat", "rat"}, 1.6, 0),
-    floor_rec({"rat", "rat", "hound"}, 1.7, 0),
-    floor_rec({"hound", "rat", "rat", "moth"}, 1.7, 0),
-    floor_rec({"moth", "moth", "hound"}, 1.8, 1),
-    floor_rec(Json::array({"bell_warden"}), 3.0, 1),
-    floor_rec({"hound", "wraith", "moth"}, 1.8, 1),
-    floor_rec({"moth", "wraith", "rat", "hound"}, 1.8, 1),
-    floor_rec({"hound", "hound", "wraith"}, 2.0, 1),
-    floor_rec({"wraith", "wraith", "moth", "hound"}, 2.0, 1),
-    floor_rec(Json::array({"clockmaker"}), 3.0, 1),
+const Json Db::FLOORS = floors_json({
+    {.foes = {"rat", "rat", "rat"}, .hp = 1.6, .dice = 0},
+    {.foes = {"rat", "rat", "hound"}, .hp = 1.7, .dice = 0},
+    {.foes = {"hound", "rat", "rat", "moth"}, .hp = 1.7, .dice = 0},
+    {.foes = {"moth", "moth", "hound"}, .hp = 1.8, .dice = 1},
+    {.foes = {"bell_warden"}, .hp = 3.0, .dice = 1},
+    {.foes = {"hound", "wraith", "moth"}, .hp = 1.8, .dice = 1},
+    {.foes = {"moth", "wraith", "rat", "hound"}, .hp = 1.8, .dice = 1},
+    {.foes = {"hound", "hound", "wraith"}, .hp = 2.0, .dice = 1},
+    {.foes = {"wraith", "wraith", "moth", "hound"}, .hp = 2.0, .dice = 1},
+    {.foes = {"clockmaker"}, .hp = 3.0, .dice = 1},
 });
 
-const Json Db::BUILDER_FLOORS = Json::array({
-    floor_rec(Json::array({"rat"}), 0.9, 0),
-    floor_rec(Json::array({"rat", "rat"}), 0.55, 0),
-    floor_rec(Json::array({"hound"}), 0.75, 0),
-    floor_rec(Json::array({"moth", "rat"}), 0.6, 0),
-    floor_rec(Json::array({"bell_warden"}), 0.4, -1, -2),
-    floor_rec(Json::array({"wraith", "rat"}), 0.7, 0),
-    floor_rec(Json::array({"hound", "moth"}), 0.7, 0),
-    floor_rec(Json::array({"wraith", "moth"}), 0.75, 0),
-    floor_rec(Json::array({"hound", "wraith"}), 0.8, 0),
-    floor_rec(Json::array({"clockmaker"}), 0.5, -2, -2),
+const Json Db::BUILDER_FLOORS = floors_json({
+    {.foes = {"rat"}, .hp = 0.9, .dice = 0},
+    {.foes = {"rat", "rat"}, .hp = 0.55, .dice = 0},
+    {.foes = {"hound"}, .hp = 0.75, .dice = 0},
+    {.foes = {"moth", "rat"}, .hp = 0.6, .dice = 0},
+    {.foes = {"bell_warden"}, .hp = 0.4, .dice = -1, .level = -2},
+    {.foes = {"wraith", "rat"}, .hp = 0.7, .dice = 0},
+    {.foes = {"hound", "moth"}, .hp = 0.7, .dice = 0},
+    {.foes = {"wraith", "moth"}, .hp = 0.75, .dice = 0},
+    {.foes = {"hound", "wraith"}, .hp = 0.8, .dice = 0},
+    {.foes = {"clockmaker"}, .hp = 0.5, .dice = -2, .level = -2},
 });
 
 const Json Db::GIFTS = {
@@ -252,12 +318,12 @@ std::vector<std::string> Db::pool_for(int floor) {
     return pool;
 }
 
-std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, std::string_view room_type, bool solo,
+std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, RoomType room_type, bool solo,
                                                  Rng& rng, Difficulty difficulty) {
-    if (room_type == "guardian" || room_type == "boss") return floor_enemies(floors, floor, difficulty);
+    if (is_guardian_room(room_type)) return floor_enemies(floors, floor, difficulty);
 
     const int f = floor;
-    const bool elite = room_type == "elite";
+    const bool elite = room_type == RoomType::elite;
     std::vector<std::string> pool = (solo && f <= 1) ? std::vector<std::string>{"rat"} : pool_for(f);
     int n = 1;
     double h = 1.0;
@@ -308,13 +374,13 @@ std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, 
     return out;
 }
 
-int Db::cinders_for(std::string_view room_type, int floor, Rng& rng, Difficulty difficulty) {
+int Db::cinders_for(RoomType room_type, int floor, Rng& rng, Difficulty difficulty) {
     int pay = 0;
-    if (room_type == "elite")
+    if (room_type == RoomType::elite)
         pay = 40 + 3 * floor + static_cast<int>(rng.randi_range(0, 10));
-    else if (room_type == "guardian")
+    else if (room_type == RoomType::guardian)
         pay = 45 + 3 * floor;
-    else if (room_type == "boss")
+    else if (room_type == RoomType::boss)
         pay = 90;
     else
         pay = 16 + 2 * floor + static_cast<int>(rng.randi_range(0, 8));

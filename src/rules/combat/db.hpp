@@ -5,6 +5,7 @@
 
 #include "combat/difficulty.hpp"
 #include "combat/record.hpp"
+#include "combat/room_type.hpp"
 
 #include <memory>
 #include <string>
@@ -46,16 +47,16 @@ public:
     /// Enemy keys ordinary and elite rooms draw from; repetitions are weights.
     static std::vector<std::string> pool_for(int floor);
 
-    /// The enemies of one fight in a room of `room_type` ("battle", "elite", "guardian", "boss", ...).
+    /// The enemies of one fight in a room of `room_type` (a guardian or boss room: the floor's own).
     /// `solo` is the builder mode. Draws from `rng`: the group size first (where it is a chance),
     /// then one draw per enemy. The difficulty's enemy modifiers change no draw.
-    static std::vector<std::unique_ptr<Unit>> encounter(const Json& floors, int floor, std::string_view room_type,
+    static std::vector<std::unique_ptr<Unit>> encounter(const Json& floors, int floor, RoomType room_type,
                                                         bool solo, Rng& rng,
                                                         Difficulty difficulty = Difficulty::standard);
 
     /// Cinders a won fight in that room pays (may draw from `rng`), times the difficulty's reward
     /// multiplier, rounded.
-    static int cinders_for(std::string_view room_type, int floor, Rng& rng,
+    static int cinders_for(RoomType room_type, int floor, Rng& rng,
                            Difficulty difficulty = Difficulty::standard);
 
     /// After a won fight: the fallen stand up at 20% max HP (at least 1), the living heal

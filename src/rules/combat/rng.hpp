@@ -2,6 +2,7 @@
 // One seedable generator type for every random draw of the game. Fights, maps and runs are replayed
 // by seed, so the draws below are the only ones offered and their algorithms must never change.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -17,6 +18,15 @@ public:
 
     /// Seeds from an unpredictable source (the OS entropy and the clock).
     void randomize();
+
+    /// The whole state, so that a saved run goes on with the very draws it would have made.
+    std::array<uint64_t, 4> state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
+    /// Restores a state from `state`; false (and no change) for the all-zero state, which never moves.
+    bool set_state(const std::array<uint64_t, 4>& state) {
+        if ((state[0] | state[1] | state[2] | state[3]) == 0) return false;
+        for (size_t i = 0; i < 4; ++i) s_[i] = state[i];
+        return true;
+    }
 
     /// Next raw 64-bit value.
     uint64_t next_u64();

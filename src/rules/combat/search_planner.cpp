@@ -41,7 +41,7 @@ public:
 
     SearchPlan run() {
         SearchPlan out;
-        if (!origin_.result.empty() || dice_.empty()) return out;
+        if (origin_.result != Outcome::none || dice_.empty()) return out;
         for (size_t d : dice_) candidates_.push_back(_candidates(d));
         std::vector<Choice> plan = _opening();
         double best = _can_afford_one() ? _evaluate(plan) : 0.0;
@@ -198,7 +198,7 @@ private:
             fork_->rng.seed_with(seed);
             fork_->resolve();
             ++turns_;
-            for (int d = 1; d < options_.depth && fork_->result.empty(); ++d) {
+            for (int d = 1; d < options_.depth && fork_->result == Outcome::none; ++d) {
                 fork_->begin_turn();
                 fork_->auto_assign();
                 fork_->resolve();
@@ -237,7 +237,7 @@ Skill* SearchPlanner::card_skill(const Slot& slot, PlanCard card) {
 }
 
 SearchPlan SearchPlanner::plan(const BattleLogic& battle, uint64_t seed, const SearchOptions& options) {
-    if (!battle.result.empty()) return {};
+    if (battle.result != Outcome::none) return {};
     Search search(battle, seed, options);
     return search.run();
 }
@@ -282,7 +282,7 @@ double SearchPlanner::score(const BattleLogic& origin, const BattleLogic& after,
         if (e.alive() && e.staggered()) s += w.stagger + w.stagger_hp * e.max_hp;
     }
     for (size_t i = 0; i < origin.res.size(); ++i) s += w.resource * (after.res[i] - origin.res[i]);
-    if (after.result == "win") s += w.win;
-    if (after.result == "lose") s -= w.lose;
+    if (after.result == Outcome::win) s += w.win;
+    if (after.result == Outcome::lose) s -= w.lose;
     return s;
 }

@@ -1,13 +1,37 @@
 #include "combat/sin.hpp"
 
 #include <cctype>
+#include <cstddef>
+#include <iterator>
 
-const std::array<std::string, Sin::COUNT> Sin::ALL = {WRATH, LUST, SLOTH, GLUTTONY, GLOOM, PRIDE, ENVY};
+namespace {
 
-const std::map<std::string, std::string, std::less<>> Sin::COLORS = {
-    {"wrath", "e5383b"}, {"lust", "ff8c2e"},  {"sloth", "f2d03b"}, {"gluttony", "8bd346"},
-    {"gloom", "3ec7d6"}, {"pride", "3d6fe0"}, {"envy", "a050e0"},
+// One row per sin, in the fixed order of ALL.
+struct SinRow {
+    const char* key;
+    const char* color;
 };
+
+constexpr SinRow ROWS[] = {
+    {.key = "wrath", .color = "e5383b"}, {.key = "lust", .color = "ff8c2e"},  {.key = "sloth", .color = "f2d03b"},
+    {.key = "gluttony", .color = "8bd346"}, {.key = "gloom", .color = "3ec7d6"}, {.key = "pride", .color = "3d6fe0"},
+    {.key = "envy", .color = "a050e0"},
+};
+static_assert(std::size(ROWS) == Sin::COUNT, "every sin has its row");
+
+}  // namespace
+
+const std::array<std::string, Sin::COUNT> Sin::ALL = [] {
+    std::array<std::string, COUNT> out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = ROWS[i].key;
+    return out;
+}();
+
+const std::map<std::string, std::string, std::less<>> Sin::COLORS = [] {
+    std::map<std::string, std::string, std::less<>> out;
+    for (const SinRow& r : ROWS) out.emplace(r.key, r.color);
+    return out;
+}();
 
 const std::array<std::string, 3> Sin::DAMAGE_TYPES = {"slash", "pierce", "blunt"};
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -16,25 +17,38 @@ int clamped_int(const Json& rec, std::string_view key, int def) {
     return static_cast<int>(std::clamp<int64_t>(rec_int(rec, key, def), -NUM_LIMIT, NUM_LIMIT));
 }
 
+// One row per trigger that fires, in the order of the enum: the record's word and the label shown.
+struct WhenRow {
+    EffectWhen trigger;
+    const char* word;
+    const char* label;
+};
+
+constexpr WhenRow WHEN_ROWS[] = {
+    {.trigger = EffectWhen::USE, .word = "use", .label = "On use"},
+    {.trigger = EffectWhen::HIT, .word = "hit", .label = "On hit"},
+    {.trigger = EffectWhen::HEADS_HIT, .word = "heads_hit", .label = "Heads hit"},
+    {.trigger = EffectWhen::CLASH_WIN, .word = "clash_win", .label = "Clash win"},
+    {.trigger = EffectWhen::KILL, .word = "kill", .label = "On kill"},
+};
+
+constexpr bool when_rows_follow_enum() {
+    for (size_t i = 0; i < std::size(WHEN_ROWS); ++i)
+        if (static_cast<size_t>(WHEN_ROWS[i].trigger) != i) return false;
+    return true;
+}
+static_assert(std::size(WHEN_ROWS) == static_cast<size_t>(EffectWhen::OTHER), "every trigger has its row");
+static_assert(when_rows_follow_enum(), "trigger rows are in the order of the enum");
+
 EffectWhen parse_when(const std::string& w) {
-    if (w == "use") return EffectWhen::USE;
-    if (w == "hit") return EffectWhen::HIT;
-    if (w == "heads_hit") return EffectWhen::HEADS_HIT;
-    if (w == "clash_win") return EffectWhen::CLASH_WIN;
-    if (w == "kill") return EffectWhen::KILL;
+    for (const WhenRow& r : WHEN_ROWS)
+        if (w == r.word) return r.trigger;
     return EffectWhen::OTHER;
 }
 
 std::string when_label(const SkillEffect& e) {
-    switch (e.trigger) {
-        case EffectWhen::USE: return "On use";
-        case EffectWhen::HIT: return "On hit";
-        case EffectWhen::HEADS_HIT: return "Heads hit";
-        case EffectWhen::CLASH_WIN: return "Clash win";
-        case EffectWhen::KILL: return "On kill";
-        case EffectWhen::OTHER: break;
-    }
-    return e.when;
+    const auto i = static_cast<size_t>(e.trigger);
+    return i < std::size(WHEN_ROWS) ? WHEN_ROWS[i].label : e.when;
 }
 
 }  // namespace

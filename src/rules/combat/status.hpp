@@ -23,7 +23,7 @@ public:
     /// The Id of a status key, or -1 when the key is not a status.
     static int index(std::string_view key);
     /// Whether the status is one of ONE_TURN.
-    static bool is_one_turn(int id) { return id == HASTE || id == BIND || id == POWER || id == PROTECTION; }
+    static bool is_one_turn(int id);
     /// The key of an Id ("" when out of range).
     static const std::string& key(int id);
 

@@ -1,9 +1,11 @@
 #include "combat/unit.hpp"
 
+#include "combat/exact.hpp"
 #include "combat/rng.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -26,24 +28,39 @@ double elem_num(const Json& arr, size_t i, double def) {
     return std::isfinite(d) ? d : def;
 }
 
+// One row per kind of fx record, in the order of the enum.
+struct KindRow {
+    PassiveFx::Kind kind;
+    const char* word;
+};
+
+constexpr KindRow KIND_ROWS[] = {
+    {.kind = PassiveFx::Kind::SPEED, .word = "speed"},
+    {.kind = PassiveFx::Kind::HEADS, .word = "heads"},
+    {.kind = PassiveFx::Kind::POWER, .word = "power"},
+    {.kind = PassiveFx::Kind::DMG, .word = "dmg"},
+    {.kind = PassiveFx::Kind::TURN_STATUS, .word = "turn_status"},
+    {.kind = PassiveFx::Kind::TURN_SP_LOWEST_ALLY, .word = "turn_sp_lowest_ally"},
+    {.kind = PassiveFx::Kind::START_STATUS, .word = "start_status"},
+    {.kind = PassiveFx::Kind::CLASH_WIN, .word = "clash_win"},
+    {.kind = PassiveFx::Kind::KILL, .word = "kill"},
+    {.kind = PassiveFx::Kind::ALLY_DOWN, .word = "ally_down"},
+    {.kind = PassiveFx::Kind::PARTNER_POWER, .word = "partner_power"},
+    {.kind = PassiveFx::Kind::SP_LOSS_MULT, .word = "sp_loss_mult"},
+    {.kind = PassiveFx::Kind::STATUS_BONUS, .word = "status_bonus"},
+};
+
+constexpr bool kind_rows_follow_enum() {
+    for (size_t i = 0; i < std::size(KIND_ROWS); ++i)
+        if (static_cast<size_t>(KIND_ROWS[i].kind) != i) return false;
+    return true;
+}
+static_assert(std::size(KIND_ROWS) == static_cast<size_t>(PassiveFx::Kind::OTHER), "every fx kind has its row");
+static_assert(kind_rows_follow_enum(), "fx kind rows are in the order of the enum");
+
 PassiveFx::Kind parse_kind(const std::string& t) {
-    static const std::pair<const char*, PassiveFx::Kind> table[] = {
-        {"speed", PassiveFx::Kind::SPEED},
-        {"heads", PassiveFx::Kind::HEADS},
-        {"power", PassiveFx::Kind::POWER},
-        {"dmg", PassiveFx::Kind::DMG},
-        {"turn_status", PassiveFx::Kind::TURN_STATUS},
-        {"turn_sp_lowest_ally", PassiveFx::Kind::TURN_SP_LOWEST_ALLY},
-        {"start_status", PassiveFx::Kind::START_STATUS},
-        {"clash_win", PassiveFx::Kind::CLASH_WIN},
-        {"kill", PassiveFx::Kind::KILL},
-        {"ally_down", PassiveFx::Kind::ALLY_DOWN},
-        {"partner_power", PassiveFx::Kind::PARTNER_POWER},
-        {"sp_loss_mult", PassiveFx::Kind::SP_LOSS_MULT},
-        {"status_bonus", PassiveFx::Kind::STATUS_BONUS},
-    };
-    for (const auto& [word, kind] : table)
-        if (t == word) return kind;
+    for (const KindRow& r : KIND_ROWS)
+        if (t == r.word) return r.kind;
     return PassiveFx::Kind::OTHER;
 }
 
@@ -67,8 +84,13 @@ std::vector<double> read_marks(const Json& rec, std::vector<double> def) {
 }
 
 int scaled_hp(const Json& rec, double scale) {
-    double hp = rec_num(rec, "hp", 80.0) * (std::isfinite(scale) ? scale : 1.0);
-    return static_cast<int>(std::clamp(std::round(hp), 0.0, 1e7));
+    const double hp_rec = rec_num(rec, "hp", 80.0);
+    if (!std::isfinite(scale)) scale = 1.0;
+    // HP and scales are short decimals (42 x 1.06 x 1.25): as a fraction the product lands on a
+    // half exactly when it should. Numbers too large for that are far outside the clamp anyway.
+    const Exact exact = Exact::decimal(hp_rec) * Exact::decimal(scale);
+    if (exact.ok()) return static_cast<int>(std::clamp<int64_t>(exact.rounded(), 0, 10000000));
+    return static_cast<int>(std::clamp(std::round(hp_rec * scale), 0.0, 1e7));
 }
 
 }  // namespace
@@ -291,6 +313,13 @@ std::vector<const PassiveFx*> Unit::fx_of(const std::string& type) const {
     return out;
 }
 
+int Unit::passive_speed() const {
+    int64_t sum = 0;
+    for (const PassiveFx& f : fx)
+        if (f.kind == PassiveFx::Kind::SPEED) sum += f.ivalue();
+    return static_cast<int>(std::clamp<int64_t>(sum, -1000000, 1000000));
+}
+
 Skill* Unit::defense() const { return defense_id.empty() ? nullptr : skill(defense_id); }
 
 Skill* Unit::ego() const { return ego_id.empty() ? nullptr : skill(ego_id); }
@@ -384,7 +413,8 @@ DamageResult Unit::take_damage(int amount) {
         amount -= r.absorbed;
     }
     int prot = pot(Status::PROTECTION);
-    if (prot > 0) amount = static_cast<int>(std::round(amount * std::max(0.0, 1.0 - prot * 0.1)));
+    // In whole tenths, halves up: as a real, 45 x 0.7 falls a hair short of 31.5.
+    if (prot > 0) amount = static_cast<int>((int64_t{amount} * std::max(0, 10 - prot) + 5) / 10);
     int before = hp;
     hp = std::max(0, hp - amount);
     r.dealt = before - hp;

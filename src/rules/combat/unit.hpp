@@ -147,6 +147,8 @@ public:
 
     /// The unit's fx records of one type, in order.
     std::vector<const PassiveFx*> fx_of(const std::string& type) const;
+    /// What the unit's speed passives add to every die it rolls (before statuses and gifts).
+    int passive_speed() const;
     bool alive() const { return hp > 0; }
     bool staggered() const { return stagger_turns > 0; }
     bool can_act() const { return alive() && !staggered() && !panicked; }

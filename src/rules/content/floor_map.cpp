@@ -41,33 +41,24 @@ std::string FloorMap::floor_name(int64_t n) {
 
 namespace {
 
-Json make_node(int id, int col, int lane, const std::string& type, double jx, double jy) {
-    return Json{{"id", id},         {"col", col}, {"lane", lane}, {"type", type},
-                {"next", Json::array()}, {"jx", jx},   {"jy", jy}};
-}
-
 double jitter(Rng& rng) { return rng.randf() * 0.44 - 0.22; }
-
-bool links_to(const Json& node, int id) {
-    for (const Json& n : node["next"])
-        if (n.get<int>() == id) return true;
-    return false;
-}
 
 }  // namespace
 
-std::string FloorMap::_room_type(int col, int floor, Rng& rng) {
+const Json& FloorMap::info(RoomType type) { return rec_obj(ROOMS, room_key(type)); }
+
+RoomType FloorMap::_room_type(int col, int floor, Rng& rng) {
     if (col == 1) {
-        if (floor <= 1) return "fight";
-        return rng.randf() < 0.7 ? "fight" : "event";
+        if (floor <= 1) return RoomType::fight;
+        return rng.randf() < 0.7 ? RoomType::fight : RoomType::event;
     }
     struct Weight {
-        const char* type;
+        RoomType type;
         int w;
     };
-    std::vector<Weight> table = {{"fight", 44}, {"event", 22}, {"shop", 8}, {"treasure", 7}};
-    if (floor >= 2) table.push_back({"elite", 12});
-    if (col == 3) table.push_back({"rest", 13});
+    std::vector<Weight> table = {{RoomType::fight, 44}, {RoomType::event, 22}, {RoomType::shop, 8}, {RoomType::treasure, 7}};
+    if (floor >= 2) table.push_back({RoomType::elite, 12});
+    if (col == 3) table.push_back({RoomType::rest, 13});
     int total = 0;
     for (const Weight& w : table) total += w.w;
     int64_t r = rng.randi_range(1, total);
@@ -75,54 +66,55 @@ std::string FloorMap::_room_type(int col, int floor, Rng& rng) {
         r -= w.w;
         if (r <= 0) return w.type;
     }
-    return "fight";
+    return RoomType::fight;
 }
 
-void FloorMap::_link(Json& nodes, const std::vector<int>& a, const std::vector<int>& b, Rng& rng) {
+void FloorMap::_link(std::vector<MapNode>& nodes, const std::vector<int>& a, const std::vector<int>& b, Rng& rng) {
     bool full = a.size() == 1 || b.size() == 1;
     for (int i : a)
         for (int j : b) {
-            int di = nodes[i]["lane"].get<int>() - nodes[j]["lane"].get<int>();
-            if (full || std::abs(di) <= 1) nodes[i]["next"].push_back(j);
+            int di = nodes[static_cast<size_t>(i)].lane - nodes[static_cast<size_t>(j)].lane;
+            if (full || std::abs(di) <= 1) nodes[static_cast<size_t>(i)].next.push_back(j);
         }
     for (int i : a) {
-        Json& next = nodes[i]["next"];
+        std::vector<int>& next = nodes[static_cast<size_t>(i)].next;
         if (next.size() < 2) continue;
         if (rng.randf() > 0.4) continue;
         size_t k = rng.pick_index(next.size());
-        int j = next[k].get<int>();
+        int j = next[k];
         bool shared = false;
         for (int other : a)
-            if (other != i && links_to(nodes[other], j)) shared = true;
+            if (other != i && nodes[static_cast<size_t>(other)].links_to(j)) shared = true;
         if (shared) next.erase(next.begin() + static_cast<std::ptrdiff_t>(k));
     }
 }
 
-void FloorMap::_tidy(Json& nodes, const std::vector<std::vector<int>>& cols, Rng& rng) {
-    std::set<std::string> met;
+void FloorMap::_tidy(std::vector<MapNode>& nodes, const std::vector<std::vector<int>>& cols, Rng& rng) {
+    auto at = [&](int id) -> MapNode& { return nodes[static_cast<size_t>(id)]; };
+    std::set<RoomType> met;
     for (int c = 1; c <= COLS; ++c)
         for (int id : cols[static_cast<size_t>(c)]) {
-            std::string type = nodes[id]["type"].get<std::string>();
-            if ((type == "shop" || type == "treasure") && met.count(type)) {
-                type = rng.randf() < 0.6 ? "fight" : "event";
-                nodes[id]["type"] = type;
+            RoomType type = at(id).type;
+            if ((type == RoomType::shop || type == RoomType::treasure) && met.count(type)) {
+                type = rng.randf() < 0.6 ? RoomType::fight : RoomType::event;
+                at(id).type = type;
             }
             met.insert(type);
         }
     const auto& last = cols[COLS];
-    bool has_rest = std::any_of(last.begin(), last.end(),
-                                [&](int id) { return nodes[id]["type"] == "rest"; });
-    if (!has_rest && rng.randf() < 0.6) nodes[last[rng.pick_index(last.size())]]["type"] = "rest";
+    bool has_rest = std::any_of(last.begin(), last.end(), [&](int id) { return at(id).type == RoomType::rest; });
+    if (!has_rest && rng.randf() < 0.6) at(last[rng.pick_index(last.size())]).type = RoomType::rest;
     const auto& first = cols[1];
-    bool has_fight = std::any_of(first.begin(), first.end(),
-                                 [&](int id) { return nodes[id]["type"] == "fight"; });
-    if (!has_fight) nodes[first.front()]["type"] = "fight";  // ids run top lane down
+    bool has_fight = std::any_of(first.begin(), first.end(), [&](int id) { return at(id).type == RoomType::fight; });
+    if (!has_fight) at(first.front()).type = RoomType::fight;  // ids run top lane down
 }
 
-Json FloorMap::generate(int floor, bool boss_floor, Rng& rng) {
-    Json nodes = Json::array();
+FloorPlan FloorMap::generate(int floor, bool boss_floor, Rng& rng) {
+    FloorPlan map;
+    map.floor = floor;
+    std::vector<MapNode>& nodes = map.nodes;
     std::vector<std::vector<int>> cols(COLS + 2);
-    nodes.push_back(make_node(0, 0, 1, "start", 0.0, 0.0));
+    nodes.push_back(MapNode{0, 0, 1, RoomType::start, {}, 0.0, 0.0});
     cols[0].push_back(0);
     for (int c = 1; c <= COLS; ++c) {
         std::vector<int> lanes = {0, 1, 2};
@@ -132,35 +124,19 @@ Json FloorMap::generate(int floor, bool boss_floor, Rng& rng) {
         }
         for (int lane : lanes) {
             int id = static_cast<int>(nodes.size());
-            std::string type = _room_type(c, floor, rng);
+            RoomType type = _room_type(c, floor, rng);
             double jx = jitter(rng);
             double jy = jitter(rng);
-            nodes.push_back(make_node(id, c, lane, type, jx, jy));
+            nodes.push_back(MapNode{id, c, lane, type, {}, jx, jy});
             cols[static_cast<size_t>(c)].push_back(id);
         }
     }
     int last = static_cast<int>(nodes.size());
-    nodes.push_back(make_node(last, COLS + 1, 1, boss_floor ? "boss" : "guardian", 0.0, 0.0));
+    nodes.push_back(MapNode{last, COLS + 1, 1, boss_floor ? RoomType::boss : RoomType::guardian, {}, 0.0, 0.0});
     cols[COLS + 1].push_back(last);
     for (int c = 0; c <= COLS; ++c) _link(nodes, cols[static_cast<size_t>(c)], cols[static_cast<size_t>(c) + 1], rng);
     _tidy(nodes, cols, rng);
-    return Json{{"floor", floor}, {"nodes", std::move(nodes)}, {"cur", 0}, {"visited", Json::array({0})}};
-}
-
-const Json& FloorMap::node(const Json& map, int64_t id) {
-    static const Json empty = Json::object();
-    const Json& nodes = rec_arr(map, "nodes");
-    if (id < 0 || static_cast<size_t>(id) >= nodes.size() || !nodes[static_cast<size_t>(id)].is_object()) return empty;
-    return nodes[static_cast<size_t>(id)];
-}
-
-std::vector<int> FloorMap::choices(const Json& map) {
-    std::vector<int> out;
-    for (const Json& n : rec_arr(node(map, rec_int(map, "cur", 0)), "next"))
-        if (n.is_number_integer()) out.push_back(n.get<int>());
-    return out;
-}
-
-bool FloorMap::is_battle(std::string_view type) {
-    return type == "fight" || type == "elite" || type == "guardian" || type == "boss";
+    map.cur = 0;
+    map.visited = {0};
+    return map;
 }

@@ -4,6 +4,8 @@
 
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
+#include "combat/room_type.hpp"
+#include "content/floor_plan.hpp"
 
 #include <string>
 #include <string_view>
@@ -26,19 +28,15 @@ public:
     /// Name of floor n, clamped to the first and last names.
     static std::string floor_name(int64_t n);
 
-    /// A new map record for floor `floor`: {"floor", "nodes", "cur": 0, "visited": [0]}. The draws are
+    /// A new map for floor `floor`, the party at the stairwell (cur 0, visited [0]). The draws are
     /// made in a fixed order, so a seed replays the same map.
-    static Json generate(int floor, bool boss_floor, Rng& rng);
+    static FloorPlan generate(int floor, bool boss_floor, Rng& rng);
 
-    /// The node record with this id, or an empty record when there is none.
-    static const Json& node(const Json& map, int64_t id);
-    /// Ids of the rooms the party may enter from the current node.
-    static std::vector<int> choices(const Json& map);
-    /// Whether the room type is fought on the battle screen.
-    static bool is_battle(std::string_view type);
+    /// The room type's entry of ROOMS: {"name", "desc", "icon"} (empty for none).
+    static const Json& info(RoomType type);
 
 private:
-    static std::string _room_type(int col, int floor, Rng& rng);
-    static void _link(Json& nodes, const std::vector<int>& a, const std::vector<int>& b, Rng& rng);
-    static void _tidy(Json& nodes, const std::vector<std::vector<int>>& cols, Rng& rng);
+    static RoomType _room_type(int col, int floor, Rng& rng);
+    static void _link(std::vector<MapNode>& nodes, const std::vector<int>& a, const std::vector<int>& b, Rng& rng);
+    static void _tidy(std::vector<MapNode>& nodes, const std::vector<std::vector<int>>& cols, Rng& rng);
 };

@@ -1,6 +1,8 @@
 #include "content/forge.hpp"
 
+#include "combat/exact.hpp"
 #include "content/roster.hpp"
+#include "combat/status.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +32,100 @@ std::string str_at(const Json& list, size_t i) {
 
 double num_or(const Json& v, double def) { return v.is_number() ? v.get<double>() : def; }
 
-int round_half_away(double x) { return static_cast<int>(std::round(x)); }
-
 std::string title_word(const std::string& s) {
     std::string t = s;
     if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = static_cast<char>(t[0] - 'a' + 'A');
     return t;
+}
+
+// Which damage types a skill noun suits; a noun missing here suits them all ("Taunt", "Verdict").
+bool noun_fits(const std::string& noun, const std::string& dtype) {
+    static const std::vector<std::pair<std::string, std::string>> FITS = {
+        {"Cut", "slash"},      {"Slice", "slash"},     {"Draw", "slash"},     {"Stroke", "slash"},
+        {"Arc", "slash"},      {"Cleave", "slash"},    {"Sweep", "slash"},    {"Edge", "slash"},
+        {"Stab", "pierce"},    {"Shot", "pierce"},     {"Volley", "pierce"},  {"Barrage", "pierce"},
+        {"Poke", "pierce"},    {"Lunge", "pierce"},    {"Chomp", "pierce"},   {"Jab", "pierce blunt"},
+        {"Pop", "pierce blunt"}, {"Hook", "blunt"},    {"Haymaker", "blunt"}, {"Uppercut", "blunt"},
+        {"Knuckle", "blunt"},  {"Pounce", "blunt"},
+    };
+    for (const auto& [n, types] : FITS)
+        if (n == noun) return types.find(dtype) != std::string::npos;
+    return true;
+}
+
+// Nouns a kit can fall back on when none of its own suits the damage type.
+const std::vector<std::string>& spare_nouns(const std::string& dtype) {
+    static const std::vector<std::string> SLASH = {"Slash", "Rend", "Cut"};
+    static const std::vector<std::string> PIERCE = {"Thrust", "Needle", "Stab"};
+    static const std::vector<std::string> BLUNT = {"Smash", "Crush", "Bash"};
+    return dtype == "pierce" ? PIERCE : dtype == "blunt" ? BLUNT : SLASH;
+}
+
+std::vector<std::string> strings_of(const Json& list) {
+    std::vector<std::string> out;
+    if (list.is_array())
+        for (const Json& v : list)
+            if (v.is_string()) out.push_back(v.get<std::string>());
+    return out;
+}
+
+// A skill name from the drawn adjective and noun: the noun swapped for one that suits the damage
+// type, and the pair moved on (adjective first, then noun) past every name in `taken`. No draws,
+// so the seeds replay the same skills.
+std::string skill_name(const std::vector<std::string>& adjs, size_t ai, const std::vector<std::string>& nouns,
+                       size_t ni, const std::string& dtype, const std::vector<std::string>& taken) {
+    std::vector<std::string> fit;
+    for (const std::string& n : nouns)
+        if (noun_fits(n, dtype)) fit.push_back(n);
+    const std::string drawn = ni < nouns.size() ? nouns[ni] : "";
+    for (const std::string& n : spare_nouns(dtype))
+        if (std::find(fit.begin(), fit.end(), n) == fit.end()) fit.push_back(n);
+    size_t start = 0;
+    if (auto at = std::find(fit.begin(), fit.end(), drawn); at != fit.end()) start = static_cast<size_t>(at - fit.begin());
+    else start = ni % fit.size();
+    const std::vector<std::string> no_adj = {""};
+    const std::vector<std::string>& a = adjs.empty() ? no_adj : adjs;
+    auto name_at = [&](size_t k) {
+        const std::string& adj = a[(ai + k) % a.size()];
+        const std::string& noun = fit[(start + k / a.size()) % fit.size()];
+        return adj.empty() ? noun : adj + " " + noun;
+    };
+    for (size_t k = 0; k < a.size() * fit.size(); ++k) {
+        std::string name = name_at(k);
+        if (std::find(taken.begin(), taken.end(), name) == taken.end()) return name;
+    }
+    return name_at(0);
+}
+
+// "On hit: inflict 2 Bleed", "On use: gain 3 Poise": an effect record in words.
+std::string effect_words(const Json& fx) {
+    const std::string when = rec_str(fx, "when");
+    std::string out = when == "use"         ? "On use"
+                      : when == "hit"       ? "On hit"
+                      : when == "heads_hit" ? "On heads hit"
+                      : when == "clash_win" ? "On clash win"
+                      : when == "kill"      ? "On kill"
+                                            : "Effect";
+    const std::string status = rec_str(fx, "status");
+    if (status.empty()) return out;
+    const bool self = rec_str(fx, "target", "target") == "self";
+    return out + ": " + (self ? "gain " : "inflict ") + std::to_string(rec_int(fx, "pot", 1)) + " " +
+           Status::title(status);
+}
+
+// One line per effect of a skill record, each after a line break.
+std::string effect_lines(const Json& skill) {
+    std::string out;
+    for (const Json& fx : rec_arr(skill, "effects")) out += "\n" + effect_words(fx);
+    return out;
+}
+
+// Names of the kit's skills and E.G.O, which a new skill must not repeat.
+std::vector<std::string> kit_names(const Json& kit) {
+    std::vector<std::string> out;
+    for (const Json& s : rec_arr(kit, "skills")) out.push_back(rec_str(s, "name"));
+    if (const std::string ego = rec_str(rec_obj(kit, "ego"), "name"); !ego.empty()) out.push_back(ego);
+    return out;
 }
 
 const Json& skill_in(const Json& kit, int64_t slot) {
@@ -76,7 +166,11 @@ Json Forge::base_kit(std::string_view sinner) {
 Json Forge::starting_kit(std::string_view sinner, Rng& rng) {
     Json base = base_kit(sinner);
     Json skills = Json::array();
-    for (int tier = 1; tier <= 3; ++tier) skills.push_back(gen_skill(sinner, tier, 0, rng, false));
+    std::vector<std::string> names;
+    for (int tier = 1; tier <= 3; ++tier) {
+        skills.push_back(gen_skill(sinner, tier, 0, rng, false, names));
+        names.push_back(rec_str(skills.back(), "name"));
+    }
     return Json{
         {"sinner", std::string(sinner)},
         {"name", "Unnamed"},
@@ -95,12 +189,15 @@ Json Forge::starting_kit(std::string_view sinner, Rng& rng) {
     };
 }
 
-Json Forge::gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bool with_fx) {
+Json Forge::gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bool with_fx,
+                      const std::vector<std::string>& taken) {
     const Json& kit = kit_of(sinner);
     int coins = static_cast<int>(tier <= 2 ? rng.randi_range(2, 3) : rng.randi_range(3, 4));
-    double budget = 4 + 2.5 * tier + floor;
-    int base = round_half_away(0.45 * budget);
-    int coin = std::max(2, round_half_away(0.8 * budget / coins));
+    // Budget 4 + 2.5 x tier + floor, in halves, so that 0.45 and 0.8 of it round as fractions.
+    const Exact budget(int64_t{8} + 5 * int64_t{tier} + 2 * int64_t{floor}, 2);
+    int base = static_cast<int>(std::clamp<int64_t>((Exact(45, 100) * budget).rounded(), -1000000, 1000000));
+    int coin = std::max(2, static_cast<int>(std::clamp<int64_t>((Exact(8, 10) * budget / Exact(coins)).rounded(),
+                                                                 -1000000, 1000000)));
     const Json& sins = rec_arr(kit, "sins");
     std::string sin = rng.randf() < 0.45 ? str_at(sins, 0) : pick_str(sins, rng);
     static const Json DTYPES = Json::array({"slash", "pierce", "blunt"});
@@ -110,9 +207,12 @@ Json Forge::gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bo
         effects.push_back(gen_effect(sinner, floor, rng));
         if (floor >= 6 && rng.randf() < 0.5) effects.push_back(gen_effect(sinner, floor, rng));
     }
-    std::string adj = pick_str(rec_arr(kit, "adj"), rng);
-    std::string noun = pick_str(rec_arr(kit, "noun"), rng);
-    return Roster::sk(adj + " " + noun, sin, dtype, base, coin, coins, std::move(effects));
+    const std::vector<std::string> adjs = strings_of(rec_arr(kit, "adj"));
+    const std::vector<std::string> nouns = strings_of(rec_arr(kit, "noun"));
+    size_t ai = adjs.empty() ? 0 : rng.pick_index(adjs.size());
+    size_t ni = nouns.empty() ? 0 : rng.pick_index(nouns.size());
+    return Roster::sk(skill_name(adjs, ai, nouns, ni, dtype, taken), sin, dtype, base, coin, coins,
+                      std::move(effects));
 }
 
 Json Forge::gen_effect(std::string_view sinner, int floor, Rng& rng) {
@@ -151,14 +251,16 @@ bool Forge::_has_ego(const Json& kit) {
     return !ego.empty();
 }
 
-Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng) {
+Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng,
+                   const std::vector<std::string>& taken) {
     const std::string sinner = rec_str(kit, "sinner");
     if (kind == "skill") {
         int slot = static_cast<int>(rng.randi_range(0, 2));
-        Json skill = gen_skill(sinner, slot + 1, floor, rng, true);
+        Json skill = gen_skill(sinner, slot + 1, floor, rng, true, taken);
+        const Json& old = skill_in(kit, slot);
         std::string title = "New S" + std::to_string(slot + 1) + ": " + rec_str(skill, "name");
         std::string text = title_word(rec_str(skill, "sin")) + " " + rec_str(skill, "dtype") + ", " + _sum(skill) +
-                           "\nReplaces " + rec_str(skill_in(kit, slot), "name");
+                           effect_lines(skill) + "\nReplaces " + rec_str(old, "name") + " (" + _sum(old) + ")";
         return Json{{"kind", kind}, {"title", title}, {"text", text}, {"slot", slot}, {"skill", std::move(skill)}};
     }
     if (kind == "upgrade") {
@@ -168,7 +270,12 @@ Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng
         const Json& current = skill_in(kit, slot);
         if (field == "fx" && rec_arr(current, "effects").size() >= 2) field = "coin";
         Json fx = field == "fx" ? gen_effect(sinner, floor, rng) : Json::object();
-        std::string change = field == "base" ? "+2 base power" : field == "coin" ? "+1 coin power" : "adds an effect";
+        Json after = current;
+        if (field == "base") after["base"] = rec_int(current, "base") + 2;
+        if (field == "coin") after["coin"] = rec_int(current, "coin") + 1;
+        std::string change = field == "base"   ? "+2 base power, now " + _sum(after)
+                             : field == "coin" ? "+1 coin power, now " + _sum(after)
+                                               : "adds an effect\n" + effect_words(fx);
         return Json{{"kind", kind},
                     {"title", "Sharpen " + rec_str(current, "name")},
                     {"text", "S" + std::to_string(slot + 1) + " " + _sum(current) + ": " + change},
@@ -206,6 +313,7 @@ Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng
             text += (first ? " " : " + ") + std::to_string(n.get<int>()) + " " + title_word(sin);
             first = false;
         }
+        text += effect_lines(skill);
         return Json{{"kind", kind},
                     {"title", "E.G.O: " + rec_str(skill, "name")},
                     {"text", text},
@@ -226,16 +334,20 @@ std::vector<Json> Forge::offers(const Json& kit, int floor, Rng& rng) {
         kinds.push_back("ego");
     }
     std::vector<Json> out;
+    std::vector<std::string> taken = kit_names(kit);
     for (int attempt = 0; attempt < 50 && out.size() < 3; ++attempt) {
-        Json offer = _offer(kinds[rng.pick_index(kinds.size())], kit, floor, rng);
+        Json offer = _offer(kinds[rng.pick_index(kinds.size())], kit, floor, rng, taken);
         if (offer.empty()) continue;
         bool repeat = std::any_of(out.begin(), out.end(), [&](const Json& o) { return o["text"] == offer["text"]; });
-        if (!repeat) out.push_back(std::move(offer));
+        if (repeat) continue;
+        // Two skill offers bought together at a merchant must not give the kit one name twice.
+        if (offer["kind"] == "skill") taken.push_back(rec_str(offer["skill"], "name"));
+        out.push_back(std::move(offer));
     }
     if (!has_ego && floor >= 4 &&
         std::none_of(out.begin(), out.end(), [](const Json& o) { return o["kind"] == "ego"; })) {
         // A kit this far up is always offered an E.G.O; with fewer than three offers it is added.
-        Json ego = _offer("ego", kit, floor, rng);
+        Json ego = _offer("ego", kit, floor, rng, taken);
         if (out.size() >= 3) out[2] = std::move(ego);
         else out.push_back(std::move(ego));
     }

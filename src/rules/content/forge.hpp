@@ -27,8 +27,10 @@ public:
     static Json base_kit(std::string_view sinner);
     /// A new kit: the base ID's stats and defense, three effectless floor-0 skills, no E.G.O.
     static Json starting_kit(std::string_view sinner, Rng& rng);
-    /// A generated attack of tier 1 to 3 at floor `floor`.
-    static Json gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bool with_fx = true);
+    /// A generated attack of tier 1 to 3 at floor `floor`, named to suit its damage type and unlike
+    /// every name in `taken`.
+    static Json gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bool with_fx = true,
+                          const std::vector<std::string>& taken = {});
     /// A generated effect record at floor `floor`.
     static Json gen_effect(std::string_view sinner, int floor, Rng& rng);
     /// A generated E.G.O skill at floor `floor`, costing 4 of the main sin and 2 of the second.
@@ -41,6 +43,7 @@ public:
 private:
     /// "%d +%d x%d": base, coin power and coins of a skill record.
     static std::string _sum(const Json& skill);
-    static Json _offer(const std::string& kind, const Json& kit, int floor, Rng& rng);
+    static Json _offer(const std::string& kind, const Json& kit, int floor, Rng& rng,
+                       const std::vector<std::string>& taken);
     static bool _has_ego(const Json& kit);
 };

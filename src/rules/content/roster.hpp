@@ -86,4 +86,8 @@ public:
 
     /// Percent shown for a fraction (0.25 -> 25), truncated as the player sees it.
     static int percent(double fraction);
+
+private:
+    /// The table behind ids(), built from the records of roster_ids.cpp.
+    static Json _built_in_ids();
 };

@@ -2,17 +2,24 @@
 // The one state object that outlives every screen: the player's profile (tokens, collection, custom
 // IDs, equipment, statistics, missions), the current run, and the game's random generator. Screens
 // read and change it directly; it is the only thing that carries state from one screen to the next.
-// The profile is saved whole, synchronously, at fixed moments (see each operation); runs are never
-// saved.
+// The profile is saved whole, synchronously, at fixed moments (see each operation); the run is
+// saved on its own file at its stable points (run/run_save.hpp).
 
 #include "combat/battle_logic.hpp"
 #include "combat/difficulty.hpp"
+#include "combat/exact.hpp"
+#include "combat/outcome.hpp"
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
+#include "combat/room_type.hpp"
 #include "combat/unit.hpp"
+#include "content/floor_plan.hpp"
 #include "content/progress.hpp"
 #include "run/file_ops.hpp"
+#include "run/mode.hpp"
 #include "run/profile_store.hpp"
+#include "run/run_save.hpp"
+#include "run/shop.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -66,27 +73,26 @@ public:
     Rng rng;
 
     // ---- the run ---------------------------------------------------------------------------
-    std::string mode;                          ///< "tower" or "builder"
+    Mode mode = Mode::tower;
     /// Chosen when a climb starts; saved with the profile (only when not "Standard", so profiles
     /// of players who never chose stay as they were) and offered again for the next climb.
     Difficulty difficulty = Difficulty::standard;
     std::vector<std::unique_ptr<Unit>> party;  ///< the very units every battle of the run fights with
     int floor_num = 1;
     std::vector<std::string> gifts;
-    std::string last_result;                   ///< "", "win" or "lose"
+    Outcome last_result = Outcome::none;       ///< of the last battle
     std::map<std::string, int> resources;      ///< sin -> resources carried between battles
     Json build = Json::object();               ///< the builder kit; emptied by forge_build
     bool exit_door = false;
-    Json map = Json::object();                 ///< the current floor's map; empty when no run
-    std::string room = "fight";
+    FloorPlan map;                             ///< the current floor's map; empty when no run
+    RoomType room = RoomType::fight;           ///< the room being played
     int64_t cinders = 0;
     int level_bonus = 0;
     std::vector<std::string> events_seen;
-    Json shop = Json::object();
+    Shop shop;                                 ///< the open merchant's stock; empty when none is open
     int64_t last_cinders = 0;
     int battle_speed = 1;                      ///< the playback speed the player last chose this run: 1, 2 or 4
     int start_battle_speed = 1;                ///< the speed every run starts at (the player's setting)
-    std::string editing;                       ///< ID key the look editor opens; "" for the build
 
     /// Start-up: chooses the profile path, seeds the generator, installs the theme, loads the profile.
     explicit Game(GameSetup setup = {});
@@ -161,8 +167,8 @@ public:
     bool is_final_floor() const;
     /// Generates the current floor's map into `map`.
     void new_map();
-    /// Moves onto node `id` and returns its room type ("" and no change for an unknown node).
-    std::string enter_room(int id);
+    /// Moves onto node `id` and returns its room type (none, and no change, for an unknown node).
+    RoomType enter_room(int id);
     bool room_cleared_is_guardian() const;
     /// The enemies of the room being played; the battle screen owns them.
     std::vector<std::unique_ptr<Unit>> current_enemies();
@@ -182,14 +188,14 @@ public:
     Json apply_fx(const Json& outcome);
     /// Stocks the merchant into `shop`.
     void make_shop();
-    /// Settles a finished battle ("win" or "lose"): cinders, tokens, healing, statistics, exit door,
+    /// Settles a finished battle (won or lost): cinders, tokens, healing, statistics, exit door,
     /// and a save after a win.
-    void on_battle_end(std::string_view result);
+    void on_battle_end(Outcome result);
     /// The statistic that counts a run's end by mode, result and difficulty, such as "tower_wins_cruel"
     /// or "builder_losses_gentle".
     std::string run_result_stat(bool won) const;
     /// The unit the builder kit makes, at `hp_ratio` of its max HP.
-    std::unique_ptr<Unit> builder_unit(double hp_ratio) const;
+    std::unique_ptr<Unit> builder_unit(Exact hp_ratio) const;
 
     // ---- playing the rooms: the one way screens and the simulator change a run --------------
     /// Chance of a gift after a plain fight in a tower run, and of an upgrade in a builder run.
@@ -258,15 +264,50 @@ public:
     void take_gift(const std::string& key);
     /// After the reward: climbs the stairs after a guardian (`advance_floor`); else stays.
     void move_on();
-    /// Ends the run where it stands (abandoned, lost, won or left to forge): the map is emptied.
+    /// Ends the run where it stands (abandoned, lost, won or left to forge): the map is emptied and
+    /// the saved run removed.
     void end_run();
+    /// Closes a rest, event, treasure or upgrade pick: back on the map (saved).
+    void leave_room();
+    /// The exit door after a guardian's reward waits for the player's answer (saved).
+    void wait_at_door();
+
+    // ---- the saved run (run_save.cpp) --------------------------------------------------------
+    /// Where the run picks up when it is continued; kept up to date at every stable point.
+    RunAt run_at = RunAt::map;
+    /// Whether stable points write the run file. Off for tools and for runs made up on the command
+    /// line, which must never replace the player's saved climb.
+    bool run_saving = true;
+    /// Set when a saved run existed but could not be restored (it was moved aside); the main menu
+    /// says so once and clears it.
+    bool run_not_restored = false;
+    /// The run file, beside the profile.
+    std::string run_path;
+    /// Called at every stable point, after the run is saved (the simulator's resume check stops
+    /// runs there).
+    std::function<void()> on_stable;
+
+    /// Whether a run is going on (or was restored): the map is not empty.
+    bool has_run() const { return !map.empty(); }
+    /// Writes the run safely; false (and the files unchanged) when it could not or no run is on.
+    bool save_run();
+    /// Reads the run file (or its backup) whole into the run fields; false, with nothing changed,
+    /// when there is none or it cannot be played (then it is moved aside and run_not_restored set).
+    bool load_run();
+    /// Removes the run file and its backup.
+    void drop_saved_run();
 
 private:
     void _read_profile(const Json& file);
     void _reset_run();
     void _apply_fx(const Json& outcome, Json& report, std::vector<std::string>& messages, int depth);
+    /// The run reached a stable point: note where it picks up and save it.
+    void _stable(RunAt at);
+    /// A won battle is settled: the run waits for its reward (saved), or is over (file removed).
+    void _settled();
 
     std::function<int64_t()> clock_;
     FileOps* files_;
     std::unique_ptr<ProfileStore> store_;
+    std::unique_ptr<ProfileStore> run_store_;
 };

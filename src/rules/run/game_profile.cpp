@@ -52,6 +52,9 @@ Game::Game(GameSetup setup) {
     else rng.randomize();
     if (setup.install_theme) setup.install_theme();
     load_profile();
+    run_path = RunSave::path_beside(save_path);
+    run_store_ = std::make_unique<ProfileStore>(run_path, *files_, clock_, "run");
+    load_run();
 }
 
 std::string Game::profile_path(const std::string& user_dir, const std::vector<std::string>& args) {

@@ -43,46 +43,52 @@ std::string fmt_signed(const char* plus_format, const char* format, int64_t n) {
 void Game::_reset_run() {
     floor_num = 1;
     gifts.clear();
-    last_result.clear();
+    last_result = Outcome::none;
     resources.clear();
     exit_door = false;
     cinders = 0;
     level_bonus = 0;
     events_seen.clear();
-    shop = Json::object();
-    room = "fight";
+    shop = Shop{};
+    room = RoomType::fight;
     battle_speed = start_battle_speed == 2 || start_battle_speed == 4 ? start_battle_speed : 1;
     party.clear();
 }
 
 void Game::new_tower_run() {
     _reset_run();
-    mode = "tower";
+    mode = Mode::tower;
     for (const std::string& sinner : Roster::ORDER) {
         std::string key = equipped_id(sinner);
         party.push_back(Unit::from_id(key, id_data(key), Roster::sinner_name(sinner)));
     }
     new_map();
+    _stable(RunAt::map);
 }
 
 void Game::new_builder_run(std::string_view sinner) {
     _reset_run();
-    mode = "builder";
+    mode = Mode::builder;
     build = Forge::starting_kit(sinner, rng);
-    party.push_back(builder_unit(1.0));
+    party.push_back(builder_unit(Exact(1)));
     new_map();
+    _stable(RunAt::map);
 }
 
-std::unique_ptr<Unit> Game::builder_unit(double hp_ratio) const {
+std::unique_ptr<Unit> Game::builder_unit(Exact hp_ratio) const {
     auto u = Unit::from_id("build", build, Roster::sinner_name(rec_str(build, "sinner")));
     u->dice = Forge::BUILD_DICE;
-    u->max_hp = static_cast<int>(std::round(u->max_hp * Forge::SOLO_HP_MULT));
-    u->hp = std::max(1, static_cast<int>(std::round(u->max_hp * hp_ratio)));
+    // As fractions, so that a product landing on a half (55 HP at 6/44 is 7.5) rounds up, not down.
+    const Exact max_hp = Exact(u->max_hp) * Exact::decimal(Forge::SOLO_HP_MULT);
+    u->max_hp = max_hp.ok() ? static_cast<int>(max_hp.rounded())
+                            : static_cast<int>(std::round(u->max_hp * Forge::SOLO_HP_MULT));
+    const Exact hp = Exact(u->max_hp) * hp_ratio;
+    u->hp = std::max(1, hp.ok() ? static_cast<int>(hp.rounded()) : static_cast<int>(std::round(u->max_hp * hp_ratio.value())));
     u->level += level_bonus;
     return u;
 }
 
-const Json& Game::floors() const { return mode == "builder" ? Db::BUILDER_FLOORS : Db::FLOORS; }
+const Json& Game::floors() const { return mode == Mode::builder ? Db::BUILDER_FLOORS : Db::FLOORS; }
 
 int Game::floor_total() const { return static_cast<int>(floors().size()); }
 
@@ -94,24 +100,25 @@ bool Game::is_final_floor() const { return floor_num >= floor_total(); }
 
 void Game::new_map() { map = FloorMap::generate(floor_num, is_boss_floor(), rng); }
 
-std::string Game::enter_room(int id) {
-    const Json& node = FloorMap::node(map, id);
-    if (node.empty()) return "";
-    map["cur"] = id;
-    if (!map.contains("visited") || !map["visited"].is_array()) map["visited"] = Json::array();
-    map["visited"].push_back(id);
-    room = rec_str(node, "type");
+RoomType Game::enter_room(int id) {
+    const MapNode* node = map.node(id);
+    if (!node) return RoomType::none;
+    map.cur = id;
+    map.visited.push_back(id);
+    room = node->type;
+    // Saved before anything of the room is drawn: a room left by quitting opens again as it was.
+    _stable(is_battle_room(room) ? RunAt::battle : RunAt::room);
     return room;
 }
 
-bool Game::room_cleared_is_guardian() const { return room == "guardian" || room == "boss"; }
+bool Game::room_cleared_is_guardian() const { return is_guardian_room(room); }
 
 std::string Game::run_result_stat(bool won) const {
-    return mode + (won ? "_wins_" : "_losses_") + std::string(Difficulties::key(difficulty));
+    return std::string(mode_key(mode)) + (won ? "_wins_" : "_losses_") + std::string(Difficulties::key(difficulty));
 }
 
 std::vector<std::unique_ptr<Unit>> Game::current_enemies() {
-    return Db::encounter(floors(), floor_num, room, mode == "builder", rng, difficulty);
+    return Db::encounter(floors(), floor_num, room, mode == Mode::builder, rng, difficulty);
 }
 
 Json Game::mods() const { return Db::merge_mods(gifts); }
@@ -129,8 +136,8 @@ std::vector<std::string> Game::gift_choices(int n) {
 }
 
 void Game::apply_offer(const Json& offer) {
-    double ratio = 0.25;
-    if (!party.empty() && party.front()->alive()) ratio = party.front()->hp_ratio();
+    Exact ratio(1, 4);
+    if (!party.empty() && party.front()->alive()) ratio = Exact(party.front()->hp, party.front()->max_hp);
     Forge::apply(build, offer);
     party.clear();
     party.push_back(builder_unit(ratio));
@@ -143,11 +150,11 @@ void Game::add_levels(int n) {
 
 double Game::floor_heal() const {
     if (is_boss_floor()) return 1.0;
-    return 0.2 + rec_num(mods(), "heal_after") + (mode == "builder" ? Forge::SOLO_HEAL_BONUS : 0.0);
+    return 0.2 + rec_num(mods(), "heal_after") + (mode == Mode::builder ? Forge::SOLO_HEAL_BONUS : 0.0);
 }
 
 double Game::rest_heal() const {
-    return 0.35 + rec_num(mods(), "heal_after") + (mode == "builder" ? Forge::SOLO_HEAL_BONUS : 0.0);
+    return 0.35 + rec_num(mods(), "heal_after") + (mode == Mode::builder ? Forge::SOLO_HEAL_BONUS : 0.0);
 }
 
 void Game::advance_floor() {
@@ -190,15 +197,17 @@ void Game::_apply_fx(const Json& outcome, Json& report, std::vector<std::string>
             else u->hp = std::max(1, u->hp - hp_part(-p, u->max_hp));
         }
         std::string pct = std::to_string(Roster::percent(std::fabs(p)));
-        messages.push_back(p > 0 ? "Everyone heals " + pct + "% HP." : "Everyone loses " + pct + "% HP.");
+        const bool solo = mode == Mode::builder;
+        messages.push_back(p > 0 ? (solo ? "You heal " : "Everyone heals ") + pct + "% HP."
+                                 : (solo ? "You lose " : "Everyone loses ") + pct + "% HP.");
     }
     if (outcome.contains("level")) {
         int n = static_cast<int>(rec_int(outcome, "level"));
         add_levels(n);
-        messages.push_back("Party level +" + std::to_string(n) + ".");
+        messages.push_back((mode == Mode::builder ? "Level +" : "Party level +") + std::to_string(n) + ".");
     }
     if (outcome.contains("gift")) {
-        if (mode == "builder") {
+        if (mode == Mode::builder) {
             report["upgrade"] = true;
             messages.push_back("An upgrade awaits.");
         } else {
@@ -215,7 +224,7 @@ void Game::_apply_fx(const Json& outcome, Json& report, std::vector<std::string>
     }
     if (outcome.contains("fight")) {
         report["fight"] = rec_str(outcome, "fight");
-        messages.push_back("Steel yourselves!");
+        messages.push_back(mode == Mode::builder ? "Steel yourself!" : "Steel yourselves!");
     }
     if (outcome.contains("chance")) {
         const Json& c = outcome["chance"];
@@ -228,59 +237,76 @@ void Game::_apply_fx(const Json& outcome, Json& report, std::vector<std::string>
 }
 
 void Game::make_shop() {
-    Json items = Json::array();
-    if (mode == "builder") {
+    Shop stock;
+    stock.open = true;
+    if (mode == Mode::builder) {
         for (Json& offer : Forge::offers(build, floor_num + ROOM_UPGRADE_BONUS, rng)) {
-            int64_t price = OFFER_PRICE + OFFER_PRICE_PER_FLOOR * floor_num + rng.randi_range(0, OFFER_PRICE_SPREAD);
-            items.push_back(Json{{"price", price}, {"sold", false}, {"offer", std::move(offer)}});
+            ShopItem item;
+            item.price = OFFER_PRICE + OFFER_PRICE_PER_FLOOR * floor_num + rng.randi_range(0, OFFER_PRICE_SPREAD);
+            item.offer = std::move(offer);
+            stock.items.push_back(std::move(item));
         }
     } else {
         for (const std::string& gift : gift_choices(REWARD_CHOICES)) {
-            int64_t price = GIFT_PRICE + GIFT_PRICE_PER_FLOOR * floor_num + rng.randi_range(0, GIFT_PRICE_SPREAD);
-            items.push_back(Json{{"price", price}, {"sold", false}, {"gift", gift}});
+            ShopItem item;
+            item.price = GIFT_PRICE + GIFT_PRICE_PER_FLOOR * floor_num + rng.randi_range(0, GIFT_PRICE_SPREAD);
+            item.gift = gift;
+            stock.items.push_back(std::move(item));
         }
     }
-    shop = Json{{"items", std::move(items)}, {"mend", MEND_PRICE + MEND_PRICE_PER_FLOOR * floor_num}, {"mended", false}};
+    stock.mend = MEND_PRICE + MEND_PRICE_PER_FLOOR * floor_num;
+    shop = std::move(stock);
 }
 
-void Game::on_battle_end(std::string_view result) {
-    last_result = std::string(result);
+void Game::on_battle_end(Outcome result) {
+    last_result = result;
     last_cinders = 0;
-    if (result != "win") {
+    if (result != Outcome::win) {
         // Counted now, written with the next save, like every counter of a lost battle.
         add_stat(run_result_stat(false));
+        drop_saved_run();
         return;
     }
     last_cinders = Db::cinders_for(room, floor_num, rng, difficulty);
     cinders += last_cinders;
-    Db::after_fight(party, mode == "builder" ? Forge::SOLO_AFTER_FIGHT : 0.05);
+    Db::after_fight(party, mode == Mode::builder ? Forge::SOLO_AFTER_FIGHT : 0.05);
     if (!room_cleared_is_guardian()) {
-        tokens += room == "fight" ? 3 : 6;
+        tokens += room == RoomType::fight ? 3 : 6;
+        _settled();
         save_profile();
         return;
     }
     tokens += guardian_tokens();
     add_stat("floors");
     if (is_boss_floor()) add_stat("bosses");
-    if (mode == "tower" && is_final_floor()) add_stat("tower_clears");
+    if (mode == Mode::tower && is_final_floor()) add_stat("tower_clears");
     if (is_final_floor()) add_stat(run_result_stat(true));
-    if (mode == "builder" && floor_num >= Forge::EXIT_FROM_FLOOR && !is_final_floor())
+    if (mode == Mode::builder && floor_num >= Forge::EXIT_FROM_FLOOR && !is_final_floor())
         exit_door = rng.randf() < Forge::EXIT_CHANCE;
+    _settled();
     save_profile();
 }
 
 // ---- playing the rooms -------------------------------------------------------------------------
 
-void Game::rest() { Db::heal_party(party, rest_heal(), REST_REVIVE); }
+void Game::rest() {
+    Db::heal_party(party, rest_heal(), REST_REVIVE);
+    _stable(RunAt::map);
+}
 
-void Game::steel() { add_levels(1); }
+void Game::steel() {
+    add_levels(1);
+    _stable(RunAt::map);
+}
 
 std::vector<Json> Game::room_upgrades() {
-    return Forge::offers(build, floor_num + (room == "rest" ? 0 : ROOM_UPGRADE_BONUS), rng);
+    // Saved before the offers are drawn, so a continued run offers the same ones.
+    _stable(RunAt::upgrade);
+    return Forge::offers(build, floor_num + (room == RoomType::rest ? 0 : ROOM_UPGRADE_BONUS), rng);
 }
 
 const Json& Game::start_event() {
-    const Json& event = Events::pick(rng, events_seen);
+    const Json& event = Events::pick(rng, events_seen, mode == Mode::builder);
     events_seen.push_back(rec_str(event, "id"));
     return event;
 }
@@ -290,7 +316,12 @@ bool Game::can_choose(const Json& choice) const { return cinders >= rec_int(rec_
 Json Game::choose(const Json& choice) {
     if (!can_choose(choice)) return Json::object();
     Json report = apply_fx(rec_obj(choice, "fx"));
-    if (const std::string fight = rec_str(report, "fight"); !fight.empty()) room = fight;
+    // An event's fight names its room; one this game does not know is fought as a plain fight.
+    if (const std::string fight = rec_str(report, "fight"); !fight.empty())
+        room = room_from_key(fight).value_or(RoomType::fight);
+    _stable(!rec_str(report, "fight").empty() ? RunAt::battle
+            : rec_bool(report, "upgrade")     ? RunAt::upgrade
+                                              : RunAt::map);
     return report;
 }
 
@@ -299,47 +330,52 @@ void Game::open_shop() {
 }
 
 bool Game::can_buy(size_t i) const {
-    const Json& items = rec_arr(shop, "items");
-    if (i >= items.size()) return false;
-    return !rec_bool(items[i], "sold") && cinders >= rec_int(items[i], "price");
+    if (i >= shop.items.size()) return false;
+    return !shop.items[i].sold && cinders >= shop.items[i].price;
 }
 
 bool Game::buy(size_t i) {
     if (!can_buy(i)) return false;
-    Json& item = shop["items"][i];
-    cinders -= rec_int(item, "price");
-    item["sold"] = true;
-    if (item.contains("gift")) take_gift(rec_str(item, "gift"));
-    else apply_offer(rec_obj(item, "offer"));
+    ShopItem& item = shop.items[i];
+    cinders -= item.price;
+    item.sold = true;
+    if (item.is_gift()) take_gift(item.gift);
+    else apply_offer(item.offer);
+    _stable(RunAt::room);
     return true;
 }
 
 int64_t Game::cheapest_price() const {
-    return mode == "builder" ? OFFER_PRICE + OFFER_PRICE_PER_FLOOR * floor_num
+    return mode == Mode::builder ? OFFER_PRICE + OFFER_PRICE_PER_FLOOR * floor_num
                              : GIFT_PRICE + GIFT_PRICE_PER_FLOOR * floor_num;
 }
 
-bool Game::can_mend() const { return !shop.empty() && !rec_bool(shop, "mended") && cinders >= rec_int(shop, "mend"); }
+bool Game::can_mend() const { return !shop.empty() && !shop.mended && cinders >= shop.mend; }
 
 bool Game::mend() {
     if (!can_mend()) return false;
-    cinders -= rec_int(shop, "mend");
-    shop["mended"] = true;
+    cinders -= shop.mend;
+    shop.mended = true;
     Db::heal_party(party, MEND_HEAL, MEND_HEAL);
+    _stable(RunAt::room);
     return true;
 }
 
-void Game::leave_shop() { shop = Json::object(); }
+void Game::leave_shop() {
+    shop = Shop{};
+    _stable(RunAt::map);
+}
 
 TreasureFind Game::open_treasure() {
     TreasureFind find;
     find.cinders = TREASURE_CINDERS + TREASURE_PER_FLOOR * floor_num;
     cinders += find.cinders;
-    if (mode == "builder") {
+    if (mode == Mode::builder) {
         find.upgrade = true;
     } else {
         find.gift = rec_str(apply_fx(Json{{"gift", 1}}), "gift");
     }
+    _stable(find.upgrade ? RunAt::upgrade : RunAt::map);
     return find;
 }
 
@@ -405,13 +441,13 @@ void Game::finish_battle(const BattleLogic& battle) {
 
 int64_t Game::guardian_tokens() const { return Progress::FLOOR_TOKENS + (is_boss_floor() ? Progress::BOSS_TOKENS : 0); }
 
-bool Game::run_over() const { return last_result != "win" || (room_cleared_is_guardian() && is_final_floor()); }
+bool Game::run_over() const { return last_result != Outcome::win || (room_cleared_is_guardian() && is_final_floor()); }
 
 BattleReward Game::roll_reward() {
     BattleReward reward;
-    const bool elite = room == "elite";
+    const bool elite = room == RoomType::elite;
     const bool sure = room_cleared_is_guardian() || elite;
-    if (mode == "builder") {
+    if (mode == Mode::builder) {
         if (sure || rng.randf() < UPGRADE_CHANCE)
             reward.offers = Forge::offers(build, floor_num + (elite ? ELITE_UPGRADE_BONUS : 0), rng);
     } else if (sure || rng.randf() < GIFT_CHANCE) {
@@ -426,6 +462,17 @@ void Game::take_gift(const std::string& key) {
 
 void Game::move_on() {
     if (room_cleared_is_guardian()) advance_floor();
+    _stable(RunAt::map);
 }
 
-void Game::end_run() { map = Json::object(); }
+void Game::end_run() {
+    map = FloorPlan{};
+    drop_saved_run();
+}
+
+void Game::_settled() {
+    // Written before the profile's save that pays the battle: a crash between the two may cost the
+    // battle's tokens, but never pays them twice by fighting the won battle again.
+    if (run_over()) drop_saved_run();
+    else _stable(RunAt::reward);
+}

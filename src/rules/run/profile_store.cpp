@@ -42,8 +42,8 @@ bool is_number_char(char c) {
 
 }  // namespace
 
-ProfileStore::ProfileStore(std::string path, FileOps& files, std::function<int64_t()> clock)
-    : path_(std::move(path)), files_(files), clock_(std::move(clock)) {}
+ProfileStore::ProfileStore(std::string path, FileOps& files, std::function<int64_t()> clock, std::string label)
+    : path_(std::move(path)), files_(files), clock_(std::move(clock)), label_(std::move(label)) {}
 
 std::string ProfileStore::repair_text(std::string_view raw) {
     std::string out;
@@ -100,7 +100,7 @@ Json ProfileStore::parse(std::string_view text) {
     return JsonReader::parse(text, JsonReader::Limits{MAX_BYTES * 3, MAX_DEPTH});
 }
 
-Json ProfileStore::load() {
+Json ProfileStore::load(const Accept& accept) {
     loaded_from_.clear();
     primary_damaged_ = false;
     for (const std::string& file : {path_, backup_path()}) {
@@ -109,11 +109,11 @@ Json ProfileStore::load() {
         if (r == FileOps::Read::missing) continue;
         if (r == FileOps::Read::ok) {
             Json parsed = parse(repair_text(raw));
-            if (!parsed.is_discarded() && parsed.is_object()) {
+            if (!parsed.is_discarded() && parsed.is_object() && (!accept || accept(parsed))) {
                 loaded_from_ = file;
                 // The next save turns the profile into the backup: a damaged backup is kept aside
                 // first, since no damaged file is ever overwritten.
-                if (file == path_ && !_readable(backup_path())) _move_aside(backup_path());
+                if (file == path_ && !_readable(backup_path(), accept)) _move_aside(backup_path());
                 return parsed;
             }
         }
@@ -122,13 +122,21 @@ Json ProfileStore::load() {
     return Json();
 }
 
-bool ProfileStore::_readable(const std::string& file) {
+bool ProfileStore::_readable(const std::string& file, const Accept& accept) {
     std::string raw;
     FileOps::Read r = files_.read_all(file, MAX_BYTES, raw);
     if (r == FileOps::Read::missing) return true;
     if (r != FileOps::Read::ok) return false;
     Json parsed = parse(repair_text(raw));
-    return !parsed.is_discarded() && parsed.is_object();
+    return !parsed.is_discarded() && parsed.is_object() && (!accept || accept(parsed));
+}
+
+void ProfileStore::remove() {
+    files_.remove(backup_path() + ".new");
+    files_.remove(backup_path());
+    files_.remove(path_);
+    if (!files_.fsync_dir(SafeFile::folder_of(path_)))
+        std::cerr << label_ << ": folder sync failed after removing " << path_ << "\n";
 }
 
 bool ProfileStore::_move_aside(const std::string& file) {
@@ -139,12 +147,12 @@ bool ProfileStore::_move_aside(const std::string& file) {
     std::string name = stem + ".corrupt-" + std::to_string(clock_ ? clock_() : 0);
     while (files_.exists(name + ".json")) name += "x";
     bool ok = files_.rename(file, name + ".json");
-    if (!ok) std::cerr << "profile: could not move damaged file aside: " << file << "\n";
+    if (!ok) std::cerr << label_ << ": could not move damaged file aside: " << file << "\n";
     return ok;
 }
 
 bool ProfileStore::_fail(const char* step) {
-    std::cerr << "profile: save failed (" << step << "): " << path_ << "\n";
+    std::cerr << label_ << ": save failed (" << step << "): " << path_ << "\n";
     return false;
 }
 
@@ -200,7 +208,7 @@ bool ProfileStore::save(const Json& profile) {
             }
             if (!files_.rename(pending, backup_path())) {
                 files_.remove(pending);
-                std::cerr << "profile: saved, but the backup could not be updated: " << path_ << "\n";
+                std::cerr << label_ << ": saved, but the backup could not be updated: " << path_ << "\n";
             }
         } else {
             // No hard links here (some removable media): move the profile to the backup, then the
@@ -220,6 +228,6 @@ bool ProfileStore::save(const Json& profile) {
         return _fail("rename");
     }
     if (!files_.fsync_dir(SafeFile::folder_of(path_)))
-        std::cerr << "profile: folder sync failed after save: " << path_ << "\n";
+        std::cerr << label_ << ": folder sync failed after save: " << path_ << "\n";
     return true;
 }

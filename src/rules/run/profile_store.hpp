@@ -20,14 +20,22 @@ public:
     /// Deepest nesting of lists and dictionaries kept; deeper values are dropped while parsing.
     static constexpr int MAX_DEPTH = JsonReader::MAX_DEPTH;
 
+    /// Says whether a parsed object is one the caller can use; an object it refuses counts as damaged.
+    using Accept = std::function<bool(const Json&)>;
+
     /// `path` is the profile file; the backup sits beside it with ".bak" appended. `clock` gives the
-    /// Unix seconds that name a file moved aside. `files` must outlive the store.
-    ProfileStore(std::string path, FileOps& files, std::function<int64_t()> clock);
+    /// Unix seconds that name a file moved aside. `files` must outlive the store. `label` opens the
+    /// lines written to standard error. The same store keeps the saved run.
+    ProfileStore(std::string path, FileOps& files, std::function<int64_t()> clock, std::string label = "profile");
 
     /// The profile object: from the file, else from the backup, else null (start a new profile).
-    /// A file that exists but cannot be read as an object is moved aside first, and so is a damaged
-    /// backup beside a good profile. Never throws.
-    Json load();
+    /// A file that exists but cannot be read as an object (or that `accept` refuses) is moved aside
+    /// first, and so is a damaged backup beside a good profile. Never throws.
+    Json load(const Accept& accept = {});
+
+    /// Removes the file and its backup, the backup first, so that no crash leaves an old backup to
+    /// be loaded in place of a file already removed.
+    void remove();
 
     /// Writes `profile` compactly and safely. On failure both files stay as they were, one line goes
     /// to standard error and false is returned; the next save tries again.
@@ -47,12 +55,13 @@ public:
 private:
     bool _move_aside(const std::string& file);
     /// True when `file` is missing or holds a profile object.
-    bool _readable(const std::string& file);
+    bool _readable(const std::string& file, const Accept& accept);
     bool _fail(const char* step);
 
     std::string path_;
     FileOps& files_;
     std::function<int64_t()> clock_;
+    std::string label_;
     std::string loaded_from_;
     // Set when a damaged profile could not be moved aside: a save must not rotate it into the backup.
     bool primary_damaged_ = false;

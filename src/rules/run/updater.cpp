@@ -8,8 +8,6 @@
 
 namespace {
 
-Updater* g_current = nullptr;
-
 // Schemes are case-insensitive: "HTTP://" is as absolute as "http://".
 bool starts_with_http(std::string_view s) {
     if (s.size() < 4) return false;
@@ -34,14 +32,9 @@ bool is_web_address(std::string_view url) {
 Updater::Updater(std::string site, Fetch fetch, OpenUrl open_url, std::function<int64_t()> clock)
     : site_(std::move(site)), fetch_(std::move(fetch)), open_url_(std::move(open_url)), clock_(std::move(clock)) {
     while (!site_.empty() && site_.back() == '/') site_.pop_back();
-    g_current = this;
 }
 
-Updater::~Updater() {
-    if (g_current == this) g_current = nullptr;
-}
-
-Updater* Updater::current() { return g_current; }
+Updater::~Updater() = default;
 
 std::string Updater::site_from_environment() {
     const char* env = std::getenv(SITE_VARIABLE);

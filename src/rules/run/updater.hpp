@@ -37,8 +37,6 @@ public:
     Updater& operator=(const Updater&) = delete;
     ~Updater();
 
-    /// The Updater most recently made and still alive, or null.
-    static Updater* current();
     /// The site from the environment, else DEFAULT_SITE.
     static std::string site_from_environment();
 

@@ -8,8 +8,9 @@
 
 std::vector<DuelCase> PlannerDuel::standard_cases() {
     return {
-        {2, "elite", 0.6}, {3, "guardian", 0.6}, {4, "elite", 0.6},  {5, "boss", 1.0},
-        {6, "elite", 1.0}, {7, "fight", 1.0}, {8, "guardian", 1.0}, {9, "fight", 1.0}, {10, "boss", 1.0},
+        {2, RoomType::elite, 0.6}, {3, RoomType::guardian, 0.6}, {4, RoomType::elite, 0.6},
+        {5, RoomType::boss, 1.0},  {6, RoomType::elite, 1.0},    {7, RoomType::fight, 1.0},
+        {8, RoomType::guardian, 1.0}, {9, RoomType::fight, 1.0}, {10, RoomType::boss, 1.0},
     };
 }
 
@@ -30,13 +31,13 @@ DuelScore PlannerDuel::fight(SimPolicy player, const DuelCase& c, uint64_t seed,
     const uint64_t plan_seed = setup.next_u64();
     DuelScore out;
     out.fights = 1;
-    while (battle.result.empty() && out.turns < TURN_CAP) {
+    while (battle.result == Outcome::none && out.turns < TURN_CAP) {
         battle.begin_turn();
         RunSimulator::plan_turn(player, battle, plan_seed ^ static_cast<uint64_t>(battle.turn), search);
         battle.resolve();
         ++out.turns;
     }
-    out.wins = battle.result == "win" ? 1 : 0;
+    out.wins = battle.result == Outcome::win ? 1 : 0;
     double hp = 0.0;
     for (const Unit* u : allies) hp += u->hp_ratio();
     out.hp_left = hp / static_cast<double>(allies.size());
@@ -114,7 +115,7 @@ std::string DuelTable::to_text() const {
         return line;
     };
     for (size_t i = 0; i < cases.size(); ++i) {
-        std::snprintf(buf, sizeof buf, "%5d  %-8s  %7.0f%%", cases[i].floor, cases[i].room.c_str(),
+        std::snprintf(buf, sizeof buf, "%5d  %-8s  %7.0f%%", cases[i].floor, std::string(room_key(cases[i].room)).c_str(),
                       100.0 * cases[i].hp);
         out += buf;
         out += cells(scores[i]) + "\n";

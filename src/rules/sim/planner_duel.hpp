@@ -4,6 +4,7 @@
 // one plans better, floor by floor.
 
 #include "combat/record.hpp"
+#include "combat/room_type.hpp"
 #include "combat/search_planner.hpp"
 #include "sim/run_simulator.hpp"
 
@@ -14,8 +15,8 @@
 /// One kind of fight of the table: a room of a floor of the tower, fought by the six base IDs.
 struct DuelCase {
     int floor = 1;
-    std::string room = "fight";  ///< "fight", "elite", "guardian" or "boss"
-    double hp = 1.0;             ///< the party's HP ratio at the start
+    RoomType room = RoomType::fight;  ///< a battle room
+    double hp = 1.0;                  ///< the party's HP ratio at the start
 };
 
 /// How one player did in one kind of fight.

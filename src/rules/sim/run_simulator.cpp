@@ -30,7 +30,7 @@ void SimReport::add(const RunOutcome& run) {
     for (int f = 0; f < run.floor_reached; ++f) ++reached[f];
     if (run.death_floor > 0) {
         ++died[run.death_floor - 1];
-        ++causes["floor " + std::to_string(run.death_floor) + " " + run.death_room];
+        ++causes["floor " + std::to_string(run.death_floor) + " " + std::string(room_key(run.death_room))];
     }
     for (int t : run.battle_turns) {
         ++battles;
@@ -107,7 +107,7 @@ std::string SimReport::to_text() const {
     const Json j = to_json();
     char line[256];
     std::string out;
-    std::snprintf(line, sizeof line, "%d %s runs (policy %s, %s, seed %llu): %.1f%% won\n", runs, mode.c_str(),
+    std::snprintf(line, sizeof line, "%d %s runs (policy %s, %s, seed %llu): %.1f%% won\n", runs, std::string(mode_key(mode)).c_str(),
                   policy.c_str(), difficulty.c_str(), static_cast<unsigned long long>(seed),
                   100.0 * j["win_rate"].get<double>());
     out += line;
@@ -174,35 +174,71 @@ std::string SimReport::to_text() const {
 
 // ---- runs --------------------------------------------------------------------------------------
 
-RunOutcome RunSimulator::play_run(const std::string& mode, const std::string& sinner) {
-    const auto started = std::chrono::steady_clock::now();
+RunOutcome RunSimulator::play_run(Mode mode, const std::string& sinner) {
+    started_ = std::chrono::steady_clock::now();
+    tokens_before_ = game_->tokens;
     RunOutcome out;
-    const int64_t tokens_before = game_.tokens;
     start_run(mode, sinner);
     for (int rooms = 0; play_room(out); ++rooms) {
         if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
     }
-    out.sinner = mode == "builder" ? sinner : "";
-    out.gifts = game_.gifts;
-    for (const auto& u : game_.party) out.ids.push_back(mode == "builder" ? sinner : u->id);
+    return _finish(std::move(out), mode, sinner);
+}
+
+RunOutcome RunSimulator::resume(Game& game, RunOutcome out) {
+    game_ = &game;
+    if (!choices_seeded_) _seed_choices();
+    // Each stop goes on exactly as the straight run went on after the save: the rooms and picks
+    // whose draws were not made yet are played from their start.
+    switch (game_->run_at) {
+        case RunAt::map: break;
+        case RunAt::room: _play_room(game_->room, out); break;
+        case RunAt::upgrade: _upgrade(); break;
+        case RunAt::battle: _battle(out); break;
+        case RunAt::reward: run_over_ = !_after_battle(out); break;
+        case RunAt::door:
+            run_over_ = !_at_door();
+            if (!run_over_) game_->move_on();
+            break;
+    }
+    for (int rooms = 0; play_room(out); ++rooms) {
+        if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
+    }
+    const Mode mode = game_->mode;
+    return _finish(std::move(out), mode, mode == Mode::builder ? rec_str(game_->build, "sinner") : "");
+}
+
+RunOutcome RunSimulator::_finish(RunOutcome out, Mode mode, const std::string& sinner) {
+    out.sinner = mode == Mode::builder ? sinner : "";
+    out.gifts = game_->gifts;
+    for (const auto& u : game_->party) out.ids.push_back(mode == Mode::builder ? sinner : u->id);
     out.boss_hp = std::move(boss_hp_);
     boss_hp_.clear();
-    game_.end_run();
     out.won = run_won_;
-    out.tokens_earned = game_.tokens - tokens_before;
-    out.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    out.tokens_earned = game_->tokens - tokens_before_;
+    if (at_end) at_end(out);
+    game_->end_run();
+    out.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
     return out;
 }
 
-void RunSimulator::start_run(const std::string& mode, const std::string& sinner) {
-    if (mode == "builder") {
-        game_.new_builder_run(sinner);
+void RunSimulator::start_run(Mode mode, const std::string& sinner) {
+    // The run's first save comes before the player's seed is drawn; a run continued from there
+    // draws it in `resume`, from the very same state.
+    choices_seeded_ = false;
+    if (mode == Mode::builder) {
+        game_->new_builder_run(sinner);
     } else {
-        game_.new_tower_run();
+        game_->new_tower_run();
     }
+    _seed_choices();
+}
+
+void RunSimulator::_seed_choices() {
     // Seeded from a copy, so that the game's own sequence is the one a player's run would see.
-    Rng peek = game_.rng;
+    Rng peek = game_->rng;
     choice_rng_.seed_with(peek.next_u64() ^ CHOICE_SALT);
+    choices_seeded_ = true;
     run_over_ = false;
     run_won_ = false;
     moves.clear();
@@ -210,28 +246,28 @@ void RunSimulator::start_run(const std::string& mode, const std::string& sinner)
 
 bool RunSimulator::play_room(RunOutcome& out) {
     if (run_over_) return false;
-    out.floor_reached = std::max(out.floor_reached, game_.floor_num);
-    const std::vector<int> choices = FloorMap::choices(game_.map);
+    out.floor_reached = std::max(out.floor_reached, game_->floor_num);
+    const std::vector<int> choices = game_->map.choices();
     if (choices.empty()) throw SimCapExceeded{"a map left the party with nowhere to go"};
     const int id = _choose_room(choices);
     moves.push_back("room " + std::to_string(id));
-    const std::string type = game_.enter_room(id);
+    const RoomType type = game_->enter_room(id);
     _play_room(type, out);
-    out.floor_reached = std::max(out.floor_reached, game_.floor_num);
+    out.floor_reached = std::max(out.floor_reached, game_->floor_num);
     return !run_over_;
 }
 
 double RunSimulator::_party_health() const {
-    if (game_.party.empty()) return 0.0;
+    if (game_->party.empty()) return 0.0;
     double sum = 0.0;
-    for (const auto& u : game_.party) sum += u->alive() ? u->hp_ratio() : 0.0;
-    return sum / static_cast<double>(game_.party.size());
+    for (const auto& u : game_->party) sum += u->alive() ? u->hp_ratio() : 0.0;
+    return sum / static_cast<double>(game_->party.size());
 }
 
 int RunSimulator::_choose_room(const std::vector<int>& choices) {
-    auto first_of = [&](std::string_view type) -> int {
+    auto first_of = [&](RoomType type) -> int {
         for (int id : choices) {
-            if (rec_str(FloorMap::node(game_.map, id), "type") == type) return id;
+            if (const MapNode* n = game_->map.node(id); n && n->type == type) return id;
         }
         return -1;
     };
@@ -240,16 +276,19 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
         int best = choices.front();
         double best_value = -1e18;
         for (int id : choices) {
-            const double v = RunValues::room(rec_str(FloorMap::node(game_.map, id), "type"), s);
+            const MapNode* n = game_->map.node(id);
+            const double v = RunValues::room(n ? n->type : RoomType::none, s);
             if (v > best_value) best_value = v, best = id;
         }
         return best;
     }
-    std::vector<std::string> order;
-    if (_party_health() < HURT) order.push_back("rest");
-    if (game_.cinders >= game_.cheapest_price()) order.push_back("shop");
-    for (const char* t : {"fight", "event", "treasure", "elite", "rest", "shop", "guardian", "boss"}) order.push_back(t);
-    for (const std::string& t : order) {
+    std::vector<RoomType> order;
+    if (_party_health() < HURT) order.push_back(RoomType::rest);
+    if (game_->cinders >= game_->cheapest_price()) order.push_back(RoomType::shop);
+    for (RoomType t : {RoomType::fight, RoomType::event, RoomType::treasure, RoomType::elite, RoomType::rest,
+                       RoomType::shop, RoomType::guardian, RoomType::boss})
+        order.push_back(t);
+    for (RoomType t : order) {
         if (int id = first_of(t); id >= 0) return id;
     }
     return choices.front();
@@ -258,10 +297,10 @@ int RunSimulator::_choose_room(const std::vector<int>& choices) {
 RunSituation RunSimulator::_situation() const {
     RunSituation s;
     s.health = _party_health();
-    for (const auto& u : game_.party) s.any_fallen = s.any_fallen || !u->alive();
-    s.cinders = game_.cinders;
-    s.cheapest_card = game_.cheapest_price();
-    s.builder = game_.mode == "builder";
+    for (const auto& u : game_->party) s.any_fallen = s.any_fallen || !u->alive();
+    s.cinders = game_->cinders;
+    s.cheapest_card = game_->cheapest_price();
+    s.builder = game_->mode == Mode::builder;
     return s;
 }
 
@@ -269,7 +308,7 @@ size_t RunSimulator::_best_gift(const std::vector<std::string>& gifts) const {
     if (policy_ != SimPolicy::search) return 0;
     size_t best = 0;
     for (size_t i = 1; i < gifts.size(); ++i)
-        if (RunValues::gift(gifts[i], game_.party) > RunValues::gift(gifts[best], game_.party)) best = i;
+        if (RunValues::gift(gifts[i], game_->party) > RunValues::gift(gifts[best], game_->party)) best = i;
     return best;
 }
 
@@ -282,19 +321,19 @@ size_t RunSimulator::_best_offer(const std::vector<Json>& offers) const {
 }
 
 void RunSimulator::_gain_cinders(int64_t before, RunOutcome& out) const {
-    if (game_.cinders > before) out.cinders_earned += game_.cinders - before;
+    if (game_->cinders > before) out.cinders_earned += game_->cinders - before;
 }
 
-void RunSimulator::_play_room(const std::string& type, RunOutcome& out) {
-    if (FloorMap::is_battle(type)) {
+void RunSimulator::_play_room(RoomType type, RunOutcome& out) {
+    if (is_battle_room(type)) {
         _battle(out);
-    } else if (type == "rest") {
+    } else if (type == RoomType::rest) {
         _rest();
-    } else if (type == "event") {
+    } else if (type == RoomType::event) {
         _event(out);
-    } else if (type == "shop") {
+    } else if (type == RoomType::shop) {
         _shop();
-    } else if (type == "treasure") {
+    } else if (type == RoomType::treasure) {
         _treasure(out);
     }
 }
@@ -305,65 +344,70 @@ void RunSimulator::_battle(RunOutcome& out) {
 }
 
 bool RunSimulator::_after_battle(RunOutcome& out) {
-    out.cinders_earned += game_.last_cinders;
-    if (game_.last_result != "win") {
-        out.death_floor = game_.floor_num;
-        out.death_room = game_.room;
+    out.cinders_earned += game_->last_cinders;
+    if (game_->last_result != Outcome::win) {
+        out.death_floor = game_->floor_num;
+        out.death_room = game_->room;
         return false;
     }
-    if (game_.run_over()) {
+    if (game_->run_over()) {
         // Forging is the look editor's business, after the run: the build is ready, the run is won.
         run_won_ = true;
         return false;
     }
-    const BattleReward reward = game_.roll_reward();
+    const BattleReward reward = game_->roll_reward();
     if (!reward.offers.empty()) {
         const size_t pick = _best_offer(reward.offers);
-        game_.apply_offer(reward.offers[pick]);
+        game_->apply_offer(reward.offers[pick]);
         moves.push_back("pick " + std::to_string(pick));
     } else if (!reward.gifts.empty()) {
         const size_t pick = _best_gift(reward.gifts);
-        game_.take_gift(reward.gifts[pick]);
+        game_->take_gift(reward.gifts[pick]);
         moves.push_back("pick " + std::to_string(pick));
     }
-    if (game_.room_cleared_is_guardian() && game_.exit_door && game_.floor_num >= EXIT_DOOR_FROM) {
-        moves.push_back("exit door");
-        run_won_ = true;
-        return false;
-    }
-    game_.move_on();
+    if (game_->room_cleared_is_guardian() && game_->exit_door && !_at_door()) return false;
+    game_->move_on();
     return true;
 }
 
+bool RunSimulator::_at_door() {
+    game_->wait_at_door();
+    if (game_->floor_num < EXIT_DOOR_FROM) return true;
+    moves.push_back("exit door");
+    run_won_ = true;
+    return false;
+}
+
 void RunSimulator::_upgrade() {
-    std::vector<Json> offers = game_.room_upgrades();
+    std::vector<Json> offers = game_->room_upgrades();
     if (!offers.empty()) {
         const size_t pick = _best_offer(offers);
-        game_.apply_offer(offers[pick]);
+        game_->apply_offer(offers[pick]);
         moves.push_back("pick " + std::to_string(pick));
     }
+    game_->leave_room();
 }
 
 void RunSimulator::_rest() {
     const bool heals = policy_ == SimPolicy::search ? RunValues::rest_heals(_situation()) : _party_health() < REST_HEALS;
     if (heals) {
-        game_.rest();
+        game_->rest();
         moves.push_back("rest");
-    } else if (game_.mode == "builder") {
+    } else if (game_->mode == Mode::builder) {
         moves.push_back("train");
         _upgrade();
     } else {
-        game_.steel();
+        game_->steel();
         moves.push_back("steel");
     }
 }
 
 void RunSimulator::_event(RunOutcome& out) {
-    const Json& event = game_.start_event();
+    const Json& event = game_->start_event();
     std::vector<size_t> affordable;
     const Json& choices = rec_arr(event, "choices");
     for (size_t i = 0; i < choices.size(); ++i) {
-        if (game_.can_choose(choices[i])) affordable.push_back(i);
+        if (game_->can_choose(choices[i])) affordable.push_back(i);
     }
     if (affordable.empty()) return;
     size_t pick = 0;
@@ -377,8 +421,8 @@ void RunSimulator::_event(RunOutcome& out) {
         pick = affordable[choice_rng_.pick_index(affordable.size())];
     }
     moves.push_back("choice " + std::to_string(pick));
-    const int64_t before = game_.cinders;
-    const Json report = game_.choose(choices[pick]);
+    const int64_t before = game_->cinders;
+    const Json report = game_->choose(choices[pick]);
     _gain_cinders(before, out);
     if (!rec_str(report, "fight").empty()) {
         _battle(out);
@@ -388,28 +432,27 @@ void RunSimulator::_event(RunOutcome& out) {
 }
 
 void RunSimulator::_shop() {
-    game_.open_shop();
-    if (_party_health() < REST_HEALS && game_.mend()) moves.push_back("mend");
-    const Json& items = rec_arr(game_.shop, "items");
+    game_->open_shop();
+    if (_party_health() < REST_HEALS && game_->mend()) moves.push_back("mend");
+    const std::vector<ShopItem>& items = game_->shop.items;
     std::vector<size_t> order;
     for (size_t i = 0; i < items.size(); ++i) order.push_back(i);
     // The search player buys the cards it values most first; the others left to right.
     if (policy_ == SimPolicy::search) {
         std::vector<double> worth;
-        for (const Json& item : items)
-            worth.push_back(item.contains("gift") ? RunValues::gift(rec_str(item, "gift"), game_.party)
-                                                  : RunValues::offer(rec_obj(item, "offer")));
+        for (const ShopItem& item : items)
+            worth.push_back(item.is_gift() ? RunValues::gift(item.gift, game_->party) : RunValues::offer(item.offer));
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return worth[a] > worth[b]; });
     }
     for (size_t i : order) {
-        if (game_.buy(i)) moves.push_back("buy " + std::to_string(i));
+        if (game_->buy(i)) moves.push_back("buy " + std::to_string(i));
     }
-    game_.leave_shop();
+    game_->leave_shop();
 }
 
 void RunSimulator::_treasure(RunOutcome& out) {
-    const int64_t before = game_.cinders;
-    if (game_.open_treasure().upgrade) _upgrade();
+    const int64_t before = game_->cinders;
+    if (game_->open_treasure().upgrade) _upgrade();
     _gain_cinders(before, out);
 }
 
@@ -417,10 +460,10 @@ void RunSimulator::_treasure(RunOutcome& out) {
 
 int RunSimulator::fight(const TurnWatcher& watch) {
     BattleLogic battle;
-    game_.start_battle(battle);
-    if (game_.room == "boss") boss_hp_.push_back({game_.floor_num, _party_health(), -1.0});
+    game_->start_battle(battle);
+    if (game_->room == RoomType::boss) boss_hp_.push_back({game_->floor_num, _party_health(), -1.0});
     int turns = 0;
-    while (battle.result.empty()) {
+    while (battle.result == Outcome::none) {
         if (turns >= TURN_CAP) throw SimCapExceeded{"a battle went past " + std::to_string(TURN_CAP) + " turns"};
         battle.begin_turn();
         if (watch) watch(battle, false);
@@ -430,11 +473,11 @@ int RunSimulator::fight(const TurnWatcher& watch) {
         battle.auto_assign();
         battle.resolve();
         ++turns;
-        game_.after_turn(battle);
+        game_->after_turn(battle);
         if (watch) watch(battle, true);
     }
-    if (game_.room == "boss" && battle.result == "win" && !boss_hp_.empty()) boss_hp_.back().hp_out = _party_health();
-    game_.finish_battle(battle);
+    if (game_->room == RoomType::boss && battle.result == Outcome::win && !boss_hp_.empty()) boss_hp_.back().hp_out = _party_health();
+    game_->finish_battle(battle);
     return turns;
 }
 

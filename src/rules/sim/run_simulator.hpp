@@ -19,6 +19,7 @@
 #include "run/game.hpp"
 #include "sim/run_values.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,7 +38,7 @@ struct RunOutcome {
     std::string sinner;         ///< builder runs: the Sinner who climbed; "" in the tower
     int floor_reached = 1;      ///< the highest floor stood on
     int death_floor = 0;        ///< 0 when the run was not lost
-    std::string death_room;     ///< room type of the lost battle
+    RoomType death_room = RoomType::none;  ///< room type of the lost battle
     std::vector<int> battle_turns;
     int64_t cinders_earned = 0;
     int64_t tokens_earned = 0;
@@ -56,7 +57,7 @@ struct RunOutcome {
 
 /// Sums of many runs.
 struct SimReport {
-    std::string mode;
+    Mode mode = Mode::tower;
     std::string policy;
     std::string difficulty = "standard";
     uint64_t seed = 0;
@@ -104,17 +105,25 @@ public:
     static constexpr int ROOM_CAP = 400;
 
     RunSimulator(Game& game, SimPolicy policy, const SearchOptions& search = {})
-        : game_(game), policy_(policy), search_(search) {}
+        : game_(&game), policy_(policy), search_(search) {}
 
-    /// Plays one run of `mode` ("tower", or "builder" for `sinner`) to its end.
+    /// Plays one run of `mode` (a builder run for `sinner`) to its end.
     /// Throws SimCapExceeded when a cap trips.
-    RunOutcome play_run(const std::string& mode, const std::string& sinner);
+    RunOutcome play_run(Mode mode, const std::string& sinner);
 
-    /// Starts a run of `mode` ("tower", or "builder" for `sinner`) to be played room by room.
-    void start_run(const std::string& mode, const std::string& sinner);
+    /// Starts a run of `mode` (a builder run for `sinner`) to be played room by room.
+    void start_run(Mode mode, const std::string& sinner);
     /// Chooses a room, enters it and plays it out, the battle and its reward included; false once
     /// the run is over (then nothing more is played). Throws SimCapExceeded when a battle's cap trips.
     bool play_room(RunOutcome& out);
+
+    /// Goes on playing in `game`, which holds the run where this player left it (a saved run loaded
+    /// into a fresh game): from its stop (`Game::run_at`) to the end of the run, as `play_run` would
+    /// have. Returns the finished outcome, `out` being what was counted before the stop.
+    RunOutcome resume(Game& game, RunOutcome out);
+
+    /// Called at the end of every run, before the run is ended, with its outcome.
+    std::function<void(const RunOutcome&)> at_end;
 
     /// What the scripted player chose in this run, in order: "room ID", "rest", "steel", "train",
     /// "choice I" (an event's choice), "mend", "buy I", "pick 0" (the first gift or upgrade offered;
@@ -140,14 +149,17 @@ public:
 
 private:
     int _choose_room(const std::vector<int>& choices);
-    void _play_room(const std::string& type, RunOutcome& out);
+    void _play_room(RoomType type, RunOutcome& out);
     void _battle(RunOutcome& out);
     bool _after_battle(RunOutcome& out);  // false when the run is over
+    bool _at_door();                      // false when the player takes the exit door
+    RunOutcome _finish(RunOutcome out, Mode mode, const std::string& sinner);
     void _rest();
     void _event(RunOutcome& out);
     void _shop();
     void _treasure(RunOutcome& out);
     void _upgrade();
+    void _seed_choices();
     double _party_health() const;
     // The search player's value estimates away from battle (the other players keep their rules).
     RunSituation _situation() const;
@@ -155,11 +167,14 @@ private:
     size_t _best_offer(const std::vector<Json>& offers) const;
     void _gain_cinders(int64_t before, RunOutcome& out) const;
 
-    Game& game_;
+    Game* game_;
     std::vector<RunOutcome::BossVisit> boss_hp_;  // of the run being played
     SimPolicy policy_;
     SearchOptions search_;
     Rng choice_rng_;  // the scripted player's own choices, never the game's draws
+    bool choices_seeded_ = true;
+    int64_t tokens_before_ = 0;
+    std::chrono::steady_clock::time_point started_{};
     bool run_over_ = false;
     bool run_won_ = false;
 };

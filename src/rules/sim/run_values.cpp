@@ -35,13 +35,13 @@ double outcome_at(const Json& fx, const RunSituation& s, int depth) {
 
 }  // namespace
 
-double RunValues::room(const std::string& type, const RunSituation& s) {
-    if (type == "rest") return rest_heals(s) ? 60.0 + HP_WORTH * (1.0 - s.health) * 0.35 : LEVEL_WORTH;
-    if (type == "treasure") return 30.0 + GIFT_WORTH;
-    if (type == "shop") return s.cinders >= s.cheapest_card ? GIFT_WORTH : -10.0;
-    if (type == "elite") return s.health > 0.75 && !s.any_fallen ? 80.0 : -60.0;
-    if (type == "event") return 35.0;
-    if (type == "fight") return s.health > 0.4 ? 30.0 : 5.0;
+double RunValues::room(RoomType type, const RunSituation& s) {
+    if (type == RoomType::rest) return rest_heals(s) ? 60.0 + HP_WORTH * (1.0 - s.health) * 0.35 : LEVEL_WORTH;
+    if (type == RoomType::treasure) return 30.0 + GIFT_WORTH;
+    if (type == RoomType::shop) return s.cinders >= s.cheapest_card ? GIFT_WORTH : -10.0;
+    if (type == RoomType::elite) return s.health > 0.75 && !s.any_fallen ? 80.0 : -60.0;
+    if (type == RoomType::event) return 35.0;
+    if (type == RoomType::fight) return s.health > 0.4 ? 30.0 : 5.0;
     return 0.0;  // the guardian or the boss: taken when nothing else is left
 }
 

@@ -4,6 +4,7 @@
 // Values are in rough "cinders" and only rank the choices of one moment against each other.
 
 #include "combat/record.hpp"
+#include "combat/room_type.hpp"
 #include "combat/unit.hpp"
 
 #include <memory>
@@ -25,7 +26,7 @@ public:
     static constexpr double REST_HEALS_BELOW = 0.7;
 
     /// How much walking into a room of this type is worth now.
-    static double room(const std::string& type, const RunSituation& s);
+    static double room(RoomType type, const RunSituation& s);
     /// Whether a candle rest should heal (else level the party, or train the build).
     static bool rest_heals(const RunSituation& s);
     /// The expected worth of an event choice's outcome record (chances weighed, costs paid).

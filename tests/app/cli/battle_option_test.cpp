@@ -14,13 +14,13 @@ TEST(BattleOption, ParsesFloorRoomAndBuilder) {
     ASSERT_TRUE(parse_options({"--battle", "--floor", "7", "--room", "elite", "--builder", "koi"}, o, err)) << err;
     EXPECT_TRUE(o.battle);
     EXPECT_EQ(o.battle_floor, 7);
-    EXPECT_EQ(o.battle_room, "elite");
+    EXPECT_EQ(o.battle_room, RoomType::elite);
     EXPECT_EQ(o.battle_builder, "koi");
-    EXPECT_EQ(Program::first_screen(o), "battle");
+    EXPECT_EQ(Program::first_screen(o), ScreenId::Battle);
 
     ASSERT_TRUE(parse_options({"--battle"}, o, err));
     EXPECT_EQ(o.battle_floor, 1);
-    EXPECT_EQ(o.battle_room, "fight");
+    EXPECT_EQ(o.battle_room, RoomType::fight);
     EXPECT_TRUE(o.battle_builder.empty());
 }
 
@@ -45,17 +45,17 @@ TEST(BattleOption, StartsTheAskedRunBeforeTheFirstScreen) {
     ASSERT_TRUE(parse_options({"--battle", "--floor", "5", "--room", "boss", "--user-dir", tmpl}, o, err)) << err;
     {
         Program p(o, true, 7);
-        EXPECT_EQ(p.game().mode, "tower");
+        EXPECT_EQ(p.game().mode, Mode::tower);
         EXPECT_EQ(p.game().floor_num, 5);
-        EXPECT_EQ(p.game().room, "boss");
+        EXPECT_EQ(p.game().room, RoomType::boss);
         EXPECT_EQ(p.game().party.size(), 6u);
     }
     ASSERT_TRUE(parse_options({"--battle", "--builder", "koi", "--user-dir", tmpl}, o, err)) << err;
     {
         Program p(o, true, 7);
-        EXPECT_EQ(p.game().mode, "builder");
+        EXPECT_EQ(p.game().mode, Mode::builder);
         EXPECT_EQ(p.game().party.size(), 1u);
-        EXPECT_EQ(p.game().room, "fight");
+        EXPECT_EQ(p.game().room, RoomType::fight);
     }
     std::error_code ec;
     fs::remove_all(tmpl, ec);

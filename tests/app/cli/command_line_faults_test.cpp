@@ -77,6 +77,7 @@ TEST(CommandLineFaults, BadArgumentsAreRefusedByName) {
     const Case cases[] = {
         {"--screenshot ''", 2, "--screenshot needs FILE, not an empty text"},
         {"--screen '' --screenshot {}/x.png", 2, "--screen needs NAME"},
+        {"--screen mapp --screenshot {}/x.png", 2, "no screen named 'mapp'"},
         {"--user-dir ''", 2, "--user-dir needs DIR"},
         {"--after 1", 2, "--after and --size only go with --screenshot"},
         {"--size 1280x720", 2, "--after and --size only go with --screenshot"},
@@ -137,21 +138,22 @@ TEST(CommandLineFaults, ToolsRefuseAUserFolderTheyCannotUse) {
 // cannot be written whole. A failed screenshot leaves no cut-off file behind.
 TEST(CommandLineFaults, WritesAreCheckedToTheEnd) {
     const Case cases[] = {
-        {"--screenshot /dev/full --after 0", 1, "No space left on device"},
-        {"--screenshot {}/missing/x.png --after 0", 1, "screenshot not saved"},
-        {"--screenshot {} --after 0", 1, "screenshot not saved"},
+        // Each game on a folder of its own: the player's folder may be held by a running game.
+        {"--user-dir {}/u --screenshot /dev/full --after 0", 1, "No space left on device"},
+        {"--user-dir {}/u --screenshot {}/missing/x.png --after 0", 1, "screenshot not saved"},
+        {"--user-dir {}/u --screenshot {} --after 0", 1, "screenshot not saved"},
         {"inspect ids > /dev/full", 1, "cannot write the output"},
         {"inspect map --floor 1 --seed 1 > /dev/full", 1, "cannot write the output"},
         {"simulate --runs 1 --json > /dev/full", 1, "cannot write the output"},
         {"--version > /dev/full", 1, "cannot write the output"},
         {"--help > /dev/full", 1, "cannot write the output"},
         {"art-sheet --help > /dev/full", 1, "cannot write the output"},
-        {"--screenshot {}/shot.png --after 0", 0, ""},
+        {"--user-dir {}/u --screenshot {}/shot.png --after 0", 0, ""},
     };
     Scratch s;
     for (const Case& c : cases) check(s, c);
     EXPECT_GT(fs::file_size(s.dir / "shot.png"), 1000u);
-    for (const auto& e : fs::directory_iterator(s.dir))
+    for (const auto& e : fs::recursive_directory_iterator(s.dir))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 

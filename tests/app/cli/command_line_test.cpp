@@ -113,7 +113,8 @@ TEST(CommandLine, ManualPageListsWhatTheHelpLists) {
     for (const std::string& o : options) {
         if (o.rfind("--", 0) != 0) continue;
         std::vector<std::string> args = {o};
-        if (o == "--user-dir" || o == "--screen" || o == "--screenshot") args.push_back("x");
+        if (o == "--user-dir" || o == "--screenshot") args.push_back("x");
+        if (o == "--screen") args.push_back("kit");
         if (o == "--after") args = {"--screenshot", "x", "--after", "1"};
         if (o == "--size") args = {"--screenshot", "x", "--size", "1280x720"};
         if (o == "--floor") args = {"--battle", "--floor", "3"};

@@ -4,9 +4,13 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,32 @@ TEST(Tools, SameSeedSameOutput) {
         if (std::string(args).find("simulate") == std::string::npos) {
             EXPECT_EQ(a.out, b.out) << args;
         }
+    }
+}
+
+// Printed maps and encounters are read by other tools: for these seeds they stay the same, byte for
+// byte, whatever the game keeps in memory.
+TEST(Tools, InspectPrintsTheSameBytesAsEver) {
+    struct Case {
+        const char* args;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"inspect map --floor 1 --seed 1", "map_floor1_seed1.json"},
+        {"inspect map --floor 5 --boss --seed 42", "map_floor5_boss_seed42.json"},
+        {"inspect map --floor 9 --seed 1234", "map_floor9_seed1234.json"},
+        {"inspect encounter --floor 5 --room elite --seed 1", "encounter_floor5_elite_seed1.json"},
+        {"inspect encounter --floor 8 --room fight --seed 5", "encounter_floor8_fight_seed5.json"},
+        {"inspect encounter --floor 10 --room boss --solo --seed 5", "encounter_floor10_boss_solo_seed5.json"},
+    };
+    for (const Case& c : cases) {
+        std::ifstream in(std::string(GW_SOURCE_DIR) + "/tests/app/cli/golden/" + c.file, std::ios::binary);
+        ASSERT_TRUE(in) << c.file;
+        std::stringstream want;
+        want << in.rdbuf();
+        const Ran r = run(c.args);
+        ASSERT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.out, want.str()) << c.args;
     }
 }
 
@@ -95,6 +125,39 @@ TEST(Tools, BattleLinesAreRecordsOfTheirTurn) {
     }
     EXPECT_GE(last_turn, 1);
     EXPECT_TRUE(decided);
+}
+
+TEST(Tools, BattleLinesTellUnitsOfOneNameApartByIndex) {
+    // The third floor's guardian room is hound, rat, rat, moth against the six Sinners in order.
+    Ran r = run("inspect battle --floor 3 --room guardian --seed 4");
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> enemies = {"Rust Hound", "Gutter Rat", "Gutter Rat", "Lantern Moth"};
+    std::set<int64_t> rats_seen;
+    size_t units = 0, start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        auto line = nlohmann::json::parse(r.out.substr(start, end - start), nullptr, false);
+        ASSERT_FALSE(line.is_discarded());
+        start = end + 1;
+        for (const char* key : {"unit", "foe", "target", "a", "b", "winner", "loser", "src", "dst"}) {
+            if (!line.contains(key)) continue;
+            const auto& u = line[key];
+            ++units;
+            ASSERT_TRUE(u.contains("index")) << u.dump();
+            const int64_t i = u["index"].get<int64_t>();
+            if (u["side"] == "enemy") {
+                ASSERT_GE(i, 0);
+                ASSERT_LT(i, 4);
+                EXPECT_EQ(u["name"], enemies[static_cast<size_t>(i)]) << u.dump();
+                if (u["name"] == "Gutter Rat") rats_seen.insert(i);
+            } else {
+                EXPECT_GE(i, 0);
+                EXPECT_LT(i, 6);
+            }
+        }
+    }
+    EXPECT_GT(units, 0u);
+    EXPECT_EQ(rats_seen, (std::set<int64_t>{1, 2})) << "both rats take part, each under its own index";
 }
 
 TEST(Tools, BadArgumentsPrintUsageAndExit2) {

@@ -2,6 +2,7 @@
 
 #include "art/pixel_canvas.hpp"
 #include "art_fixture.hpp"
+#include "combat/db.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,23 @@ TEST(Sprites, UnknownKeysGetTheOutlinedMagentaSquare) {
     }
     EXPECT_FALSE(Sprites::has_drawing("slime"));
     EXPECT_TRUE(Sprites::has_drawing("clockmaker"));
+}
+
+TEST(Sprites, EveryEnemyHasItsOwnDrawing) {
+    const std::map<std::string, Image (*)()> drawings = {
+        {"rat", &Sprites::rat},       {"hound", &Sprites::hound},
+        {"moth", &Sprites::moth},     {"wraith", &Sprites::wraith},
+        {"bell_warden", &Sprites::bell_warden}, {"clockmaker", &Sprites::clockmaker},
+    };
+    EXPECT_EQ(Sprites::KEYS.size(), drawings.size());
+    for (const auto& [key, rec] : Db::ENEMIES.items()) {
+        SCOPED_TRACE(key);
+        const std::string sprite = rec_str(rec, "sprite", key);
+        ASSERT_TRUE(Sprites::has_drawing(sprite));
+        ASSERT_TRUE(drawings.count(sprite));
+        EXPECT_TRUE(Sprites::image(sprite) == drawings.at(sprite)());
+        EXPECT_FALSE(Sprites::image(sprite) == Sprites::placeholder());
+    }
 }
 
 TEST(Sprites, GearHolesAreClearAndRingedByOutline) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 TEST(Node, ParentsOwnChildrenAndWeakHandlesSeeThemGo) {
@@ -29,9 +32,39 @@ TEST(Node, QueueFreeWaitsForTheFlushAndFreesTheSubtree) {
     b->queue_free();  // already going with its parent: freed once
     EXPECT_TRUE(wb);
     EXPECT_EQ(root.child_count(), 1u);
-    Node::flush_free_queue();
+    root.free_queued();
     EXPECT_FALSE(wb);
     EXPECT_EQ(root.child_count(), 0u);
+}
+
+TEST(Node, LookupsByNameSkipNodesQueuedForDeletionAndWhatTheyHold) {
+    // root ─ panel("card") ─ label("title")        panel is queued, then a new card is built
+    //      └ fresh("card") ─ label("title")
+    struct Case {
+        const char* name;
+        bool from_root;  // searched from the root, or from the queued node itself
+        const char* want;  // "fresh", "fresh_title" or "" for none
+    };
+    const Case cases[] = {
+        {"card", true, "fresh"},          // the old card is passed over for the new one
+        {"title", true, "fresh_title"},   // so is everything inside the old card
+        {"card", false, ""},              // a queued node does not find even itself
+        {"title", false, ""},
+        {"missing", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.from_root ? " from the root" : " from the queued card"));
+        Node root("root");
+        Node* old_card = root.make<Node>("card");
+        old_card->make<Node>("title");
+        old_card->queue_free();
+        Node* fresh = root.make<Node>("card");
+        Node* fresh_title = fresh->make<Node>("title");
+        Node* from = c.from_root ? &root : old_card;
+        Node* want = std::string_view(c.want) == "fresh" ? fresh : std::string_view(c.want) == "fresh_title" ? fresh_title : nullptr;
+        EXPECT_EQ(from->find(c.name), want);
+        root.free_queued();
+    }
 }
 
 TEST(Node, RemovedChildCanBeAddedElsewhereAndMovedAmongSiblings) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -64,7 +67,7 @@ TEST(Stage, ModulateMultipliesDownTheTreeAndClippingHidesChildren) {
     h.render();
     EXPECT_TRUE(same_rgb(h.pixel(150, 150), Rgba(1, 0.5f, 1)));
     EXPECT_TRUE(same_rgb(h.pixel(250, 250), Rgba(0, 0, 0)));  // clipped away
-    EXPECT_EQ(h.stage().node_at({250, 250}), h.stage().screen());  // and not clickable there
+    EXPECT_EQ(h.stage().node_at({250, 250}), nullptr);  // and not clickable there
     EXPECT_EQ(h.stage().node_at({150, 150}), inner);
 }
 
@@ -218,6 +221,148 @@ TEST(Stage, QueueFreeDefersTheRemovalToTheEndOfTheFrame) {
     h.step();
     EXPECT_FALSE(ref);
     EXPECT_EQ(h.stage().screen()->child_count(), 0u);
+}
+
+TEST(Stage, AButtonRebuiltInItsPressHandlerIsFoundAndPressedAgainAtOnce) {
+    // A list that rebuilds itself when one of its buttons is pressed: the harness must find the
+    // new button by name and by text in the same frame, not the one still waiting to be freed.
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Node* list = screen->make<Node>("list");
+    int presses = 0;
+    std::function<void()> rebuild = [&] {
+        for (const auto& c : list->children()) c->queue_free();
+        Button* b = list->make<Button>("Again " + std::to_string(presses));
+        b->set_name("again");
+        b->set_rect({0, 0, 200, 60});
+        b->pressed.connect([&] {
+            ++presses;
+            rebuild();
+        });
+    };
+    rebuild();
+    h.open(std::move(screen));
+    ASSERT_TRUE(h.press("again"));
+    EXPECT_EQ(presses, 1);
+    Node* fresh = h.find("again");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->is_queued_for_deletion());
+    EXPECT_EQ(h.find_text("Again 0"), nullptr);
+    EXPECT_EQ(h.find_text("Again 1"), fresh);
+    h.step();
+    EXPECT_EQ(list->child_count(), 1u);
+    EXPECT_EQ(list->child(0), fresh);
+}
+
+TEST(Stage, PlainHoldersIgnoreThePointerAndWidgetsChooseTheirOwn) {
+    struct Case {
+        const char* kind;
+        std::unique_ptr<Node> node;
+        MouseFilter want;
+    };
+    Case cases[] = {
+        {"node", std::make_unique<Node>(), MouseFilter::IGNORE},
+        {"row", std::make_unique<Row>(), MouseFilter::IGNORE},
+        {"column", std::make_unique<Column>(), MouseFilter::IGNORE},
+        {"grid", std::make_unique<Grid>(2), MouseFilter::IGNORE},
+        {"margin", std::make_unique<Margin>(4, 4, 4, 4), MouseFilter::IGNORE},
+        {"center", std::make_unique<Center>(), MouseFilter::IGNORE},
+        {"label", std::make_unique<Label>("text"), MouseFilter::IGNORE},
+        {"button", std::make_unique<Button>("OK"), MouseFilter::STOP},
+        {"panel", std::make_unique<Panel>(), MouseFilter::STOP},
+        {"scroll box", std::make_unique<ScrollBox>(), MouseFilter::STOP},
+        {"colour rect", std::make_unique<ColorRect>(Rgba::white()), MouseFilter::STOP},
+        {"image", std::make_unique<ImageRect>(), MouseFilter::PASS},
+        {"bar", std::make_unique<ProgressBar>(), MouseFilter::PASS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.node->mouse_filter(), c.want);
+    }
+}
+
+TEST(Stage, AHolderDrawnOverAButtonLeavesItTheClickTheCursorAndTheHover) {
+    Harness h;
+    auto screen = std::make_unique<Node>();
+    Button* b = screen->make<Button>("Go");
+    b->set_rect({100, 100, 200, 80});
+    b->set_cursor(Cursor::HAND);
+    // A column of captions laid over the button, later in drawing order.
+    Column* over = screen->make<Column>();
+    over->set_rect({0, 0, 600, 400});
+    over->set_z(5);
+    over->add(std::make_unique<Label>("caption"));
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    h.open(std::move(screen));
+    h.click_at({200, 140});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(h.stage().node_at({200, 140}), b);
+    EXPECT_EQ(h.stage().cursor(), Cursor::HAND);
+    EXPECT_TRUE(b->is_hovered());
+    EXPECT_FALSE(over->is_hovered());
+    // A holder that asks for the pointer (to show a tooltip) gets it back, and still lets it pass.
+    over->set_mouse_filter(MouseFilter::PASS);
+    h.move_pointer({200, 141});
+    EXPECT_TRUE(over->is_hovered());
+    h.click_at({200, 140});
+    EXPECT_EQ(presses, 2);
+}
+
+Task after_a_frame(bool& done) {
+    co_await next_frame();
+    done = true;
+}
+
+TEST(Stage, TwoStagesInOneProcessShareNothing) {
+    Harness a, b;
+    Node* in_a = nullptr;
+    Node* in_b = nullptr;
+    Button* button_a = nullptr;
+    Button* button_b = nullptr;
+    for (auto [h, node, button] : {std::tuple{&a, &in_a, &button_a}, std::tuple{&b, &in_b, &button_b}}) {
+        auto screen = std::make_unique<Node>();
+        *node = screen->make<Node>("gone");
+        *button = screen->make<Button>("OK");
+        (*button)->set_rect({100, 100, 200, 80});
+        h->open(std::move(screen));
+    }
+    // Each tree reaches its own stage; a tree on none reaches nothing.
+    EXPECT_EQ(in_a->stage(), &a.stage());
+    EXPECT_EQ(button_b->stage(), &b.stage());
+    Node loose;
+    EXPECT_EQ(loose.make<Node>()->stage(), nullptr);
+
+    // Focus: keys on one stage leave the other's focus alone.
+    a.stage().focus_by_keys(button_a);
+    EXPECT_EQ(a.stage().focus(), button_a);
+    EXPECT_EQ(b.stage().focus(), nullptr);
+    b.click_at({150, 120});
+    EXPECT_EQ(a.stage().focus(), button_a);
+
+    // Frames: a wait for the next frame on one stage is not ended by the other's frames.
+    bool done = false;
+    in_b->start(after_a_frame(done));
+    a.step(5);
+    EXPECT_FALSE(done);
+    b.step();
+    EXPECT_TRUE(done);
+
+    // Freeing: what one stage queued is freed by its own frame, not by the other's.
+    NodeRef gone_b = in_b->weak();
+    in_b->queue_free();
+    a.step();
+    EXPECT_TRUE(gone_b);
+    b.step();
+    EXPECT_FALSE(gone_b);
+
+    // Tree changes count on the stage whose tree changed.
+    const uint64_t va = a.stage().tree_version(), vb = b.stage().tree_version();
+    a.stage().screen()->remove_child(in_a).reset();
+    EXPECT_GT(a.stage().tree_version(), va);
+    EXPECT_EQ(b.stage().tree_version(), vb);
+    // And frame counts are each stage's own.
+    EXPECT_NE(a.stage().frames(), b.stage().frames());
 }
 
 TEST(Stage, DisabledButtonTakesTheClickButIsNotPressed) {

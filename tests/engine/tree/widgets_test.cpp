@@ -3,7 +3,6 @@
 #include "loop/harness.hpp"
 #include "tree/particles.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/widgets.hpp"
 
 #include <SDL_image.h>
@@ -209,20 +208,15 @@ TEST(Widgets, ImageKeepsItsAspectCentredOrCoversTheElement) {
     EXPECT_EQ(img.image_rect(), (Rect{0, 0, 100, 100}));
 }
 
-TEST(Harness, OpensRegisteredScreensByNameAndFindsElements) {
-    register_screen("harness_probe", [] {
-        auto s = std::make_unique<Node>("probe_root");
-        Button* b = s->make<Button>("GO");
-        b->set_name("go");
-        return s;
-    });
+TEST(Harness, OpensAScreenAndFindsElements) {
+    auto s = std::make_unique<Node>("probe_root");
+    Button* b = s->make<Button>("GO");
+    b->set_name("go");
     Harness h;
-    EXPECT_FALSE(h.open("no_such_screen"));
-    ASSERT_TRUE(h.open("harness_probe"));
+    h.open(std::move(s));
     EXPECT_EQ(h.stage().screen()->name(), "probe_root");
     EXPECT_EQ(h.find("go"), h.find_text("GO"));
     EXPECT_NE(h.find("go"), nullptr);
-    EXPECT_TRUE(has_screen("harness_probe"));
 }
 
 TEST(Harness, SavesTheFrameAsAPngFile) {

@@ -295,7 +295,7 @@ TEST(PuppetBuild, WieldingAgainReplacesTheHoldersOfThatArm) {
     PuppetWeapon* second = p.weapons.at("w_right").get();
     EXPECT_NE(first, second);
     EXPECT_TRUE(first->is_queued_for_deletion());
-    Node::flush_free_queue();
+    p.free_queued();
     EXPECT_EQ(p.bones.at("elbow")->child_count(), 1u);
     EXPECT_EQ(p.weapons.at("w_right").get(), second);
 }
@@ -322,7 +322,7 @@ TEST(PuppetBuild, ClearingOutfitsKeepsTheBody) {
     EXPECT_EQ(outfit_meshes(p).size(), 3u);  // coat, cap, then the extra boots
     EXPECT_EQ(count_alive(p.outfit_nodes), 4);  // and the sword
     p.clear_outfits();
-    Node::flush_free_queue();
+    p.free_queued();
     EXPECT_TRUE(p.outfit_nodes.empty());
     EXPECT_TRUE(p.weapons.empty());
     EXPECT_EQ(p.meshes().size(), 2u);

@@ -16,7 +16,7 @@ void run(Node& n, double seconds) {
     const int ticks = static_cast<int>(std::lround(seconds * 100));
     for (int i = 0; i < ticks; ++i) {
         n.process_tree(0.01, 0.01);
-        Node::flush_free_queue();
+        n.free_queued();
     }
 }
 

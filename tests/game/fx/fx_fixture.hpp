@@ -31,7 +31,8 @@ struct FxRig {
         if (real < 0) real = dt;
         fx->layer().process_tree(dt, real);
         fx->flash_rect().process_tree(dt, real);
-        Node::flush_free_queue();
+        fx->layer().free_queued();
+        fx->flash_rect().free_queued();
         fx->update(dt, real);
     }
     void run(double seconds, double dt = 1.0 / 60) {

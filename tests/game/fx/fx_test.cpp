@@ -416,8 +416,8 @@ TEST(FxEffects, EgoBurstStartsItsThreeRingsApart) {
     EXPECT_EQ(rings(), 2u);
     rig.run(0.1);
     EXPECT_EQ(rings(), 3u);
-    // Ink blobs come along; the options' colour tints the rings only.
-    EXPECT_EQ(rig.shapes(), 3u + 9u);
+    // Ink blobs, each over its pale glow, come along; the options' colour tints the rings only.
+    EXPECT_EQ(rig.shapes(), 3u + 2 * 9u);
 }
 
 TEST(FxEffects, CritBurstRingIsRedWhateverTheColour) {

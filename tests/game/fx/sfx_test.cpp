@@ -202,7 +202,6 @@ TEST(Sfx, LooksUpOnceAndSkipsFilesThatDoNotDecode) {
     sfx.play("heal");
     EXPECT_EQ(sfx.files("heal").size(), 2u);
     EXPECT_EQ(out.loaded.size(), 1u);
-    EXPECT_EQ(Sfx::current(), &sfx);
 }
 
 TEST(Sfx, NamesThatLeaveTheSoundFolderFindNothing) {

@@ -120,7 +120,7 @@ TEST_F(DrawTest, NewCardsSayNew) {
 }
 
 TEST_F(DrawTest, FirstDrawSendsTheCoinOffAndLaterDrawsSkipTheAltar) {
-    KitSounds sounds;
+    KitSounds sounds(app());
     DrawScreen* s = open_with(300);
     Node* altar = h().find("Altar");
     Node* coin = h().find("AltarCoin");
@@ -179,10 +179,9 @@ TEST_F(DrawTest, OneCardInANarrowColumnAndTenInTwoRowsOfFive) {
 }
 
 TEST_F(DrawTest, CardsUnfoldAndRareCardsFlare) {
-    KitSounds sounds;
+    KitSounds sounds(app());
     DrawScreen* s = open_with(100000);
-    Fx* fx = Fx::current();
-    ASSERT_NE(fx, nullptr);
+    Fx* fx = &program().fx();
     // Ten-draws until one holds a rarity-3 card; the odds of never seeing one are negligible.
     int rare = -1;
     for (int attempt = 0; attempt < 8 && rare < 0; ++attempt) {
@@ -244,7 +243,7 @@ TEST_F(DrawTest, BackLeadsToTheMainMenuEvenWhileCardsAreShown) {
 
 TEST_F(DrawTest, TheMainMenuLeadsHereAndToTheMissions) {
     for (auto [item, screen] : {std::pair{"DrawItem", "DrawScreen"}, std::pair{"MissionsItem", "MissionsScreen"}}) {
-        ASSERT_TRUE(h().open("main_menu"));
+        ASSERT_TRUE(h().open(ScreenId::MainMenu));
         h().run_for(2.0);  // past the menu's opening
         ASSERT_NE(h().find(item), nullptr) << item;
         ASSERT_TRUE(h().press(item)) << item;

@@ -53,7 +53,7 @@ TEST_F(ScreenTest, ClimbingAsASinnerReplacesAnOldBuildAndOpensTheMap) {
     h().run_for(0.6);
     ASSERT_TRUE(h().press("Climb_koi"));
     h().run_for(0.6);
-    EXPECT_EQ(game().mode, "builder");
+    EXPECT_EQ(game().mode, Mode::builder);
     EXPECT_EQ(rec_str(game().build, "sinner"), "koi");
     EXPECT_NE(rec_str(game().build, "name"), "Left Over");
     ASSERT_EQ(game().party.size(), 1u);

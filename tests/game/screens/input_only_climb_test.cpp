@@ -69,7 +69,7 @@ protected:
 }  // namespace
 
 TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
-    ASSERT_TRUE(h().open("main_menu"));
+    ASSERT_TRUE(h().open(ScreenId::MainMenu));
     h().run_for(1.5);
     ASSERT_TRUE(reach_and_press(menu_item("CLIMB THE TOWER")));
     ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0)) << "the menu did not lead to the team";
@@ -91,8 +91,8 @@ TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
 
     MapScreen* map = screen<MapScreen>();
     int fight = -1;
-    for (int id : FloorMap::choices(game().map))
-        if (rec_str(FloorMap::node(game().map, id), "type") == "fight") fight = id;
+    for (int id : game().map.choices())
+        if (game().map.node(id)->type == RoomType::fight) fight = id;
     ASSERT_GE(fight, 0);
     ASSERT_TRUE(reach_and_press(map->room_button(fight)));
     ASSERT_TRUE(run_until([&] { return screen<Battle>() != nullptr; }, 5.0)) << "the fight room did not open a battle";
@@ -125,7 +125,7 @@ TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
     ASSERT_TRUE(run_until([&] { return screen<Interlude>() != nullptr; }, 5.0));
     h().run_for(1.5);
 
-    if (game().last_result == "win") {
+    if (game().last_result == Outcome::win) {
         ASSERT_TRUE(reach_and_press(h().find("Skip") ? h().find("Skip") : h().find("Continue")));
         ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0)) << "the interlude did not lead back";
         EXPECT_EQ(game().floor_num, 1);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, InputOnlyClimb, ::testing::Values(Device::KEYB
 TEST_P(InputOnlyClimb, ATurnPlannedDieByDieWithTheFocus) {
     game().new_tower_run();
     game().new_map();
-    ASSERT_TRUE(h().open("battle"));
+    ASSERT_TRUE(h().open(ScreenId::Battle));
     Battle* b = screen<Battle>();
     ASSERT_TRUE(run_until([&] { return !b->busy; }, 10.0));
     Unit* foe = b->logic.enemies.front();

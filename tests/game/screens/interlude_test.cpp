@@ -1,12 +1,16 @@
+#include "combat/unit.hpp"
 #include "combat/db.hpp"
 #include "content/floor_map.hpp"
 #include "content/forge.hpp"
 #include "content/roster.hpp"
 #include "tree/button.hpp"
-#include "tree/screen_registry.hpp"
+#include "screens/editor/editor.hpp"
 #include "screens/interlude.hpp"
 #include "screens/map/map.hpp"
 #include "screen_fixture.hpp"
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -17,12 +21,12 @@ std::string text_of(Node* n) { return n ? std::string(n->visible_text()) : std::
 class InterludeTest : public ScreenTest {
 protected:
     /// A settled battle: the run is set up by the caller, then the room, floor and result.
-    Interlude* open_after(const std::string& room, int floor, const std::string& result = "win") {
+    Interlude* open_after(RoomType room, int floor, Outcome result = Outcome::win) {
         game().floor_num = floor;
         game().room = room;
         game().last_result = result;
         game().last_cinders = 31;
-        EXPECT_TRUE(h().open("interlude"));
+        EXPECT_TRUE(h().open(ScreenId::Interlude));
         h().run_for(0.4);
         return h().find_as<Interlude>("Interlude");
     }
@@ -44,7 +48,7 @@ TEST_F(InterludeTest, ALostBattleShowsTheEndViewInEachMode) {
     for (const Case& c : cases) {
         if (c.builder) game().new_builder_run("koi");
         else game().new_tower_run();
-        ASSERT_NE(open_after("guardian", 3, "lose"), nullptr);
+        ASSERT_NE(open_after(RoomType::guardian, 3, Outcome::lose), nullptr);
         EXPECT_EQ(text_of(h().find("Title")), c.title);
         EXPECT_EQ(text_of(h().find("Line")), c.line);
         EXPECT_EQ(h().find("HealNote"), nullptr);
@@ -60,7 +64,7 @@ TEST_F(InterludeTest, ALostBattleShowsTheEndViewInEachMode) {
 
 TEST_F(InterludeTest, TheTowerWonOnTheLastFloor) {
     game().new_tower_run();
-    ASSERT_NE(open_after("boss", 10), nullptr);
+    ASSERT_NE(open_after(RoomType::boss, 10), nullptr);
     EXPECT_EQ(text_of(h().find("Title")), "THE TOWER IS YOURS");
     EXPECT_EQ(text_of(h().find("Line")), "All 10 floors cleared. The Gloamwright's clock stops.");
     EXPECT_EQ(h().find("Choices"), nullptr);
@@ -72,30 +76,30 @@ TEST_F(InterludeTest, SpoilsNameTheFloorsTokens) {
                                                  {5, "+31 cinders  \u00b7  +50 tokens"}};
     for (const auto& [floor, spoils] : cases) {
         game().new_tower_run();
-        ASSERT_NE(open_after(floor == 5 ? "boss" : "guardian", floor), nullptr);
+        ASSERT_NE(open_after(floor == 5 ? RoomType::boss : RoomType::guardian, floor), nullptr);
         EXPECT_EQ(text_of(h().find("Spoils")), spoils);
         EXPECT_EQ(text_of(h().find("Title")), "FLOOR " + std::to_string(floor) + " CLEARED");
     }
     game().new_tower_run();
-    open_after("fight", 4);
+    open_after(RoomType::fight, 4);
     EXPECT_EQ(text_of(h().find("Spoils")), "+31 cinders");
 }
 
 TEST_F(InterludeTest, EveryGiftHeldGoesStraightToContinue) {
-    for (const char* room : {"guardian", "elite"}) {
+    for (RoomType room : {RoomType::guardian, RoomType::elite}) {
         game().new_tower_run();
         hold_every_gift();
         ASSERT_NE(open_after(room, 2), nullptr);
-        EXPECT_EQ(h().find("Choices"), nullptr) << room;
+        EXPECT_EQ(h().find("Choices"), nullptr) << room_key(room);
         auto* b = h().find_as<Button>("Continue");
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->text(), std::string(room) == "guardian" ? "CLIMB THE STAIRS" : "BACK TO THE MAP");
+        EXPECT_EQ(b->text(), room == RoomType::guardian ? "CLIMB THE STAIRS" : "BACK TO THE MAP");
     }
 }
 
 TEST_F(InterludeTest, PickingAGiftThenClimbingTheStairs) {
     game().new_tower_run();
-    ASSERT_NE(open_after("guardian", 2), nullptr);
+    ASSERT_NE(open_after(RoomType::guardian, 2), nullptr);
     EXPECT_EQ(text_of(h().find("HealNote")), "Climbing the stairs heals 20% HP; the fallen stand back up.");
     Node* row = h().find("Choices");
     ASSERT_NE(row, nullptr);
@@ -114,7 +118,7 @@ TEST_F(InterludeTest, PickingAGiftThenClimbingTheStairs) {
 TEST_F(InterludeTest, BackToTheMapKeepsTheFloor) {
     game().new_tower_run();
     hold_every_gift();
-    ASSERT_NE(open_after("fight", 2), nullptr);
+    ASSERT_NE(open_after(RoomType::fight, 2), nullptr);
     h().press("Continue");
     h().run_for(0.5);
     EXPECT_EQ(game().floor_num, 2);
@@ -124,7 +128,7 @@ TEST_F(InterludeTest, BackToTheMapKeepsTheFloor) {
 TEST_F(InterludeTest, BuilderEliteOffersAsIfTwoFloorsHigher) {
     game().new_builder_run("melody");
     Rng copy = game().rng;
-    ASSERT_NE(open_after("elite", 3), nullptr);
+    ASSERT_NE(open_after(RoomType::elite, 3), nullptr);
     std::vector<Json> expected = Forge::offers(game().build, 5, copy);
     Node* row = h().find("Choices");
     ASSERT_NE(row, nullptr);
@@ -147,7 +151,7 @@ TEST_F(InterludeTest, BuilderFightOffersUpgradesSometimes) {
     const int runs = 40;
     for (int i = 0; i < runs; ++i) {
         game().new_builder_run("koi");
-        open_after("fight", 2);
+        open_after(RoomType::fight, 2);
         if (h().find("Choices")) ++offered;
         else EXPECT_EQ(text_of(h().find("Continue")), "BACK TO THE MAP");
     }
@@ -157,17 +161,17 @@ TEST_F(InterludeTest, BuilderFightOffersUpgradesSometimes) {
 
 TEST_F(InterludeTest, ExitDoorOnlyAfterAGuardianWithTheDoorOpen) {
     struct Case {
-        const char* room;
+        RoomType room;
         bool door;
         bool shown;
-    } cases[] = {{"guardian", true, true}, {"guardian", false, false}, {"elite", true, false}};
+    } cases[] = {{RoomType::guardian, true, true}, {RoomType::guardian, false, false}, {RoomType::elite, true, false}};
     for (const Case& c : cases) {
         game().new_builder_run("scarlet");
         game().exit_door = c.door;
         ASSERT_NE(open_after(c.room, 9), nullptr);
         h().press("Skip");
         h().run_for(0.1);
-        EXPECT_EQ(h().find("ExitDoor") != nullptr, c.shown) << c.room << c.door;
+        EXPECT_EQ(h().find("ExitDoor") != nullptr, c.shown) << room_key(c.room) << c.door;
         if (c.shown) {
             EXPECT_EQ(text_of(h().find("KeepClimbing")->child(0)->child(1)), "On to floor 10 (boss).");
             h().press("KeepClimbing");
@@ -182,30 +186,25 @@ TEST_F(InterludeTest, TakingTheExitDoorForgesTheBuild) {
     game().new_builder_run("velvet");
     game().exit_door = true;
     const size_t customs = game().custom.size();
-    ASSERT_NE(open_after("guardian", 6), nullptr);
+    ASSERT_NE(open_after(RoomType::guardian, 6), nullptr);
     h().press("Skip");
     h().run_for(0.1);
     ASSERT_NE(h().find("ExitDoor"), nullptr);
     h().press("ExitDoor");
     h().run_for(0.5);
     EXPECT_TRUE(game().map.empty());
-    EXPECT_EQ(game().editing, "");
-    if (has_screen(Interlude::EDITOR_SCREEN)) {
-        // The look editor forges it.
-        EXPECT_EQ(game().custom.size(), customs);
-        EXPECT_FALSE(game().build.empty());
-        EXPECT_EQ(h().find("Interlude"), nullptr);
-    } else {
-        // Without a look editor the build is forged at once, so it is never lost.
-        EXPECT_EQ(game().custom.size(), customs + 1);
-        EXPECT_EQ(rec_str(game().custom.back(), "name"), "Unnamed");
-        EXPECT_TRUE(game().build.empty());
-    }
+    // The look editor opens on the run's build and forges it.
+    auto* editor = dynamic_cast<EditorScreen*>(h().stage().screen());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->forging());
+    EXPECT_EQ(game().custom.size(), customs);
+    EXPECT_FALSE(game().build.empty());
+    EXPECT_EQ(h().find("Interlude"), nullptr);
 }
 
 TEST_F(InterludeTest, TopOfTheTowerInBuilderMode) {
     game().new_builder_run("nekomata");
-    ASSERT_NE(open_after("boss", game().floor_total()), nullptr);
+    ASSERT_NE(open_after(RoomType::boss, game().floor_total()), nullptr);
     EXPECT_EQ(text_of(h().find("Title")), "THE TOP OF THE TOWER");
     EXPECT_NE(h().find("BuildPanel"), nullptr);
     EXPECT_NE(h().find("Forge"), nullptr);
@@ -224,20 +223,19 @@ TEST_F(InterludeTest, HealNoteByModeAndFloor) {
     for (const Case& c : cases) {
         if (c.builder) game().new_builder_run("yaksovic");
         else game().new_tower_run();
-        ASSERT_NE(open_after(game().is_boss_floor(c.floor) ? "boss" : "guardian", c.floor), nullptr);
+        ASSERT_NE(open_after(game().is_boss_floor(c.floor) ? RoomType::boss : RoomType::guardian, c.floor), nullptr);
         EXPECT_EQ(text_of(h().find("HealNote")), c.note);
     }
 }
 
 TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
     game().new_tower_run();
-    for (Json& n : game().map["nodes"]) {
-        const int64_t col = rec_int(n, "col");
-        if (col == 1) n["type"] = "fight";
-        else if (col == 2 || col == 3) n["type"] = "treasure";
+    for (MapNode& n : game().map.nodes) {
+        if (n.col == 1) n.type = RoomType::fight;
+        else if (n.col == 2 || n.col == 3) n.type = RoomType::treasure;
     }
     auto walk = [&] {
-        const int id = FloorMap::choices(game().map).front();
+        const int id = game().map.choices().front();
         auto* m = h().find_as<MapScreen>("MapScreen");
         EXPECT_NE(m, nullptr);
         if (!m) return -1;
@@ -248,21 +246,21 @@ TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
     auto settle_win = [&] {
         h().run_for(0.5);
         EXPECT_EQ(h().find("MapScreen"), nullptr);  // the battle screen took over
-        game().on_battle_end("win");
-        h().open("interlude");
+        game().on_battle_end(Outcome::win);
+        h().open(ScreenId::Interlude);
         h().run_for(0.4);
         // Take no gift: the continue button or the skip button leads on.
         if (!h().press("Continue")) h().press("Skip");
         h().run_for(0.6);
     };
 
-    ASSERT_TRUE(h().open("map"));
+    ASSERT_TRUE(h().open(ScreenId::Map));
     h().run_for(0.6);
     const int fight = walk();
-    EXPECT_EQ(game().room, "fight");
+    EXPECT_EQ(game().room, RoomType::fight);
     settle_win();
     ASSERT_NE(h().find("MapScreen"), nullptr);
-    EXPECT_EQ(rec_int(game().map, "cur"), fight);
+    EXPECT_EQ(game().map.cur, fight);
     EXPECT_EQ(h().find("FloorBanner"), nullptr);
     for (int i = 0; i < 2; ++i) {
         walk();
@@ -270,10 +268,91 @@ TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
         h().run_for(0.3);
     }
     walk();
-    EXPECT_EQ(game().room, "guardian");
+    EXPECT_EQ(game().room, RoomType::guardian);
     settle_win();
     EXPECT_EQ(game().floor_num, 2);
     ASSERT_NE(h().find("MapScreen"), nullptr);
-    EXPECT_EQ(rec_int(game().map, "cur"), 0);
+    EXPECT_EQ(game().map.cur, 0);
     EXPECT_NE(h().find("FloorBanner"), nullptr);
+}
+
+TEST_F(InterludeTest, EveryBuildSummaryShowsTheNumbersTheUnitFightsWith) {
+    // A builder unit whose numbers all differ from its record's: the solo HP, a speed passive and
+    // levels won on the climb.
+    struct Case {
+        const char* screen;
+        const char* summary;
+        std::function<void()> open;
+    } cases[] = {
+        {"map", "BuildSummary", [&] { EXPECT_TRUE(h().open(ScreenId::Map)); }},
+        {"interlude", "BuildSummary",
+         [&] {
+             game().floor_num = 4;
+             game().room = RoomType::fight;
+             game().last_result = Outcome::win;
+             EXPECT_TRUE(h().open(ScreenId::Interlude));
+         }},
+        {"look editor, forging", "Summary",
+         [&] {
+             game().end_run();
+             EXPECT_TRUE(h().open(ScreenRequest(EditorScreen::SCREEN, "")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        game().new_builder_run("koi");
+        Json quick;
+        for (const Json& p : Forge::PASSIVES)
+            if (rec_str(p, "name") == "Quick Feet") quick = Json{{"kind", "passive"}, {"passive", p}};
+        ASSERT_FALSE(quick.empty());
+        game().apply_offer(quick);
+        game().add_levels(2);
+        const int record_hp = static_cast<int>(rec_int(game().build, "hp"));
+        const int record_lo = game().build["speed"][0].get<int>(), record_hi = game().build["speed"][1].get<int>();
+        c.open();
+        h().run_for(0.4);
+        const std::string sum = text_of(h().find(c.summary));
+        int hp = 0, lo = 0, hi = 0, level = 0;
+        // The summary's own line, not the interlude's "HP now" above it.
+        const size_t at = sum.find("\nHP ");
+        ASSERT_NE(at, std::string::npos) << sum;
+        ASSERT_EQ(std::sscanf(sum.c_str() + at + 1, "HP %d \xc2\xb7 Speed %d-%d \xc2\xb7 Level %d", &hp, &lo, &hi, &level),
+                  4)
+            << sum;
+        ASSERT_FALSE(game().party.empty());
+        const Unit& u = *game().party.front();
+        EXPECT_EQ(hp, u.max_hp);
+        EXPECT_GT(hp, record_hp);
+        EXPECT_EQ(lo, record_lo + 1);
+        EXPECT_EQ(hi, record_hi + 1);
+        EXPECT_EQ(level, u.level);
+        EXPECT_EQ(level, static_cast<int>(rec_int(game().build, "level", 3)) + 2);
+    }
+}
+
+TEST_F(InterludeTest, ABuilderInterludeSpeaksToItsOneSinner) {
+    struct Case {
+        RoomType room;
+        Outcome result;
+        bool door;
+    } cases[] = {{RoomType::elite, Outcome::win, false},
+                 {RoomType::guardian, Outcome::win, false},
+                 {RoomType::guardian, Outcome::win, true},
+                 {RoomType::guardian, Outcome::lose, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(room_key(c.room)) + (c.result == Outcome::win ? " won" : " lost") + (c.door ? " at the door" : ""));
+        game().new_builder_run("koi");
+        if (c.door) {
+            game().exit_door = true;
+            game().run_at = RunAt::door;
+        }
+        ASSERT_NE(open_after(c.room, 3, c.result), nullptr);
+        std::string words;
+        h().stage().screen()->walk([&words](Node& n) {
+            if (n.is_visible_in_tree()) words += std::string(n.visible_text()) + "\n";
+        });
+        EXPECT_NE(words.find("Koi"), std::string::npos) << words;
+        for (const char* w : {"Everyone", "everyone", "Party", "party", "team", "yourselves", "fallen"})
+            EXPECT_EQ(words.find(w), std::string::npos) << w << "\n" << words;
+    }
 }

@@ -58,7 +58,7 @@ TEST_F(MissionsTest, RowsFadeInOneAfterAnother) {
 }
 
 TEST_F(MissionsTest, AMissionOverItsGoalClaimsIntoTheNextRound) {
-    KitSounds sounds;
+    KitSounds sounds(app());
     game().add_stat("clash_wins", 37);
     open();
     h().run_for(0.5);

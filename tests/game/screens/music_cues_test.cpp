@@ -3,7 +3,6 @@
 
 #include "platform/files.hpp"
 #include "loop/music_player.hpp"
-#include "tree/screen_registry.hpp"
 #include "fx/music_cues.hpp"
 #include "screen_fixture.hpp"
 
@@ -14,7 +13,7 @@ namespace {
 class MusicCuesTest : public ScreenTest {};
 
 struct Case {
-    const char* screen;
+    ScreenId screen;
     const char* mode;    // "tower" or "builder"
     const char* room;
     const char* result;  // last_result
@@ -26,41 +25,46 @@ struct Case {
 
 TEST_F(MusicCuesTest, EachScreenAndPlaceHasItsTrack) {
     const Case cases[] = {
-        {"main_menu", "tower", "fight", "", false, "title"},
-        {"team", "tower", "fight", "", false, "title"},
-        {"missions", "tower", "fight", "", false, "title"},
-        {"forge_pick", "tower", "fight", "", false, "title"},
-        {"editor", "builder", "fight", "", false, "title"},
-        {"draw", "tower", "fight", "", false, "draw"},
-        {"map", "tower", "fight", "", false, "tower_map"},
-        {"map", "builder", "fight", "", false, "builder_map"},
-        {"battle", "tower", "fight", "", false, "battle"},
-        {"battle", "tower", "event", "", false, "battle"},
-        {"battle", "tower", "elite", "", false, "elite"},
-        {"battle", "builder", "guardian", "", false, "elite"},
-        {"battle", "tower", "boss", "", true, "boss"},
+        {ScreenId::MainMenu, "tower", "fight", "", false, "title"},
+        {ScreenId::Team, "tower", "fight", "", false, "title"},
+        {ScreenId::Missions, "tower", "fight", "", false, "title"},
+        {ScreenId::ForgePick, "tower", "fight", "", false, "title"},
+        {ScreenId::Editor, "builder", "fight", "", false, "title"},
+        {ScreenId::Draw, "tower", "fight", "", false, "draw"},
+        {ScreenId::Map, "tower", "fight", "", false, "tower_map"},
+        {ScreenId::Map, "builder", "fight", "", false, "builder_map"},
+        {ScreenId::Battle, "tower", "fight", "", false, "battle"},
+        {ScreenId::Battle, "tower", "event", "", false, "battle"},
+        {ScreenId::Battle, "tower", "elite", "", false, "elite"},
+        {ScreenId::Battle, "builder", "guardian", "", false, "elite"},
+        {ScreenId::Battle, "tower", "boss", "", true, "boss"},
         // The interlude is the map's place: its track carries on through it.
-        {"interlude", "tower", "fight", "win", false, "tower_map"},
-        {"interlude", "builder", "guardian", "win", false, "builder_map"},
-        {"interlude", "tower", "guardian", "win", true, "run_cleared"},
-        {"interlude", "builder", "guardian", "win", true, "run_cleared"},
-        {"interlude", "tower", "fight", "win", true, "tower_map"},
-        {"interlude", "tower", "boss", "lose", true, ""},
-        {"kit", "tower", "fight", "", false, ""},
-        {"settings", "tower", "fight", "", false, std::nullopt},  // unknown: the music is left alone
+        {ScreenId::Interlude, "tower", "fight", "win", false, "tower_map"},
+        {ScreenId::Interlude, "builder", "guardian", "win", false, "builder_map"},
+        {ScreenId::Interlude, "tower", "guardian", "win", true, "run_cleared"},
+        {ScreenId::Interlude, "builder", "guardian", "win", true, "run_cleared"},
+        {ScreenId::Interlude, "tower", "fight", "win", true, "tower_map"},
+        {ScreenId::Interlude, "tower", "boss", "lose", true, ""},
+        {ScreenId::Kit, "tower", "fight", "", false, ""},
     };
     for (const Case& c : cases) {
         if (std::string(c.mode) == "builder")
             game().new_builder_run("koi");
         else
             game().new_tower_run();
-        game().room = c.room;
-        game().last_result = c.result;
+        game().room = room_from_key(c.room).value_or(RoomType::none);
+        game().last_result = Json(c.result).get<Outcome>();
         game().floor_num = c.final_floor ? game().floor_total() : 1;
         EXPECT_EQ(MusicCues::track_for(c.screen, &game()), c.track)
-            << c.screen << " " << c.mode << " " << c.room << " " << c.result;
+            << screen_name(c.screen) << " " << c.mode << " " << c.room << " " << c.result;
     }
-    EXPECT_EQ(MusicCues::track_for("map", nullptr), "tower_map");
+    EXPECT_EQ(MusicCues::track_for(ScreenId::Map, nullptr), "tower_map");
+    // Every screen is in the table once, so each one decides its music.
+    for (ScreenId id : all_screens()) {
+        int rows = 0;
+        for (const MusicCues::Cue& c : MusicCues::TABLE()) rows += c.screen == id;
+        EXPECT_EQ(rows, 1) << screen_name(id);
+    }
 }
 
 TEST_F(MusicCuesTest, EveryTrackTheTableNamesIsAPieceTheBuildWrites) {
@@ -68,7 +72,7 @@ TEST_F(MusicCuesTest, EveryTrackTheTableNamesIsAPieceTheBuildWrites) {
     for (const MusicCues::Cue& c : MusicCues::TABLE()) {
         const std::string track = c.track(&game());
         if (track.empty()) continue;
-        EXPECT_TRUE(Files::data_exists(MusicPlayer::file_of(track))) << c.screen << " -> " << track;
+        EXPECT_TRUE(Files::data_exists(MusicPlayer::file_of(track))) << screen_name(c.screen) << " -> " << track;
     }
     for (const char* s : {MusicCues::VICTORY, MusicCues::DEFEAT})
         EXPECT_TRUE(Files::data_exists(MusicPlayer::file_of(s))) << s;
@@ -77,9 +81,9 @@ TEST_F(MusicCuesTest, EveryTrackTheTableNamesIsAPieceTheBuildWrites) {
 TEST_F(MusicCuesTest, OpeningAScreenAsksTheTableForItsTrack) {
     RecordingMusic out;
     program().music().set_output(&out);
-    ASSERT_TRUE(h().open("draw"));
+    ASSERT_TRUE(h().open(ScreenId::Draw));
     EXPECT_EQ(program().music().track(), "draw");
-    ASSERT_TRUE(h().open("kit"));
+    ASSERT_TRUE(h().open(ScreenId::Kit));
     EXPECT_EQ(program().music().track(), "");
     ASSERT_EQ(out.calls.size(), 2u);
     EXPECT_EQ(out.calls[0].path, Files::data_path(MusicPlayer::file_of("draw")));
@@ -92,25 +96,27 @@ TEST_F(MusicCuesTest, ScreensReachThePlayerForStingersDucksVolumeAndMute) {
     RecordingMusic out;
     MusicPlayer& music = program().music();
     music.set_output(&out);
+    MusicCues& cues = app().music();
     music.play("battle");
-    MusicCues::duck(true);
+    cues.duck(true);
     EXPECT_TRUE(music.ducked());
-    MusicCues::duck(false);
-    MusicCues::set_volume(0.5);
+    cues.duck(false);
+    cues.set_volume(0.5);
     EXPECT_DOUBLE_EQ(music.music_volume(), 0.5);
-    MusicCues::set_muted(true);
+    cues.set_muted(true);
     EXPECT_TRUE(music.muted());
     EXPECT_EQ(out.running(), 0);
-    MusicCues::set_muted(false);
-    MusicCues::stinger(MusicCues::VICTORY);
+    cues.set_muted(false);
+    cues.stinger(MusicCues::VICTORY);
     EXPECT_TRUE(music.stinger_ducking());
     EXPECT_EQ(out.calls.back().path, Files::data_path(MusicPlayer::file_of("battle")));
     music.set_output(nullptr);
 
-    // Without a player (before start-up, after the program ends) the calls do nothing.
-    MusicCues::install(nullptr);
-    MusicCues::stinger(MusicCues::DEFEAT);
-    MusicCues::duck(true);
+    // Cues without a player (a context without music) do nothing, and touch no other player.
+    MusicCues silent(nullptr);
+    silent.stinger(MusicCues::DEFEAT);
+    silent.duck(true);
+    silent.follow(ScreenId::Draw, &game());
     EXPECT_FALSE(music.ducked());
-    MusicCues::install(&music);
+    EXPECT_EQ(music.track(), "battle");
 }

@@ -18,7 +18,7 @@ namespace {
 class PauseMenuTest : public ScreenTest {
 protected:
     PauseMenu* pause() { return PauseMenu::find_open(h().stage().screen()); }
-    void open_run_screen(const char* name) {
+    void open_run_screen(ScreenId name) {
         game().new_tower_run();
         game().new_map();
         ASSERT_TRUE(h().open(name));
@@ -33,22 +33,23 @@ protected:
 
 TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
     struct Case {
-        const char* screen;
+        ScreenId screen;
         bool run;
         bool by_pad;
     };
-    const Case cases[] = {{"map", true, false},     {"interlude", true, true}, {"team", false, false},
-                          {"draw", false, true},    {"missions", false, false}, {"forge_pick", false, true},
-                          {"battle", true, false}};
+    const Case cases[] = {{ScreenId::Map, true, false},      {ScreenId::Interlude, true, true},
+                          {ScreenId::Team, false, false},    {ScreenId::Draw, false, true},
+                          {ScreenId::Missions, false, false}, {ScreenId::ForgePick, false, true},
+                          {ScreenId::Battle, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen);
+        SCOPED_TRACE(screen_name(c.screen));
         if (c.run) {
             open_run_screen(c.screen);
         } else {
             ASSERT_TRUE(h().open(c.screen));
             h().run_for(1.0);
         }
-        if (std::string(c.screen) == "battle") {
+        if (c.screen == ScreenId::Battle) {
             // Planning opens after the intro.
             for (int i = 0; i < 600 && dynamic_cast<Battle*>(h().stage().screen())->busy; ++i) h().step();
         }
@@ -65,7 +66,7 @@ TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
         h().run_for(0.5);
         EXPECT_DOUBLE_EQ(h().stage().game_time(), game_t);
         EXPECT_GT(h().stage().real_time(), real_t);
-        if (std::string(c.screen) == "map") {
+        if (c.screen == ScreenId::Map) {
             h().render();
             shot("pause_map.png");
         }
@@ -82,7 +83,7 @@ TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
 }
 
 TEST_F(PauseMenuTest, AbandonAsksFirstThenEndsTheRun) {
-    open_run_screen("map");
+    open_run_screen(ScreenId::Map);
     h().press_key(SDLK_ESCAPE);
     ASSERT_NE(pause(), nullptr);
     h().step();
@@ -113,7 +114,7 @@ TEST_F(PauseMenuTest, AbandonAsksFirstThenEndsTheRun) {
 }
 
 TEST_F(PauseMenuTest, SettingsAndHelpOpenFromThePauseMenuAndComeBack) {
-    open_run_screen("map");
+    open_run_screen(ScreenId::Map);
     h().press_key(SDLK_ESCAPE);
     h().step();
     ASSERT_TRUE(h().press("PauseSettings"));
@@ -141,7 +142,7 @@ TEST_F(PauseMenuTest, SettingsAndHelpOpenFromThePauseMenuAndComeBack) {
 TEST_F(PauseMenuTest, DuringPlaybackThePauseWaitsForTheEndOfTheStep) {
     game().new_tower_run();
     game().new_map();
-    ASSERT_TRUE(h().open("battle"));
+    ASSERT_TRUE(h().open(ScreenId::Battle));
     auto* b = dynamic_cast<Battle*>(h().stage().screen());
     ASSERT_NE(b, nullptr);
     // During the opening the screen is busy: the menu waits for planning to begin.
@@ -167,7 +168,7 @@ TEST_F(PauseMenuTest, DuringPlaybackThePauseWaitsForTheEndOfTheStep) {
     h().press_key(SDLK_SPACE);
     h().step();
     ASSERT_TRUE(b->busy);
-    if (!b->logic.result.empty()) return;  // decided in one turn: nothing more plays
+    if (b->logic.result != Outcome::none) return;  // decided in one turn: nothing more plays
     h().press_key(SDLK_ESCAPE);
     EXPECT_EQ(pause(), nullptr);
     EXPECT_TRUE(b->pause_wanted);
@@ -182,9 +183,9 @@ TEST_F(PauseMenuTest, DuringPlaybackThePauseWaitsForTheEndOfTheStep) {
 
 // Every screen has a control the keys reach first, and the ring around it shows.
 TEST_F(PauseMenuTest, TheFocusRingShowsOnEveryScreen) {
-    const char* screens[] = {"main_menu", "team", "map", "battle", "interlude", "draw", "missions", "forge_pick", "editor"};
-    for (const char* name : screens) {
-        SCOPED_TRACE(name);
+    for (ScreenId name : all_screens()) {
+        if (name == ScreenId::Kit) continue;  // the gallery is a developer's page without controls
+        SCOPED_TRACE(screen_name(name));
         game().new_tower_run();
         game().new_map();
         ASSERT_TRUE(h().open(name));
@@ -203,6 +204,6 @@ TEST_F(PauseMenuTest, TheFocusRingShowsOnEveryScreen) {
             EXPECT_GT(px.r, 0.7f) << f->name();
             EXPECT_GT(px.g, 0.55f) << f->name();
         }
-        shot(std::string("focus_") + name + ".png");
+        shot("focus_" + std::string(screen_name(name)) + ".png");
     }
 }

@@ -61,7 +61,7 @@ protected:
 }  // namespace
 
 TEST_F(PlaythroughTest, FromTheMenuThroughAFightAndBack) {
-    ASSERT_TRUE(h().open("main_menu"));
+    ASSERT_TRUE(h().open(ScreenId::MainMenu));
     h().run_for(1.5);
     ASSERT_TRUE(click_text("CLIMB THE TOWER"));
     ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0)) << "the menu did not lead to the team";
@@ -69,15 +69,15 @@ TEST_F(PlaythroughTest, FromTheMenuThroughAFightAndBack) {
     h().run_for(1.0);
     ASSERT_TRUE(h().press("Climb"));
     ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0)) << "the team did not open the map";
-    EXPECT_EQ(game().mode, "tower");
+    EXPECT_EQ(game().mode, Mode::tower);
     EXPECT_EQ(game().party.size(), 6u);
 
     // Walk into the first fight the map offers (floor 1's first column always holds one).
     h().run_for(2.0);
     MapScreen* map = screen<MapScreen>();
     int fight = -1;
-    for (int id : FloorMap::choices(game().map)) {
-        if (rec_str(FloorMap::node(game().map, id), "type") == "fight") fight = id;
+    for (int id : game().map.choices()) {
+        if (game().map.node(id)->type == RoomType::fight) fight = id;
     }
     ASSERT_GE(fight, 0);
     ASSERT_TRUE(h().press(map->room_button(fight)));
@@ -85,10 +85,10 @@ TEST_F(PlaythroughTest, FromTheMenuThroughAFightAndBack) {
 
     ASSERT_TRUE(win_or_lose_battle()) << "the battle never ended";
     ASSERT_TRUE(run_until([&] { return screen<Interlude>() != nullptr; }, 5.0)) << "the battle did not lead to the interlude";
-    ASSERT_FALSE(game().last_result.empty());
+    ASSERT_NE(game().last_result, Outcome::none);
     h().run_for(1.5);
 
-    if (game().last_result == "win") {
+    if (game().last_result == Outcome::win) {
         // A gift may be offered after a fight: skipping it moves on, as BACK TO THE MAP does.
         ASSERT_TRUE(h().press(h().find("Skip") ? "Skip" : "Continue"));
         ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0)) << "the interlude did not lead back";
@@ -110,7 +110,7 @@ TEST_F(PlaythroughTest, EveryScreenOfTheClimbPlaysItsTrack) {
     out.lengths[file("defeat")] = 9.0;
     program().music().set_output(&out);
 
-    ASSERT_TRUE(h().open("main_menu"));
+    ASSERT_TRUE(h().open(ScreenId::MainMenu));
     h().run_for(1.5);
     ASSERT_TRUE(click_text("CLIMB THE TOWER"));
     ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0));
@@ -119,14 +119,14 @@ TEST_F(PlaythroughTest, EveryScreenOfTheClimbPlaysItsTrack) {
     ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0));
     h().run_for(2.0);
     int fight = -1;
-    for (int id : FloorMap::choices(game().map))
-        if (rec_str(FloorMap::node(game().map, id), "type") == "fight") fight = id;
+    for (int id : game().map.choices())
+        if (game().map.node(id)->type == RoomType::fight) fight = id;
     ASSERT_GE(fight, 0);
     ASSERT_TRUE(h().press(screen<MapScreen>()->room_button(fight)));
     ASSERT_TRUE(run_until([&] { return screen<Battle>() != nullptr; }, 5.0));
     ASSERT_TRUE(win_or_lose_battle());
     ASSERT_TRUE(run_until([&] { return screen<Interlude>() != nullptr; }, 5.0));
-    const bool won = game().last_result == "win";
+    const bool won = game().last_result == Outcome::win;
     h().run_for(10.0);  // the stinger rings out
     if (won) {
         ASSERT_TRUE(h().press(h().find("Skip") ? "Skip" : "Continue"));

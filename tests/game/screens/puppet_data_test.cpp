@@ -313,14 +313,14 @@ TEST_F(GeneratedPuppetScreens, ScreensShowPuppetsAndFallBackToDollsWithoutThem) 
     for (bool removed : {false, true}) {
         GeneratedPuppets data;
         if (removed) data.remove_puppets();
-        for (const char* screen : {"main_menu", "team", "forge_pick", "draw", "editor"}) {
-            ASSERT_TRUE(h().open(screen)) << screen;
+        for (ScreenId screen : {ScreenId::MainMenu, ScreenId::Team, ScreenId::ForgePick, ScreenId::Draw, ScreenId::Editor}) {
+            ASSERT_TRUE(h().open(screen)) << screen_name(screen);
             h().run_for(0.5);
             const size_t n = count_puppets(h().stage().screen());
             if (removed) {
-                EXPECT_EQ(n, 0u) << screen;
-            } else if (std::string(screen) != "draw") {
-                EXPECT_GT(n, 0u) << screen;
+                EXPECT_EQ(n, 0u) << screen_name(screen);
+            } else if (screen != ScreenId::Draw) {
+                EXPECT_GT(n, 0u) << screen_name(screen);
             }
         }
     }

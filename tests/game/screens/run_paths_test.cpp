@@ -67,7 +67,7 @@ protected:
             h().step();
             if (auto* b = screen<Battle>()) {
                 b->speed_mult = 4.0;
-                if (!b->busy && b->logic.result.empty()) {
+                if (!b->busy && b->logic.result == Outcome::none) {
                     h().press("AutoButton");
                     h().press("ClashButton");
                 }
@@ -92,13 +92,13 @@ protected:
             auto* m = screen<MapScreen>();
             if (!m || m->walking() || exists("GoCover")) continue;  // walking, or leaving for a battle
             if (!m->open_panel()) {
-                const std::vector<int> open = FloorMap::choices(game().map);
+                const std::vector<int> open = game().map.choices();
                 const bool ready = !open.empty() && m->can_enter(open.front());
                 if (!ready) continue;
                 if (moves.empty()) return true;
                 const std::string move = moves.front();
                 if (move.rfind("room ", 0) == 0 && h().press(m->room_button(std::stoi(move.substr(5))))) {
-                    rooms.insert(rec_str(FloorMap::node(game().map, std::stoi(move.substr(5))), "type"));
+                    rooms.insert(game().map.node(std::stoi(move.substr(5)))->type);
                     moves.pop_front();
                 }
                 continue;
@@ -137,28 +137,28 @@ protected:
     }
 
     /// Plays up to `max_rooms` rooms of one run both ways, comparing the games after each room.
-    void play_both(const std::string& mode, uint64_t seed, int max_rooms) {
+    void play_both(Mode mode, uint64_t seed, int max_rooms) {
         game().rng.seed_with(seed);
         sim_game_->rng.seed_with(seed);
         RunSimulator sim(*sim_game_, SimPolicy::automatic);
         sim.start_run(mode, "koi");
-        if (mode == "builder") game().new_builder_run("koi");
+        if (mode == Mode::builder) game().new_builder_run("koi");
         else game().new_tower_run();
         ASSERT_EQ(snapshot(game()).dump(1), snapshot(*sim_game_).dump(1));
-        ASSERT_TRUE(h().open("map"));
+        ASSERT_TRUE(h().open(ScreenId::Map));
         RunOutcome out;
         for (int room = 0; room < max_rooms; ++room) {
             const size_t before = sim.moves.size();
             const bool sim_goes_on = sim.play_room(out);
             std::deque<std::string> moves(sim.moves.begin() + static_cast<std::ptrdiff_t>(before), sim.moves.end());
             const bool screens_go_on = follow(moves);
-            ASSERT_EQ(snapshot(game()).dump(1), snapshot(*sim_game_).dump(1)) << mode << " room " << room;
-            ASSERT_EQ(screens_go_on, sim_goes_on) << mode << " room " << room;
+            ASSERT_EQ(snapshot(game()).dump(1), snapshot(*sim_game_).dump(1)) << mode_key(mode) << " room " << room;
+            ASSERT_EQ(screens_go_on, sim_goes_on) << mode_key(mode) << " room " << room;
             if (!sim_goes_on) break;
         }
     }
 
-    std::set<std::string> rooms;  // room types the screens entered
+    std::set<RoomType> rooms;  // room types the screens entered
 
 private:
     std::unique_ptr<Game> sim_game_;
@@ -167,8 +167,9 @@ private:
 }  // namespace
 
 TEST_F(RunPathsTest, ScreensAndSimulatorPlayTheSameRun) {
-    play_both("tower", 12, 40);
-    play_both("builder", 5, 40);
-    for (const char* type : {"fight", "elite", "event", "rest", "shop", "treasure", "guardian"})
-        EXPECT_TRUE(rooms.count(type)) << "no " << type << " room was played; choose other seeds";
+    play_both(Mode::tower, 12, 40);
+    play_both(Mode::builder, 5, 40);
+    for (RoomType type : {RoomType::fight, RoomType::elite, RoomType::event, RoomType::rest, RoomType::shop,
+                          RoomType::treasure, RoomType::guardian})
+        EXPECT_TRUE(rooms.count(type)) << "no " << room_key(type) << " room was played; choose other seeds";
 }

@@ -3,6 +3,7 @@
 #include "tree/button.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
+#include "screens/editor/editor.hpp"
 #include "screens/team.hpp"
 #include "screen_fixture.hpp"
 
@@ -159,7 +160,7 @@ TEST_F(TeamTest, ClimbStartsATowerRunWithTheEquippedIdsAndOpensTheMap) {
     ASSERT_EQ(game().equipped_id("melody"), "melody_ghost");
     ASSERT_TRUE(h().press("Climb"));
     h().run_for(0.6);
-    EXPECT_EQ(game().mode, "tower");
+    EXPECT_EQ(game().mode, Mode::tower);
     ASSERT_EQ(game().party.size(), Roster::ORDER.size());
     EXPECT_EQ(game().party[0]->id, "melody_ghost");
     EXPECT_EQ(game().party[1]->id, "yaksovic_base");
@@ -183,9 +184,10 @@ TEST_F(TeamTest, EditLookOpensTheEditorForTheCustomIdAndTheEditorComesBack) {
     ASSERT_TRUE(h().find("EditLook_nekomata")->visible());
     ASSERT_TRUE(h().press("EditLook_nekomata"));
     h().run_for(0.5);
-    EXPECT_EQ(game().editing, "custom_nekomata_1");
-    ASSERT_NE(h().stage().screen(), nullptr);
-    EXPECT_EQ(h().stage().screen()->name(), "EditorScreen");
+    // The editor opens on the ID whose look was asked for.
+    auto* editor = dynamic_cast<EditorScreen*>(h().stage().screen());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->key(), "custom_nekomata_1");
     ASSERT_TRUE(h().press("Back"));
     h().step(2);
     EXPECT_EQ(h().stage().screen()->name(), "TeamScreen");
@@ -214,9 +216,9 @@ TEST_F(TeamTest, TheDifficultyIsChosenBeforeTheClimbAndRemembered) {
 
     ASSERT_TRUE(h().press("Climb"));
     h().run_for(0.6);
-    EXPECT_EQ(game().mode, "tower");
+    EXPECT_EQ(game().mode, Mode::tower);
     EXPECT_EQ(game().difficulty, Difficulty::cruel);
-    game().room = "guardian";
+    game().room = RoomType::guardian;
     EXPECT_EQ(game().current_enemies().front()->max_hp,
               Db::floor_enemies(Db::FLOORS, 1, Difficulty::cruel).front()->max_hp);
 

@@ -4,6 +4,7 @@
 #include "screens/main_menu/main_menu.hpp"
 #include "screen_fixture.hpp"
 #include "run/updater.hpp"
+#include "screens/screens.hpp"
 #include "support/loopback_server.hpp"
 
 #include <chrono>
@@ -35,6 +36,12 @@ protected:
                 return true;
             },
             [] { return NOW; });
+        // The menu is built in a context of the program's parts with this check in place of its own.
+        App::Parts parts = app().parts();
+        parts.updater = updater_.get();
+        menu_app_ = std::make_unique<App>(parts);
+        install_screens(*menu_app_);
+        menu_app_->attach(&h().stage());
     }
 
     /// Steps frames and polls the client the way the main loop does until the reply was handled
@@ -51,7 +58,7 @@ protected:
     }
 
     MainMenu* open_menu() {
-        EXPECT_TRUE(h().open(MainMenu::SCREEN));
+        h().open(menu_app_->make_screen(MainMenu::SCREEN));
         h().run_for(1.2);
         return dynamic_cast<MainMenu*>(h().stage().screen());
     }
@@ -64,6 +71,7 @@ protected:
 
     Http http_;  // before the updater: the updater's requests must end before the client does
     std::unique_ptr<Updater> updater_;
+    std::unique_ptr<App> menu_app_;  ///< after the updater it points at
     bool replied_ = false;
     std::string asked_;
     std::vector<std::string> opened_;

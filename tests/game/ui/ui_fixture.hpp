@@ -51,11 +51,14 @@ struct SoundCall {
     bool operator==(const SoundCall&) const = default;
 };
 
-/// Records the kit's sounds while it lives.
+/// Records the sounds screens of `app` ask for while it lives.
 struct KitSounds {
+    App& app;
     std::vector<SoundCall> calls;
-    KitSounds() {
-        UI::sound = [this](const std::string& n, double db, double j) { calls.push_back({n, db, j}); };
+    explicit KitSounds(App& a) : app(a) {
+        app.sound_hook = [this](const std::string& n, double db, double j) { calls.push_back({n, db, j}); };
     }
-    ~KitSounds() { UI::sound = nullptr; }
+    ~KitSounds() { app.sound_hook = nullptr; }
+    KitSounds(const KitSounds&) = delete;
+    KitSounds& operator=(const KitSounds&) = delete;
 };

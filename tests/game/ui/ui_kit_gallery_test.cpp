@@ -1,16 +1,36 @@
 #include "screens/kit_gallery.hpp"
 
-#include "loop/harness.hpp"
-#include "tree/screen_registry.hpp"
+#include "combat/rng.hpp"
 #include "fx/fx.hpp"
+#include "support/screen_harness.hpp"
+#include "ui/app.hpp"
 #include "ui/ui.hpp"
 
 #include <gtest/gtest.h>
 
+namespace {
+
+/// A context holding only the gallery: it needs no game, and brings its own effects when given none.
+struct GalleryContext {
+    Rng rng;
+    App app;
+    explicit GalleryContext(Fx* fx = nullptr) : app([this, fx] {
+        App::Parts p;
+        p.rng = &rng;
+        p.fx = fx;
+        return p;
+    }()) {
+        KitGallery::install(app);
+    }
+};
+
+}  // namespace
+
 TEST(UiKitGallery, ShowsEveryWidgetAndACellPerEffect) {
-    KitGallery::install();
-    ASSERT_TRUE(has_screen(KitGallery::SCREEN));
-    Harness h;
+    GalleryContext ctx;
+    ASSERT_TRUE(ctx.app.installed(KitGallery::SCREEN));
+    ScreenHarness h;
+    h.use(ctx.app);
     ASSERT_TRUE(h.open(KitGallery::SCREEN));
     auto* g = dynamic_cast<KitGallery*>(h.stage().screen());
     ASSERT_NE(g, nullptr);
@@ -27,10 +47,11 @@ TEST(UiKitGallery, ShowsEveryWidgetAndACellPerEffect) {
 }
 
 TEST(UiKitGallery, PlaysTheEffectsOnOpeningAndOnEverySpace) {
-    KitGallery::install();
-    Harness h;
+    ScreenHarness h;
     Fx fx("");
     fx.attach(h.stage());
+    GalleryContext ctx(&fx);
+    h.use(ctx.app);
     ASSERT_TRUE(h.open(KitGallery::SCREEN));
     auto* g = dynamic_cast<KitGallery*>(h.stage().screen());
     ASSERT_NE(g, nullptr);

@@ -1,8 +1,10 @@
 #include "ui/ui.hpp"
 
+#include "ui/backdrop_shade.hpp"
+
 #include "loop/harness.hpp"
 #include "tree/particles.hpp"
-#include "tree/screen_registry.hpp"
+#include "ui/app.hpp"
 #include "ui_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,16 @@ std::unique_ptr<Node> screen_root(const std::string& name = "Screen") {
     root->set_size(Vec2(1920, 1080));
     return root;
 }
+
+/// A bare screen of the design size in `app`, so its buttons play their sounds and it can leave.
+std::unique_ptr<Screen> screen_root(App& app, const std::string& name) {
+    auto root = std::make_unique<Screen>(app, name);
+    root->set_size(Vec2(1920, 1080));
+    return root;
+}
+
+/// A context without game, sound or effects: the kit alone.
+App::Parts no_parts() { return {}; }
 
 }  // namespace
 
@@ -66,7 +78,7 @@ TEST(UiBoxes, CardStyleLightsAHotCard) {
 }
 
 TEST(UiBoxes, ButtonBoxesAreSkewedSlabsWithAThickLeftEdge) {
-    const UI::ButtonBoxes b = UI::_button_boxes(UI::ACCENT);
+    const UI::ButtonBoxes b = UI::button_boxes(UI::ACCENT);
     const Rgba base = UI::blended(UI::darkened(UI::ACCENT, 0.78f), 0.35f, Rgba::hex("0d0a12"));
     expect_rgba_near(b.normal.bg, base);
     expect_rgba_near(b.normal.border, UI::darkened(UI::ACCENT, 0.15f));
@@ -160,8 +172,9 @@ TEST(UiText, StarsTakeTheRarityColourClamped) {
 
 TEST(UiButton, DisabledButtonsStaySilentUnderThePointer) {
     Harness h;
-    KitSounds sounds;
-    auto root = screen_root();
+    App app(no_parts());
+    KitSounds sounds(app);
+    auto root = screen_root(app, "Screen");
     auto* on = root->add(UI::button("ON"));
     on->set_position(Vec2(100, 100));
     auto* off = root->add(UI::button("OFF"));
@@ -188,10 +201,12 @@ TEST(UiButton, DisabledButtonsStaySilentUnderThePointer) {
 }
 
 TEST(UiScreenChange, AClickDuringGoReachesNothingAndTheScreenIsReplaced) {
-    register_screen("ui_test_next", [] { return screen_root("NextScreen"); });
+    App app(no_parts());
+    app.install(ScreenId::Map, [](App& a, const ScreenRequest&) { return screen_root(a, "NextScreen"); });
     Harness h;
-    KitSounds sounds;
-    auto root = screen_root("FirstScreen");
+    app.attach(&h.stage());
+    KitSounds sounds(app);
+    auto root = screen_root(app, "FirstScreen");
     Node* first = root.get();
     auto* b = root->add(UI::button("GO ON"));
     b->set_position(Vec2(300, 300));
@@ -199,9 +214,9 @@ TEST(UiScreenChange, AClickDuringGoReachesNothingAndTheScreenIsReplaced) {
     b->pressed.connect([&] { ++pressed; });
     h.open(std::move(root));
 
-    ColorRect* cover = UI::go(first, "ui_test_next", 0.25);
+    ColorRect* cover = UI::go(first, ScreenId::Map, 0.25);
     ASSERT_NE(cover, nullptr);
-    EXPECT_EQ(UI::go(first, "ui_test_other", 0.25), cover);  // one change at a time
+    EXPECT_EQ(UI::go(first, ScreenId::Draw, 0.25), cover);  // one change at a time
     EXPECT_EQ(cover->z(), 200);
     EXPECT_EQ(cover->alpha(), 0.0f);
     h.step();
@@ -215,6 +230,12 @@ TEST(UiScreenChange, AClickDuringGoReachesNothingAndTheScreenIsReplaced) {
     h.run_for(0.1);
     ASSERT_NE(h.stage().screen(), nullptr);
     EXPECT_EQ(h.stage().screen()->name(), "NextScreen");
+}
+
+TEST(UiScreenChange, AChangeAskedFromOutsideAScreenIsCaughtAtTheCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loose = screen_root("Loose");  // a plain element, in no screen and so in no context
+    EXPECT_DEATH(UI::go(loose.get(), ScreenId::Map), "change to 'map' was asked from outside a screen");
 }
 
 TEST(UiScreenChange, FadeInLetsClicksThroughAndRemovesItself) {
@@ -241,11 +262,13 @@ TEST(UiScreenChange, FadeInLetsClicksThroughAndRemovesItself) {
 }
 
 TEST(UiScreenChange, TopBarBackButtonReplacesTheScreenWithoutAFade) {
-    register_screen("ui_test_menu", [] { return screen_root("MenuScreen"); });
+    App app(no_parts());
+    app.install(ScreenId::MainMenu, [](App& a, const ScreenRequest&) { return screen_root(a, "MenuScreen"); });
     Harness h;
-    auto root = screen_root();
+    app.attach(&h.stage());
+    auto root = screen_root(app, "Screen");
     Node* r = root.get();
-    Row* right = UI::top_bar(r, "Missions", "Claim what you earned", "ui_test_menu");
+    Row* right = UI::top_bar(r, "Missions", "Claim what you earned");
     ASSERT_NE(right, nullptr);
     right->add(UI::chip("ui_test_no_token", "120", UI::GOLD, "T"));
     h.open(std::move(root));
@@ -265,7 +288,7 @@ TEST(UiScreenChange, TopBarBackButtonReplacesTheScreenWithoutAFade) {
 
 TEST(UiScreenChange, TopBarWithoutBackHasNoBackButton) {
     auto root = screen_root();
-    UI::top_bar(root.get(), "Kit", "", "");
+    UI::top_bar(root.get(), "Kit", "", std::nullopt);
     EXPECT_EQ(root->find("Back"), nullptr);
     EXPECT_EQ(root->find("Sub"), nullptr);
 }
@@ -318,7 +341,7 @@ TEST(UiWidgets, SinChipUsesTheSinsColourAndTitle) {
     auto* l = dynamic_cast<Label*>(c->child(0)->child(c->child(0)->child_count() - 1));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->text(), "Gloom");
-    EXPECT_EQ(l->font_size(), 12);
+    EXPECT_GE(l->font_size(), 20);  // readable in the smallest window
 
     auto named = UI::sin_chip("wrath", "x3");
     auto* n = dynamic_cast<Label*>(named->child(0)->child(named->child(0)->child_count() - 1));
@@ -443,6 +466,32 @@ TEST(UiFurniture, BackdropCoversTheScreenOnceWithBlendingOff) {
     EXPECT_FALSE(layer->texture()->holds_pixels());
     // Its memory copy is let go once it is on the GPU, and comes back when asked for.
     EXPECT_EQ(backdrop_px(layer, 960, 486), want);
+}
+
+TEST(UiFurniture, AShadedBackdropIsThePlainOneWithTheShadeLaidOver) {
+    KitDataDir data;
+    data.image("art/bg/title.png", 64, 36);
+    const BackdropShade shade{Rect(960, 0, 960, 1080), {{0.0f, Rgba(0, 0, 0, 0)}, {1.0f, Rgba(0, 0, 0, 0.8f)}}};
+    auto plain_root = screen_root(), shaded_root = screen_root();
+    ImageRect* plain = UI::backdrop(plain_root.get(), "title", 0.62f, false);
+    ImageRect* shaded = UIBackdrop::shaded(shaded_root.get(), "title", 0.62f, true, shade);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(shaded, nullptr);
+    EXPECT_TRUE(shaded->opaque());
+    // Left of the shade nothing changes; across it the picture darkens as the strip's alpha
+    // grows (sampled at each pixel's centre from 256 texels, as the drawn strip was).
+    struct Case {
+        int x;
+        float alpha;
+    };
+    for (const Case& c : {Case{100, 0.0f}, Case{959, 0.0f}, Case{1440, 0.4f}, Case{1919, 0.8f}}) {
+        SCOPED_TRACE(c.x);
+        const auto a = backdrop_px(plain, c.x, 540);
+        const auto b = backdrop_px(shaded, c.x, 540);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(b[k], a[k] * (1.0f - c.alpha), 1.6) << k;
+        EXPECT_EQ(b[3], 255);
+    }
+    EXPECT_EQ(shaded_root->child(1)->name(), "EmberField");
 }
 
 TEST(UiFurniture, EmbersAreFullFromTheFirstFrameAndRiseFromBelow) {

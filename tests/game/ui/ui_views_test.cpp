@@ -4,17 +4,20 @@
 #include "puppet_fixture.hpp"
 #include "art/puppet_rect.hpp"
 #include "art/sprite_cache.hpp"
+#include "combat/db.hpp"
 #include "combat/rng.hpp"
 #include "combat/sin.hpp"
 #include "combat/unit.hpp"
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
+#include "tree/button.hpp"
 #include "ui/ui.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -232,7 +235,7 @@ TEST(UIViews, StageStandsTheViewOnItsShadowAndBreathes) {
     const double pause = b.randf() * 0.6;
     auto view = std::make_unique<Node>("View");
     view->set_size({100, 120});
-    auto holder = UIViews::stage(std::move(view), {200, 150}, &a);
+    auto holder = UIViews::stage(std::move(view), {200, 150}, a);
     auto* st = dynamic_cast<StageHolder*>(holder.get());
     ASSERT_NE(st, nullptr);
     EXPECT_EQ(st->custom_min_size(), Vec2(200, 150));
@@ -289,10 +292,10 @@ TEST(UIViews, SinnerColourIsTheirFirstSin) {
 TEST(UIViews, SkillLineNamesTheSkillAndAddsEffectsOnlyWhenThereAreAny) {
     Json plain = Roster::sk("Cut", "gloom", "slash", 4, 3, 2);
     const std::string gloom = UI::hex(UI::col(Sin::color("gloom")));
-    EXPECT_EQ(UIViews::_skill_line("S1", plain), "[color=" + gloom + "]S1 · Cut[/color] 4 +3 x2 Slash\n");
+    EXPECT_EQ(UIViews::skill_line("S1", plain), "[color=" + gloom + "]S1 · Cut[/color] 4 +3 x2 Slash\n");
 
     Json two = Roster::sk("Jab", "wrath", "blunt", 3, -2, 3, Json::array({Roster::hit("bleed", 2), Roster::use_self("power", 1)}));
-    std::string line = UIViews::_skill_line("S2", two);
+    std::string line = UIViews::skill_line("S2", two);
     EXPECT_NE(line.find("]S2 · Jab[/color] 3 -2 x3 Blunt — "), std::string::npos) << line;
     std::string eff = Skill::from_dict("x", two).effect_text();
     ASSERT_NE(eff.find('\n'), std::string::npos);
@@ -301,11 +304,11 @@ TEST(UIViews, SkillLineNamesTheSkillAndAddsEffectsOnlyWhenThereAreAny) {
     EXPECT_EQ(line.substr(line.find(" — ") + 5), joined + "\n");
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 
-    EXPECT_NE(UIViews::_skill_line("Def", Roster::guard("Hold", "sloth", 5, 2)).find(" Guard — Guard: gain"),
+    EXPECT_NE(UIViews::skill_line("Def", Roster::guard("Hold", "sloth", 5, 2)).find(" Guard — Guard: gain"),
               std::string::npos);
-    EXPECT_NE(UIViews::_skill_line("Def", Roster::evade("Step", "lust", 5, 2)).find(" Evade — "), std::string::npos);
+    EXPECT_NE(UIViews::skill_line("Def", Roster::evade("Step", "lust", 5, 2)).find(" Evade — "), std::string::npos);
     // Names cannot open markup of their own.
-    EXPECT_NE(UIViews::_skill_line("S1", Roster::sk("[b]Bold", "gloom", "slash", 4, 3, 2)).find("S1 · [[b]Bold"),
+    EXPECT_NE(UIViews::skill_line("S1", Roster::sk("[b]Bold", "gloom", "slash", 4, 3, 2)).find("S1 · [[b]Bold"),
               std::string::npos);
 }
 
@@ -344,4 +347,35 @@ TEST(UIViews, IdSummaryOfABuiltInIdListsDefenseEgoAndPassives) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "Level %d", static_cast<int>(d.value("level", 3)));
     EXPECT_NE(lines[1].find(buf), std::string::npos);
+}
+
+// Every gift has an icon of what it does, and a sin's or a status's gift wears that colour; its card
+// holds the icon, its name and its text.
+TEST(UiViewsGifts, EveryGiftHasAnIconAndACardThatShowsIt) {
+    struct Case {
+        const char* key;
+        const char* icon;
+    };
+    const Case cases[] = {{"rain_jar", "sin_gloom"},  {"rusty_nail", "bleed"},    {"spare_gears", "haste"},
+                          {"lucky_penny", "coin_heads"}, {"steady_breath", "poise"}, {"bottled_sin", "ego"}};
+    for (const Case& c : cases) EXPECT_EQ(UIViews::gift_icon(c.key), c.icon) << c.key;
+    EXPECT_EQ(UIViews::gift_color("rain_jar"), UI::col(Sin::color("gloom")));
+    EXPECT_EQ(UIViews::gift_color("field_rations"), UI::GOLD);
+    EXPECT_EQ(UIViews::gift_icon("no_such_gift"), "");
+
+    std::set<std::string> icons;
+    for (auto it = Db::GIFTS.begin(); it != Db::GIFTS.end(); ++it) {
+        const std::string icon = UIViews::gift_icon(it.key());
+        EXPECT_FALSE(icon.empty()) << it.key();
+        icons.insert(icon);
+        Node row;
+        Button* card = UIViews::gift_card(&row, it.key(), Vec2(430, 170), "63 cinders");
+        ASSERT_NE(card, nullptr);
+        EXPECT_NE(card->find("GiftIcon"), nullptr);
+        auto* text = dynamic_cast<Label*>(card->find("GiftText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), it.value()["desc"].get<std::string>());
+        EXPECT_EQ(dynamic_cast<Label*>(card->find("Footer"))->text(), "63 cinders");
+    }
+    EXPECT_EQ(icons.size(), Db::GIFTS.size());  // no two gifts look alike
 }

@@ -37,7 +37,7 @@ TEST(CombatBadInput, HostileRecordsStillGiveAFight) {
     for (auto& u : party) allies.push_back(u.get());
     logic.setup(allies, std::move(foes), Json::parse(R"({"heads": "lots", "speed": 1e40, "status_bonus": [1],
         "sin_power": {"wrath": 1e12}, "start_res": -7})"), 3);
-    for (int t = 0; t < 100 && logic.result.empty(); ++t) {
+    for (int t = 0; t < 100 && logic.result == Outcome::none; ++t) {
         logic.begin_turn();
         for (Slot* s : logic.ally_slots()) {
             for (Skill* o : {s->options[1], s->unit->defense(), s->unit->ego()})

@@ -303,6 +303,37 @@ TEST(CombatClash, EventJsonCarriesExactlyItsKeys) {
     EXPECT_EQ(event_to_json(ev.back()), (Json{{"t", "turn_end"}, {"turn", 1}}));
 }
 
+TEST(CombatClash, EventJsonOfAFightNamesUnitsByIndexToo) {
+    // Two allies attack the second of two enemies that share one name (the first has fallen, and
+    // fallen units keep their place); the enemies have no dice.
+    Fight f;
+    f.party.push_back(ally_with(flat_skill(5), Json::object(), "first"));
+    f.party.push_back(ally_with(flat_skill(5), Json::object(), "second"));
+    std::vector<std::unique_ptr<Unit>> rats;
+    rats.push_back(enemy(Json{{"dice", 0}, {"name", "Gutter Rat"}}));
+    rats.push_back(enemy(Json{{"dice", 0}, {"name", "Gutter Rat"}}));
+    f.start(std::move(rats));
+    f.enemy_at(0)->hp = 0;
+    f.plan_first_options();
+    const auto& ev = f.logic.resolve();
+    auto hits = of_type(ev, EventType::HIT);
+    ASSERT_EQ(hits.size(), 2u);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        Json h = event_to_json(*hits[i], f.logic);
+        EXPECT_EQ(h["dst"], (Json{{"name", "Gutter Rat"}, {"side", "enemy"}, {"index", 1}}));
+        EXPECT_EQ(h["src"]["index"], hits[i]->src == f.party[0].get() ? 0 : 1);
+        EXPECT_EQ(h["src"]["side"], "ally");
+        // Without the fight, the record is as it always was.
+        EXPECT_EQ(event_to_json(*hits[i])["dst"], (Json{{"name", "Gutter Rat"}, {"side", "enemy"}}));
+    }
+    // A unit that is not in the fight has no place in it.
+    BattleEvent stray;
+    stray.t = EventType::DIE;
+    auto outsider = enemy();
+    stray.unit = outsider.get();
+    EXPECT_EQ(event_to_json(stray, f.logic)["unit"]["index"], -1);
+}
+
 TEST(CombatClash, FlatBonusSourcesShowInGuardPower) {
     // A guard's power is base + flat bonus with coin power 0, so each source can be read off it.
     Json guard = Json{{"kind", "guard"}, {"base", 5}, {"coin", 0}, {"coins", 1}, {"sin", "wrath"}};

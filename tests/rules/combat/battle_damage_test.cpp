@@ -323,7 +323,7 @@ TEST(CombatDamage, EndCheckWinsMidTurnOrAfterBurn) {
         auto t = types(f.logic.resolve());
         // Two dice of one skill resonate; the second die never acts once the fight is won.
         EXPECT_EQ(t, (std::vector<std::string>{"resonance", "use", "hit", "die", "sp", "win"}));
-        EXPECT_EQ(f.logic.result, "win");
+        EXPECT_EQ(f.logic.result, Outcome::win);
         EXPECT_TRUE(told);
         EXPECT_TRUE(victory);
     }
@@ -440,4 +440,51 @@ TEST(CombatDamage, DamageIsRoundedOnceAfterEveryFactor) {
         EXPECT_DOUBLE_EQ(hits[0]->mult, c.res);
         EXPECT_EQ(hits[0]->dmg, c.dmg);
     }
+}
+
+TEST(CombatDamage, ExactHalvesRoundAwayFromZero) {
+    // Each product is a half as a fraction, and a hair under it as a real (which dealt one less).
+    struct Case {
+        const char* name;
+        int power, ally_level, enemy_level;
+        double res, dmg_bonus;
+        bool crit;
+        int dmg;
+    };
+    const Case cases[] = {
+        {"9 x 1.5 x 29/27 = 14.5", 9, 3, 1, 1.5, 0.0, false, 15},
+        {"15 x 0.75 x 29/27 x 1.2 = 14.5", 15, 3, 1, 0.75, 0.2, false, 15},
+        {"9 x 1.25 x 25/27 x 1.2 = 12.5", 9, 1, 3, 1.25, 0.2, false, 13},
+        {"9 x 1.25 x 25/27 x crit 1.2 = 12.5", 9, 1, 3, 1.25, 0.0, true, 13},
+        {"12 x 0.7 x 1.25 = 10.5", 12, 1, 1, 0.7, 0.25, false, 11},
+        {"6 x 0.7 x 25/28 x 1.2 = 4.5", 6, 1, 4, 0.7, 0.2, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fight f;
+        Json passives = Json::array();
+        if (c.dmg_bonus != 0.0) passives.push_back(Json{{"fx", {Json{{"type", "dmg"}, {"value", c.dmg_bonus}}}}});
+        f.party.push_back(ally_with(flat_skill(c.power), Json{{"level", c.ally_level}, {"passives", passives}}));
+        f.start(foes(enemy(idle(Json{{"level", c.enemy_level}, {"res", {c.res, 1.0, 1.0}}}))));
+        if (c.crit) f.party[0]->add_status(Status::POISE, 20, 1);
+        f.logic.begin_turn();
+        auto hits = of_type(f.logic.resolve(), EventType::HIT);
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0]->crit, c.crit);
+        EXPECT_EQ(hits[0]->dmg, c.dmg);
+    }
+}
+
+TEST(CombatDamage, ScaledSpLossLandsOnItsHalf) {
+    // Sinking 45 on an ally that loses 0.7 of its SP: 31.5 rounds to 32 (a real product gives 31).
+    Fight f;
+    f.party.push_back(ally(Json{{"dice", 0}, {"passives", {Json{{"fx", {Json{{"type", "sp_loss_mult"}, {"value", 0.7}}}}}}}}));
+    f.start(foes(enemy()));
+    f.party[0]->sp = 45;
+    f.party[0]->add_status(Status::SINKING, 45, 1);
+    f.logic.begin_turn();
+    auto hits = of_type(f.logic.resolve(), EventType::HIT);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]->sinking, 32);
+    EXPECT_EQ(f.party[0]->sp, 13);
 }

@@ -155,9 +155,9 @@ uint64_t digest(const BattleEvent& e, const std::map<const Unit*, int>& place) {
     return h;
 }
 
-struct Outcome {
+struct SoakRun {
     std::vector<uint64_t> records;  // a fingerprint of every record, turn by turn
-    std::vector<std::string> results;
+    std::vector<Outcome> results;
     int turns = 0;
 };
 
@@ -165,7 +165,7 @@ constexpr int TURN_CAP = 300;
 constexpr int FIGHTS_PER_RUN = 10;
 
 // Plays one fight with a random legal plan each turn and checks the invariants after every turn.
-void play_fight(std::vector<std::unique_ptr<Unit>>& party, Rng& pick, int64_t seed, bool keep_records, Outcome& out) {
+void play_fight(std::vector<std::unique_ptr<Unit>>& party, Rng& pick, int64_t seed, bool keep_records, SoakRun& out) {
     std::vector<std::unique_ptr<Unit>> foes;
     size_t n_foes = 1 + pick.pick_index(4);
     for (size_t i = 0; i < n_foes; ++i) foes.push_back(soak_enemy(pick, static_cast<int>(i)));
@@ -192,7 +192,7 @@ void play_fight(std::vector<std::unique_ptr<Unit>>& party, Rng& pick, int64_t se
     auto live_unit = [&](const Unit* u) { return u == nullptr || units.count(u) > 0; };
     auto live_skill = [&](const Skill* s) { return s == nullptr || skills.count(s) > 0; };
 
-    while (logic.result.empty() && logic.turn < TURN_CAP) {
+    while (logic.result == Outcome::none && logic.turn < TURN_CAP) {
         logic.begin_turn();
         std::vector<Slot*> foe_dice = logic.enemy_slots();
         for (Slot* d : logic.ally_slots()) {
@@ -219,7 +219,7 @@ void play_fight(std::vector<std::unique_ptr<Unit>>& party, Rng& pick, int64_t se
             }
             if (keep_records) out.records.push_back(digest(e, place));
         }
-        if (logic.result.empty()) {
+        if (logic.result == Outcome::none) {
             EXPECT_TRUE(turn_ended) << "seed " << seed;
         } else {
             EXPECT_TRUE(events.back().t == EventType::WIN || events.back().t == EventType::LOSE) << "seed " << seed;
@@ -243,21 +243,21 @@ void play_fight(std::vector<std::unique_ptr<Unit>>& party, Rng& pick, int64_t se
         }
         if (::testing::Test::HasFailure()) break;
     }
-    EXPECT_FALSE(logic.result.empty()) << "seed " << seed << " undecided after " << TURN_CAP << " turns";
+    EXPECT_NE(logic.result, Outcome::none) << "seed " << seed << " undecided after " << TURN_CAP << " turns";
     EXPECT_EQ(ended_calls, 1) << "seed " << seed;
     out.results.push_back(logic.result);
 }
 
 // A run: one party fights FIGHTS_PER_RUN fights in a row, keeping HP and marks between them the
 // way the tower does, and is patched up to full HP after each.
-Outcome play_run(int64_t run, bool keep_records) {
+SoakRun play_run(int64_t run, bool keep_records) {
     Rng pick(static_cast<uint64_t>(run) * 7919 + 1);
     const std::vector<Json>& pool = ally_pool();
     std::vector<std::unique_ptr<Unit>> party;
     size_t n_allies = 1 + pick.pick_index(6);
     for (size_t i = 0; i < n_allies; ++i)
         party.push_back(Unit::from_id("ally" + std::to_string(i), pool[(i + static_cast<size_t>(run)) % pool.size()]));
-    Outcome out;
+    SoakRun out;
     for (int f = 0; f < FIGHTS_PER_RUN && !::testing::Test::HasFailure(); ++f) {
         play_fight(party, pick, run * FIGHTS_PER_RUN + f, keep_records, out);
         for (auto& u : party) u->hp = u->max_hp;
@@ -271,10 +271,10 @@ TEST(CombatSoak, SeededFightsKeepInvariantsAndReplayExactly) {
     int wins = 0, losses = 0;
     for (int64_t run = 0; run < 200 && !HasFailure(); ++run) {
         bool replay = run % 10 == 0;
-        Outcome first = play_run(run, replay);
-        for (const std::string& r : first.results) (r == "win" ? wins : losses)++;
+        SoakRun first = play_run(run, replay);
+        for (const Outcome r : first.results) (r == Outcome::win ? wins : losses)++;
         if (replay) {
-            Outcome again = play_run(run, true);
+            SoakRun again = play_run(run, true);
             EXPECT_EQ(first.turns, again.turns) << "run " << run;
             EXPECT_EQ(first.results, again.results) << "run " << run;
             EXPECT_EQ(first.records, again.records) << "run " << run;

@@ -148,7 +148,7 @@ struct EncounterCase {
     const char* label;
     bool solo;
     int floor;
-    const char* room;
+    RoomType room;
     bool size_is_drawn;  // whether a real is drawn for the group size
     int n_low, n_high;   // group size when the draw is below / at or above 0.5
     double h_low, h_high;
@@ -159,19 +159,19 @@ struct EncounterCase {
 // Replays the documented order of draws with a twin generator and checks every enemy against it.
 TEST(DbEncounters, GroupsFollowTheirRulesAndDrawOrder) {
     const std::vector<EncounterCase> cases = {
-        {"party 1", false, 1, "battle", false, 2, 2, 1.20, 1.20, 0, 0},
-        {"party 2 elite", false, 2, "elite", false, 3, 3, 1.50, 1.50, 1, 1},
-        {"party 4", false, 4, "battle", false, 3, 3, 1.35, 1.35, 0, 0},
-        {"party 5 elite", false, 5, "elite", false, 4, 4, 1.65, 1.65, 2, 1},
-        {"party 7", false, 7, "battle", true, 3, 4, 1.50, 1.50, 1, 0},
-        {"party 9 elite", false, 9, "elite", true, 4, 4, 1.85, 1.85, 2, 1},
-        {"party 3 event", false, 3, "event", false, 3, 3, 1.30, 1.30, 0, 0},
-        {"solo 1", true, 1, "battle", false, 1, 1, 0.74, 0.74, 0, 0},
-        {"solo 2 elite", true, 2, "elite", false, 1, 1, 1.08, 1.08, 0, 1},
-        {"solo 3", true, 3, "battle", true, 1, 2, 0.82, 0.545, 0, 0},
-        {"solo 3 elite", true, 3, "elite", false, 1, 1, 1.12, 1.12, 0, 1},
-        {"solo 4 elite", true, 4, "elite", false, 2, 2, 0.70, 0.70, 0, 1},
-        {"solo 8", true, 8, "battle", true, 1, 2, 1.02, 0.72, 0, 0},
+        {"party 1", false, 1, RoomType::fight, false, 2, 2, 1.20, 1.20, 0, 0},
+        {"party 2 elite", false, 2, RoomType::elite, false, 3, 3, 1.50, 1.50, 1, 1},
+        {"party 4", false, 4, RoomType::fight, false, 3, 3, 1.35, 1.35, 0, 0},
+        {"party 5 elite", false, 5, RoomType::elite, false, 4, 4, 1.65, 1.65, 2, 1},
+        {"party 7", false, 7, RoomType::fight, true, 3, 4, 1.50, 1.50, 1, 0},
+        {"party 9 elite", false, 9, RoomType::elite, true, 4, 4, 1.85, 1.85, 2, 1},
+        {"party 3 event", false, 3, RoomType::event, false, 3, 3, 1.30, 1.30, 0, 0},
+        {"solo 1", true, 1, RoomType::fight, false, 1, 1, 0.74, 0.74, 0, 0},
+        {"solo 2 elite", true, 2, RoomType::elite, false, 1, 1, 1.08, 1.08, 0, 1},
+        {"solo 3", true, 3, RoomType::fight, true, 1, 2, 0.82, 0.545, 0, 0},
+        {"solo 3 elite", true, 3, RoomType::elite, false, 1, 1, 1.12, 1.12, 0, 1},
+        {"solo 4 elite", true, 4, RoomType::elite, false, 2, 2, 0.70, 0.70, 0, 1},
+        {"solo 8", true, 8, RoomType::fight, true, 1, 2, 1.02, 0.72, 0, 0},
     };
     for (const EncounterCase& c : cases) {
         std::set<size_t> sizes;
@@ -186,7 +186,7 @@ TEST(DbEncounters, GroupsFollowTheirRulesAndDrawOrder) {
             sizes.insert(n);
             std::vector<std::string> pool = (c.solo && c.floor <= 1) ? std::vector<std::string>{"rat"}
                                                                       : Db::pool_for(c.floor);
-            const bool elite = std::string(c.room) == "elite";
+            const bool elite = c.room == RoomType::elite;
             for (const auto& u : foes) {
                 const std::string key = pool[twin.pick_index(pool.size())];
                 const Json& rec = Db::ENEMIES[key];
@@ -210,25 +210,25 @@ TEST(DbEncounters, DocumentedExamples) {
     EXPECT_EQ(hound->level, 5);
     EXPECT_EQ(hound->dice, 3);
     // A solo fight on floor 1 is one rat of 31 HP.
-    auto solo = Db::encounter(Db::BUILDER_FLOORS, 1, "battle", true, rng);
+    auto solo = Db::encounter(Db::BUILDER_FLOORS, 1, RoomType::fight, true, rng);
     ASSERT_EQ(solo.size(), 1u);
     EXPECT_EQ(solo[0]->id, "rat");
     EXPECT_EQ(solo[0]->max_hp, 31);
     // Guardian and boss rooms ignore the generator and give the fixed line-up.
     Rng a(3), b(3);
-    EXPECT_EQ(names_of(Db::encounter(Db::FLOORS, 5, "boss", false, a)), std::vector<std::string>{"Bell Warden"});
-    EXPECT_EQ(Db::encounter(Db::FLOORS, 2, "guardian", false, a).size(), 3u);
+    EXPECT_EQ(names_of(Db::encounter(Db::FLOORS, 5, RoomType::boss, false, a)), std::vector<std::string>{"Bell Warden"});
+    EXPECT_EQ(Db::encounter(Db::FLOORS, 2, RoomType::guardian, false, a).size(), 3u);
     EXPECT_EQ(a.next_u64(), b.next_u64());
 }
 
 TEST(DbEncounters, CindersPerRoom) {
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         Rng rng(seed), twin(seed);
-        EXPECT_EQ(Db::cinders_for("elite", 4, rng), 52 + twin.randi_range(0, 10));
-        EXPECT_EQ(Db::cinders_for("battle", 4, rng), 24 + twin.randi_range(0, 8));
-        EXPECT_EQ(Db::cinders_for("event", 2, rng), 20 + twin.randi_range(0, 8));
-        EXPECT_EQ(Db::cinders_for("guardian", 4, rng), 57);
-        EXPECT_EQ(Db::cinders_for("boss", 10, rng), 90);
+        EXPECT_EQ(Db::cinders_for(RoomType::elite, 4, rng), 52 + twin.randi_range(0, 10));
+        EXPECT_EQ(Db::cinders_for(RoomType::fight, 4, rng), 24 + twin.randi_range(0, 8));
+        EXPECT_EQ(Db::cinders_for(RoomType::event, 2, rng), 20 + twin.randi_range(0, 8));
+        EXPECT_EQ(Db::cinders_for(RoomType::guardian, 4, rng), 57);
+        EXPECT_EQ(Db::cinders_for(RoomType::boss, 10, rng), 90);
         EXPECT_EQ(rng.next_u64(), twin.next_u64());
     }
 }

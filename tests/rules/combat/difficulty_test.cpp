@@ -23,7 +23,7 @@ std::vector<Foe> foes(const std::vector<std::unique_ptr<Unit>>& units) {
     return out;
 }
 
-const char* const ROOMS[] = {"fight", "elite", "guardian", "boss"};
+const RoomType ROOMS[] = {RoomType::fight, RoomType::elite, RoomType::guardian, RoomType::boss};
 
 }  // namespace
 
@@ -35,7 +35,7 @@ TEST(Difficulty, StandardChangesNothing) {
     EXPECT_EQ(m.cinders_percent, 100);
     for (bool solo : {false, true})
         for (int floor = 1; floor <= 10; ++floor)
-            for (const char* room : ROOMS)
+            for (RoomType room : ROOMS)
                 for (uint64_t seed = 1; seed <= 4; ++seed) {
                     const Json& floors = solo ? Db::BUILDER_FLOORS : Db::FLOORS;
                     Rng a(seed), b(seed);
@@ -51,7 +51,7 @@ TEST(Difficulty, ModifiersMoveTheEncounterNumbersAndNoDraw) {
         const DifficultyMods& m = Difficulties::mods(d);
         for (bool solo : {false, true})
             for (int floor = 1; floor <= 10; ++floor)
-                for (const char* room : ROOMS)
+                for (RoomType room : ROOMS)
                     for (uint64_t seed = 1; seed <= 3; ++seed) {
                         const Json& floors = solo ? Db::BUILDER_FLOORS : Db::FLOORS;
                         Rng a(seed), b(seed);
@@ -78,7 +78,7 @@ TEST(Difficulty, DocumentedLineUps) {
     struct Case {
         Difficulty d;
         int floor;
-        const char* room;
+        RoomType room;
         double base_hp;
         double hp_mult;
         int level, dice;
@@ -87,12 +87,12 @@ TEST(Difficulty, DocumentedLineUps) {
     const DifficultyMods& c = Difficulties::mods(Difficulty::cruel);
     // Floor 1's rats, floor 5's Bell Warden and floor 10's Clockmaker.
     const Case cases[] = {
-        {Difficulty::gentle, 1, "guardian", 42, 1.6 * g.enemy_hp, 2 + g.enemy_level, std::max(1, 1 + g.enemy_dice)},
-        {Difficulty::cruel, 1, "guardian", 42, 1.6 * c.enemy_hp, 2 + c.enemy_level, std::max(1, 1 + c.enemy_dice)},
-        {Difficulty::gentle, 5, "boss", 190 * 1.24, 3.0 * g.enemy_hp, 5 + g.enemy_level, 3 + g.enemy_dice},
-        {Difficulty::cruel, 5, "boss", 190 * 1.24, 3.0 * c.enemy_hp, 5 + c.enemy_level, 3 + c.enemy_dice},
-        {Difficulty::gentle, 10, "boss", 300 * 1.54, 3.0 * g.enemy_hp, 7 + g.enemy_level, 4 + g.enemy_dice},
-        {Difficulty::cruel, 10, "boss", 300 * 1.54, 3.0 * c.enemy_hp, 7 + c.enemy_level, 4 + c.enemy_dice},
+        {Difficulty::gentle, 1, RoomType::guardian, 42, 1.6 * g.enemy_hp, 2 + g.enemy_level, std::max(1, 1 + g.enemy_dice)},
+        {Difficulty::cruel, 1, RoomType::guardian, 42, 1.6 * c.enemy_hp, 2 + c.enemy_level, std::max(1, 1 + c.enemy_dice)},
+        {Difficulty::gentle, 5, RoomType::boss, 190 * 1.24, 3.0 * g.enemy_hp, 5 + g.enemy_level, 3 + g.enemy_dice},
+        {Difficulty::cruel, 5, RoomType::boss, 190 * 1.24, 3.0 * c.enemy_hp, 5 + c.enemy_level, 3 + c.enemy_dice},
+        {Difficulty::gentle, 10, RoomType::boss, 300 * 1.54, 3.0 * g.enemy_hp, 7 + g.enemy_level, 4 + g.enemy_dice},
+        {Difficulty::cruel, 10, RoomType::boss, 300 * 1.54, 3.0 * c.enemy_hp, 7 + c.enemy_level, 4 + c.enemy_dice},
     };
     for (const Case& k : cases) {
         Rng rng(1);
@@ -107,19 +107,19 @@ TEST(Difficulty, DocumentedLineUps) {
 TEST(Difficulty, CindersArePercentOfTheUsualPayRoundedInWholeNumbers) {
     for (Difficulty d : Difficulties::ALL) {
         const int pct = Difficulties::mods(d).cinders_percent;
-        for (const char* room : ROOMS)
+        for (RoomType room : ROOMS)
             for (int floor = 1; floor <= 10; ++floor) {
                 Rng a(floor), b(floor);
                 const int usual = Db::cinders_for(room, floor, a);
                 const int paid = Db::cinders_for(room, floor, b, d);
-                EXPECT_EQ(paid, (usual * pct + 50) / 100) << room << " " << floor;
+                EXPECT_EQ(paid, (usual * pct + 50) / 100) << room_key(room) << " " << floor;
                 EXPECT_EQ(a.next_u64(), b.next_u64());
             }
     }
     // The boss's 90 cinders at 125% is 112.5, which rounds up.
     if (Difficulties::mods(Difficulty::gentle).cinders_percent == 125) {
         Rng rng(1);
-        EXPECT_EQ(Db::cinders_for("boss", 5, rng, Difficulty::gentle), 113);
+        EXPECT_EQ(Db::cinders_for(RoomType::boss, 5, rng, Difficulty::gentle), 113);
     }
 }
 

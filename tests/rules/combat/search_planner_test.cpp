@@ -62,7 +62,7 @@ struct TowerFight {
     std::vector<std::unique_ptr<Unit>> party;
     BattleLogic logic;
 
-    TowerFight(int floor, const char* room, int64_t seed) {
+    TowerFight(int floor, RoomType room, int64_t seed) {
         std::vector<Unit*> allies;
         for (const std::string& sinner : Roster::ORDER) {
             const std::string key = Roster::base_id(sinner);
@@ -84,12 +84,12 @@ SearchOptions small_search(int budget = 240) {
 }  // namespace
 
 TEST(BattleFork, PlaysTheSameTurnsAsItsOrigin) {
-    TowerFight a(5, "boss", 21);
+    TowerFight a(5, RoomType::boss, 21);
     a.logic.begin_turn();
     a.logic.choose_skill(*a.logic.ally_slots()[0], a.logic.ally_slots()[0]->options[1]);
     auto fork = a.logic.fork();
     EXPECT_EQ(fight_state(*fork), fight_state(a.logic));
-    for (int turn = 0; turn < 6 && a.logic.result.empty(); ++turn) {
+    for (int turn = 0; turn < 6 && a.logic.result == Outcome::none; ++turn) {
         if (turn > 0) {
             a.logic.begin_turn();
             fork->begin_turn();
@@ -102,12 +102,12 @@ TEST(BattleFork, PlaysTheSameTurnsAsItsOrigin) {
 }
 
 TEST(BattleFork, NeverReachesItsOriginAndRestoresToIt) {
-    TowerFight a(9, "elite", 5);
+    TowerFight a(9, RoomType::elite, 5);
     a.logic.begin_turn();
     const Json before = fight_state(a.logic);
     auto fork = a.logic.fork();
     for (int round = 0; round < 3; ++round) {
-        for (int turn = 0; turn < 4 && fork->result.empty(); ++turn) {
+        for (int turn = 0; turn < 4 && fork->result == Outcome::none; ++turn) {
             if (turn > 0) fork->begin_turn();
             fork->auto_assign();
             fork->resolve();
@@ -118,7 +118,7 @@ TEST(BattleFork, NeverReachesItsOriginAndRestoresToIt) {
         EXPECT_EQ(fight_state(*fork), before) << "round " << round;
     }
     // Set back to another fight, it copies that fight's units afresh.
-    TowerFight b(2, "fight", 8);
+    TowerFight b(2, RoomType::fight, 8);
     b.logic.begin_turn();
     fork->restore(b.logic);
     EXPECT_EQ(fight_state(*fork), fight_state(b.logic));
@@ -127,9 +127,9 @@ TEST(BattleFork, NeverReachesItsOriginAndRestoresToIt) {
 }
 
 TEST(SearchPlanner, PlanningLeavesTheFightAndItsReplayUnchanged) {
-    TowerFight planned(4, "elite", 33);
-    TowerFight twin(4, "elite", 33);
-    for (int turn = 0; turn < 8 && twin.logic.result.empty(); ++turn) {
+    TowerFight planned(4, RoomType::elite, 33);
+    TowerFight twin(4, RoomType::elite, 33);
+    for (int turn = 0; turn < 8 && twin.logic.result == Outcome::none; ++turn) {
         planned.logic.begin_turn();
         twin.logic.begin_turn();
         const Json before = fight_state(planned.logic);
@@ -144,7 +144,7 @@ TEST(SearchPlanner, PlanningLeavesTheFightAndItsReplayUnchanged) {
 }
 
 TEST(SearchPlanner, SameSeedSamePlanAndEveryDieGetsOneOfItsCards) {
-    TowerFight f(6, "elite", 3);
+    TowerFight f(6, RoomType::elite, 3);
     f.logic.begin_turn();
     const SearchPlan a = SearchPlanner::plan(f.logic, 5, small_search());
     const SearchPlan b = SearchPlanner::plan(f.logic, 5, small_search());
@@ -177,7 +177,7 @@ TEST(SearchPlanner, SameSeedSamePlanAndEveryDieGetsOneOfItsCards) {
 }
 
 TEST(SearchPlanner, StaysWithinItsBudget) {
-    TowerFight f(9, "elite", 12);
+    TowerFight f(9, RoomType::elite, 12);
     f.logic.begin_turn();
     for (int budget : {1, 6, 60, 600}) {
         const SearchPlan p = SearchPlanner::plan(f.logic, 1, small_search(budget));
@@ -276,12 +276,12 @@ TEST(SearchPlanner, FocusesFireToFellAnEnemy) {
 }
 
 TEST(SearchPlanner, NothingToPlanGivesAnEmptyPlan) {
-    TowerFight f(1, "fight", 2);
+    TowerFight f(1, RoomType::fight, 2);
     EXPECT_TRUE(SearchPlanner::plan(f.logic, 1).dice.empty()) << "before the first turn there are no dice";
     f.logic.begin_turn();
     for (Unit* u : f.logic.enemies) u->hp = 0;
     f.logic.auto_assign();
     f.logic.resolve();
-    ASSERT_EQ(f.logic.result, "win");
+    ASSERT_EQ(f.logic.result, Outcome::win);
     EXPECT_TRUE(SearchPlanner::plan(f.logic, 1).dice.empty());
 }

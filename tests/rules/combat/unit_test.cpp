@@ -23,6 +23,11 @@ TEST(CombatUnit, TakeDamageShieldProtectionAndStagger) {
         {"shield absorbs first", 5, 0, {}, 80, 8, 3, 5, false, 0},
         {"protection 3", 0, 3, {}, 80, 10, 7, 0, false, 0},
         {"protection 5 rounds half up", 0, 5, {}, 80, 7, 4, 0, false, 0},
+        // Halves a real product puts just under .5: 45 x 0.7, 5 x 0.3, 45 x 0.3, 5 x 0.1.
+        {"protection 3 on 45 is 31.5", 0, 3, {}, 80, 45, 32, 0, false, 0},
+        {"protection 7 on 5 is 1.5", 0, 7, {}, 80, 5, 2, 0, false, 0},
+        {"protection 7 on 45 is 13.5", 0, 7, {}, 80, 45, 14, 0, false, 0},
+        {"protection 9 on 5 is 0.5", 0, 9, {}, 80, 5, 1, 0, false, 0},
         {"protection 10 stops all", 0, 10, {}, 80, 50, 0, 0, false, 0},
         {"protection 12 stops all", 0, 12, {}, 80, 50, 0, 0, false, 0},
         {"two marks crossed stagger once", 0, 0, {0.5, 0.25}, 80, 64, 64, 0, true, 0},
@@ -181,6 +186,29 @@ TEST(CombatUnit, FromDataScalesAndSurvivesBadRecords) {
     EXPECT_DOUBLE_EQ(junk->res_dmg[1], 2.0);
     EXPECT_TRUE(junk->uses_sp);
     EXPECT_TRUE(junk->deck.empty());
+}
+
+TEST(CombatUnit, ScaledHpLandsOnItsHalves) {
+    struct Case {
+        const char* name;
+        double hp, scale;
+        int max_hp;
+    };
+    const Case cases[] = {
+        {"45 x 0.7 is 31.5", 45, 0.7, 32},
+        {"85 x 0.7 is 59.5", 85, 0.7, 60},
+        {"a scale made of several decimals: 42 x 1.06 x 1.25 = 55.65", 42, 1.06 * 1.25, 56},
+        {"a real record: 42.5 x 1 is 42.5", 42.5, 1.0, 43},
+        {"below the half", 41, 0.5, 21},
+        {"not a short decimal keeps the real product", 30, 1.0 / 3.0, 10},
+        {"huge records stop at the cap", 1e12, 1.5, 10000000},
+        {"negative HP counts as none", -20, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json rec = Json{{"hp", c.hp}, {"speed", {1, 1}}};
+        EXPECT_EQ(Unit::from_data("x", rec, false, skill_source(), c.scale)->max_hp, c.max_hp);
+    }
 }
 
 TEST(CombatUnit, ResetForFightKeepsHpAndRestoresMarks) {

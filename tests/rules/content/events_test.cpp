@@ -61,3 +61,45 @@ TEST(Events, PickSkipsSeenUntilAllAreSeen) {
     EXPECT_EQ(seen.size(), 210u);
     EXPECT_EQ(again.size(), 10u);
 }
+
+// A single Sinner is never spoken to as a party, and a gift that becomes an upgrade pick in that mode
+// says so; the events, their order and their outcomes are the same in both wordings.
+TEST(Events, SoloWordingSpeaksToOneSinner) {
+    ASSERT_EQ(Events::SOLO_LIST.size(), Events::LIST.size());
+    EXPECT_EQ(&Events::list(true), &Events::SOLO_LIST);
+    EXPECT_EQ(&Events::list(false), &Events::LIST);
+    const char* party_words[] = {"Everyone", "everyone", "Party", "party", "yourselves", "your names", "gift",
+                                 "weapons"};
+    int reworded = 0;
+    for (size_t i = 0; i < Events::LIST.size(); ++i) {
+        const Json& e = Events::LIST[i];
+        const Json& s = Events::SOLO_LIST[i];
+        EXPECT_EQ(s["id"], e["id"]);
+        EXPECT_EQ(s["title"], e["title"]);
+        ASSERT_EQ(s["choices"].size(), e["choices"].size());
+        std::vector<std::string> texts = {s["text"]};
+        for (size_t c = 0; c < e["choices"].size(); ++c) {
+            const Json& ec = e["choices"][c];
+            const Json& sc = s["choices"][c];
+            EXPECT_EQ(sc["fx"], ec["fx"]);
+            EXPECT_EQ(sc.size(), 3u) << "only label, desc and fx: " << sc.dump();
+            EXPECT_EQ(ec.size(), 3u) << ec.dump();
+            texts.push_back(sc["label"]);
+            texts.push_back(sc["desc"]);
+            reworded += sc["desc"] != ec["desc"];
+            // The party wording keeps "Everyone" where the outcome touches HP.
+            if (ec["fx"].contains("hp")) { EXPECT_NE(ec["desc"].get<std::string>().find("veryone"), std::string::npos); }
+            if (ec["fx"].contains("gift")) {
+                EXPECT_NE(sc["desc"].get<std::string>().find("upgrade"), std::string::npos) << sc["desc"];
+            }
+        }
+        for (const std::string& t : texts)
+            for (const char* w : party_words) EXPECT_EQ(t.find(w), std::string::npos) << e["id"] << ": " << t;
+    }
+    EXPECT_GE(reworded, 9);
+    // The same seed picks the same event in either wording.
+    for (uint64_t seed = 0; seed < 20; ++seed) {
+        Rng a(seed), b(seed);
+        EXPECT_EQ(Events::pick(a, {}, true)["id"], Events::pick(b, {}, false)["id"]);
+    }
+}

@@ -124,18 +124,18 @@ TEST(FloorMap, NamesClampAndChoicesFollowTheCurrentNode) {
         EXPECT_EQ(FloorMap::floor_name(c.n), c.name) << c.n;
 
     Rng rng(3);
-    Json map = FloorMap::generate(2, false, rng);
-    std::vector<int> from_start;
-    for (const Json& j : map["nodes"][0]["next"]) from_start.push_back(j);
-    EXPECT_EQ(FloorMap::choices(map), from_start);
-    map["cur"] = static_cast<int>(map["nodes"].size()) - 1;
-    EXPECT_TRUE(FloorMap::choices(map).empty());
-    map["cur"] = 99;
-    EXPECT_TRUE(FloorMap::choices(map).empty());
-    EXPECT_TRUE(FloorMap::node(map, -1).empty());
+    FloorPlan map = FloorMap::generate(2, false, rng);
+    EXPECT_EQ(map.choices(), map.nodes[0].next);
+    map.cur = static_cast<int>(map.nodes.size()) - 1;
+    EXPECT_TRUE(map.choices().empty());
+    map.cur = 99;
+    EXPECT_TRUE(map.choices().empty());
+    EXPECT_EQ(map.node(-1), nullptr);
+    EXPECT_EQ(map.node(99), nullptr);
 
-    for (const char* t : {"fight", "elite", "guardian", "boss"}) { EXPECT_TRUE(FloorMap::is_battle(t)); }
-    for (const char* t : {"start", "rest", "event", "shop", "treasure", ""}) { EXPECT_FALSE(FloorMap::is_battle(t)); }
+    for (RoomType t : {RoomType::fight, RoomType::elite, RoomType::guardian, RoomType::boss}) EXPECT_TRUE(is_battle_room(t));
+    for (RoomType t : {RoomType::start, RoomType::rest, RoomType::event, RoomType::shop, RoomType::treasure, RoomType::none})
+        EXPECT_FALSE(is_battle_room(t));
     for (const auto& [type, room] : FloorMap::ROOMS.items()) {
         EXPECT_TRUE(FloorMap::COLORS.contains(type));
         EXPECT_FALSE(room["name"].get<std::string>().empty());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -160,13 +161,19 @@ TEST(Forge, OfferTextsReadAsCards) {
                 const Json& sk = o["skill"];
                 std::string sin = sk["sin"];
                 sin[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sin[0])));
-                EXPECT_EQ(text, sin + " " + sk["dtype"].get<std::string>() + ", " + sum(sk) + "\nReplaces " +
-                                    kit["skills"][slot]["name"].get<std::string>());
+                const Json& old = kit["skills"][slot];
+                EXPECT_EQ(text.rfind(sin + " " + sk["dtype"].get<std::string>() + ", " + sum(sk) + "\n", 0), 0u);
+                EXPECT_TRUE(text.ends_with("\nReplaces " + old["name"].get<std::string>() + " (" + sum(old) + ")"))
+                    << text;
             } else if (kind == "upgrade") {
                 int slot = o["slot"];
-                EXPECT_EQ(title, "Sharpen " + kit["skills"][slot]["name"].get<std::string>());
-                EXPECT_EQ(text.rfind("S" + std::to_string(slot + 1) + " " + sum(kit["skills"][slot]) + ": ", 0),
-                          0u);
+                const Json& sk = kit["skills"][slot];
+                EXPECT_EQ(title, "Sharpen " + sk["name"].get<std::string>());
+                EXPECT_EQ(text.rfind("S" + std::to_string(slot + 1) + " " + sum(sk) + ": ", 0), 0u);
+                Json after = sk;
+                if (o["field"] == "base") after["base"] = sk["base"].get<int>() + 2;
+                if (o["field"] == "coin") after["coin"] = sk["coin"].get<int>() + 1;
+                if (o["field"] != "fx") { EXPECT_TRUE(text.ends_with(", now " + sum(after))) << text; }
             } else if (kind == "passive") {
                 EXPECT_EQ(title, "Passive: " + o["passive"]["name"].get<std::string>());
                 EXPECT_EQ(text, o["passive"]["desc"]);
@@ -174,7 +181,7 @@ TEST(Forge, OfferTextsReadAsCards) {
                 EXPECT_EQ(title, "Train");
             } else if (kind == "ego") {
                 const Json& s = o["skill"];
-                EXPECT_EQ(text, sum(s) + ", cost 4 Gloom + 2 Sloth");
+                EXPECT_EQ(text.rfind(sum(s) + ", cost 4 Gloom + 2 Sloth\n", 0), 0u) << text;
             }
         }
     }
@@ -263,6 +270,76 @@ TEST(Forge, SkillOffersForSlotKAreOfTierKPlusOne) {
 
 namespace {
 
+// The last word of a skill name against the damage types it must not be used for.
+bool noun_misfits(const std::string& name, const std::string& dtype) {
+    static const std::set<std::string> SLASH = {"Cut", "Slice", "Draw", "Stroke", "Arc", "Cleave", "Sweep", "Edge",
+                                                "Slash", "Rend"};
+    static const std::set<std::string> PIERCE = {"Stab", "Shot", "Volley", "Barrage", "Poke", "Lunge", "Chomp",
+                                                 "Thrust", "Needle"};
+    static const std::set<std::string> BLUNT = {"Hook", "Haymaker", "Uppercut", "Knuckle", "Pounce", "Smash",
+                                                "Crush", "Bash"};
+    const std::string noun = name.substr(name.rfind(' ') + 1);
+    if (dtype == "slash") return PIERCE.count(noun) || BLUNT.count(noun) || noun == "Jab" || noun == "Pop";
+    if (dtype == "pierce") return SLASH.count(noun) || BLUNT.count(noun);
+    return SLASH.count(noun) || PIERCE.count(noun);
+}
+
+}  // namespace
+
+// A whole builder climb of every Sinner, taking offers as they come and now and then a whole merchant
+// stock: every skill offer is named for its damage type, unlike any other skill of the kit and of
+// the offers beside it, and its text names what it replaces and each status it brings.
+TEST(Forge, OfferedSkillsAreNamedForTheirTypeAndDistinctWithinTheKit) {
+    int renamed_types = 0;
+    for (const std::string& sinner : Roster::ORDER) {
+        for (uint64_t seed = 0; seed < 40; ++seed) {
+            Rng rng(seed);
+            Json kit = Forge::starting_kit(sinner, rng);
+            for (int floor = 0; floor <= 12; ++floor) {
+                std::vector<Json> offers = Forge::offers(kit, floor, rng);
+                std::vector<std::string> names;
+                for (const Json& s : kit["skills"]) names.push_back(s["name"]);
+                ASSERT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 3u) << sinner << " " << seed;
+                for (const Json& s : kit["skills"]) {
+                    EXPECT_FALSE(noun_misfits(s["name"], s["dtype"])) << s["name"] << " " << s["dtype"];
+                }
+                for (const Json& o : offers) {
+                    const std::string text = o["text"];
+                    if (o.contains("skill"))
+                        for (const Json& fx : o["skill"]["effects"]) {
+                            std::string status = fx["status"];
+                            status[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(status[0])));
+                            EXPECT_NE(text.find(" " + std::to_string(fx["pot"].get<int>()) + " " + status),
+                                      std::string::npos)
+                                << text;
+                        }
+                    if (o["kind"] == "upgrade" && o["field"] == "fx") {
+                        std::string status = o["fx"]["status"];
+                        status[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(status[0])));
+                        EXPECT_NE(text.find(status), std::string::npos) << text;
+                    }
+                    if (o["kind"] != "skill") continue;
+                    const Json& sk = o["skill"];
+                    const std::string name = sk["name"];
+                    EXPECT_FALSE(noun_misfits(name, sk["dtype"])) << name << " " << sk["dtype"];
+                    renamed_types += sk["dtype"] != Roster::SINNERS[sinner]["kit"]["dtype"];
+                    EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name << " in " << sinner;
+                    names.push_back(name);
+                }
+                // Buying a whole stock on some floors, one offer on the others.
+                if (floor % 4 == 3) {
+                    for (const Json& o : offers) Forge::apply(kit, o);
+                } else if (!offers.empty()) {
+                    Forge::apply(kit, offers[seed % offers.size()]);
+                }
+            }
+        }
+    }
+    EXPECT_GT(renamed_types, 0);  // the off-type skills were met, not only the kit's own type
+}
+
+namespace {
+
 // One line per offer: its title, its text and, for a new skill or E.G.O, the skill's sin, damage type
 // and effects.
 std::vector<std::string> lines_of(const std::vector<Json>& offers) {
@@ -281,7 +358,8 @@ std::vector<std::string> lines_of(const std::vector<Json>& offers) {
 }  // namespace
 
 // Seeds replay builder runs, so the order of the draws is part of the game: this kit and these
-// offers must never change.
+// offers must never change (their names and texts may be reworded; their sins, types, powers and
+// effects stay).
 TEST(Forge, SeedsReplayTheExactSameKitAndOffers) {
     Rng rng(11);
     Json kit = Forge::starting_kit("scarlet", rng);
@@ -305,19 +383,19 @@ TEST(Forge, SeedsReplayTheExactSameKitAndOffers) {
             "Passive: Bloodthirsty | On kill, gain 15 SP.",
         }},
         {2, {
-            "New S3: Loud Taunt | Pride pierce, 6 +3 x4\nReplaces Two-Tone Barrage | pride pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
-            "E.G.O: Hidden Wound | 13 +5 x3, cost 4 Pride + 2 Wrath | pride pierce [{\"when\":\"heads_hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
-            "New S1: Two-Tone Barrage | Wrath pierce, 4 +3 x2\nReplaces Red Shot | wrath pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
+            "New S3: Loud Taunt | Pride pierce, 6 +3 x4\nOn hit: inflict 1 Burn\nReplaces Two-Tone Barrage (5 +3 x3) | pride pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
+            "E.G.O: Hidden Wound | 13 +5 x3, cost 4 Pride + 2 Wrath\nOn heads hit: inflict 3 Bind | pride pierce [{\"when\":\"heads_hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
+            "New S1: Red Barrage | Wrath pierce, 4 +3 x2\nOn hit: inflict 1 Burn\nReplaces Red Shot (3 +2 x3) | wrath pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
         }},
         {4, {
-            "E.G.O: Hidden Light | 15 +6 x3, cost 4 Pride + 2 Wrath | pride pierce [{\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
-            "Sharpen Two-Tone Barrage | S3 5 +3 x3: +2 base power",
+            "E.G.O: Hidden Light | 15 +6 x3, cost 4 Pride + 2 Wrath\nOn hit: inflict 3 Bind | pride pierce [{\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
+            "Sharpen Two-Tone Barrage | S3 5 +3 x3: +2 base power, now 7 +3 x3",
             "Passive: Ambush | One-sided attacks deal +20% damage.",
         }},
         {7, {
             "Passive: Bully | +20% damage to targets below 50% HP or staggered.",
-            "Sharpen Two-Tone Barrage | S3 5 +3 x3: adds an effect | {\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}",
-            "E.G.O: Bright Heart | 18 +7 x3, cost 4 Pride + 2 Wrath | pride pierce [{\"when\":\"hit\",\"status\":\"bind\",\"pot\":4,\"cnt\":1}]",
+            "Sharpen Two-Tone Barrage | S3 5 +3 x3: adds an effect\nOn hit: inflict 3 Bind | {\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}",
+            "E.G.O: Bright Heart | 18 +7 x3, cost 4 Pride + 2 Wrath\nOn hit: inflict 4 Bind | pride pierce [{\"when\":\"hit\",\"status\":\"bind\",\"pot\":4,\"cnt\":1}]",
         }},
     };
     for (const Case& c : cases) {

@@ -154,6 +154,29 @@ TEST(RosterScore, RulesForMissingAndEmptyParts) {
     EXPECT_EQ(Roster::score(Json::object()), 12);  // level 3 x 4 and nothing else
 }
 
+TEST(RosterScore, TotalsOnAHalfRoundAwayFromZero) {
+    // Summed as reals each of these falls a hair under its half and lost a point.
+    struct Case {
+        const char* name;
+        int base, coin, coins;
+        double res;
+        int score;
+    };
+    const Case cases[] = {
+        {"(1 + 8) x 1.9 + 12 + 0.2 x 12 = 31.5", 1, 4, 4, 0.8, 32},
+        {"(1 + 6) x 1.9 + 12 + 0.1 x 12 = 26.5", 1, 3, 4, 0.9, 27},
+        {"(3 + 6) x 1.9 + 12 - 0.3 x 12 = 25.5", 3, 3, 4, 1.3, 26},
+        {"below the half", 1, 4, 4, 1.0, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json rec = Json{{"skills", {Json{{"base", c.base}, {"coin", c.coin}, {"coins", c.coins}}}}, {"res", {c.res}}};
+        EXPECT_EQ(Roster::score(rec), c.score);
+    }
+    // Numbers that are no short decimals still score, as reals.
+    EXPECT_EQ(Roster::score(Json{{"hp", 1.0 / 3.0}}), 12);
+}
+
 TEST(RosterScore, RarityThresholds) {
     EXPECT_EQ(Roster::rarity_of_score(Roster::RARITY_2 - 1), 1);
     EXPECT_EQ(Roster::rarity_of_score(Roster::RARITY_2), 2);

@@ -61,7 +61,7 @@ TEST(GameDifficulty, RoomsUseItAndRunResultsAreCountedByIt) {
     g->difficulty = Difficulty::gentle;
     g->new_tower_run();
     EXPECT_EQ(g->difficulty, Difficulty::gentle) << "a new run keeps the chosen difficulty";
-    g->room = "guardian";
+    g->room = RoomType::guardian;
     const auto foes = g->current_enemies();
     const auto want = Db::floor_enemies(Db::FLOORS, 1, Difficulty::gentle);
     ASSERT_EQ(foes.size(), want.size());
@@ -70,19 +70,19 @@ TEST(GameDifficulty, RoomsUseItAndRunResultsAreCountedByIt) {
         EXPECT_EQ(foes[i]->level, want[i]->level);
     }
     // A guardian pays its cinders at the difficulty's rate.
-    g->on_battle_end("win");
+    g->on_battle_end(Outcome::win);
     Rng any(1);
-    EXPECT_EQ(g->last_cinders, Db::cinders_for("guardian", 1, any, Difficulty::gentle));
+    EXPECT_EQ(g->last_cinders, Db::cinders_for(RoomType::guardian, 1, any, Difficulty::gentle));
 
-    g->on_battle_end("lose");
+    g->on_battle_end(Outcome::lose);
     EXPECT_EQ(g->stat("tower_losses_gentle"), 1);
     EXPECT_EQ(g->stat("tower_wins_gentle"), 0);
 
     g->difficulty = Difficulty::cruel;
     g->new_builder_run("koi");
     g->floor_num = g->floor_total();
-    g->room = "boss";
-    g->on_battle_end("win");
+    g->room = RoomType::boss;
+    g->on_battle_end(Outcome::win);
     EXPECT_EQ(g->stat("builder_wins_cruel"), 1);
     EXPECT_EQ(g->stat("tower_losses_gentle"), 1);
 }

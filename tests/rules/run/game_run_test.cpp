@@ -30,41 +30,41 @@ TEST_F(RunTest, StartingRunsResetTheRunAndBuildTheParty) {
     g->equipped["koi"] = "koi_ronin";
     g->build = Json{{"sinner", "velvet"}, {"marker", 1}};
     g->new_tower_run();
-    EXPECT_EQ(g->mode, "tower");
+    EXPECT_EQ(g->mode, Mode::tower);
     ASSERT_EQ(g->party.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(g->party[i]->sinner, Roster::ORDER[i]);
     EXPECT_EQ(g->party[2]->id, "koi_ronin");
     EXPECT_EQ(g->party[0]->id, "melody_base");
     EXPECT_EQ(g->build["marker"], 1);  // a tower run leaves the build alone
-    EXPECT_EQ(g->map["floor"], 1);
-    EXPECT_EQ(g->map["nodes"].back()["type"], "guardian");
+    EXPECT_EQ(g->map.floor, 1);
+    EXPECT_EQ(g->map.nodes.back().type, RoomType::guardian);
     EXPECT_EQ(g->floor_total(), 10);
     EXPECT_EQ(g->floor_name(), "The Gutter Vault");
 
     // Dirty every run field, then start a builder run.
     g->floor_num = 7;
     g->gifts = {"lucky_penny"};
-    g->last_result = "win";
+    g->last_result = Outcome::win;
     g->resources["wrath"] = 3;
     g->exit_door = true;
     g->cinders = 99;
     g->level_bonus = 2;
     g->events_seen = {"bell"};
-    g->shop = Json{{"items", Json::array()}};
-    g->room = "boss";
+    g->shop.open = true;
+    g->room = RoomType::boss;
     g->last_cinders = 12;
     g->new_builder_run("melody");
-    EXPECT_EQ(g->mode, "builder");
+    EXPECT_EQ(g->mode, Mode::builder);
     EXPECT_EQ(g->floor_num, 1);
     EXPECT_TRUE(g->gifts.empty());
-    EXPECT_EQ(g->last_result, "");
+    EXPECT_EQ(g->last_result, Outcome::none);
     EXPECT_TRUE(g->resources.empty());
     EXPECT_FALSE(g->exit_door);
     EXPECT_EQ(g->cinders, 0);
     EXPECT_EQ(g->level_bonus, 0);
     EXPECT_TRUE(g->events_seen.empty());
     EXPECT_TRUE(g->shop.empty());
-    EXPECT_EQ(g->room, "fight");
+    EXPECT_EQ(g->room, RoomType::fight);
     EXPECT_EQ(g->last_cinders, 12);  // not part of the reset
     EXPECT_EQ(g->build["sinner"], "melody");
     ASSERT_EQ(g->party.size(), 1u);
@@ -79,19 +79,21 @@ TEST_F(RunTest, StartingRunsResetTheRunAndBuildTheParty) {
 
 TEST_F(RunTest, EnterRoomMovesAlongTheMap) {
     g->new_tower_run();
-    std::vector<int> next = FloorMap::choices(g->map);
+    std::vector<int> next = g->map.choices();
     ASSERT_FALSE(next.empty());
-    std::string type = g->map["nodes"][next[0]]["type"];
+    const RoomType type = g->map.nodes[static_cast<size_t>(next[0])].type;
     EXPECT_EQ(g->enter_room(next[0]), type);
-    EXPECT_EQ(g->map["cur"], next[0]);
-    EXPECT_EQ(g->map["visited"], Json::array({0, next[0]}));
-    EXPECT_EQ(g->room, g->map["nodes"][next[0]]["type"]);
-    Json before = g->map;
-    EXPECT_EQ(g->enter_room(99), "");
-    EXPECT_EQ(g->map, before);
-    g->room = "guardian";
+    EXPECT_EQ(g->map.cur, next[0]);
+    EXPECT_EQ(g->map.visited, (std::vector<int>{0, next[0]}));
+    EXPECT_EQ(g->room, type);
+    const Json before = g->map;
+    EXPECT_EQ(g->enter_room(99), RoomType::none);
+    EXPECT_EQ(g->enter_room(-1), RoomType::none);
+    EXPECT_EQ(Json(g->map), before);
+    EXPECT_EQ(g->room, type);
+    g->room = RoomType::guardian;
     EXPECT_TRUE(g->room_cleared_is_guardian());
-    g->room = "elite";
+    g->room = RoomType::elite;
     EXPECT_FALSE(g->room_cleared_is_guardian());
 }
 
@@ -218,29 +220,30 @@ TEST_F(RunTest, HealFractionsByModeFloorAndGifts) {
 
 TEST_F(RunTest, BattleEndPaysTokensAndCountsStatistics) {
     struct Case {
-        const char* mode;
+        Mode mode;
         int floor;
-        const char* room;
-        const char* result;
+        RoomType room;
+        Outcome result;
         int64_t tokens;
         int64_t cinders_lo, cinders_hi;
         int floors, bosses, clears;
     };
     const Case cases[] = {
-        {"tower", 1, "fight", "win", 3, 18, 26, 0, 0, 0},
-        {"tower", 1, "elite", "win", 6, 43, 53, 0, 0, 0},
-        {"tower", 3, "guardian", "win", 10, 54, 54, 1, 0, 0},
-        {"tower", 5, "boss", "win", 50, 90, 90, 1, 1, 0},
-        {"tower", 10, "boss", "win", 50, 90, 90, 1, 1, 1},
-        {"builder", 10, "boss", "win", 50, 90, 90, 1, 1, 0},
-        {"builder", 4, "elite", "win", 6, 52, 62, 0, 0, 0},
-        {"tower", 5, "boss", "lose", 0, 0, 0, 0, 0, 0},
-        {"builder", 2, "fight", "lose", 0, 0, 0, 0, 0, 0},
+        {Mode::tower, 1, RoomType::fight, Outcome::win, 3, 18, 26, 0, 0, 0},
+        {Mode::tower, 1, RoomType::elite, Outcome::win, 6, 43, 53, 0, 0, 0},
+        {Mode::tower, 3, RoomType::guardian, Outcome::win, 10, 54, 54, 1, 0, 0},
+        {Mode::tower, 5, RoomType::boss, Outcome::win, 50, 90, 90, 1, 1, 0},
+        {Mode::tower, 10, RoomType::boss, Outcome::win, 50, 90, 90, 1, 1, 1},
+        {Mode::builder, 10, RoomType::boss, Outcome::win, 50, 90, 90, 1, 1, 0},
+        {Mode::builder, 4, RoomType::elite, Outcome::win, 6, 52, 62, 0, 0, 0},
+        {Mode::tower, 5, RoomType::boss, Outcome::lose, 0, 0, 0, 0, 0, 0},
+        {Mode::builder, 2, RoomType::fight, Outcome::lose, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.floor) + " " + c.room + " " + c.result);
+        SCOPED_TRACE(std::string(mode_key(c.mode)) + " " + std::to_string(c.floor) + " " + std::string(room_key(c.room)) + " " +
+                     std::string(outcome_key(c.result)));
         auto game = make_game(dir, files, clock, 9);
-        if (std::string(c.mode) == "builder") game->new_builder_run("koi");
+        if (c.mode == Mode::builder) game->new_builder_run("koi");
         else game->new_tower_run();
         game->floor_num = c.floor;
         game->room = c.room;
@@ -250,7 +253,7 @@ TEST_F(RunTest, BattleEndPaysTokensAndCountsStatistics) {
         int64_t tokens = game->tokens;
         int64_t floors = game->stat("floors"), bosses = game->stat("bosses"), clears = game->stat("tower_clears");
         game->on_battle_end(c.result);
-        bool won = std::string(c.result) == "win";
+        bool won = c.result == Outcome::win;
         EXPECT_EQ(game->last_result, c.result);
         EXPECT_EQ(game->tokens - tokens, c.tokens);
         EXPECT_GE(game->last_cinders, c.cinders_lo);
@@ -276,13 +279,13 @@ TEST_F(RunTest, BattleEndRecoversTheParty) {
         a.hp = 10;
         a.stagger_marks.clear();
         int expect = std::min(a.max_hp, 10 + static_cast<int>(a.max_hp * c.heal));
-        g->on_battle_end("win");
+        g->on_battle_end(Outcome::win);
         EXPECT_EQ(a.hp, expect) << c.mode;
         EXPECT_EQ(a.stagger_marks, a.base_stagger);
         a.hp = 0;
-        g->on_battle_end("lose");
+        g->on_battle_end(Outcome::lose);
         EXPECT_EQ(a.hp, 0);  // no recovery after a loss
-        g->on_battle_end("win");
+        g->on_battle_end(Outcome::win);
         EXPECT_EQ(a.hp, std::max(1, static_cast<int>(a.max_hp * 0.2))) << c.mode;
     }
 }
@@ -300,9 +303,9 @@ TEST(RunExitDoor, OpensOnlyOnBuilderFloorsFiveToNine) {
         g->new_builder_run("nekomata");
         for (int f = 1; f <= 10; ++f) {
             g->floor_num = f;
-            g->room = g->is_boss_floor() ? "boss" : "guardian";
+            g->room = g->is_boss_floor() ? RoomType::boss : RoomType::guardian;
             g->exit_door = false;
-            g->on_battle_end("win");
+            g->on_battle_end(Outcome::win);
             opened[f] += g->exit_door;
         }
     }
@@ -336,6 +339,14 @@ TEST_F(RunTest, BuilderUnitKeepsItsHpRatioOnRebuild) {
     g->apply_offer({{"kind", "stat"}, {"field", "level"}});
     EXPECT_EQ(g->party[0]->hp, 24);  // a fallen unit comes back at a quarter: 23.5 rounded
     EXPECT_EQ(g->party[0]->level, 6);  // kit level 4 plus the run's 2
+
+    // 6 HP of 44 kept on a rebuild to 55 max is exactly 7.5, which binary reals put a hair below.
+    g->build["hp"] = 29;
+    g->party[0]->max_hp = 44;
+    g->party[0]->hp = 6;
+    g->apply_offer({{"kind", "stat"}, {"field", "hp"}, {"title", "Train"}, {"text", "+15 max HP"}});
+    EXPECT_EQ(g->party[0]->max_hp, 55);  // 44 x 1.25
+    EXPECT_EQ(g->party[0]->hp, 8);
 }
 
 TEST_F(RunTest, AdvanceFloorHealsClimbsAndMakesTheNextMap) {
@@ -346,7 +357,7 @@ TEST_F(RunTest, AdvanceFloorHealsClimbsAndMakesTheNextMap) {
     int half = g->party[0]->hp;
     g->advance_floor();  // floor 1: 20% heal, the fallen at 30%
     EXPECT_EQ(g->floor_num, 2);
-    EXPECT_EQ(g->map["floor"], 2);
+    EXPECT_EQ(g->map.floor, 2);
     EXPECT_EQ(g->party[0]->hp, std::min(g->party[0]->max_hp, half + static_cast<int>(g->party[0]->max_hp * 0.2)));
     EXPECT_EQ(g->party[1]->hp, static_cast<int>(g->party[1]->max_hp * 0.3));
     EXPECT_EQ(g->party[2]->stagger_marks, g->party[2]->base_stagger);
@@ -357,10 +368,10 @@ TEST_F(RunTest, AdvanceFloorHealsClimbsAndMakesTheNextMap) {
     g->advance_floor();  // leaving a boss floor restores everyone
     EXPECT_EQ(g->floor_num, 6);
     for (auto& u : g->party) EXPECT_EQ(u->hp, u->max_hp) << u->id;
-    EXPECT_EQ(g->map["nodes"].back()["type"], "guardian");
+    EXPECT_EQ(g->map.nodes.back().type, RoomType::guardian);
     g->floor_num = 9;
     g->advance_floor();
-    EXPECT_EQ(g->map["nodes"].back()["type"], "boss");
+    EXPECT_EQ(g->map.nodes.back().type, RoomType::boss);
     EXPECT_TRUE(g->is_final_floor());
 }
 
@@ -370,29 +381,30 @@ TEST_F(RunTest, ShopsAndGiftChoices) {
         g->floor_num = floor;
         g->gifts = {"lucky_penny"};
         g->make_shop();
-        EXPECT_EQ(g->shop["mend"], 40 + 2 * floor);
-        EXPECT_EQ(g->shop["mended"], false);
-        ASSERT_EQ(g->shop["items"].size(), 3u);
-        for (const Json& item : g->shop["items"]) {
-            EXPECT_NE(item["gift"], "lucky_penny");
-            EXPECT_TRUE(Db::GIFTS.contains(item["gift"].get<std::string>()));
-            EXPECT_GE(item["price"], 60 + 3 * floor);
-            EXPECT_LE(item["price"], 80 + 3 * floor);
-            EXPECT_EQ(item["sold"], false);
+        EXPECT_EQ(g->shop.mend, 40 + 2 * floor);
+        EXPECT_FALSE(g->shop.mended);
+        ASSERT_EQ(g->shop.items.size(), 3u);
+        for (const ShopItem& item : g->shop.items) {
+            EXPECT_NE(item.gift, "lucky_penny");
+            EXPECT_TRUE(Db::GIFTS.contains(item.gift));
+            EXPECT_GE(item.price, 60 + 3 * floor);
+            EXPECT_LE(item.price, 80 + 3 * floor);
+            EXPECT_FALSE(item.sold);
         }
         g->new_builder_run("koi");
         g->floor_num = floor;
         g->make_shop();
-        ASSERT_EQ(g->shop["items"].size(), 3u);
-        for (const Json& item : g->shop["items"]) {
-            EXPECT_TRUE(item["offer"].contains("kind"));
-            EXPECT_GE(item["price"], 55 + 4 * floor);
-            EXPECT_LE(item["price"], 70 + 4 * floor);
+        ASSERT_EQ(g->shop.items.size(), 3u);
+        for (const ShopItem& item : g->shop.items) {
+            EXPECT_FALSE(item.is_gift());
+            EXPECT_TRUE(item.offer.contains("kind"));
+            EXPECT_GE(item.price, 55 + 4 * floor);
+            EXPECT_LE(item.price, 70 + 4 * floor);
         }
         // A floor value of floor + 1 from 4 on always stocks an E.G.O.
         if (floor + 1 >= 4) {
             bool ego = false;
-            for (const Json& item : g->shop["items"]) ego |= item["offer"]["kind"] == "ego";
+            for (const ShopItem& item : g->shop.items) ego |= item.offer["kind"] == "ego";
             EXPECT_TRUE(ego);
         }
     }
@@ -405,7 +417,7 @@ TEST_F(RunTest, ShopsAndGiftChoices) {
     g->gifts = all;
     EXPECT_TRUE(g->gift_choices(3).empty());
     g->make_shop();
-    EXPECT_TRUE(g->shop["items"].empty());
+    EXPECT_TRUE(g->shop.items.empty());
     g->gifts.clear();
     auto every = g->gift_choices(100);
     EXPECT_EQ(every.size(), all.size());

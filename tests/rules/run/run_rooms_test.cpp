@@ -87,10 +87,10 @@ TEST_F(RoomTest, RoomUpgradesAreMadeForTheRoomsFloorValue) {
     // From a floor value of 4 a kit without E.G.O is always offered one: a rest on floor 3 trains at
     // 3, a treasure or an event on floor 3 picks at 4.
     struct Case {
-        const char* room;
+        RoomType room;
         bool sure_ego;
     };
-    for (const Case& c : {Case{"treasure", true}, Case{"event", true}, Case{"rest", false}}) {
+    for (const Case& c : {Case{RoomType::treasure, true}, Case{RoomType::event, true}, Case{RoomType::rest, false}}) {
         bool always = true;
         for (uint64_t seed = 1; seed <= 30; ++seed) {
             g->rng.seed_with(seed);
@@ -100,7 +100,7 @@ TEST_F(RoomTest, RoomUpgradesAreMadeForTheRoomsFloorValue) {
             for (const Json& o : g->room_upgrades()) ego |= o["kind"] == "ego";
             always &= ego;
         }
-        EXPECT_EQ(always, c.sure_ego) << c.room;
+        EXPECT_EQ(always, c.sure_ego) << room_key(c.room);
     }
 }
 
@@ -118,9 +118,9 @@ TEST_F(RoomTest, EventChoicesArePaidOnlyWhenAffordable) {
     EXPECT_EQ(g->choose(sing)["text"], "-30 cinders. Everyone heals 35% HP.");
     EXPECT_EQ(g->cinders, 0);
     // A choice that starts a fight makes it the room being played.
-    g->room = "event";
+    g->room = RoomType::event;
     EXPECT_EQ(g->choose(cut)["fight"], "elite");
-    EXPECT_EQ(g->room, "elite");
+    EXPECT_EQ(g->room, RoomType::elite);
     // The event is seen as soon as it is met.
     const Json& met = g->start_event();
     ASSERT_FALSE(g->events_seen.empty());
@@ -132,18 +132,18 @@ TEST_F(RoomTest, MerchantSellsEachItemOnceAndMendsOnce) {
         SCOPED_TRACE(mode);
         start(mode, 4);
         g->open_shop();
-        Json stock = g->shop;
+        const Json stock = g->shop;
         g->open_shop();  // a stocked merchant keeps its stock
-        EXPECT_EQ(g->shop, stock);
-        ASSERT_EQ(g->shop["items"].size(), 3u);
-        EXPECT_GE(rec_int(g->shop["items"][0], "price"), g->cheapest_price());
-        const int64_t price = rec_int(g->shop["items"][0], "price");
+        EXPECT_EQ(Json(g->shop), stock);
+        ASSERT_EQ(g->shop.items.size(), 3u);
+        EXPECT_GE(g->shop.items[0].price, g->cheapest_price());
+        const int64_t price = g->shop.items[0].price;
         g->cinders = price;
         const Json build = g->build;
         ASSERT_TRUE(g->buy(0));
         EXPECT_EQ(g->cinders, 0);
-        EXPECT_TRUE(g->shop["items"][0]["sold"].get<bool>());
-        if (std::string(mode) == "tower") EXPECT_EQ(g->gifts, std::vector<std::string>{rec_str(g->shop["items"][0], "gift")});
+        EXPECT_TRUE(g->shop.items[0].sold);
+        if (std::string(mode) == "tower") EXPECT_EQ(g->gifts, std::vector<std::string>{g->shop.items[0].gift});
         else EXPECT_NE(g->build, build);
         EXPECT_FALSE(g->can_buy(1));
         EXPECT_FALSE(g->can_mend());
@@ -168,19 +168,20 @@ TEST_F(RoomTest, MerchantSellsEachItemOnceAndMendsOnce) {
 TEST_F(RoomTest, RewardsAfterABattle) {
     struct Case {
         const char* mode;
-        const char* room;
+        RoomType room;
         bool sure;  // offered whatever the draw
     };
-    const Case cases[] = {{"tower", "guardian", true}, {"tower", "elite", true},  {"tower", "fight", false},
-                          {"builder", "boss", true},   {"builder", "elite", true}, {"builder", "fight", false}};
+    const Case cases[] = {{"tower", RoomType::guardian, true}, {"tower", RoomType::elite, true},
+                          {"tower", RoomType::fight, false},   {"builder", RoomType::boss, true},
+                          {"builder", RoomType::elite, true},  {"builder", RoomType::fight, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.room);
+        SCOPED_TRACE(std::string(c.mode) + " " + std::string(room_key(c.room)));
         int offered = 0;
         const int tries = 200;
         for (int i = 0; i < tries; ++i) {
             start(c.mode, 2);
             g->room = c.room;
-            g->last_result = "win";
+            g->last_result = Outcome::win;
             const BattleReward r = g->roll_reward();
             const size_t n = std::string(c.mode) == "tower" ? r.gifts.size() : r.offers.size();
             EXPECT_TRUE(n == 0 || n == 3);
@@ -197,7 +198,7 @@ TEST_F(RoomTest, RewardsAfterABattle) {
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         g->rng.seed_with(seed);
         start("builder", 2);
-        g->room = "elite";
+        g->room = RoomType::elite;
         bool ego = false;
         for (const Json& o : g->roll_reward().offers) ego |= o["kind"] == "ego";
         EXPECT_TRUE(ego) << seed;
@@ -205,7 +206,7 @@ TEST_F(RoomTest, RewardsAfterABattle) {
     // Every gift held: nothing to offer, even after a guardian.
     start("tower", 3);
     g->gifts = all_gifts();
-    g->room = "guardian";
+    g->room = RoomType::guardian;
     EXPECT_TRUE(g->roll_reward().gifts.empty());
     g->take_gift("lucky_penny");
     EXPECT_EQ(g->gifts.size(), all_gifts().size());
@@ -213,24 +214,25 @@ TEST_F(RoomTest, RewardsAfterABattle) {
 
 TEST_F(RoomTest, RunOverAfterALossOrTheLastGuardian) {
     struct Case {
-        const char* result;
-        const char* room;
+        Outcome result;
+        RoomType room;
         int floor;
         bool over;
     };
-    const Case cases[] = {{"lose", "fight", 1, true},     {"win", "fight", 10, false}, {"win", "guardian", 9, false},
-                          {"win", "boss", 10, true},      {"lose", "boss", 10, true},  {"win", "elite", 10, false}};
+    const Case cases[] = {{Outcome::lose, RoomType::fight, 1, true},     {Outcome::win, RoomType::fight, 10, false},
+                          {Outcome::win, RoomType::guardian, 9, false},  {Outcome::win, RoomType::boss, 10, true},
+                          {Outcome::lose, RoomType::boss, 10, true},     {Outcome::win, RoomType::elite, 10, false}};
     for (const Case& c : cases) {
         start("tower", c.floor);
         g->last_result = c.result;
         g->room = c.room;
-        EXPECT_EQ(g->run_over(), c.over) << c.result << " " << c.room << " " << c.floor;
+        EXPECT_EQ(g->run_over(), c.over) << outcome_key(c.result) << " " << room_key(c.room) << " " << c.floor;
     }
     start("tower", 4);
-    g->room = "guardian";
+    g->room = RoomType::guardian;
     g->move_on();
     EXPECT_EQ(g->floor_num, 5);
-    g->room = "fight";
+    g->room = RoomType::fight;
     g->move_on();
     EXPECT_EQ(g->floor_num, 5);
     g->end_run();
@@ -281,8 +283,37 @@ TEST_F(RoomTest, TurnsCountStatisticsAndCarryResources) {
     EXPECT_EQ(g->resources["sloth"], 9);
 
     battle.res[2] = 3;
-    battle.result = "lose";
+    battle.result = Outcome::lose;
     g->finish_battle(battle);
     EXPECT_EQ(g->resources["sloth"], 3);
-    EXPECT_EQ(g->last_result, "lose");
+    EXPECT_EQ(g->last_result, Outcome::lose);
+}
+
+// What an event says after a choice follows the mode: one Sinner hears "you", a party "everyone".
+TEST_F(RoomTest, EventOutcomeWordsFollowTheMode) {
+    struct Case {
+        const char* mode;
+        const char* fx;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"tower", R"({"hp":-0.1,"level":1})", "Everyone loses 10% HP. Party level +1."},
+        {"builder", R"({"hp":-0.1,"level":1})", "You lose 10% HP. Level +1."},
+        {"tower", R"({"hp":0.2})", "Everyone heals 20% HP."},
+        {"builder", R"({"hp":0.2})", "You heal 20% HP."},
+        {"tower", R"({"fight":"elite"})", "Steel yourselves!"},
+        {"builder", R"({"fight":"elite"})", "Steel yourself!"},
+    };
+    for (const Case& c : cases) {
+        start(c.mode, 2);
+        EXPECT_EQ(g->apply_fx(Json::parse(c.fx))["text"], c.text) << c.mode;
+    }
+    // The event met in a builder run is worded for one Sinner.
+    start("builder", 2);
+    g->events_seen.clear();
+    const Json& met = g->start_event();
+    bool solo = false;
+    for (const Json& e : Events::SOLO_LIST) solo |= &e == &met;
+    EXPECT_TRUE(solo);
+    EXPECT_EQ(met.dump().find("veryone"), std::string::npos) << met.dump();
 }

@@ -49,6 +49,9 @@ inline bool file_exists(const std::string& path) { return std::filesystem::exist
 /// Whether a path is one of the temporary files a save writes first.
 inline bool is_temp_name(const std::string& path) { return path.find(".tmp-") != std::string::npos; }
 
+/// Whether a path is the saved run (or its backup), which the profile's save counts leave out.
+inline bool is_run_name(const std::string& path) { return path.find("run.json") != std::string::npos; }
+
 /// Whether any temporary file of a save is left in the folder.
 inline bool temp_files_left(const std::string& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -125,7 +128,7 @@ public:
         if (into_place && fault == Fault::rename_into_place) return false;
         if (onto_backup && fault == Fault::rename_backup) return false;
         bool ok = FileOps::rename(from, to);
-        if (ok && into_place) ++placed;
+        if (ok && into_place && !is_run_name(to)) ++placed;
         return ok;
     }
     bool fsync_dir(const std::string& dir) override { return fault != Fault::fsync_dir && FileOps::fsync_dir(dir); }
@@ -168,7 +171,7 @@ public:
         if (it == files.end()) return false;
         files[to] = it->second;
         files.erase(from);
-        if (is_temp_name(from)) ++placed;
+        if (is_temp_name(from) && !is_run_name(to)) ++placed;
         return true;
     }
     bool remove(const std::string& path) override { return files.erase(path) > 0; }

@@ -39,10 +39,10 @@ struct Driver {
         b.setup(allies, std::move(enemies), g.mods(), static_cast<int64_t>(battles));
         for (size_t i = 0; i < Sin::ALL.size(); ++i) b.res[i] = std::max(b.res[i], g.resources[Sin::ALL[i]]);
         int turns = 0;
-        while (b.result.empty()) {
+        while (b.result == Outcome::none) {
             ASSERT_LT(++turns, 400) << "a battle that never ends";
             b.begin_turn();
-            if (!b.result.empty()) break;
+            if (b.result != Outcome::none) break;
             b.auto_assign();
             for (const BattleEvent& e : b.resolve())
                 if (e.t == EventType::DIE && e.unit && !e.unit->is_ally) g.add_stat("kills");
@@ -51,7 +51,7 @@ struct Driver {
         check_saves("counting during a battle");
         int64_t tokens = g.tokens;
         g.on_battle_end(b.result);
-        if (b.result == "win") {
+        if (b.result == Outcome::win) {
             ++expected_saves;
             EXPECT_GT(g.tokens, tokens);
             EXPECT_GT(g.last_cinders, 0);
@@ -77,18 +77,18 @@ struct Driver {
         if (tokens && g.tokens != before) ++expected_saves;
         check_saves("after an outcome");
         if (!report["fight"].get<std::string>().empty()) {
-            g.room = report["fight"];
+            g.room = report["fight"].get<RoomType>();
             battle();
         } else if (report["upgrade"] == true) {
             upgrade(1);
         }
     }
 
-    void room_panel(const std::string& type) {
-        if (type == "rest") {
-            if (g.mode == "tower") Db::heal_party(g.party, g.rest_heal(), 0.35);
+    void room_panel(RoomType type) {
+        if (type == RoomType::rest) {
+            if (g.mode == Mode::tower) Db::heal_party(g.party, g.rest_heal(), 0.35);
             else upgrade(0);
-        } else if (type == "event") {
+        } else if (type == RoomType::event) {
             const Json& e = Events::pick(g.rng, g.events_seen);
             g.events_seen.push_back(e["id"]);
             // The last choice that can be paid, so that fights and gambles come up.
@@ -97,19 +97,19 @@ struct Driver {
                 if (rec_int(c["fx"], "cost") <= g.cinders) pick = &c;
             ASSERT_NE(pick, nullptr);
             outcome((*pick)["fx"]);
-        } else if (type == "shop") {
+        } else if (type == RoomType::shop) {
             if (g.shop.empty()) g.make_shop();
-            for (Json& item : g.shop["items"]) {
-                if (item["price"].get<int64_t>() > g.cinders) continue;
-                g.cinders -= item["price"].get<int64_t>();
-                item["sold"] = true;
-                if (item.contains("gift")) g.gifts.push_back(item["gift"]);
-                else g.apply_offer(item["offer"]);
+            for (ShopItem& item : g.shop.items) {
+                if (item.price > g.cinders) continue;
+                g.cinders -= item.price;
+                item.sold = true;
+                if (item.is_gift()) g.gifts.push_back(item.gift);
+                else g.apply_offer(item.offer);
             }
-            g.shop = Json::object();
-        } else if (type == "treasure") {
+            g.shop = Shop{};
+        } else if (type == RoomType::treasure) {
             g.cinders += 20 + 2 * g.floor_num;
-            if (g.mode == "builder") upgrade(1);
+            if (g.mode == Mode::builder) upgrade(1);
             else outcome(Json{{"gift", 1}});
         }
         check_saves("after a room panel");
@@ -117,33 +117,33 @@ struct Driver {
 
     // The interlude after a won battle; returns false when the run is over.
     bool interlude() {
-        if (g.last_result != "win") {
-            g.map = Json::object();
+        if (g.last_result != Outcome::win) {
+            g.map = FloorPlan{};
             ending = "lost";
             return false;
         }
         bool guardian = g.room_cleared_is_guardian();
-        if (guardian || g.room == "elite") {
-            if (g.mode == "tower") {
+        if (guardian || g.room == RoomType::elite) {
+            if (g.mode == Mode::tower) {
                 auto gifts = g.gift_choices(3);
                 if (!gifts.empty()) g.gifts.push_back(gifts[0]);
             } else {
-                upgrade(g.room == "elite" ? 2 : 0);
+                upgrade(g.room == RoomType::elite ? 2 : 0);
             }
         }
         if (!guardian) return true;
         if (g.is_final_floor()) {
-            g.map = Json::object();
-            ending = g.mode == "tower" ? "won" : "forged";
+            g.map = FloorPlan{};
+            ending = g.mode == Mode::tower ? "won" : "forged";
             return false;
         }
-        if (g.mode == "builder" && g.floor_num < Forge::EXIT_FROM_FLOOR) {
+        if (g.mode == Mode::builder && g.floor_num < Forge::EXIT_FROM_FLOOR) {
             EXPECT_FALSE(g.exit_door);
         }
         int floor = g.floor_num;
         g.advance_floor();
         EXPECT_EQ(g.floor_num, floor + 1);
-        EXPECT_EQ(g.map["floor"], g.floor_num);
+        EXPECT_EQ(g.map.floor, g.floor_num);
         EXPECT_FALSE(g.exit_door);
         ++floors_climbed;
         return true;
@@ -151,15 +151,15 @@ struct Driver {
 
     void run() {
         for (int steps = 0; steps < 200; ++steps) {
-            std::vector<int> next = FloorMap::choices(g.map);
-            ASSERT_FALSE(next.empty()) << "stuck on node " << g.map["cur"];
+            std::vector<int> next = g.map.choices();
+            ASSERT_FALSE(next.empty()) << "stuck on node " << g.map.cur;
             int id = next[g.rng.pick_index(next.size())];
-            size_t visited = g.map["visited"].size();
-            std::string type = g.enter_room(id);
-            EXPECT_EQ(g.map["cur"], id);
-            EXPECT_EQ(g.map["visited"].size(), visited + 1);
+            size_t visited = g.map.visited.size();
+            RoomType type = g.enter_room(id);
+            EXPECT_EQ(g.map.cur, id);
+            EXPECT_EQ(g.map.visited.size(), visited + 1);
             fought = false;
-            if (FloorMap::is_battle(type)) battle();
+            if (is_battle_room(type)) battle();
             else room_panel(type);
             if (HasFatalFailure()) return;
             if (fought && !interlude()) return;
@@ -204,7 +204,6 @@ TEST(WholeRun, TowerAndBuilderRunsReachTheirEnds) {
                 EXPECT_EQ(g->stat("tower_clears"), d.ending == "won" ? 1 : 0);
             }
             if (d.ending == "forged") {
-                g->editing.clear();
                 std::string key = g->forge_build("", Json{{"items", Json::array()}});
                 ++d.expected_saves;
                 ASSERT_FALSE(key.empty());

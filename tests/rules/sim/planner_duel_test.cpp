@@ -15,7 +15,7 @@ SearchOptions quick_search() {
 
 TEST(PlannerDuel, SearchBeatsGreedyOnTheSameSeededBattles) {
     // Hard rooms of three floors, where the greedy player loses often.
-    const std::vector<DuelCase> cases = {{4, "elite", 0.6}, {5, "boss", 1.0}, {8, "guardian", 1.0}};
+    const std::vector<DuelCase> cases = {{4, RoomType::elite, 0.6}, {5, RoomType::boss, 1.0}, {8, RoomType::guardian, 1.0}};
     const DuelTable table = PlannerDuel::run({SimPolicy::greedy, SimPolicy::search}, cases, 20, 1, quick_search());
     ASSERT_EQ(table.scores.size(), cases.size());
     const DuelScore greedy = table.total(0);
@@ -27,7 +27,7 @@ TEST(PlannerDuel, SearchBeatsGreedyOnTheSameSeededBattles) {
 }
 
 TEST(PlannerDuel, SameSeedSameTable) {
-    const std::vector<DuelCase> cases = {{2, "fight", 0.5}};
+    const std::vector<DuelCase> cases = {{2, RoomType::fight, 0.5}};
     const Json a = PlannerDuel::run({SimPolicy::automatic, SimPolicy::search}, cases, 3, 9, quick_search()).to_json();
     const Json b = PlannerDuel::run({SimPolicy::automatic, SimPolicy::search}, cases, 3, 9, quick_search()).to_json();
     EXPECT_EQ(a, b);

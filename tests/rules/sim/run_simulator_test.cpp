@@ -38,7 +38,7 @@ SimReport simulate(const SimCase& c, uint64_t seed, int runs) {
     SimReport report;
     for (int i = 0; i < runs; ++i) {
         // Every run ends by itself; a tripped cap throws and fails the test.
-        RunOutcome run = sim.play_run(c.mode, i % 2 ? "koi" : "velvet");
+        RunOutcome run = sim.play_run(std::string(c.mode) == "builder" ? Mode::builder : Mode::tower, i % 2 ? "koi" : "velvet");
         EXPECT_TRUE(run.won || run.death_floor > 0) << c.mode << " run " << i << " ended undecided";
         EXPECT_TRUE(game->map.empty());
         report.add(run);
@@ -80,10 +80,10 @@ TEST(RunSimulator, BattleInvariantsHoldAcrossWholeRuns) {
                 game->new_tower_run();
             }
             for (int rooms = 0; rooms < 60 && !game->map.empty(); ++rooms) {
-                std::vector<int> choices = FloorMap::choices(game->map);
+                std::vector<int> choices = game->map.choices();
                 ASSERT_FALSE(choices.empty());
                 game->enter_room(choices.front());
-                if (!FloorMap::is_battle(game->room)) continue;
+                if (!is_battle_room(game->room)) continue;
                 sim.fight([&](const BattleLogic& b, bool resolved) {
                     if (!resolved) return;
                     std::set<const Unit*> live(b.allies.begin(), b.allies.end());
@@ -98,7 +98,7 @@ TEST(RunSimulator, BattleInvariantsHoldAcrossWholeRuns) {
                             ASSERT_EQ(u->sp, 0);
                         }
                         // A fight decided mid-turn never reaches its turn end.
-                        if (b.result.empty()) {
+                        if (b.result == Outcome::none) {
                             ASSERT_EQ(u->shield, 0);
                         }
                     }
@@ -109,7 +109,7 @@ TEST(RunSimulator, BattleInvariantsHoldAcrossWholeRuns) {
                     }
                     ++turns_checked;
                 });
-                if (game->last_result != "win") break;
+                if (game->last_result != Outcome::win) break;
                 if (game->room_cleared_is_guardian()) {
                     if (game->is_final_floor()) break;
                     game->advance_floor();
@@ -126,7 +126,7 @@ TEST(RunSimulator, GreedyPlansEveryDieItCan) {
     FakeClock clock;
     auto game = make_game(dir, files, clock, 9);
     game->new_tower_run();
-    game->room = "fight";
+    game->room = RoomType::fight;
     BattleLogic battle;
     std::vector<Unit*> allies;
     for (const auto& u : game->party) allies.push_back(u.get());
@@ -147,8 +147,8 @@ TEST(RunSimulator, SimulatedRunsAdvanceMissions) {
     FakeClock clock;
     auto g = make_game(dir, files, clock, 5);
     RunSimulator sim(*g, SimPolicy::automatic);
-    for (int i = 0; i < 2; ++i) sim.play_run("tower", "");
-    sim.play_run("builder", "scarlet");
+    for (int i = 0; i < 2; ++i) sim.play_run(Mode::tower, "");
+    sim.play_run(Mode::builder, "scarlet");
     const Mission* clash = Progress::mission("clash");
     const Mission* kills = Progress::mission("kills");
     ASSERT_TRUE(clash && kills);

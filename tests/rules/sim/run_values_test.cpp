@@ -41,17 +41,17 @@ TEST(RunValues, RoomsByTheSituation) {
     struct Case {
         const char* name;
         RunSituation s;
-        const char* better;
-        const char* worse;
+        RoomType better;
+        RoomType worse;
     };
     const Case cases[] = {
-        {"healthy: an elite's gift beats a plain fight", at(0.95), "elite", "fight"},
-        {"hurt: a plain fight beats an elite", at(0.5), "fight", "elite"},
-        {"someone fallen: no elite", at(0.9, 0, true), "fight", "elite"},
-        {"hurt: a rest beats an event", at(0.4), "rest", "event"},
-        {"rich: the merchant beats a fight", at(0.9, 200), "shop", "fight"},
-        {"poor: a fight beats the merchant", at(0.9, 10), "fight", "shop"},
-        {"treasure beats an event", at(0.9), "treasure", "event"},
+        {"healthy: an elite's gift beats a plain fight", at(0.95), RoomType::elite, RoomType::fight},
+        {"hurt: a plain fight beats an elite", at(0.5), RoomType::fight, RoomType::elite},
+        {"someone fallen: no elite", at(0.9, 0, true), RoomType::fight, RoomType::elite},
+        {"hurt: a rest beats an event", at(0.4), RoomType::rest, RoomType::event},
+        {"rich: the merchant beats a fight", at(0.9, 200), RoomType::shop, RoomType::fight},
+        {"poor: a fight beats the merchant", at(0.9, 10), RoomType::fight, RoomType::shop},
+        {"treasure beats an event", at(0.9), RoomType::treasure, RoomType::event},
     };
     for (const Case& c : cases)
         EXPECT_GT(RunValues::room(c.better, c.s), RunValues::room(c.worse, c.s)) << c.name;
@@ -106,8 +106,8 @@ TEST(RunValues, SearchPlayerRunsReplayBySeedWithTheExtendedReport) {
         quick.budget = 120;
         RunSimulator sim(*game, SimPolicy::search, quick);
         SimReport report;
-        report.mode = "builder";
-        for (const char* who : {"koi", "velvet"}) report.add(sim.play_run("builder", who));
+        report.mode = Mode::builder;
+        for (const char* who : {"koi", "velvet"}) report.add(sim.play_run(Mode::builder, who));
         return report.to_json(false);
     };
     const Json a = play(3);

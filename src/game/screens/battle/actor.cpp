@@ -20,12 +20,15 @@ namespace {
 
 constexpr Rgba ALLY_HP = Rgba::hex("4fd17a");
 constexpr Rgba ENEMY_HP = Rgba::hex("e5383b");
-constexpr Rgba TARGET_RING = Rgba::hex("ff6b6b");
-constexpr Rgba NO_SKILL = Rgba::hex("6e6378");
+constexpr Rgba TARGET_RING = UI::DANGER;
+constexpr Rgba NO_SKILL = UI::GREY;
 constexpr Rgba EMPTY_FILL = Rgba::hex("201a26");
-constexpr Rgba SP_HIGH = Rgba::hex("7fd8ff");
-constexpr Rgba SP_LOW = Rgba::hex("ff6b6b");
+constexpr Rgba SP_HIGH = UI::COLD;
+constexpr Rgba SP_LOW = UI::DANGER;
 constexpr Rgba PERM_POWER = Rgba::hex("ff4d6d");
+// The HUD's words and numbers: 20 design pixels is the least the small window still reads.
+constexpr int HUD_PX = 20;
+constexpr int NAME_PX = 22;
 
 std::string fmt_int(const char* f, int v) {
     char buf[32];
@@ -37,7 +40,7 @@ std::string fmt_int(const char* f, int v) {
 // remove it.
 class StaggerMarks : public Node {
 public:
-    explicit StaggerMarks(const Unit* u) : Node("StaggerMarks"), unit_(u) { set_mouse_filter(MouseFilter::IGNORE); }
+    explicit StaggerMarks(const Unit* u) : Node("StaggerMarks"), unit_(u) {}
     void on_draw(Canvas& canvas) override {
         if (!unit_) return;
         const Vec2 s = size();
@@ -59,19 +62,18 @@ std::unique_ptr<Label> hud_label(const std::string& text, int size, Rgba col, fl
     return l;
 }
 
-// Freed at the frame's end (a press handler may be running inside it); hidden and unnamed at once,
-// so that layout and lookups skip it already.
+// Freed at the frame's end (a press handler may be running inside it); hidden at once, so that
+// layout and tooltips skip it already.
 void discard(Node* n) {
     if (!n || n->is_queued_for_deletion()) return;
     n->hide();
-    n->set_name("");
     n->set_tooltip("");
     n->queue_free();
 }
 
 }  // namespace
 
-Actor::Actor() : Node("Actor") { set_mouse_filter(MouseFilter::IGNORE); }
+Actor::Actor() : Node("Actor") {}
 Actor::~Actor() = default;
 
 // ---- building ------------------------------------------------------------------------------------
@@ -105,31 +107,27 @@ void Actor::_build_hud() {
     hud = make<Column>(2.0f);
     hud->set_name("Hud");
     hud->set_z(100);
-    hud->set_mouse_filter(MouseFilter::IGNORE);
 
     dice_row = hud->make<Row>(4.0f);
     dice_row->set_name("Dice");
     dice_row->set_alignment(Align::CENTER);
     dice_row->set_min_size({0, 40});
-    dice_row->set_mouse_filter(MouseFilter::IGNORE);
 
-    state_label = hud->add(hud_label("", 17, UI::GOLD, 0));
+    state_label = hud->add(hud_label("", 20, UI::GOLD, 0));
     state_label->set_name("State");
     state_label->set_font(UI::title_font());
     state_label->set_align(HAlign::CENTER);
     state_label->hide();
 
+    // The name has the row to itself, so that it can be read at the small window's size without
+    // being cut; allies carry theirs too, six in a line being otherwise told apart only by figure.
     auto* name_row = hud->make<Row>(4.0f);
     name_row->set_name("NameRow");
-    name_row->set_mouse_filter(MouseFilter::IGNORE);
-    // Allies carry their names too: six of them in a line are otherwise told apart only by figure.
-    name_label = name_row->add(hud_label(UI::upper(unit->name), 16, UI::INK, 4));
+    name_label = name_row->add(hud_label(UI::upper(unit->name), NAME_PX, UI::INK, 4));
     name_label->set_name("Name");
     name_label->set_font(UI::title_font());
     name_label->set_clip_text(true);
     name_label->set_size_flags_h(SIZE_EXPAND_FILL);
-    hp_label = name_row->add(hud_label("", 15, UI::INK, 4));
-    hp_label->set_name("Hp");
 
     auto bar = UI::bar(unit->is_ally ? ALLY_HP : ENEMY_HP, 9);
     hp_bar = hud->add(std::move(bar));
@@ -139,23 +137,29 @@ void Actor::_build_hud() {
     auto* marks = hp_bar->make<StaggerMarks>(unit);
     marks->set_anchor(Anchor::FULL_RECT);
 
-    status_row = hud->make<Row>(2.0f);
+    // Under the bar: the HP number, then SP and the statuses.
+    auto* numbers = hud->make<Row>(6.0f);
+    numbers->set_name("Numbers");
+    numbers->set_min_size({0, 26});
+    hp_label = numbers->add(hud_label("", HUD_PX, UI::INK, 4));
+    hp_label->set_name("Hp");
+    hp_label->set_font(UI::title_font());
+    hp_label->set_size_flags_v(SIZE_SHRINK_CENTER);
+    status_row = numbers->make<Row>(4.0f);
     status_row->set_name("Statuses");
-    status_row->set_min_size({0, 20});
-    status_row->set_mouse_filter(MouseFilter::IGNORE);
+    status_row->set_size_flags_v(SIZE_SHRINK_CENTER);
 }
 
 void Actor::_place_hud() {
     if (!hud || !unit) return;
     const float floor_w = unit->is_ally ? 132.0f : 210.0f;
     const float w = std::max(floor_w, 44.0f * static_cast<float>(unit->dice));
-    hud_top = -box.y * 0.97f - (unit->is_ally ? 80.0f : 96.0f);
-    // A long name steps its font down until it fits beside the HP number instead of being cut.
-    if (name_label && hp_label) {
-        hp_label->set_text(std::to_string(unit->max_hp));
-        const float room = w - hp_label->minimum_size().x - 4;
+    hud_top = -box.y * 0.97f - (unit->is_ally ? 100.0f : 110.0f);
+    // A long name steps its font down, never below what the small window still reads, then is cut.
+    if (name_label) {
         name_label->set_clip_text(false);
-        for (int size = 16; size > 11 && name_label->minimum_size().x > room; --size) name_label->set_font_size(size - 1);
+        for (int size = NAME_PX; size > HUD_PX && name_label->minimum_size().x > w; --size)
+            name_label->set_font_size(size - 1);
         name_label->set_clip_text(true);
     }
     hud->set_min_size({w, 0});
@@ -260,24 +264,24 @@ void Actor::set_hp(int v) {
     if (hp_label) hp_label->set_text(fmt_int("%d", v));
 }
 
-std::unique_ptr<Node> Actor::_status_chip(const std::string& name, const StatusStack& rec, const std::string& icon_name) {
+std::unique_ptr<Node> Actor::status_chip(const std::string& name, const StatusStack& rec, const std::string& icon_name) {
     const Rgba sc = UI::col(Status::color(name));
     auto row = std::make_unique<Row>(0.0f);
     row->set_name("Chip " + name);
     row->set_mouse_filter(MouseFilter::PASS);
     const std::string icon = icon_name.empty() ? name : icon_name;
     if (UI::icon(icon)) {
-        auto ic = UI::icon_rect(icon, 18);
+        auto ic = UI::icon_rect(icon, 22);
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
         row->add(std::move(ic));
     } else {
-        auto sq = std::make_unique<ColorRect>(sc, Vec2{9, 9});
-        sq->set_min_size({9, 9});
+        auto sq = std::make_unique<ColorRect>(sc, Vec2{11, 11});
+        sq->set_min_size({11, 11});
         sq->set_size_flags_v(SIZE_SHRINK_CENTER);
         sq->set_mouse_filter(MouseFilter::IGNORE);
         row->add(std::move(sq));
     }
-    auto pot = hud_label(std::to_string(rec.pot), 15, UI::lightened(sc, 0.3f), 3);
+    auto pot = hud_label(std::to_string(rec.pot), HUD_PX, UI::lightened(sc, 0.3f), 3);
     pot->set_font(UI::title_font());
     pot->set_size_flags_v(SIZE_SHRINK_CENTER);
     row->add(std::move(pot));
@@ -296,18 +300,18 @@ void Actor::refresh() {
     for (auto& c : status_row->children()) discard(c.get());
     if (unit->uses_sp) {
         const Rgba c = unit->sp >= 20 ? SP_HIGH : unit->sp <= -20 ? SP_LOW : UI::DIM;
-        auto sp = hud_label(fmt_int("SP%+d", unit->sp), 15, c, 3);
+        auto sp = hud_label(fmt_int("SP%+d", unit->sp), HUD_PX, c, 3);
         sp->set_name("Sp");
         sp->set_size_flags_v(SIZE_SHRINK_CENTER);
         status_row->add(std::move(sp));
     }
     for (int id = 0; id < Status::COUNT; ++id) {
         const StatusStack& st = unit->statuses[static_cast<size_t>(id)];
-        if (st.pot > 0 && st.cnt > 0) status_row->add(_status_chip(Status::key(id), st));
+        if (st.pot > 0 && st.cnt > 0) status_row->add(status_chip(Status::key(id), st));
     }
-    if (unit->shield > 0) status_row->add(_status_chip("protection", StatusStack{unit->shield, 1}, "guard"));
+    if (unit->shield > 0) status_row->add(status_chip("protection", StatusStack{unit->shield, 1}, "guard"));
     if (unit->perm_power > 0) {
-        auto pp = hud_label(fmt_int("+%dP", unit->perm_power), 15, PERM_POWER, 0);
+        auto pp = hud_label(fmt_int("+%dP", unit->perm_power), HUD_PX, PERM_POWER, 0);
         pp->set_name("PermPower");
         pp->set_size_flags_v(SIZE_SHRINK_CENTER);
         status_row->add(std::move(pp));

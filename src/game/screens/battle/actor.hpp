@@ -41,6 +41,7 @@ public:
     PuppetRect* puppet_view = nullptr; ///< `body` when it is a puppet, else null
     Column* hud = nullptr;             ///< dice row, state label, name row, HP bar, status row
     float hud_top = 0;                 ///< y of the HUD's top edge (negative: above the feet)
+    static constexpr float PLATE_RISE = 78.0f;  ///< how far above the HUD a skill plate sits
     std::map<const Slot*, Button*> dice;  ///< die of the present turn to its button
     bool selected = false;             ///< gold ring
     bool targeted = false;             ///< red ring (selection wins)
@@ -129,7 +130,7 @@ public:
 
     // ---- shared art ------------------------------------------------------------------------
     /// The drawn 32 x 32 gold coin with a dark rim, made once; used wherever no coin icon exists.
-    static TextureRef _coin_tex();
+    static TextureRef coin_texture();
     /// The icon `icon_name` ("coin_heads", "coin_tails") when it exists, else the drawn coin.
     static TextureRef coin_image(const std::string& icon_name);
     /// A size x size coin element pivoting on its centre, transparent to the pointer.
@@ -143,7 +144,7 @@ public:
     /// The tooltip of a die button.
     static std::string die_tooltip(const Slot& die);
     /// A status chip: icon (or a square in the status colour) and the potency, with a tooltip.
-    static std::unique_ptr<Node> _status_chip(const std::string& name, const StatusStack& rec,
+    static std::unique_ptr<Node> status_chip(const std::string& name, const StatusStack& rec,
                                               const std::string& icon_name = "");
 
     void on_draw(Canvas& canvas) override;

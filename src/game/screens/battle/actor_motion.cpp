@@ -185,7 +185,7 @@ void Actor::settle(double t) {
 
 // ---- coins ---------------------------------------------------------------------------------------
 
-TextureRef Actor::_coin_tex() {
+TextureRef Actor::coin_texture() {
     static TextureRef tex = [] {
         constexpr int N = 32;
         std::vector<uint8_t> px(N * N * 4, 0);
@@ -207,7 +207,7 @@ TextureRef Actor::_coin_tex() {
 
 TextureRef Actor::coin_image(const std::string& icon_name) {
     if (TextureRef t = UI::icon(icon_name)) return t;
-    return _coin_tex();
+    return coin_texture();
 }
 
 std::unique_ptr<ImageRect> Actor::coin_rect(const std::string& icon_name, float size, Rgba tint) {
@@ -235,7 +235,6 @@ void Actor::show_coins(const std::vector<bool>& flips, Rgba col, double speed) {
     coin_row = make<Row>(2.0f);
     coin_row->set_name("Coins");
     coin_row->set_z(120);
-    coin_row->set_mouse_filter(MouseFilter::IGNORE);
     coin_row->set_position({-15.0f * static_cast<float>(n), hud_top - 40});
     const Rgba heads_tint = UI::lightened(col, 0.35f);
     const Rgba tails_tint(0.45f, 0.42f, 0.48f);
@@ -307,14 +306,13 @@ void Actor::show_skill(const Skill* skill) {
     plate->set_z(125);
     plate->set_mouse_filter(MouseFilter::IGNORE);
     auto* row = plate->make<Row>(4.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
     const std::string icon = "sin_" + skill->sin;
     if (UI::icon(icon)) {
         auto ic = UI::icon_rect(icon, 22);
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
         row->add(std::move(ic));
     }
-    auto name = UI::label(UI::upper(skill->name), 16, UI::WHITE);
+    auto name = UI::label(UI::upper(skill->name), 20, UI::WHITE);
     name->set_font(UI::title_font());
     name->set_size_flags_v(SIZE_SHRINK_CENTER);
     row->add(std::move(name));
@@ -322,7 +320,7 @@ void Actor::show_skill(const Skill* skill) {
     Panel* p = add(std::move(plate));
     const Vec2 s = p->minimum_size();
     p->set_size(s);
-    const Vec2 place{-s.x * 0.5f, hud_top - 78};
+    const Vec2 place{-s.x * 0.5f, hud_top - PLATE_RISE};
     p->set_position({place.x - 30 * dir, place.y});
     p->set_alpha(0);
     Tween& tw = p->create_tween();

@@ -5,7 +5,6 @@
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
 #include "platform/files.hpp"
-#include "tree/screen_registry.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
 #include "screens/battle/battle_arrows.hpp"
@@ -20,8 +19,10 @@
 
 namespace {
 
-constexpr float W = 1920.0f;
-constexpr float H = 1080.0f;
+constexpr float W = DESIGN_SIZE.x;
+constexpr float H = DESIGN_SIZE.y;
+// The planning bar: tall enough for a card whose words are set at the small window's least size.
+constexpr float BOTTOM_H = 238.0f;
 
 std::string names_of(const std::vector<Unit*>& units) {
     std::string out;
@@ -50,17 +51,17 @@ std::string word_caps(const std::string& s) {
 
 }  // namespace
 
-void Battle::install() {
-    register_screen(SCREEN, [] { return std::make_unique<Battle>(); });
+void Battle::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<Battle>(a); });
 }
 
-Battle::Battle() : Node("Battle") {
+Battle::Battle(App& app) : Screen(app, "Battle") {
     set_size(Vec2(W, H));
     // Escape (Start) pauses while planning; during playback the menu waits for the end of the step.
     set_key_handler([this](const InputEvent& ev) {
         if (!PauseMenu::is_pause_key(ev)) return false;
         if (!busy) PauseMenu::open(this, true);
-        else if (logic.result.empty()) pause_wanted = true;
+        else if (logic.result == Outcome::none) pause_wanted = true;
         return true;
     });
     Game& g = game();
@@ -74,16 +75,13 @@ Battle::Battle() : Node("Battle") {
 
     auto w = std::make_unique<Node>("World");
     w->set_size(Vec2(W, H));
-    w->set_mouse_filter(MouseFilter::IGNORE);
     world = add(std::move(w));
     fxw = world->make<Node>("FxLayer");
     fxw->set_size(Vec2(W, H));
-    fxw->set_mouse_filter(MouseFilter::IGNORE);
     fxw->set_z(90);
     auto ar = std::make_unique<BattleArrows>();
     ar->set_name("Arrows");
     ar->set_size(Vec2(W, H));
-    ar->set_mouse_filter(MouseFilter::IGNORE);
     ar->set_z(300);
     arrows = world->add(std::move(ar));
 
@@ -115,10 +113,10 @@ std::string Battle::background_for(int floor, const std::function<bool(const std
 }
 
 std::string Battle::_room_title() const {
-    const std::string& room = game().room;
-    if (room == "elite") return "ELITE";
-    if (room == "guardian") return "FLOOR GUARDIAN";
-    if (room == "boss") return "BOSS";
+    const RoomType room = game().room;
+    if (room == RoomType::elite) return "ELITE";
+    if (room == RoomType::guardian) return "FLOOR GUARDIAN";
+    if (room == RoomType::boss) return "BOSS";
     return "BATTLE";
 }
 
@@ -204,15 +202,14 @@ void Battle::_build_hud() {
 
     auto* top = make<Row>(14.0f);
     top->set_name("TopRow");
-    top->set_rect(Rect(22, 10, W - 44, 54));
+    top->set_rect(Rect(22, 10, W - 44, 60));
     auto* titles = top->make<Column>(-4.0f);
     header = titles->add(UI::heading("", 28));
     header->set_name("Header");
-    sub_line = titles->add(UI::label("", 16, UI::DIM));
+    sub_line = titles->add(UI::label("", 20, UI::DIM));
     sub_line->set_name("SubLine");
     auto* spacer = top->make<Node>();
     spacer->set_size_flags_h(SIZE_EXPAND_FILL);
-    spacer->set_mouse_filter(MouseFilter::IGNORE);
     res_row = top->make<Row>(4.0f);
     res_row->set_name("Resources");
     res_row->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -233,7 +230,7 @@ void Battle::_build_hud() {
     chip->set_size_flags_v(SIZE_SHRINK_CENTER);
     top->add(std::move(chip));
 
-    auto log_btn = UI::button("LOG", UI::col("6e6378"), 15);
+    auto log_btn = UI::button("LOG", UI::GREY, 20);
     log_btn->set_name("LogButton");
     log_btn->set_min_size(Vec2(80, 38));
     log_btn->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -249,7 +246,7 @@ void Battle::_build_hud() {
     lp->hide();
     log_panel = add(std::move(lp));
     auto lb = std::make_unique<RichText>();
-    lb->set_font_size(15);
+    lb->set_font_size(20);
     lb->set_fonts(RichFonts{UI::bold_font(), nullptr, nullptr});
     lb->set_scroll_following(true);
     lb->set_name("Log");
@@ -261,16 +258,16 @@ void Battle::_build_hud() {
 
     auto* bar = make<Row>(14.0f);
     bar->set_name("Bottom");
-    bar->set_rect(Rect(18, H - 214, W - 36, 214 - 12));
+    bar->set_rect(Rect(18, H - BOTTOM_H, W - 36, BOTTOM_H - 12));
     bottom = bar;
 
     auto ip = std::make_unique<Panel>();
     ip->set_box(UI::panel_box(Rgba(0.03f, 0.02f, 0.05f, 0.85f), UI::LINE, 10, 12));
-    ip->set_min_size(Vec2(420, 0));
+    ip->set_min_size(Vec2(470, 0));
     ip->set_name("InfoPanel");
     info_panel = bar->add(std::move(ip));
     auto it = std::make_unique<RichText>();
-    it->set_font_size(15);
+    it->set_font_size(20);
     it->set_fonts(RichFonts{UI::title_font(), nullptr, nullptr});
     it->set_name("Info");
     info = info_panel->add(std::move(it));
@@ -289,14 +286,14 @@ void Battle::_build_hud() {
     cb->pressed.connect(weak().token(), [this] { _on_fight(); });
     clash_button = buttons->add(std::move(cb));
     auto* brow = buttons->make<Row>(8.0f);
-    auto ab = UI::button("AUTO", UI::col("8a7a96"), 17);
+    auto ab = UI::button("AUTO", UI::col("8a7a96"), 20);
     ab->set_name("AutoButton");
     ab->set_space_presses(false);  // Space clashes, whatever has the focus
     ab->set_size_flags_h(SIZE_EXPAND_FILL);
     ab->set_tooltip("Fill every empty die with a skill and target. (A)");
     ab->pressed.connect(weak().token(), [this] { _on_auto(); });
     auto_button = brow->add(std::move(ab));
-    auto hb = UI::button("HINT", UI::col("8a7a96"), 17);
+    auto hb = UI::button("HINT", UI::col("8a7a96"), 20);
     hb->set_name("HintButton");
     hb->set_size_flags_h(SIZE_EXPAND_FILL);
     hb->set_tooltip("Plan every die as a strong player would; change any of it before the clash. (H)");
@@ -305,7 +302,7 @@ void Battle::_build_hud() {
     // The speed the player chose stays for the rest of the run.
     const int kept = game().battle_speed;
     speed_mult = kept == 2 || kept == 4 ? kept : 1;
-    auto sb = UI::button(fmt("%dx", static_cast<int>(speed_mult)), UI::col("8a7a96"), 17);
+    auto sb = UI::button(fmt("%dx", static_cast<int>(speed_mult)), UI::col("8a7a96"), 20);
     sb->set_name("SpeedButton");
     sb->set_space_presses(false);
     sb->set_min_size(Vec2(80, 44));
@@ -321,14 +318,13 @@ void Battle::_refresh_header() {
     Game& g = game();
     header->set_text(UI::upper(fmt("FLOOR %d · %s", g.floor_num, g.floor_name().c_str())));
     std::string mode = "Tower";
-    if (g.mode != "tower") mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
+    if (g.mode != Mode::tower) mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
     sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(),
                           std::max(1, logic.turn)));  // the intro runs before turn 1 starts
 }
 
 void Battle::_clear(Node* n) {
     for (const auto& c : n->children()) {
-        c->set_name("");
         c->hide();
         c->queue_free();
     }
@@ -355,7 +351,7 @@ void Battle::_refresh_res() {
             sq->set_mouse_filter(MouseFilter::IGNORE);
             item->add(std::move(sq));
         }
-        auto n = UI::label(std::to_string(have), 17, have > 0 ? UI::lightened(sc, 0.3f) : UI::DIM);
+        auto n = UI::label(std::to_string(have), 20, have > 0 ? UI::lightened(sc, 0.3f) : UI::DIM);
         n->set_font(UI::title_font());
         n->set_min_size(Vec2(16, 0));
         n->set_name("Count");
@@ -390,6 +386,14 @@ void Battle::_cam_to(Vec2 focus, float z, double t) {
     cam_tween_ = tw.weak_from_this();
 }
 
+void Battle::_cam_frame(Vec2 focus, float z, float top, double t) {
+    constexpr float TOP_ROW = 78.0f;
+    const float room = 0.46f * H - TOP_ROW;  // from the focal point up to the top row
+    if (focus.y - top > room / z) z = std::max(1.0f, room / (focus.y - top));
+    focus.y = std::min(focus.y, top + room / z);
+    _cam_to(focus, z, t);
+}
+
 void Battle::_cam_reset(double t) {
     cam_zoom = 1.0f;
     if (auto old = cam_tween_.lock()) old->kill();
@@ -420,8 +424,8 @@ Task Battle::_intro() {
     world->set_scale(Vec2(1.12f, 1.12f));
     world->set_position(Vec2(-0.06f * W, -0.06f * H));
     _cam_reset(_t(0.9));
-    const std::string& room = g.room;
-    const bool big = room == "elite" || room == "guardian" || room == "boss";
+    const RoomType room = g.room;
+    const bool big = room == RoomType::elite || room == RoomType::guardian || room == RoomType::boss;
     std::string sub = fmt("Floor %d · %s  —  %s", g.floor_num, g.floor_name().c_str(), names_of(logic.enemies).c_str());
     TaskRef banner = start(_banner(_room_title(), std::move(sub), big ? UI::ACCENT : UI::INK, 1.0));
     co_await banner;
@@ -434,7 +438,6 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     auto layer = std::make_unique<Node>("Banner");
     layer->set_size(Vec2(W, H));
     layer->set_z(500);
-    layer->set_mouse_filter(MouseFilter::IGNORE);
     layer->set_alpha(0.0f);
     Node* l = add(std::move(layer));
     const float top = top_frac * H;
@@ -445,13 +448,12 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     line->set_position(Vec2(0, top + 116));
     line->set_mouse_filter(MouseFilter::IGNORE);
     auto* column = l->make<Column>(-6.0f);
-    column->set_mouse_filter(MouseFilter::IGNORE);
     auto t = UI::heading(title, 64, col);
     t->set_align(HAlign::CENTER);
     t->set_name("BannerTitle");
     column->add(std::move(t));
     if (!sub.empty()) {
-        auto s = UI::label(sub, 17, UI::INK);
+        auto s = UI::label(sub, 22, UI::INK);
         s->set_align(HAlign::CENTER);
         column->add(std::move(s));
     }
@@ -500,13 +502,13 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
     const Vec2 sz = p->minimum_size();
     p->set_size(sz);
     p->set_pivot(sz * 0.5f);
-    Rng& rng = UIViews::rng();
-    float r1 = static_cast<float>(rng.randf() * 60.0 - 30.0);
-    float r2 = static_cast<float>(rng.randf() * 30.0 - 20.0);
+    Rng& vis = rng();
+    float r1 = static_cast<float>(vis.randf() * 60.0 - 30.0);
+    float r2 = static_cast<float>(vis.randf() * 30.0 - 20.0);
     if (line > 0) {
         // Under the damage number: its place is only known roughly, so keep to the middle.
         r1 = 0;
-        r2 = 48.0f + 22.0f * static_cast<float>(line - 1);
+        r2 = 48.0f + 30.0f * static_cast<float>(line - 1);
     } else if (lane.stack > 0) {
         r1 = (lane.stack % 2 ? 34.0f : -34.0f);
         r2 = -30.0f * static_cast<float>(lane.stack);

@@ -11,6 +11,7 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
 
@@ -23,17 +24,15 @@
 class Actor;
 class BattleArrows;
 
-class Battle : public Node {
+class Battle : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "battle";
-    /// The screen the battle hands over to, when it exists; else the main menu.
-    static constexpr const char* NEXT_SCREEN = "interlude";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Battle;
 
     /// Builds the whole screen over the present run (a tower run is started when there is none,
     /// so that the screen can always be opened) and starts the opening sequence.
-    Battle();
+    explicit Battle(App& app);
     ~Battle() override;
 
     // ---- state ---------------------------------------------------------------------------------
@@ -84,6 +83,9 @@ public:
     void _popup(const Unit* u, const std::string& text, Rgba col, int size = 22, bool big = false, int line = 0);
     /// Moves the camera so that the world point `focus` rests at the screen's focal point.
     void _cam_to(Vec2 focus, float z, double t);
+    /// As `_cam_to`, but zooms less, then looks higher, so that the world height `top` (the top of
+    /// a tall unit's skill plate) stays on screen below the top row.
+    void _cam_frame(Vec2 focus, float z, float top, double t);
     void _cam_reset(double t);
     /// Appends one line (rich-text markup) to the log.
     void _log(const std::string& text);

@@ -2,7 +2,7 @@
 
 #include "draw/canvas.hpp"
 
-BattleArrows::BattleArrows() { set_mouse_filter(MouseFilter::IGNORE); }
+BattleArrows::BattleArrows() {}
 
 std::vector<Vec2> BattleArrows::curve(const Arc& a) {
     const Vec2 ctrl = (a.from + a.to) * 0.5f - Vec2(0, a.bow);

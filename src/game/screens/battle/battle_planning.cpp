@@ -24,6 +24,11 @@ namespace {
 
 constexpr uint64_t HINT_SEED = 0x48494e54;
 
+// A skill card: every word on it at 20 design pixels, the least the small window still reads.
+constexpr float CARD_W = 218.0f, CARD_H = 220.0f;
+constexpr float TEXT_W = CARD_W - 30.0f;
+constexpr int CARD_PX = 20;
+
 std::string colored(Rgba c, const std::string& text) {
     return "[color=" + UI::hex(c) + "]" + text + "[/color]";
 }
@@ -38,7 +43,7 @@ void Battle::_new_turn() {
     logic.begin_turn();
     for (const BattleEvent& e : logic.events) {
         if (e.t != EventType::STATUS || !e.unit) continue;
-        _popup(e.unit, fmt("%s %d", Status::title(e.status).c_str(), e.pot), UI::col(Status::color(e.status)), 18);
+        _popup(e.unit, fmt("%s %d", Status::title(e.status).c_str(), e.pot), UI::col(Status::color(e.status)), 22);
     }
     for (auto& [unit, actor] : actors) {
         actor->set_dice(logic.slots_of(*unit));
@@ -77,7 +82,7 @@ void Battle::_select_next() {
 
 void Battle::_on_die(Slot* die) {
     if (busy || !die || !die->unit) return;
-    UI::play_sound("click", -8, 0.08);
+    play_sound("click", -8, 0.08);
     if (die->unit->is_ally) {
         selected = die;
     } else if (selected && selected->skill && selected->skill->is_attack()) {
@@ -100,7 +105,7 @@ void Battle::_on_die(Slot* die) {
 void Battle::_on_card(Skill* skill) {
     if (busy || !selected || !skill) return;
     if (!logic.choose_skill(*selected, skill)) return;
-    UI::play_sound("click", -6, 0.08);
+    play_sound("click", -6, 0.08);
     if (skill->is_attack() && !selected->target) logic.set_target(*selected, logic._best_target_for(*selected));
     _refresh_all();
 }
@@ -112,12 +117,12 @@ void Battle::_on_auto() {
 }
 
 void Battle::_on_hint() {
-    if (busy || !logic.result.empty()) return;
+    if (busy || logic.result != Outcome::none) return;
     // Seeded by the turn alone, so asking twice in one situation gives the same hint.
     const SearchPlan plan = SearchPlanner::plan(logic, HINT_SEED + static_cast<uint64_t>(logic.turn));
     if (plan.dice.empty()) return;
     SearchPlanner::apply(logic, plan);
-    UI::play_sound("click", -6, 0.08);
+    play_sound("click", -6, 0.08);
     _refresh_all();
 }
 
@@ -186,7 +191,7 @@ void Battle::_refresh_all() {
 
 void Battle::_refresh_cards() {
     // A card chosen by keys or the pad keeps the focus on its place in the new row.
-    Stage* st = Stage::current();
+    Stage* st = stage();
     std::string focused;
     if (st && st->focus_visible() && st->focus() && st->focus()->parent() == cards) focused = st->focus()->name();
     _clear(cards);
@@ -205,9 +210,9 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     b->set_name(fmt("Card%d", number));
     b->set_default_focus(number == 1);
     b->set_space_presses(false);  // Space clashes, whatever has the focus
-    b->set_min_size(Vec2(200, 196));
+    b->set_min_size(Vec2(CARD_W, CARD_H));
     b->set_clip_children(true);
-    StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::col("0b0810")),
+    StyleBox box = UI::box(chosen ? UI::darkened(col, 0.45f) : UI::blended(UI::darkened(col, 0.74f), 0.2f, UI::BG),
                            chosen ? UI::WHITE : UI::darkened(col, 0.1f), chosen ? 3.0f : 2.0f, 6, 8);
     box.border_top = 7;
     box.skew = 0.1f;
@@ -227,42 +232,39 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     // A plain holder, so that a long effect text is clipped by the card instead of growing it.
     auto* m = b->make<Node>("Face");
     m->set_anchor(Anchor::FULL_RECT, 18, 12, 8, 6);
-    m->set_mouse_filter(MouseFilter::IGNORE);
     auto* c = m->make<Column>(1.0f);
     c->set_anchor(Anchor::FULL_RECT);
-    c->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* kind = c->make<Row>(4.0f);
-    kind->set_mouse_filter(MouseFilter::IGNORE);
     if (UI::icon("sin_" + skill->sin)) kind->add(UI::icon_rect("sin_" + skill->sin, 24));
     std::string kt = skill->is_guard() ? "GUARD" : skill->is_evade() ? "EVADE" : fmt("SKILL %d", skill->tier);
     if (skill->is_ego()) kt = "E.G.O";
-    auto kl = UI::label(kt, 14, UI::lightened(col, 0.35f));
+    auto kl = UI::label(kt, CARD_PX, UI::lightened(col, 0.35f));
     kl->set_font(UI::title_font());
     kl->set_size_flags_h(SIZE_EXPAND_FILL);
     kl->set_size_flags_v(SIZE_SHRINK_CENTER);
     kind->add(std::move(kl));
-    auto nl = UI::label(std::to_string(number), 14, UI::DIM);
+    auto nl = UI::label(std::to_string(number), CARD_PX, UI::DIM);
     nl->set_size_flags_v(SIZE_SHRINK_CENTER);
     kind->add(std::move(nl));
 
-    auto name = UI::label(UI::upper(skill->name), 18, UI::WHITE);
+    auto name = UI::label(UI::upper(skill->name), CARD_PX, UI::WHITE);
     name->set_font(UI::title_font());
     name->set_wrap(true);
-    name->set_min_size(Vec2(168, 0));
+    name->set_min_size(Vec2(TEXT_W, 0));
+    name->set_size(Vec2(TEXT_W, 0));
     c->add(std::move(name));
 
     auto* pl = c->make<Row>(3.0f);
-    pl->set_mouse_filter(MouseFilter::IGNORE);
     auto base = UI::label(std::to_string(skill->base), 30, UI::WHITE);
     base->set_font(UI::title_font());
     pl->add(std::move(base));
-    auto cp = UI::label(fmt("%+d", skill->coin), 18, UI::GOLD);
+    auto cp = UI::label(fmt("%+d", skill->coin), 22, UI::GOLD);
     cp->set_font(UI::title_font());
     cp->set_size_flags_v(SIZE_SHRINK_CENTER);
     pl->add(std::move(cp));
     TextureRef coin_tex = UI::icon("coin_heads");
-    if (!coin_tex) coin_tex = Actor::_coin_tex();
+    if (!coin_tex) coin_tex = Actor::coin_texture();
     for (int i = 0; i < std::min(skill->coins, 6); ++i) {
         auto ci = std::make_unique<ImageRect>(coin_tex);
         ci->set_min_size(Vec2(16, 16));
@@ -272,14 +274,13 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     }
     auto* sp = pl->make<Node>();
     sp->set_size_flags_h(SIZE_EXPAND_FILL);
-    sp->set_mouse_filter(MouseFilter::IGNORE);
     const std::string kind_icon = skill->is_attack() ? skill->dtype : skill->kind;
     if (UI::icon(kind_icon)) {
         auto ki = UI::icon_rect(kind_icon, 26);
         ki->set_size_flags_v(SIZE_SHRINK_CENTER);
         pl->add(std::move(ki));
     } else if (skill->is_attack()) {
-        auto dl = UI::label(Sin::title(skill->dtype), 13, UI::DIM);
+        auto dl = UI::label(Sin::title(skill->dtype), CARD_PX, UI::DIM);
         dl->set_size_flags_v(SIZE_SHRINK_CENTER);
         pl->add(std::move(dl));
     }
@@ -290,13 +291,29 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
             if (!cost.empty()) cost += ", ";
             cost += fmt("%d %s", amount, Sin::title(sin).c_str());
         }
-        c->add(UI::label("Cost: " + cost, 13, UI::GOLD));
+        auto cl = UI::label("Cost: " + cost, CARD_PX, UI::GOLD);
+        cl->set_wrap(true);
+        cl->set_min_size(Vec2(TEXT_W, 0));
+        cl->set_size(Vec2(TEXT_W, 0));
+        c->add(std::move(cl));
     }
     const std::string effect = skill->effect_text();
     if (!effect.empty()) {
-        auto el = UI::label(effect, 13, UI::lightened(UI::DIM, 0.2f));
+        auto el = UI::label(effect, CARD_PX, UI::lightened(UI::DIM, 0.2f));
+        el->set_name("Effect");
         el->set_wrap(true);
-        el->set_min_size(Vec2(168, 0));
+        el->set_min_size(Vec2(TEXT_W, 0));
+        el->set_size(Vec2(TEXT_W, 0));
+        // What the card cannot hold ends in an ellipsis at a word, never cut through a line; the
+        // tooltip has it whole.
+        const float room = CARD_H - 18.0f - c->minimum_size().y;
+        std::string shown = effect;
+        while (el->minimum_size().y > room && !shown.empty()) {
+            const size_t cut = shown.find_last_of(" \n");
+            shown.resize(cut == std::string::npos ? 0 : cut);
+            while (!shown.empty() && (shown.back() == ',' || shown.back() == ':' || shown.back() == '.')) shown.pop_back();
+            el->set_text(shown.empty() ? std::string() : shown + "\u2026");
+        }
         c->add(std::move(el));
     }
     // Nothing inside the card takes the pointer from it.
@@ -306,7 +323,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
     if (skill->is_ego() && !chosen && !logic.can_afford(*skill)) b->set_disabled(true);
 
     Button* raw = b.get();
-    raw->set_pivot(Vec2(100, 196));
+    raw->set_pivot(Vec2(CARD_W * 0.5f, CARD_H));
     raw->resized.connect([raw] { raw->set_pivot(Vec2(raw->size().x * 0.5f, raw->size().y)); });
     raw->mouse_entered.connect([raw] {
         Tween& t = raw->create_tween();
@@ -338,7 +355,7 @@ void Battle::_refresh_info() {
         const Slot& e = *s.target;
         if (logic.will_clash(s)) {
             const double p = logic.clash_odds(s, e);
-            const Rgba oc = p >= 0.6 ? UI::col("7fd8ff") : p >= 0.4 ? UI::col("e9b949") : UI::col("ff6b6b");
+            const Rgba oc = p >= 0.6 ? UI::COLD : p >= 0.4 ? UI::GOLD : UI::DANGER;
             t += "Clash vs [b]" + esc(e.unit->name) + "[/b]" +
                  esc(fmt(" (%s, spd %d)", e.skill ? e.skill->name.c_str() : "-", e.speed)) + "\n";
             t += colored(oc, fmt("%s · %d%% to win", BattleLogic::odds_label(p).c_str(), percent(p)));
@@ -348,22 +365,26 @@ void Battle::_refresh_info() {
         }
     }
     if (s.res_bonus > 0) t += "\n" + colored(UI::GOLD, fmt("Resonance +%d power", s.res_bonus));
-    // The panel has room for five threats; more would push it off the screen.
-    constexpr int SHOWN_THREATS = 5;
-    int threats = 0;
+    std::vector<std::string> threats;
     for (Slot* es : logic.enemy_slots()) {
         if (es->target_unit != &u || !es->skill || !es->skill->is_attack()) continue;
         bool met = false;
         for (Slot* as : logic.ally_slots())
             if (as->target == es && logic.will_clash(*as)) met = true;
-        if (met) continue;
-        if (++threats <= SHOWN_THREATS)
-            t += "\n" + colored(UI::col("ff6b6b"), esc(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(),
-                                                            es->skill->name.c_str())));
+        if (!met) threats.push_back(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(), es->skill->name.c_str()));
     }
-    if (threats > SHOWN_THREATS)
-        t += "\n" + colored(UI::col("ff6b6b"), fmt("...and %d more will hit unopposed.", threats - SHOWN_THREATS));
-    info->set_text(t);
+    // Threats fill what room the panel has left; when they are more, the last line counts the rest.
+    const int count = static_cast<int>(threats.size());
+    for (int shown = count; shown >= 0; --shown) {
+        std::string all = t;
+        for (int i = 0; i < shown; ++i) all += "\n" + colored(UI::DANGER, esc(threats[static_cast<size_t>(i)]));
+        if (const int rest = count - shown; rest > 0)
+            all += "\n" + colored(UI::DANGER, shown > 0 ? fmt("...and %d more will hit unopposed.", rest)
+                                                        : rest == 1 ? std::string("1 attack will hit unopposed.")
+                                                                    : fmt("%d attacks will hit unopposed.", rest));
+        info->set_text(all);
+        if (info->size().y <= 0 || info->content_height() <= info->size().y) break;
+    }
 }
 
 void Battle::_draw_arrows() {

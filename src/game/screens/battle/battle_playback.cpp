@@ -6,7 +6,6 @@
 
 #include "combat/sin.hpp"
 #include "combat/status.hpp"
-#include "tree/screen_registry.hpp"
 #include "fx/fx.hpp"
 #include "fx/fx_shapes.hpp"
 #include "fx/music_cues.hpp"
@@ -45,14 +44,14 @@ std::vector<bool> flips_of(uint64_t bits, int n) {
     return out;
 }
 
-float rnd(float lo, float hi) { return lo + static_cast<float>(UIViews::rng().randf()) * (hi - lo); }
+float rnd(Rng& vis, float lo, float hi) { return lo + static_cast<float>(vis.randf()) * (hi - lo); }
 
 }  // namespace
 
 // ---- starting and finishing ---------------------------------------------------------------------
 
 void Battle::_on_fight() {
-    if (busy || !logic.result.empty()) return;
+    if (busy || logic.result != Outcome::none) return;
     busy = true;
     _set_controls(false);
     _clear(cards);
@@ -125,7 +124,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
     co_await home;
     for (auto& [unit, actor] : actors) actor->refresh();
     game().carry_resources(logic);
-    if (!logic.result.empty()) {
+    if (logic.result != Outcome::none) {
         TaskRef end = start(_end_battle());
         co_await end;
         co_return;
@@ -136,28 +135,24 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
 
 Task Battle::_end_battle() {
     Game& g = game();
-    const std::string result = logic.result;
-    if (result == "win") {
-        UI::play_sound("win", 0, 0.0);
-        MusicCues::stinger(MusicCues::VICTORY);
+    if (logic.result == Outcome::win) {
+        play_sound("win", 0, 0.0);
+        if (app().has_music()) music().stinger(MusicCues::VICTORY);
         for (Unit* u : logic.allies)
             if (Actor* a = _actor(u); a && u->alive()) a->pose("attack", 0.2);
-        if (Fx* fx = Fx::current()) fx->flash(Rgba(1, 0.9f, 0.6f, 0.25f), 0.4);
+        if (Fx* fx = app().fx_or_null()) fx->flash(Rgba(1, 0.9f, 0.6f, 0.25f), 0.4);
         TaskRef banner = start(_banner("VICTORY", "", UI::GOLD, 1.0));
         co_await banner;
     } else {
-        UI::play_sound("lose", 0, 0.0);
-        MusicCues::stinger(MusicCues::DEFEAT);
-        TaskRef banner = start(_banner("DEFEAT", g.mode == "builder" ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
-                                       UI::col("ff6b6b"), 1.3));
+        play_sound("lose", 0, 0.0);
+        if (app().has_music()) music().stinger(MusicCues::DEFEAT);
+        TaskRef banner = start(_banner("DEFEAT", g.mode == Mode::builder ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
+                                       UI::DANGER, 1.3));
         co_await banner;
     }
     g.finish_battle(logic);
-    std::string next = NEXT_SCREEN;
-    if (!has_screen(next)) next = std::string(UI::MAIN_MENU);
-    if (!has_screen(next)) next = "kit";
-    journal.push_back("go " + next);
-    UI::go(this, next, 0.4);
+    journal.push_back("go " + std::string(screen_name(ScreenId::Interlude)));
+    UI::go(this, ScreenId::Interlude, 0.4);
 }
 
 // ---- helpers ------------------------------------------------------------------------------------
@@ -185,7 +180,7 @@ void Battle::_dim_bystanders(bool on) {
 
 void Battle::_hitstop(double t) {
     journal.push_back(fmt("hitstop %.2f", t));
-    if (Fx* fx = Fx::current()) fx->hitstop(t);
+    if (Fx* fx = app().fx_or_null()) fx->hitstop(t);
 }
 
 Vec2 Battle::_strike_spot(const Actor& s, const Actor& d) const {
@@ -215,14 +210,14 @@ void Battle::_power(Actor& a, int power, bool winning, Rgba col) {
 }
 
 void Battle::_dash_fx(Actor& a, Vec2 to) {
+    Rng& vis = rng();
     const Vec2 at = a.position();
     if (to.x == at.x) return;
     const float d = to.x > at.x ? 1.0f : -1.0f;
     for (int k = 0; k < 4; ++k) {
-        const float len = rnd(60, 140);
-        const float y = at.y - a.box.y * rnd(0.25f, 0.8f);
+        const float len = rnd(vis, 60, 140);
+        const float y = at.y - a.box.y * rnd(vis, 0.25f, 0.8f);
         auto line = std::make_unique<FxShape>(std::vector<Vec2>{{0, -1.5f}, {0, 1.5f}, {-len * d, 0}}, Rgba(1, 1, 1, 0.7f));
-        line->set_mouse_filter(MouseFilter::IGNORE);
         line->set_position(Vec2(at.x, y));
         FxShape* s = fxw->add(std::move(line));
         Tween& tw = s->create_tween();
@@ -235,19 +230,18 @@ void Battle::_dash_fx(Actor& a, Vec2 to) {
         });
     }
     for (int k = 0; k < 5; ++k) {
-        const float r = rnd(6, 12);
+        const float r = rnd(vis, 6, 12);
         std::vector<Vec2> oct;
         for (int q = 0; q < 8; ++q) {
             const float ang = static_cast<float>(q) * 0.785398f;
             oct.push_back({std::cos(ang) * r, std::sin(ang) * r});
         }
         auto puff = std::make_unique<FxShape>(std::move(oct), Rgba(0.75f, 0.7f, 0.8f, 0.45f));
-        puff->set_mouse_filter(MouseFilter::IGNORE);
-        puff->set_position(at + Vec2(rnd(-20, 20), rnd(-6, 2)));
+        puff->set_position(at + Vec2(rnd(vis, -20, 20), rnd(vis, -6, 2)));
         FxShape* s = fxw->add(std::move(puff));
         Tween& tw = s->create_tween();
         tw.set_parallel(true);
-        tw::position(tw, s, s->position() + Vec2(-d * rnd(20, 50), -rnd(5, 20)), _t(0.4));
+        tw::position(tw, s, s->position() + Vec2(-d * rnd(vis, 20, 50), -rnd(vis, 5, 20)), _t(0.4));
         tw::scale(tw, s, Vec2(2, 2), _t(0.4));
         tw::alpha(tw, s, 0.0f, _t(0.4));
         Weak<Node> ws = s->weak();
@@ -266,9 +260,10 @@ Task Battle::_engage(BattleEvent use) {
     _engage_actor(s);
     _engage_actor(d);
     if (use.skill) s->show_skill(use.skill);
-    _cam_to((s->home + d->home) * 0.5f - Vec2(0, 120), 1.2f, _t(0.32));
-    UI::play_sound("whoosh", -4, 0.08);
     const Vec2 spot = _strike_spot(*s, *d);
+    _cam_frame((s->home + d->home) * 0.5f - Vec2(0, 120), 1.2f,
+               std::min(spot.y + s->hud_top, d->home.y + d->hud_top) - Actor::PLATE_RISE, _t(0.32));
+    play_sound("whoosh", -4, 0.08);
     _dash_fx(*s, spot);
     TweenRef dash = s->move_to(spot, _t(0.28), "dash");
     co_await Actor::until(dash);
@@ -310,8 +305,8 @@ Task Battle::_play_clash(BattleEvent e) {
     const Vec2 pb(mid.x + gap * a->dir, mid.y);
     if (e.sa) a->show_skill(e.sa);
     if (e.sb) b->show_skill(e.sb);
-    _cam_to(mid - Vec2(0, 130), 1.34f, _t(0.3));
-    UI::play_sound("whoosh", -2, 0.08);
+    _cam_frame(mid - Vec2(0, 130), 1.34f, mid.y + std::min(a->hud_top, b->hud_top) - Actor::PLATE_RISE, _t(0.3));
+    play_sound("whoosh", -2, 0.08);
     _dash_fx(*a, pa);
     _dash_fx(*b, pb);
     a->move_to(pa, _t(0.26), "dash");
@@ -332,7 +327,7 @@ Task Battle::_play_clash(BattleEvent e) {
         a->move_to(pa + Vec2(26 * a->dir, 0), _t(0.06), "");
         b->move_to(pb + Vec2(26 * b->dir, 0), _t(0.06), "");
         co_await _wait(0.06);
-        if (Fx* fx = Fx::current()) {
+        if (Fx* fx = app().fx_or_null()) {
             FxOpts o;
             o.color = UI::blended(ca, 0.5f, cb);
             o.scale = cam_zoom;
@@ -363,7 +358,7 @@ Task Battle::_play_clash(BattleEvent e) {
     Actor* lose = _actor(e.loser);
     if (win) {
         _popup(win->unit, "CLASH WIN", UI::GOLD, 30, true);
-        if (Fx* fx = Fx::current()) {
+        if (Fx* fx = app().fx_or_null()) {
             FxOpts o;
             o.scale = cam_zoom;
             fx->play("clash_win", win->body_center(), o);
@@ -402,7 +397,7 @@ Task Battle::_play_hit(BattleEvent e) {
                     : e.mult > 1.0  ? UI::col("ff9a3c")
                     : e.mult < 1.0  ? UI::col("9a9aa8")
                                     : UI::WHITE;
-    if (Fx* fx = Fx::current()) {
+    if (Fx* fx = app().fx_or_null()) {
         FxOpts o;
         o.crit = e.crit;
         o.color = sc;
@@ -419,9 +414,9 @@ Task Battle::_play_hit(BattleEvent e) {
     journal.push_back(fmt("knockback %s %d", d->unit->name.c_str(), heavy ? 40 : 22));
     _popup(d->unit, std::to_string(e.dmg) + (e.crit ? "!" : ""), dc, heavy ? 46 : 36, true);
     int line = 0;
-    if (e.crit) _popup(d->unit, "CRITICAL", UI::col("ffd36b"), 18, false, ++line);
-    if (e.mult != 1.0) _popup(d->unit, UI::upper(Sin::resist_label(e.mult)), dc, 16, false, ++line);
-    if (e.absorbed > 0) _popup(d->unit, fmt("-%d BLOCKED", e.absorbed), UI::col("e2cf9c"), 15, false, ++line);
+    if (e.crit) _popup(d->unit, "CRITICAL", UI::col("ffd36b"), 22, false, ++line);
+    if (e.mult != 1.0) _popup(d->unit, UI::upper(Sin::resist_label(e.mult)), dc, 22, false, ++line);
+    if (e.absorbed > 0) _popup(d->unit, fmt("-%d BLOCKED", e.absorbed), UI::col("e2cf9c"), 22, false, ++line);
     d->set_hp(e.hp);
     _log(esc(fmt("  %s coin %d%s → %d dmg%s", name_of(e.src).c_str(), e.coin + 1, e.heads ? " (H)" : "", e.dmg,
                  e.crit ? " CRIT" : "")));
@@ -472,7 +467,7 @@ Task Battle::_evade_tail(Actor* a) {
 // The immediate part of a record's display happens here; what holds the sequence up is the
 // returned task. No waits inside a switch: the compiler mishandles temporaries there.
 TaskRef Battle::_play(const BattleEvent& e) {
-    Fx* fx = Fx::current();
+    Fx* fx = app().fx_or_null();
     Actor* a = _actor(e.unit);
     auto play_fx = [&](const std::string& name, Actor* at, std::optional<Rgba> col = std::nullopt, float scale = 1.0f) {
         if (!fx || !at) return;
@@ -496,7 +491,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
                 FxOpts o;
                 o.color = sc;
                 o.scale = cam_zoom;
-                fx->play("ego", Vec2(0.5f * 1920, 0.46f * 1080) + (body - focus) * 1.45f, o);
+                fx->play("ego", Vec2(0.5f * DESIGN_SIZE.x, 0.46f * DESIGN_SIZE.y) + (body - focus) * 1.45f, o);
             }
             a->flash(UI::lightened(sc, 0.5f), 0.5);
             a->pose("attack", 0.15);
@@ -519,7 +514,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
         case EventType::HIT:
             return start(_play_hit(e));
         case EventType::STATUS:
-            _popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot), UI::col(Status::color(e.status)), 17);
+            _popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot), UI::col(Status::color(e.status)), 22);
             if (fx && fx->has(e.status)) play_fx(std::string(e.status), a);
             if (a) a->refresh();
             break;
@@ -546,14 +541,14 @@ TaskRef Battle::_play(const BattleEvent& e) {
             break;
         case EventType::EVADE:
             if (!a) break;
-            _popup(e.unit, "EVADE", UI::col("7fd8ff"), 26, true);
+            _popup(e.unit, "EVADE", UI::COLD, 26, true);
             play_fx("evade", a);
             a->pose("dash", 0.05);
             a->knockback(60, _t(0.15));
             journal.push_back("knockback " + a->unit->name + " 60");
             return start(_evade_tail(a));
         case EventType::EVADE_FAIL:
-            _popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 18);
+            _popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 22);
             break;
         case EventType::STAGGER:
             _popup(e.unit, "STAGGER", UI::GOLD, 40, true);
@@ -563,13 +558,13 @@ TaskRef Battle::_play(const BattleEvent& e) {
             if (a) a->refresh();
             return start(_pause(0.45));
         case EventType::PANIC:
-            _popup(e.unit, "PANIC", UI::col("ff6b6b"), 36, true);
+            _popup(e.unit, "PANIC", UI::DANGER, 36, true);
             play_fx("panic", a);
-            _log(colored(UI::col("ff6b6b"), esc(fmt("%s panics and can't act.", name_of(e.unit).c_str()))));
+            _log(colored(UI::DANGER, esc(fmt("%s panics and can't act.", name_of(e.unit).c_str()))));
             if (a) a->refresh();
             return start(_pause(0.4));
         case EventType::DIE:
-            _log(colored(UI::col("ff6b6b"), esc(fmt("%s falls.", name_of(e.unit).c_str()))));
+            _log(colored(UI::DANGER, esc(fmt("%s falls.", name_of(e.unit).c_str()))));
             play_fx("die", a, std::nullopt, cam_zoom);
             _hitstop(0.12);
             if (a) {

@@ -2,9 +2,9 @@
 
 #include "art/puppet.hpp"
 #include "art/puppet_rect.hpp"
+#include "combat/unit.hpp"
 #include "content/roster.hpp"
 #include "tree/containers.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
@@ -12,7 +12,6 @@
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 const Rgba SWATCH_EDGE = Rgba::hex("15131a");
 
 std::string capitalised(std::string s) {
@@ -28,17 +27,15 @@ T* quiet(T* n) {
 
 }  // namespace
 
-void EditorScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<EditorScreen>(); });
+void EditorScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest& r) { return std::make_unique<EditorScreen>(a, r.id_key); });
 }
 
-EditorScreen::EditorScreen() : Node("EditorScreen") {
-    set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
+EditorScreen::EditorScreen(App& app, std::string key) : Screen(app, "EditorScreen"), key_(std::move(key)) {
+    set_size(DESIGN_SIZE);
     rng_.randomize();
 
     Game& g = game();
-    key_ = g.editing;
     data_ = forging() ? g.build : g.id_data(key_);
     if (!data_.is_object()) data_ = Json::object();
     sinner_ = rec_str(data_, "sinner");
@@ -52,7 +49,7 @@ EditorScreen::EditorScreen() : Node("EditorScreen") {
 
     UI::backdrop(this, "", 0.3f);
     UI::top_bar(this, forging() ? "Forge an ID" : "Edit ID",
-                "Dress the build: hair, clothes and weapons from the item library. Stats come from the climb.", "");
+                "Dress the build: hair, clothes and weapons from the item library. Stats come from the climb.", std::nullopt);
 
     auto* row = add(std::make_unique<Row>(24.0f));
     quiet(row);
@@ -86,27 +83,27 @@ void EditorScreen::_build_left(Node* parent) {
 
     auto* poses = quiet(col->make<Row>(8.0f));
     for (const char* pose : {"attack", "dash", "hurt"}) {
-        auto* b = poses->add(UI::button(capitalised(pose), GREY, 15));
+        auto* b = poses->add(UI::button(capitalised(pose), UI::GREY, 20));
         b->set_name(std::string("Pose_") + pose);
         b->pressed.connect([this, p = std::string(pose)] {
             if (auto* pr = dynamic_cast<PuppetRect*>(preview_.get())) pr->pose_beat(p, 0.45);
         });
     }
-    auto* rnd = poses->add(UI::button("Randomize", UI::GOLD, 15));
+    auto* rnd = poses->add(UI::button("Randomize", UI::GOLD, 20));
     rnd->set_name("Randomize");
     rnd->pressed.connect([this] { randomize(); });
-    auto* rst = poses->add(UI::button("Reset", GREY, 15));
+    auto* rst = poses->add(UI::button("Reset", UI::GREY, 20));
     rst->set_name("Reset");
     rst->pressed.connect([this] { reset(); });
 
     auto* name_row = quiet(col->make<Row>(4.0f));
-    auto* nl = name_row->add(UI::label("Name  ", 18, UI::INK));
+    auto* nl = name_row->add(UI::label("Name  ", 20, UI::INK));
     nl->set_size_flags_v(SIZE_SHRINK_CENTER);
     name_ = name_row->make<TextField>();
     name_->set_name("NameField");
     name_->set_max_length(NAME_LIMIT);
     name_->set_placeholder(NAME_PLACEHOLDER);
-    name_->set_font_size(18);
+    name_->set_font_size(20);
     name_->set_size_flags_h(SIZE_EXPAND_FILL);
     const std::string name = rec_str(data_, "name");
     name_->set_text(name == "Unnamed" ? "" : name);
@@ -115,7 +112,7 @@ void EditorScreen::_build_left(Node* parent) {
     panel->set_size_flags_v(SIZE_EXPAND_FILL);
     summary_ = panel->make<RichText>();
     summary_->set_name("Summary");
-    summary_->set_font_size(14);
+    summary_->set_font_size(20);
 }
 
 void EditorScreen::_build_right(Node* parent) {
@@ -130,7 +127,7 @@ void EditorScreen::_build_right(Node* parent) {
 
     auto colour_row = [&](const char* label, auto& list, bool hair) {
         auto* r = quiet(col->make<Row>(6.0f));
-        auto* l = r->add(UI::label(label, 16, UI::INK));
+        auto* l = r->add(UI::label(label, 20, UI::INK));
         l->set_min_size(Vec2(200, 0));
         l->set_size_flags_v(SIZE_SHRINK_CENTER);
         for (const char* hex : list) _swatch(r, hex, hair);
@@ -142,10 +139,10 @@ void EditorScreen::_build_right(Node* parent) {
     gap->set_size_flags_v(SIZE_EXPAND_FILL);
     auto* buttons = quiet(col->make<Row>(12.0f));
     if (!forging()) {
-        auto* b = buttons->add(UI::button("Back", GREY, 16));
+        auto* b = buttons->add(UI::button("Back", UI::GREY, 20));
         b->set_name("Back");
         b->pressed.connect([this] { back(); });
-        delete_ = buttons->add(UI::button(DELETE_TEXT, UI::ACCENT, 16));
+        delete_ = buttons->add(UI::button(DELETE_TEXT, UI::ACCENT, 20));
         delete_->set_name("Delete");
         delete_->pressed.connect([this] { press_delete(); });
     }
@@ -159,21 +156,21 @@ void EditorScreen::_build_right(Node* parent) {
 
 void EditorScreen::_picker_row(Node* parent, const std::string& slot, const std::string& label) {
     auto* r = quiet(parent->make<Row>(8.0f));
-    auto* l = r->add(UI::label(label, 16, UI::INK));
+    auto* l = r->add(UI::label(label, 20, UI::INK));
     l->set_min_size(Vec2(200, 0));
     l->set_size_flags_v(SIZE_SHRINK_CENTER);
-    auto* prev = r->add(UI::button("\u2039", GREY, 20));
+    auto* prev = r->add(UI::button("\u2039", UI::GREY, 20));
     prev->set_name("Prev_" + slot);
     prev->set_min_size(Vec2(48, 40));
     prev->pressed.connect([this, slot] { step(slot, -1); });
-    auto* v = r->add(UI::label("", 17, UI::INK));
+    auto* v = r->add(UI::label("", 20, UI::INK));
     v->set_name("Value_" + slot);
     v->set_min_size(Vec2(540, 0));
     v->set_align(HAlign::CENTER);
     v->set_clip_text(true);
     v->set_size_flags_v(SIZE_SHRINK_CENTER);
     values_[slot] = v;
-    auto* next = r->add(UI::button("\u203a", GREY, 20));
+    auto* next = r->add(UI::button("\u203a", UI::GREY, 20));
     next->set_name("Next_" + slot);
     next->set_min_size(Vec2(48, 40));
     next->pressed.connect([this, slot] { step(slot, +1); });
@@ -213,7 +210,14 @@ void EditorScreen::refresh() {
 
     Json shown = data_;
     shown["look"] = look_;
-    summary_->set_text(UIViews::id_summary(shown));
+    // A build being forged shows the numbers its unit climbed with, as the map and the interlude do.
+    const Game& g = game();
+    if (forging() && g.mode == Mode::builder && !g.party.empty()) {
+        const UIViews::FieldStats stats = UIViews::field_stats(*g.party.front(), g.mods());
+        summary_->set_text(UIViews::id_summary(shown, &stats));
+    } else {
+        summary_->set_text(UIViews::id_summary(shown));
+    }
 }
 
 void EditorScreen::_refresh_preview() {
@@ -258,5 +262,5 @@ void EditorScreen::back() {
 void EditorScreen::_leave() {
     leaving_ = true;
     // The editor hands over at once, without the fade of other screen changes.
-    UI::replace_screen(has_screen(TEAM_SCREEN) ? TEAM_SCREEN : std::string(UI::MAIN_MENU));
+    UI::replace_screen(this, ScreenId::Team);
 }

@@ -9,6 +9,7 @@
 #include "combat/rng.hpp"
 #include "tree/button.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/text_field.hpp"
 #include "tree/widgets.hpp"
@@ -20,12 +21,11 @@
 #include <utility>
 #include <vector>
 
-class EditorScreen : public Node {
+class EditorScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "editor";
-    static constexpr const char* TEAM_SCREEN = "team";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Editor;
 
     using SlotLabel = std::pair<const char*, const char*>;
     /// Clothing slots in display order with their labels.
@@ -52,8 +52,8 @@ public:
     static constexpr const char* CONFIRM_TEXT = "Really delete?";
     static constexpr float PREVIEW_W = 300, PREVIEW_H = 400;
 
-    /// Opens on `editing` of the game (the build when that is empty).
-    EditorScreen();
+    /// Opens on the custom ID `key`, or on the run's build when `key` is empty.
+    EditorScreen(App& app, std::string key = "");
     ~EditorScreen() override;
 
     // ---- what is being edited ------------------------------------------------------------------

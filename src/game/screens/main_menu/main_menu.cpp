@@ -6,9 +6,9 @@
 #include "platform/files.hpp"
 #include "draw/gradient.hpp"
 #include "platform/image_loader.hpp"
-#include "tree/screen_registry.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
+#include "ui/backdrop_shade.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/prefs.hpp"
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr Vec2 SCREEN_SIZE{1920, 1080};
+constexpr Vec2 SCREEN_SIZE = DESIGN_SIZE;
 constexpr float MENU_X = 1150, MENU_Y = 318, MENU_W = 700;
 constexpr float ITEM_H = 88, PRIMARY_H = 118;
 constexpr float HOVER_SLIDE = 26;
@@ -35,7 +35,7 @@ constexpr Rgba BACK_TINT{0.68f, 0.64f, 0.74f, 1.0f};
 /// freely (hover slides, the intro) without a container putting them back.
 class FillHolder : public Node {
 public:
-    explicit FillHolder(std::string name) : Node(std::move(name)) { set_mouse_filter(MouseFilter::IGNORE); }
+    explicit FillHolder(std::string name) : Node(std::move(name)) {}
 
 protected:
     void on_resized() override {
@@ -48,7 +48,6 @@ class Badge : public Center {
 public:
     explicit Badge(int n) {
         set_name("MissionsBadge");
-        set_mouse_filter(MouseFilter::IGNORE);
         set_min_size(Vec2(38, 38));
         set_size_flags_v(SIZE_SHRINK_CENTER);
         auto* l = add(UI::label(std::to_string(n), 20, Rgba::hex("1a1008")));
@@ -64,14 +63,10 @@ public:
     }
 };
 
-/// The horizontal shade behind the menu column.
-TextureRef shade_texture() {
-    static TextureRef tex = [] {
-        const GradientStop stops[] = {
-            {0.0f, Rgba(0, 0, 0, 0)}, {0.45f, Rgba(0, 0, 0, 0.35f)}, {1.0f, Rgba(0.02f, 0.01f, 0.03f, 0.9f)}};
-        return Gradient::linear(256, 4, stops, Vec2(0, 0), Vec2(1, 0));
-    }();
-    return tex;
+/// The horizontal shade behind the menu column, over the right half of the picture.
+BackdropShade menu_shade() {
+    return {Rect(SCREEN_SIZE.x * 0.5f, 0, SCREEN_SIZE.x * 0.5f, SCREEN_SIZE.y),
+            {{0.0f, Rgba(0, 0, 0, 0)}, {0.45f, Rgba(0, 0, 0, 0.35f)}, {1.0f, Rgba(0.02f, 0.01f, 0.03f, 0.9f)}}};
 }
 
 StyleBox item_box(Rgba acc, bool primary, bool hot) {
@@ -103,13 +98,14 @@ StyleBox disabled_box() {
 
 const std::vector<MainMenu::Entry>& MainMenu::ENTRIES() {
     static const std::vector<Entry> e = {
-        {"01", "CLIMB THE TOWER", "All six sinners \u00b7 ten floors \u00b7 bosses on 5 and 10", "map_guardian", "team",
-         "e0284f", "ClimbItem"},
-        {"02", "BUILD AN ID", "One sinner climbs alone, then forges a new ID", "ego", "forge_pick", "b46cff",
-         "BuildItem"},
-        {"03", "SINNERS & IDS", "Equip IDs, read kits, dress custom IDs", "guard", "team", "7fd8ff", "SinnersItem"},
-        {"04", "MISSIONS", "", "map_treasure", "missions", "e9b949", "MissionsItem"},
-        {"05", "COIN DRAW", "", "coin_heads", "draw", "ff8c2e", "DrawItem"},
+        {"01", "CLIMB THE TOWER", "All six sinners \u00b7 ten floors \u00b7 bosses on 5 and 10", "map_guardian",
+         ScreenId::Team, "e0284f", "ClimbItem"},
+        {"02", "BUILD AN ID", "One sinner climbs alone, then forges a new ID", "ego", ScreenId::ForgePick,
+         "b46cff", "BuildItem"},
+        {"03", "SINNERS & IDS", "Equip IDs, read kits, dress custom IDs", "guard", ScreenId::Team, "7fd8ff",
+         "SinnersItem"},
+        {"04", "MISSIONS", "", "map_treasure", ScreenId::Missions, "e9b949", "MissionsItem"},
+        {"05", "COIN DRAW", "", "coin_heads", ScreenId::Draw, "ff8c2e", "DrawItem"},
     };
     return e;
 }
@@ -133,15 +129,15 @@ std::string MainMenu::update_text(const Json& feed) {
 
 // ---- the screen ----------------------------------------------------------------------------------
 
-void MainMenu::install() {
-    register_screen(SCREEN, [] { return std::make_unique<MainMenu>(); });
+void MainMenu::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<MainMenu>(a); });
 }
 
-MainMenu::MainMenu() : Node("MainMenu") {
+MainMenu::MainMenu(App& app) : Screen(app, "MainMenu") {
     set_size(SCREEN_SIZE);
-    set_mouse_filter(MouseFilter::IGNORE);
 
-    backdrop_image = UI::backdrop(this, "title", 0.62f, true);
+    // The shade is part of the picture: it breathes with it, a few pixels at most.
+    backdrop_image = UIBackdrop::shaded(this, "title", 0.62f, true, menu_shade());
     if (backdrop_image) {
         // The slow breath of the title picture, turning about a point right of centre where the
         // picture's subject stands.
@@ -151,7 +147,6 @@ MainMenu::MainMenu() : Node("MainMenu") {
         tw::scale(t, backdrop_image, Vec2(1.07f, 1.07f), 26.0).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
         tw::scale(t, backdrop_image, Vec2(1.0f, 1.0f), 26.0).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
     }
-    _build_shade();
     _build_lineup();
     _build_logo();
     _build_menu();
@@ -163,29 +158,21 @@ MainMenu::MainMenu() : Node("MainMenu") {
 }
 
 MainMenu::~MainMenu() {
-    // The update check may have ended first (tests make their own); only a live one is told.
-    if (updater_ && update_handle_ && Updater::current() == updater_) updater_->unsubscribe(update_handle_);
-}
-
-void MainMenu::_build_shade() {
-    auto* shade = make<ImageRect>(shade_texture(), Stretch::SCALE);
-    shade->set_name("Shade");
-    shade->set_mouse_filter(MouseFilter::IGNORE);
-    shade->set_rect(Rect(SCREEN_SIZE.x * 0.5f, 0, SCREEN_SIZE.x * 0.5f, SCREEN_SIZE.y));
+    // The context's update check outlives its screens.
+    if (updater_ && update_handle_) updater_->unsubscribe(update_handle_);
 }
 
 void MainMenu::_build_lineup() {
     lineup = make<Node>("Lineup");
-    lineup->set_mouse_filter(MouseFilter::IGNORE);
     lineup->set_rect(Rect(Vec2(), SCREEN_SIZE));
 
-    const bool team_open = has_screen("team");
+    const bool team_open = app().installed(ScreenId::Team);
     // Back row first, so the front row stands over it; the back row fills the gaps between.
     const float back_cx[3] = {330, 610, 890};
     const float front_cx[3] = {190, 470, 750};
     const float back_floor = 900, front_floor = 1050;
-    Rng& rng = UIViews::rng();
-    Game* g = has_game() ? &game() : nullptr;
+    Rng& r = rng();
+    Game* g = app().has_game() ? &game() : nullptr;
 
     for (size_t i = 0; i < Roster::ORDER.size() && i < 6; ++i) {
         const std::string& s = Roster::ORDER[i];
@@ -200,7 +187,6 @@ void MainMenu::_build_lineup() {
         const Json& d = g ? g->id_data(key) : (Roster::ids().contains(key) ? Roster::ids().at(key) : none);
 
         auto* fig = lineup->make<Node>("Figure_" + s);
-        fig->set_mouse_filter(MouseFilter::IGNORE);
         fig->set_rect(Rect(cx - box.x * 0.5f, floor_y - box.y, box.x, box.y));
         if (back) fig->set_modulate(BACK_TINT);
 
@@ -214,8 +200,8 @@ void MainMenu::_build_lineup() {
         fig->add(std::move(holder));
 
         // Breathing: one random pause, then a stretch and a settle of random lengths, forever.
-        const double pause = rng.randf() * 0.8;
-        const double up = 1.4 + rng.randf() * 0.4, down = 1.4 + rng.randf() * 0.4;
+        const double pause = r.randf() * 0.8;
+        const double up = 1.4 + r.randf() * 0.4, down = 1.4 + r.randf() * 0.4;
         Weak<Node> wv = raw_view->weak();
         raw_view->after(pause, [wv, up, down] {
             Node* v = wv.get();
@@ -233,20 +219,19 @@ void MainMenu::_build_lineup() {
         hit->set_cursor(Cursor::HAND);
         hit->set_tooltip(Roster::sinner_name(s) + " \u2014 " + rec_str(d, "name", key));
         Weak<PuppetRect> wp = puppet ? puppet->weak_as<PuppetRect>() : Weak<PuppetRect>();
-        hit->mouse_entered.connect([wp] {
+        hit->mouse_entered.connect([this, wp] {
             // Only a puppet can strike a pose; a still portrait stays quiet.
             PuppetRect* p = wp.get();
             if (!p) return;
-            UI::play_sound("whoosh", -20.0, 0.1);
+            play_sound("whoosh", -20.0, 0.1);
             p->pose_beat("attack", 0.35);
         });
-        if (team_open) hit->pressed.connect([this] { UI::go(this, "team"); });
+        if (team_open) hit->pressed.connect([this] { UI::go(this, ScreenId::Team); });
     }
 }
 
 void MainMenu::_build_logo() {
     logo = make<Node>("Logo");
-    logo->set_mouse_filter(MouseFilter::IGNORE);
     logo->set_position(Vec2(84, 56));
 
     const std::string logo_file = "art/ui/logo.png";
@@ -265,13 +250,11 @@ void MainMenu::_build_logo() {
 
     auto* col = logo->make<Column>(0.0f);
     col->set_name("DrawnLogo");
-    col->set_mouse_filter(MouseFilter::IGNORE);
     auto* small = col->add(UI::heading("RUDAZ OF THE", 40, UI::INK));
     small->set_name("LogoSmall");
 
     // The big word over its own dark red copy, set a little down and right: the drop shadow.
     auto* big_holder = col->make<Node>("LogoBig");
-    big_holder->set_mouse_filter(MouseFilter::IGNORE);
     const Vec2 shadow_off{7, 9};
     auto shadow = UI::heading("GLOAMWRIGHT", 132, Rgba::hex("5c0a18"));
     shadow->set_outline(16, Rgba::hex("3a0610"));
@@ -287,7 +270,6 @@ void MainMenu::_build_logo() {
 
     col->make<Node>("LogoGap")->set_min_size(Vec2(0, 14));
     auto* tag_row = col->make<Row>(16.0f);
-    tag_row->set_mouse_filter(MouseFilter::IGNORE);
     tag_row->make<Node>("LogoIndent")->set_min_size(Vec2(6, 0));
     tag_row->add(UI::rule(UI::ACCENT, 84, 4));
     auto* tag = tag_row->add(UI::label("FLIP COINS \u00b7 WIN CLASHES \u00b7 CLIMB THE TOWER", 21, UI::DIM));
@@ -298,7 +280,7 @@ void MainMenu::_build_logo() {
 
 Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     const Rgba acc = UI::col(e.accent, UI::ACCENT);
-    const bool open = has_screen(e.screen);
+    const bool open = app().installed(e.screen);
     const float h = primary ? PRIMARY_H : ITEM_H;
 
     auto* holder = column->add(std::make_unique<FillHolder>(e.name));
@@ -312,7 +294,6 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     face->set_mouse_filter(MouseFilter::IGNORE);
     face->set_box(open ? item_box(acc, primary, false) : disabled_box());
     auto* row = face->make<Row>(18.0f);
-    row->set_mouse_filter(MouseFilter::IGNORE);
 
     const Rgba num_col = open ? acc : Rgba::hex("5d5266");
     auto* num = row->add(UI::label(e.num, primary ? 34 : 28, num_col));
@@ -325,21 +306,20 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
         ic->set_size_flags_v(SIZE_SHRINK_CENTER);
     }
     auto* texts = row->make<Column>(-2.0f);
-    texts->set_mouse_filter(MouseFilter::IGNORE);
     texts->set_size_flags_v(SIZE_SHRINK_CENTER);
     texts->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* title = texts->add(UI::heading(e.title, primary ? 42 : 31, open ? (primary ? UI::WHITE : UI::INK) : UI::DIM));
     title->set_name("Title");
     std::string sub_text = e.sub;
-    const std::string screen = e.screen;
+    const ScreenId screen = e.screen;
     int claimable = 0;
-    if (screen == "missions") {
-        claimable = has_game() ? game().claimable_count() : 0;
+    if (screen == ScreenId::Missions) {
+        claimable = app().has_game() ? game().claimable_count() : 0;
         sub_text = missions_line(claimable);
-    } else if (screen == "draw") {
-        sub_text = draw_line(has_game() ? game().tokens : 0);
+    } else if (screen == ScreenId::Draw) {
+        sub_text = draw_line(app().has_game() ? game().tokens : 0);
     }
-    auto* sub = texts->add(UI::label(sub_text, primary ? 17 : 15,
+    auto* sub = texts->add(UI::label(sub_text, 20,
                                      open ? (primary ? UI::lightened(UI::DIM, 0.35f) : UI::DIM) : Rgba::hex("5d5266")));
     sub->set_name("Sub");
     if (claimable > 0) row->add(std::make_unique<Badge>(claimable));
@@ -372,13 +352,19 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
         Tween& ta = a->create_tween();
         tw::alpha(ta, a, in ? 1.0f : 0.0f, HOVER_TIME).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
     };
-    hit->mouse_entered.connect([slide] {
-        UI::play_sound("click", -22.0, 0.2);
+    hit->mouse_entered.connect([this, slide] {
+        play_sound("click", -22.0, 0.2);
         slide(true);
     });
     hit->mouse_exited.connect([slide] { slide(false); });
-    hit->pressed.connect([this, screen] {
-        UI::play_sound("click", -4.0, 0.08);
+    // The first two items start a new climb, which would replace a kept one.
+    const bool starts_run = &e == &ENTRIES()[0] || &e == &ENTRIES()[1];
+    hit->pressed.connect([this, screen, starts_run] {
+        play_sound("click", -4.0, 0.08);
+        if (starts_run && app().has_game() && game().has_run()) {
+            confirm_new_climb(screen);
+            return;
+        }
         UI::go(this, screen);
     });
     return holder;
@@ -387,10 +373,10 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
 void MainMenu::_build_menu() {
     auto* column = make<Column>(12.0f);
     column->set_name("Menu");
-    column->set_mouse_filter(MouseFilter::IGNORE);
     column->set_rect(Rect(MENU_X, MENU_Y, MENU_W, 0));
+    _build_continue(column);
 
-    bool first = true;
+    bool first = rows.empty();
     for (const Entry& e : ENTRIES()) {
         rows.push_back(_build_item(column, e, first));
         first = false;
@@ -400,21 +386,20 @@ void MainMenu::_build_menu() {
     holder->set_min_size(Vec2(MENU_W, 52));
     auto* intro = holder->add(std::make_unique<FillHolder>("Intro"));
     auto* small = intro->make<Row>(12.0f);
-    small->set_mouse_filter(MouseFilter::IGNORE);
     small->make<Node>("Indent")->set_min_size(Vec2(14, 0));
-    auto* how = small->add(UI::button("HOW TO PLAY", Rgba::hex("7fd8ff"), 18));
+    auto* how = small->add(UI::button("HOW TO PLAY", UI::COLD, 20));
     how->set_name("HelpButton");
     how->set_min_size(Vec2(210, 48));
     how->pressed.connect([this] { show_help(); });
-    auto* settings = small->add(UI::button("SETTINGS", Rgba::hex("e9b949"), 18));
+    auto* settings = small->add(UI::button("SETTINGS", UI::GOLD, 20));
     settings->set_name("SettingsButton");
     settings->set_min_size(Vec2(180, 48));
     settings->pressed.connect([this] { open_settings(); });
-    auto* quit = small->add(UI::button("QUIT", Rgba::hex("6e6378"), 18));
+    auto* quit = small->add(UI::button("QUIT", UI::GREY, 20));
     quit->set_name("QuitButton");
     quit->set_min_size(Vec2(140, 48));
-    quit->pressed.connect([] {
-        if (Stage* s = Stage::current()) s->request_quit();
+    quit->pressed.connect([quit] {
+        if (Stage* s = quit->stage()) s->request_quit();
     });
     rows.push_back(holder);
 }
@@ -422,10 +407,9 @@ void MainMenu::_build_menu() {
 void MainMenu::_build_corners() {
     auto* top = make<Row>(10.0f);
     top->set_name("TopRight");
-    top->set_mouse_filter(MouseFilter::IGNORE);
     top->set_alignment(Align::END);
     top->set_rect(Rect(SCREEN_SIZE.x - 640, 30, 600, 48));
-    const int64_t tokens = has_game() ? game().tokens : 0;
+    const int64_t tokens = app().has_game() ? game().tokens : 0;
     auto* chip = top->add(UI::chip("coin_heads", std::to_string(tokens) + " TOKENS", UI::GOLD, "\u25c6"));
     chip->set_name("TokensChip");
     chip->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -433,21 +417,21 @@ void MainMenu::_build_corners() {
 
     auto* bottom = make<Row>(16.0f);
     bottom->set_name("BottomRight");
-    bottom->set_mouse_filter(MouseFilter::IGNORE);
     bottom->set_alignment(Align::END);
     bottom->set_rect(Rect(SCREEN_SIZE.x - 940, SCREEN_SIZE.y - 78, 900, 50));
-    update_button = bottom->add(UI::button("", UI::GOLD, 16));
+    update_button = bottom->add(UI::button("", UI::GOLD, 20));
     update_button->set_name("UpdateButton");
     update_button->set_size_flags_v(SIZE_SHRINK_CENTER);
     update_button->hide();
-    update_button->pressed.connect([] {
-        if (Updater* u = Updater::current()) u->open_download();
+    updater_ = app().has_updater() ? &updater() : nullptr;
+    Updater* u = updater_;
+    update_button->pressed.connect([u] {
+        if (u) u->open_download();
     });
-    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 16, UI::DIM));
+    auto* version = bottom->add(UI::label("v" + std::string(Updater::VERSION), 20, UI::DIM));
     version->set_name("Version");
     version->set_size_flags_v(SIZE_SHRINK_CENTER);
 
-    updater_ = Updater::current();
     if (!updater_) return;
     if (updater_->has_update()) {
         _show_update(updater_->latest());
@@ -512,12 +496,12 @@ Task MainMenu::_intro() {
 }
 
 void MainMenu::open_settings() {
-    Prefs* prefs = Prefs::current();
+    Prefs* prefs = app().has_prefs() ? &this->prefs() : nullptr;
     if (!prefs || settings_.get()) return;
     Weak<Node> back = find("SettingsButton") ? find("SettingsButton")->weak() : Weak<Node>();
     settings_ = SettingsPanel::open(this, *prefs, [back] {
         // The focus returns to where the player was.
-        if (Stage* st = Stage::current(); st && back) st->focus_by_keys(back.get());
+        if (Stage* st = back ? back->stage() : nullptr) st->focus_by_keys(back.get());
     })->weak();
 }
 

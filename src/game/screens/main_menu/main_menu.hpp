@@ -8,19 +8,21 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
 
 #include <string>
 #include <vector>
 
+class Game;
 class Updater;
 
-class MainMenu : public Node {
+class MainMenu : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "main_menu";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::MainMenu;
     /// Tooltip of an item whose screen is not in this build yet.
     static constexpr const char* NOT_OPEN = "Not open yet";
 
@@ -30,7 +32,7 @@ public:
         const char* title;
         const char* sub;     ///< the fixed sub-line; the missions and draw items make theirs from the profile
         const char* icon;
-        const char* screen;
+        ScreenId screen;
         const char* accent;  ///< rrggbb of its border, number and glow
         const char* name;    ///< element name, for tests
     };
@@ -44,11 +46,16 @@ public:
     /// Text of the update button for a feed record.
     static std::string update_text(const Json& feed);
 
+    /// Sub-line of CONTINUE CLIMB for the run of `g`: its mode, floor and party.
+    static std::string continue_line(const Game& g);
+    /// The screen a continued run opens on: the map, its battle from the start, or the interlude.
+    static ScreenId continue_screen(const Game& g);
+
     /// The fourteen paragraphs of the help overlay, as rich text.
     static std::string help_text();
 
     /// Builds the whole screen and starts its opening (fade-in, then the intro).
-    MainMenu();
+    explicit MainMenu(App& app);
     ~MainMenu() override;
 
     // ---- elements the intro and the tests reach ------------------------------------------------
@@ -65,6 +72,11 @@ public:
     void hide_help();
     /// True from show_help until hide_help is called.
     bool help_open() const { return help_open_; }
+    /// Asks before a new climb replaces the saved one; going on leads to `screen`, and the saved run
+    /// stays until the new climb really starts.
+    void confirm_new_climb(ScreenId screen);
+    /// The open question of confirm_new_climb, or null.
+    Node* confirm_overlay() const { return confirm_.get(); }
     /// Opens the settings overlay (SETTINGS); nothing when one is open already.
     void open_settings();
     /// The open settings overlay, or null.
@@ -73,10 +85,11 @@ public:
     bool on_unhandled_key(const InputEvent& ev) override;
 
 private:
-    void _build_shade();
     void _build_lineup();
     void _build_logo();
     void _build_menu();
+    /// CONTINUE CLIMB when a run is kept, or the line saying a saved one could not be restored.
+    void _build_continue(Node* column);
     Node* _build_item(Node* column, const Entry& e, bool primary);
     void _build_corners();
     void _build_help();
@@ -87,4 +100,5 @@ private:
     int update_handle_ = 0;
     bool help_open_ = false;
     Weak<Node> settings_;
+    Weak<Node> confirm_;
 };

@@ -85,6 +85,10 @@ constexpr Paragraph PARAGRAPHS[] = {
      "Missions, floors and bosses pay tokens, which stay with you between runs; missions repeat with higher "
      "goals and rewards. A Coin Draw costs 100 tokens for a new ID (duplicates refund some), and SINNERS & "
      "IDS lets you equip what you own."},
+    {"Quitting.",
+     "The climb is saved at every room: quit whenever you like and CONTINUE CLIMB on the title screen "
+     "takes you back. A battle left half-way starts again from its beginning, with the party as it "
+     "entered and the same enemies and luck, so the same plans win the same fight."},
     {"Keys and buttons.",
      "Arrows or Tab / Shift+Tab (D-pad, left stick, shoulder buttons) move the gold focus ring; Enter or "
      "Space (A) presses; Escape (B) goes back or closes, and on the map, in battle, between fights and on "
@@ -110,9 +114,8 @@ std::string MainMenu::help_text() {
 void MainMenu::_build_help() {
     help = make<Node>("Help");
     help->set_z(150);
-    help->set_mouse_filter(MouseFilter::IGNORE);
     help->set_anchor(Anchor::FULL_RECT);
-    help->set_rect(Rect(0, 0, 1920, 1080));
+    help->set_rect(Rect({}, DESIGN_SIZE));
     help->hide();
     // While it is shown the keys and the pad stay in it; Escape or B closes it.
     help->set_focus_scope(true);
@@ -124,7 +127,7 @@ void MainMenu::_build_help() {
 
     auto* dim = help->add(std::make_unique<Dimmer>([this] { hide_help(); }));
     dim->set_anchor(Anchor::FULL_RECT);
-    dim->set_rect(Rect(0, 0, 1920, 1080));
+    dim->set_rect(Rect({}, DESIGN_SIZE));
 
     auto* panel = help->make<Panel>();
     panel->set_box(UI::panel_box(UI::at_alpha(Rgba::hex("110c16"), 0.96f), UI::PANEL_L, 12, 30));
@@ -132,15 +135,13 @@ void MainMenu::_build_help() {
     panel->set_mouse_filter(MouseFilter::STOP);
     panel->set_rect(Rect(400, 110, 1120, 860));
     auto* col = panel->make<Column>(12.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
 
     auto* head = col->make<Row>(12.0f);
-    head->set_mouse_filter(MouseFilter::IGNORE);
     auto* title = head->add(UI::heading("HOW TO PLAY", 40, UI::INK));
     title->set_name("HelpTitle");
     title->set_size_flags_v(SIZE_SHRINK_CENTER);
     head->make<Node>("Spacer")->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* close = head->add(UI::button("CLOSE", Rgba::hex("6e6378"), 17));
+    auto* close = head->add(UI::button("CLOSE", UI::GREY, 17));
     close->set_name("HelpClose");
     close->set_min_size(Vec2(130, 44));
     close->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -161,7 +162,7 @@ void MainMenu::show_help() {
     help_open_ = true;
     help->kill_tweens();
     help->show();
-    if (Stage* st = Stage::current())
+    if (Stage* st = stage())
         if (Node* close = help->find("HelpClose")) st->focus_by_keys(close);
     help->set_alpha(0.0f);
     Tween& t = help->create_tween();

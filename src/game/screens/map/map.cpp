@@ -3,33 +3,33 @@
 
 #include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
+#include "content/events.hpp"
 #include "content/floor_map.hpp"
 #include "content/roster.hpp"
 #include "platform/files.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/screen_registry.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
 #include "run/game.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
-const Rgba GREY = Rgba::hex("6e6378");
 
 }  // namespace
 
-void MapScreen::install() {
-    register_screen(SCREEN, [] { return std::make_unique<MapScreen>(); });
+void MapScreen::install(App& app) {
+    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<MapScreen>(a); });
 }
 
-MapScreen::MapScreen() : Node("MapScreen") {
+MapScreen::MapScreen(App& app) : Screen(app, "MapScreen") {
     PauseMenu::install(this, true, [this] { return !walking_; });
-    set_size(Vec2(1920, 1080));
-    set_mouse_filter(MouseFilter::IGNORE);
+    set_size(DESIGN_SIZE);
     Game& g = game();
     if (g.party.empty()) g.new_tower_run();
     if (g.map.empty()) g.new_map();
@@ -39,10 +39,14 @@ MapScreen::MapScreen() : Node("MapScreen") {
     else
         UI::backdrop(this, "battle", 0.35f);
 
+    if (g.mode == Mode::builder) {
+        board_left_ = SOLO_BOARD_LEFT;
+        party_w_ = SOLO_PARTY_W;
+    }
     _build_top_bar();
     party_col_ = add(UI::panel());
     party_col_->set_name("PartyPanel");
-    party_col_->set_rect(Rect(24, BOARD_TOP, 250, 0));
+    party_col_->set_rect(Rect(24, BOARD_TOP, party_w_, 0));
     _refresh_party();
     _build_board();
     _build_legend();
@@ -59,27 +63,44 @@ void MapScreen::_after_first_frame() {
     _place_rooms();
     placed_ = true;
     UI::fade_in(this, 0.35);
-    const Json& visited = rec_arr(game().map, "visited");
-    if (visited.is_array() && visited.size() == 1) _show_banner();
+    if (game().map.visited.size() == 1) _show_banner();
+    _reopen_room();
+}
+
+void MapScreen::_reopen_room() {
+    // A continued run that was saved inside a room opens it again, before anything of it was drawn.
+    Game& g = game();
+    if (g.run_at == RunAt::room) {
+        open_room(g.room);
+    } else if (g.run_at == RunAt::upgrade) {
+        std::string title = g.room == RoomType::rest ? "Train" : g.room == RoomType::treasure ? "Treasure" : "Upgrade";
+        for (const Json& e : Events::LIST)
+            if (g.room == RoomType::event && !g.events_seen.empty() && rec_str(e, "id") == g.events_seen.back())
+                title = rec_str(e, "title");
+        open_upgrade(title);
+    }
 }
 
 void MapScreen::on_process(double dt) {
     t_ += dt;
-    // Wrapped text settles its height a frame late; the party panel keeps to its content.
-    if (party_col_->size().y > party_col_->minimum_size().y + 1) party_col_->set_size(Vec2(250, 0));
+    // Wrapped text settles its height a frame late, and the panel is free-standing: it follows its
+    // content both ways here, never through a zero height that no layout pass would undo.
+    const float want = party_col_->minimum_size().y;
+    if (std::abs(party_col_->size().y - want) > 0.5f) party_col_->set_size(Vec2(party_w_, want));
+    _shake_rooms(dt);
 }
 
 // ---- top bar ----------------------------------------------------------------------------------
 
 void MapScreen::_build_top_bar() {
     Game& g = game();
-    std::string mode_text = g.mode == "builder"
+    std::string mode_text = g.mode == Mode::builder
                                 ? "Build-an-ID \u00b7 " + Roster::sinner_name(rec_str(g.build, "sinner"))
                                 : std::string("Tower climb");
     std::string title = fmt("Floor %d \u00b7 %s", g.floor_num, g.floor_name().c_str());
     std::string sub = fmt("%s  \u00b7  floor %d of %d  \u00b7  choose your path", mode_text.c_str(), g.floor_num,
                           g.floor_total());
-    Row* right = UI::top_bar(this, title, sub, "");
+    Row* right = UI::top_bar(this, title, sub, std::nullopt);
     top_right_ = right;
 
     auto* cinders = right->add(UI::chip("coin_heads", std::to_string(g.cinders), UI::GOLD, "\u25c6"));
@@ -88,14 +109,14 @@ void MapScreen::_build_top_bar() {
     cinders->set_size_flags_v(SIZE_SHRINK_CENTER);
     cinders_value_ = cinders->find_as<Label>("Value");
 
-    std::string gifts_value = g.mode == "builder" ? fmt("%d\u2605", Roster::rarity(g.build))
-                                                  : std::to_string(g.gifts.size());
-    auto* gifts = right->add(UI::chip("map_treasure", gifts_value, UI::INK, "\u2726"));
+    auto* gifts = right->add(UI::chip("map_treasure", "", UI::INK, "\u2726"));
     gifts->set_name("GiftsChip");
-    gifts->set_tooltip(_gift_text());
     gifts->set_size_flags_v(SIZE_SHRINK_CENTER);
+    gifts_chip_ = gifts;
+    gifts_value_ = gifts->find_as<Label>("Value");
+    _refresh_chips();
 
-    auto* abandon = right->add(UI::button("ABANDON", GREY, 15));
+    auto* abandon = right->add(UI::button("ABANDON", UI::GREY, 20));
     abandon->set_name("Abandon");
     abandon->set_size_flags_v(SIZE_SHRINK_CENTER);
     abandon->pressed.connect([this] { open_abandon(); });
@@ -103,7 +124,7 @@ void MapScreen::_build_top_bar() {
 
 std::string MapScreen::_gift_text() const {
     const Game& g = game();
-    if (g.mode == "builder") {
+    if (g.mode == Mode::builder) {
         int score = Roster::score(g.build);
         return fmt("Build score %d (%s). Higher scores forge rarer IDs.", score,
                    Roster::stars(Roster::rarity_of_score(score)).c_str());
@@ -119,7 +140,17 @@ std::string MapScreen::_gift_text() const {
 }
 
 void MapScreen::_refresh_chips() {
-    if (cinders_value_) cinders_value_->set_text(std::to_string(game().cinders));
+    const Game& g = game();
+    if (cinders_value_) cinders_value_->set_text(std::to_string(g.cinders));
+    // A gift bought or won in a panel, or an offer that changes the build's rarity, shows at once.
+    if (gifts_value_)
+        gifts_value_->set_text(g.mode == Mode::builder ? fmt("%d\u2605", Roster::rarity(g.build))
+                                                   : std::to_string(g.gifts.size()));
+    if (gifts_chip_) gifts_chip_->set_tooltip(_gift_text());
+}
+
+UIViews::FieldStats MapScreen::field_stats(const Unit& u) const {
+    return UIViews::field_stats(u, game().mods());
 }
 
 // ---- party panel ------------------------------------------------------------------------------
@@ -128,36 +159,50 @@ void MapScreen::_refresh_party() {
     Game& g = game();
     for (const auto& c : party_col_->children()) {
         c->hide();
-        c->set_name("");
         c->queue_free();
     }
+    const bool solo = g.mode == Mode::builder;
+    const float inner = party_w_ - 24;
     auto* col = party_col_->make<Column>(6.0f);
-    col->set_mouse_filter(MouseFilter::IGNORE);
-    col->add(UI::heading("PARTY", 22, UI::DIM));
-    if (g.level_bonus > 0) col->add(UI::label(fmt("Level +%d this climb", g.level_bonus), 15, UI::GOLD));
+    // One Sinner walks a builder run: the panel is the build's, not a party's.
+    col->add(UI::heading(solo ? "BUILD" : "PARTY", 24, UI::DIM))->set_name("PartyHeading");
+    if (g.level_bonus > 0) col->add(UI::label(fmt("Level +%d this climb", g.level_bonus), 20, UI::GOLD));
     for (size_t i = 0; i < g.party.size(); ++i) {
         const Unit& u = *g.party[i];
-        auto* line = col->make<Row>(8.0f);
-        line->set_mouse_filter(MouseFilter::IGNORE);
-        auto* name = line->add(UI::label(u.name, 15, u.alive() ? UI::INK : UI::DIM));
+        // Each Sinner's lines stay together, its ID under its name and its bar under both.
+        auto* unit = col->make<Column>(1.0f);
+        auto* line = unit->make<Row>(8.0f);
+        auto* name = line->add(UI::label(u.name, 20, u.alive() ? UI::INK : UI::DIM));
         name->set_size_flags_h(SIZE_EXPAND_FILL);
-        auto* hp = line->add(UI::label(fmt("%d/%d", u.hp, u.max_hp), 15, u.alive() ? UI::INK : UI::DIM));
+        auto* hp = line->add(UI::label(fmt("%d/%d", u.hp, u.max_hp), 20, u.alive() ? UI::INK : UI::DIM));
         hp->set_name("PartyHp" + std::to_string(i));
+        if (!u.id_name.empty() && !solo) {
+            auto* id = unit->add(UI::label(u.id_name, 20, UI::DIM));
+            id->set_wrap(true);
+            id->set_min_size(Vec2(inner, 0));
+            id->set_size(Vec2(inner, 0));
+        }
         auto bar = UI::bar(u.hp_ratio() > 0.35 ? Rgba::hex("4fd17a") : Rgba::hex("e5383b"), 8);
         bar->set_max(u.max_hp);
         bar->set_value(u.hp);
-        col->add(std::move(bar));
-        if (!u.id_name.empty()) col->add(UI::label(u.id_name, 12, UI::DIM));
+        unit->add(std::move(bar));
+        if (i + 1 < g.party.size()) unit->make<Node>()->set_min_size(Vec2(0, 4));
     }
-    if (g.mode == "builder") {
-        col->add(UI::rule(UI::LINE, 226, 2));
-        auto* sum = col->make<RichText>(UIViews::id_summary(g.build));
+    if (solo) {
+        col->add(UI::rule(UI::LINE, inner, 2));
+        // The numbers of the unit that walks the map, so they agree with the lines above.
+        UIViews::FieldStats stats;
+        if (!g.party.empty()) stats = field_stats(*g.party.front());
+        auto* sum = col->make<RichText>(UIViews::id_summary(g.build, g.party.empty() ? nullptr : &stats));
         sum->set_name("BuildSummary");
-        sum->set_font_size(13);
+        sum->set_font_size(20);
         sum->set_fit_content(true);
-        sum->set_min_size(Vec2(226, 0));
+        sum->set_min_size(Vec2(inner, 0));
+        // Measured at its final width from the start: at width 0 it would wrap every word and
+        // stretch the panel down the screen for a frame.
+        sum->set_size(Vec2(inner, 0));
     }
-    party_col_->set_size(Vec2(250, 0));
+    party_col_->set_size(Vec2(party_w_, party_col_->minimum_size().y));
 }
 
 // ---- legend and banner ------------------------------------------------------------------------
@@ -165,24 +210,30 @@ void MapScreen::_refresh_party() {
 void MapScreen::_build_legend() {
     auto* row = add(std::make_unique<Row>(22.0f));
     row->set_name("Legend");
-    row->set_mouse_filter(MouseFilter::IGNORE);
-    for (const char* type : {"fight", "elite", "event", "rest", "shop", "treasure", "guardian"}) {
-        const Json& info = rec_obj(FloorMap::ROOMS, type);
+    for (RoomType type : {RoomType::fight, RoomType::elite, RoomType::event, RoomType::rest, RoomType::shop,
+                          RoomType::treasure, RoomType::guardian}) {
+        const Json& info = FloorMap::info(type);
         auto* item = row->make<Row>(6.0f);
-        item->set_mouse_filter(MouseFilter::IGNORE);
         item->add(UI::icon_rect(rec_str(info, "icon"), 34));
-        auto* l = item->add(UI::label(rec_str(info, "name"), 14, UI::DIM));
+        auto* l = item->add(UI::label(rec_str(info, "name"), 20, UI::DIM));
         l->set_size_flags_v(SIZE_SHRINK_CENTER);
         l->set_mouse_filter(MouseFilter::IGNORE);
     }
+    // The ring visited rooms wear, so it is never taken for a room type.
+    auto* item = row->make<Row>(6.0f);
+    item->set_name("LegendVisited");
+    item->add(_visited_mark(34));
+    auto* l = item->add(UI::label("Visited", 20, UI::DIM));
+    l->set_size_flags_v(SIZE_SHRINK_CENTER);
+    l->set_mouse_filter(MouseFilter::IGNORE);
     // Centred along the bottom of the board once its width is known.
     NodeRef w = row->weak();
     after(0.0, [this, w] {
         Node* r = w.get();
         if (!r) return;
         Vec2 m = r->minimum_size();
-        float bw = size().x - BOARD_LEFT - BOARD_RIGHT;
-        r->set_rect(Rect(BOARD_LEFT + (bw - m.x) / 2, size().y - BOARD_BOTTOM + 28, m.x, m.y));
+        float bw = size().x - board_left_ - BOARD_RIGHT;
+        r->set_rect(Rect(board_left_ + (bw - m.x) / 2, size().y - BOARD_BOTTOM + 28, m.x, m.y));
     });
 }
 
@@ -192,10 +243,10 @@ void MapScreen::_show_banner() {
     band->set_name("FloorBanner");
     band->set_mouse_filter(MouseFilter::IGNORE);
     band->set_rect(Rect(0, size().y / 2 - 80, size().x, 160));
-    band->set_z(30);  // above the board, under any panel
+    // Above the board and the marker's puppet (whose parts stack from Puppet::Z_BASE up), under any panel.
+    band->set_z(100);
     band->set_alpha(0);
     auto* text = band->make<Column>(-2.0f);
-    text->set_mouse_filter(MouseFilter::IGNORE);
     auto* top = text->add(UI::heading(fmt("FLOOR %d", g.floor_num), 30, UI::ACCENT));
     top->set_align(HAlign::CENTER);
     auto* name = text->add(UI::heading(UI::upper(g.floor_name()), 64));
@@ -220,7 +271,7 @@ void MapScreen::_show_banner() {
 
 bool MapScreen::can_enter(int id) const {
     if (walking_ || panel_ || !placed_) return false;
-    for (int c : FloorMap::choices(game().map))
+    for (int c : game().map.choices())
         if (c == id) return true;
     return false;
 }
@@ -228,27 +279,27 @@ bool MapScreen::can_enter(int id) const {
 void MapScreen::walk_to(int id) {
     if (!can_enter(id)) return;
     walking_ = true;
-    UI::play_sound("whoosh", -6, 0.08);
+    play_sound("whoosh", -6, 0.08);
     if (puppet_) puppet_->pose("dash", 0.1);
     Tween& t = marker_->create_tween();
     tw::position(t, marker_, _marker_spot(id), WALK_TIME).set_trans(Trans::QUAD).set_ease(Ease::IN_OUT);
     t.call([this, id] {
         if (puppet_) puppet_->pose("idle", 0.15);
-        std::string type = game().enter_room(id);
+        const RoomType type = game().enter_room(id);
         _restyle_rooms();
         walking_ = false;
-        if (FloorMap::is_battle(type)) {
-            UI::play_sound("clash", -6, 0.08);
-            UI::go(this, has_screen(BATTLE_SCREEN) ? BATTLE_SCREEN : std::string(UI::MAIN_MENU), BATTLE_FADE);
+        if (is_battle_room(type)) {
+            play_sound("clash", -6, 0.08);
+            UI::go(this, ScreenId::Battle, BATTLE_FADE);
         } else {
             open_room(type);
         }
     });
 }
 
-void MapScreen::open_room(const std::string& type) {
-    if (type == "rest") open_rest();
-    else if (type == "event") open_event();
-    else if (type == "shop") open_shop();
-    else if (type == "treasure") open_treasure();
+void MapScreen::open_room(RoomType type) {
+    if (type == RoomType::rest) open_rest();
+    else if (type == RoomType::event) open_event();
+    else if (type == RoomType::shop) open_shop();
+    else if (type == RoomType::treasure) open_treasure();
 }

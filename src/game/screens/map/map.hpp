@@ -6,10 +6,13 @@
 // Board and path drawing live in map_board.cpp, the room panels in map_panels.cpp.
 
 #include "combat/record.hpp"
+#include "content/floor_plan.hpp"
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
+#include "ui/app.hpp"
 #include "tree/widgets.hpp"
+#include "ui/ui_views.hpp"
 
 #include <functional>
 #include <map>
@@ -18,13 +21,13 @@
 #include <vector>
 
 class PuppetRect;
+class Unit;
 
-class MapScreen : public Node {
+class MapScreen : public Screen {
 public:
-    /// Registers the screen under SCREEN; call once at start-up.
-    static void install();
-    static constexpr const char* SCREEN = "map";
-    static constexpr const char* BATTLE_SCREEN = "battle";
+    /// Installs the screen's factory under SCREEN; call once at start-up.
+    static void install(App& app);
+    static constexpr ScreenId SCREEN = ScreenId::Map;
 
     static constexpr float ROOM = 96;
     static constexpr float BIG_ROOM = 150;
@@ -34,10 +37,17 @@ public:
     static constexpr double BATTLE_FADE = 0.35;
     /// Where the board sits inside the screen: left, top, right and bottom margins.
     static constexpr float BOARD_LEFT = 300, BOARD_TOP = 120, BOARD_RIGHT = 40, BOARD_BOTTOM = 90;
+    /// A builder run's panel carries the build's summary as well: it is wider, and the board
+    /// starts further right.
+    static constexpr float SOLO_BOARD_LEFT = 480;
+    /// The party panel's width in a tower run and in a builder run.
+    static constexpr float PARTY_W = 250, SOLO_PARTY_W = 430;
+    /// The board's left margin in this run.
+    float board_left() const { return board_left_; }
 
     /// Builds the screen over the present run; a tower run with the equipped IDs is started when
     /// there is none, so the screen can always be opened.
-    MapScreen();
+    explicit MapScreen(App& app);
     ~MapScreen() override;
 
     // ---- state ---------------------------------------------------------------------------------
@@ -52,11 +62,25 @@ public:
     Vec2 room_center(int id) const;
     /// The seconds the pulse clock has counted.
     double pulse() const { return t_; }
+    /// The colour of the rings on visited rooms and of walked links (its own, apart from every
+    /// room type's).
+    static Rgba visited_color();
+    /// The room the pointer is on, or -1.
+    int hovered_room() const { return hovered_; }
+    /// The links (from, to) of every way from the current room to room `id`, lit while the
+    /// pointer is on it; empty when `id` cannot be reached from here.
+    std::vector<std::pair<int, int>> route_to(int id) const;
+    /// Why pressing room `id` does nothing now, or "" when it can be entered.
+    std::string blocked_reason(int id) const;
+    /// Whether room `id` is still shaking from a refused press.
+    bool shaking(int id) const { return shake_.count(id) > 0; }
+    /// The HP, speed and level unit `u` fights with in this run.
+    UIViews::FieldStats field_stats(const Unit& u) const;
 
     /// Walks to room `id` when it can be entered; otherwise nothing happens.
     void walk_to(int id);
     /// Opens the panel of a non-battle room type (after entering it).
-    void open_room(const std::string& type);
+    void open_room(RoomType type);
 
     // ---- panels (map_panels.cpp) ----------------------------------------------------------------
     void open_rest();
@@ -70,7 +94,7 @@ public:
     void finish_room();
 
     /// Draws the links and halos (called by the path layer under the rooms).
-    void _draw_paths(Canvas& canvas);
+    void draw_paths(Canvas& canvas);
 
 protected:
     void on_process(double dt) override;
@@ -84,6 +108,7 @@ private:
     void _build_legend();
     void _show_banner();
     void _after_first_frame();
+    void _reopen_room();
 
     // map_board.cpp
     void _build_board();
@@ -91,9 +116,15 @@ private:
     void _make_rooms();
     void _make_marker();
     void _restyle_rooms();
-    std::string _room_tooltip(const Json& node) const;
+    /// Shakes room `id` and says beside it why it cannot be entered.
+    void _refuse(int id);
+    void _shake_rooms(double dt);
+    Vec2 _room_spot(int id) const;
+    /// A ring in the visited colour, for the legend.
+    static std::unique_ptr<Node> _visited_mark(float size);
+    std::string _room_tooltip(const MapNode& node) const;
     Vec2 _marker_spot(int id) const;
-    float _room_size(const Json& node) const;
+    float _room_size(const MapNode& node) const;
 
     // map_panels.cpp
     /// A modal holder over the screen with the panel's heading; returns the panel's column.
@@ -115,6 +146,11 @@ private:
     PuppetRect* puppet_ = nullptr;
     Node* party_col_ = nullptr;
     Label* cinders_value_ = nullptr;
+    Label* gifts_value_ = nullptr;
+    Node* gifts_chip_ = nullptr;
+    NodeRef hint_;
+    std::map<int, double> shake_;  ///< rooms shaking, with the seconds they have shaken
+    int hovered_ = -1;
     Node* top_right_ = nullptr;
     NodeRef panel_;
     Column* panel_col_ = nullptr;
@@ -122,4 +158,6 @@ private:
     bool walking_ = false;
     bool placed_ = false;
     double t_ = 0;
+    float board_left_ = BOARD_LEFT;
+    float party_w_ = PARTY_W;
 };

@@ -103,7 +103,7 @@ TEST_F(ActorTest, HudWidthAndPlacementFollowSideAndDice) {
         h().step();
         EXPECT_FLOAT_EQ(a->hud->size().x, c.width);
         EXPECT_FLOAT_EQ(a->hud->position().x, -c.width / 2);
-        EXPECT_FLOAT_EQ(a->hud_top, -210 * 0.97f - (c.ally ? 80 : 96));
+        EXPECT_FLOAT_EQ(a->hud_top, -210 * 0.97f - (c.ally ? 100 : 110));
         a->queue_free();
         h().step();
     }
@@ -337,9 +337,9 @@ TEST_F(ActorTest, PosesSettleBackAndAStaggeredUnitStaysTilted) {
 // ---- coins and plate -----------------------------------------------------------------------------
 
 TEST_F(ActorTest, DrawnCoinIsAGoldFaceInADarkRim) {
-    TextureRef t = Actor::_coin_tex();
+    TextureRef t = Actor::coin_texture();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t, Actor::_coin_tex());  // made once
+    EXPECT_EQ(t, Actor::coin_texture());  // made once
     ASSERT_EQ(t->width(), 32);
     auto px = [&](int x, int y) { return &t->pixels()[static_cast<size_t>((y * 32 + x) * 4)]; };
     EXPECT_EQ(px(16, 16)[0], 255);

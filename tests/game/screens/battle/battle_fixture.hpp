@@ -15,10 +15,10 @@
 class BattleTest : public ScreenTest {
 protected:
     /// Starts a run (unless `prepare` made one), opens the screen and waits for planning.
-    Battle* open_battle(const std::string& room = "fight") {
+    Battle* open_battle(RoomType room = RoomType::fight) {
         if (game().party.empty()) game().new_tower_run();
         game().room = room;
-        EXPECT_TRUE(h().open("battle"));
+        EXPECT_TRUE(h().open(ScreenId::Battle));
         Battle* b = battle();
         if (!b) return nullptr;
         for (int i = 0; i < 600 && b->busy; ++i) h().step();

@@ -1,5 +1,7 @@
 #include "battle_fixture.hpp"
 
+#include <cstdio>
+
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
 #include "ui/ui.hpp"
@@ -245,7 +247,7 @@ TEST_F(BattleTest, NumberKeysPickCardsAndSpaceResolves) {
 
 TEST_F(BattleTest, TurnWithoutAlliedDiceSelectsNothingAndStillResolves) {
     game().new_tower_run();
-    ASSERT_TRUE(h().open("battle"));
+    ASSERT_TRUE(h().open(ScreenId::Battle));
     Battle* b = battle();
     ASSERT_NE(b, nullptr);
     // the fight is set up; the first turn has not begun yet
@@ -281,7 +283,7 @@ TEST_F(BattleTest, SpeedButtonCyclesAndWorksWhileBusy) {
 }
 
 TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
-    Battle* b = open_battle("elite");
+    Battle* b = open_battle(RoomType::elite);
     ASSERT_NE(b, nullptr);
     Slot* s = b->selected;
     ASSERT_NE(s, nullptr);
@@ -296,16 +298,29 @@ TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
         }
         return n;
     };
+    // Every threat is accounted for, by name or in the count of the rest, and the words stay
+    // inside their panel.
     auto lines = [&] {
         const std::string text(b->info->visible_text());
+        EXPECT_LE(b->info->content_height(), b->info->size().y + 1) << text;
         int n = 0;
-        for (size_t at = text.find("will hit unopposed."); at != std::string::npos;
-             at = text.find("will hit unopposed.", at + 1))
-            ++n;
+        size_t from = 0;
+        while (from < text.size()) {
+            size_t end = text.find('\n', from);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(from, end - from);
+            from = end + 1;
+            if (line.find("will hit unopposed.") == std::string::npos) continue;
+            int rest = 0;
+            if (std::sscanf(line.c_str(), "...and %d more", &rest) == 1 || std::sscanf(line.c_str(), "%d attack", &rest) == 1)
+                n += rest;
+            else
+                ++n;
+        }
         return n;
     };
     const int before = unopposed();
-    EXPECT_EQ(lines(), before > 5 ? 6 : before);
+    EXPECT_EQ(lines(), before);
     // meet one threat head on: aim the selected die at a die aimed at its unit
     for (Slot* es : b->logic.enemy_slots()) {
         if (es->target_unit != s->unit) continue;
@@ -316,7 +331,7 @@ TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
         b->_refresh_all();
         if (b->logic.will_clash(*s)) {
             EXPECT_EQ(unopposed(), before - 1);
-            EXPECT_EQ(lines(), unopposed() > 5 ? 6 : unopposed());
+            EXPECT_EQ(lines(), unopposed());
         }
         break;
     }
@@ -343,7 +358,7 @@ TEST_F(BattleTest, GiftsChipCountsAndListsTheGifts) {
 }
 
 TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
-    Battle* b = open_battle("elite");
+    Battle* b = open_battle(RoomType::elite);
     ASSERT_NE(b, nullptr);
     ASSERT_FALSE(b->hint_button->disabled());
     const Rng before = b->logic.rng;

@@ -256,9 +256,9 @@ TEST_F(BattlePlayback, WholeBattleByAutoAndClashEndsAndLeaves) {
     }
     ASSERT_TRUE(leaving());
     EXPECT_GT(turns, 1);
-    const std::string result = b->logic.result;
-    ASSERT_TRUE(result == "win" || result == "lose") << result;
-    const int banner = find_line(b->journal, result == "win" ? "banner VICTORY" : "banner DEFEAT");
+    const Outcome result = b->logic.result;
+    ASSERT_TRUE(result == Outcome::win || result == Outcome::lose) << outcome_key(result);
+    const int banner = find_line(b->journal, result == Outcome::win ? "banner VICTORY" : "banner DEFEAT");
     EXPECT_GE(banner, 0);
     EXPECT_EQ(game().last_result, result) << "the run was told the result";
     EXPECT_TRUE(b->busy) << "input stays shut while the screen leaves";

@@ -48,8 +48,9 @@ protected:
         ScreenTest::TearDown();
         data_.reset();
     }
-    EditorScreen* open_editor() {
-        EXPECT_TRUE(h().open(EditorScreen::SCREEN));
+    /// Opens the editor on the custom ID `key`, or on the run's build.
+    EditorScreen* open_editor(const std::string& key = "") {
+        EXPECT_TRUE(h().open(ScreenRequest(EditorScreen::SCREEN, key)));
         h().run_for(0.4);
         return dynamic_cast<EditorScreen*>(h().stage().screen());
     }
@@ -60,7 +61,6 @@ protected:
 
 TEST_F(EditorPuppetTest, EveryRowStepsRealItemsAndTheSavedIdWearsThem) {
     game().new_builder_run("koi");
-    game().editing = "";
     EditorScreen* ed = open_editor();
     ASSERT_NE(ed, nullptr);
     ASSERT_NE(ed->preview(), nullptr);
@@ -141,7 +141,6 @@ TEST_F(EditorPuppetTest, EveryRowStepsRealItemsAndTheSavedIdWearsThem) {
 
 TEST_F(EditorPuppetTest, RandomizeDressesEveryRequiredSlot) {
     game().new_builder_run("nekomata");
-    game().editing = "";
     EditorScreen* ed = open_editor();
     ASSERT_NE(ed, nullptr);
     for (int i = 0; i < 12; ++i) {
@@ -170,8 +169,7 @@ TEST_F(EditorPuppetTest, AnOldCustomIdWithoutItemsShowsItsSinnersBaseLook) {
     EXPECT_EQ(pr->puppet->look["items"], base["items"]);
     EXPECT_EQ(pr->puppet->look["weapons"], base["weapons"]);
 
-    game().editing = "custom_velvet_1";
-    EditorScreen* ed = open_editor();
+    EditorScreen* ed = open_editor("custom_velvet_1");
     ASSERT_NE(ed, nullptr);
     ASSERT_NE(ed->preview(), nullptr);
     EXPECT_TRUE(wears(base, "top/" + ed->current("top"))) << ed->current("top");
@@ -179,7 +177,6 @@ TEST_F(EditorPuppetTest, AnOldCustomIdWithoutItemsShowsItsSinnersBaseLook) {
 
 TEST_F(EditorPuppetTest, PoseButtonsStrikeThePoseAndReturnToIdle) {
     game().new_builder_run("scarlet");
-    game().editing = "";
     EditorScreen* ed = open_editor();
     ASSERT_NE(ed, nullptr);
     for (const char* pose : {"attack", "dash", "hurt"}) {

@@ -46,8 +46,7 @@ protected:
     /// Opens the editor on the current build.
     EditorScreen* forge() {
         if (game().build.empty()) game().new_builder_run("melody");
-        game().editing = "";
-        return open();
+        return open("");
     }
     /// Opens the editor on a custom ID of Melody stored under `key`.
     EditorScreen* edit(const std::string& key, const Json& look = Json::object()) {
@@ -55,11 +54,10 @@ protected:
         rec["name"] = "Lamp Eater";
         rec["look"] = look;
         game().custom[key] = rec;
-        game().editing = key;
-        return open();
+        return open(key);
     }
-    EditorScreen* open() {
-        EXPECT_TRUE(h().open(EditorScreen::SCREEN));
+    EditorScreen* open(const std::string& key) {
+        EXPECT_TRUE(h().open(ScreenRequest(EditorScreen::SCREEN, key)));
         h().run_for(0.4);
         return dynamic_cast<EditorScreen*>(h().stage().screen());
     }

@@ -2,7 +2,6 @@
 #include "art/puppet_rect.hpp"
 #include "content/progress.hpp"
 #include "content/roster.hpp"
-#include "tree/screen_registry.hpp"
 #include "screens/main_menu/main_menu.hpp"
 #include "screen_fixture.hpp"
 #include "ui_fixture.hpp"
@@ -84,7 +83,7 @@ TEST_F(MainMenuTest, ItemsLeadOnlyToScreensThatExist) {
     for (const MainMenu::Entry& e : MainMenu::ENTRIES()) {
         auto* b = h().find(e.name)->find_as<Button>("Button");
         ASSERT_NE(b, nullptr) << e.name;
-        const bool open = has_screen(e.screen);
+        const bool open = app().installed(e.screen);
         EXPECT_EQ(b->disabled(), !open) << e.name;
         EXPECT_EQ(b->tooltip(), open ? "" : MainMenu::NOT_OPEN) << e.name;
         EXPECT_EQ(text_of(e.name, "Title"), e.title);
@@ -95,7 +94,7 @@ TEST_F(MainMenuTest, ItemsLeadOnlyToScreensThatExist) {
     }
     // An open item fades to its screen; only the one press changes the screen.
     for (const MainMenu::Entry& e : MainMenu::ENTRIES()) {
-        if (!has_screen(e.screen)) continue;
+        if (!app().installed(e.screen)) continue;
         EXPECT_TRUE(h().press(h().find(e.name)->find("Button")));
         h().run_for(0.6);
         EXPECT_EQ(dynamic_cast<MainMenu*>(h().stage().screen()), nullptr) << e.name;
@@ -107,14 +106,14 @@ TEST_F(MainMenuTest, HoverSlidesTheItemAndPlaysTheSoftClick) {
     ASSERT_NE(open_menu(), nullptr);
     Node* item = nullptr;
     for (const MainMenu::Entry& e : MainMenu::ENTRIES())
-        if (has_screen(e.screen) && !item) item = h().find(e.name);
+        if (app().installed(e.screen) && !item) item = h().find(e.name);
     if (!item) GTEST_SKIP() << "no item leads to an existing screen yet";
     Node* face = item->find("Face");
     Node* arrow = item->find("Arrow");
     ASSERT_TRUE(face && arrow);
     EXPECT_FLOAT_EQ(arrow->alpha(), 0.0f);
 
-    KitSounds sounds;
+    KitSounds sounds(app());
     ASSERT_TRUE(h().hover(item->find("Button")));
     h().run_for(0.3);
     EXPECT_NEAR(face->position().x, -26.0f, 0.01f);
@@ -143,7 +142,7 @@ TEST_F(MainMenuTest, StillImageFigureStaysQuietOnHover) {
     const Json& d = game().id_data(game().equipped_id(s));
     EXPECT_EQ(hit->tooltip(), Roster::sinner_name(s) + " \u2014 " + rec_str(d, "name"));
 
-    KitSounds sounds;
+    KitSounds sounds(app());
     ASSERT_TRUE(h().hover(hit));
     h().run_for(0.5);
     for (const SoundCall& c : sounds.calls) EXPECT_NE(c.name, "whoosh");
@@ -159,7 +158,7 @@ TEST_F(MainMenuTest, PuppetFigureStrikesAPoseOnHover) {
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->puppet, nullptr);
 
-    KitSounds sounds;
+    KitSounds sounds(app());
     ASSERT_TRUE(h().hover(fig->find("FigureButton_koi")));
     h().run_for(0.15);
     ASSERT_EQ(sounds.calls.size(), 1u);

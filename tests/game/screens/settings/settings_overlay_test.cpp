@@ -35,7 +35,7 @@ protected:
     }
 
     SettingsPanel* open_from_menu() {
-        if (!h().open("main_menu")) return nullptr;
+        if (!h().open(ScreenId::MainMenu)) return nullptr;
         h().run_for(1.5);
         // Keys only: Tab round to SETTINGS, then Enter.
         Node* target = h().find("SettingsButton");
@@ -100,7 +100,7 @@ TEST_F(SettingsOverlayTest, EverySettingGoesFromTheOverlayToTheFileAndBackAfterA
     want.reduced_effects = true;
     want.battle_speed = 4;
     want.text_size = 130;
-    EXPECT_EQ(Prefs::current()->get(), want);
+    EXPECT_EQ(program().prefs().get(), want);
     // Applied live.
     EXPECT_TRUE(program().sfx().muted);
     EXPECT_TRUE(program().music().muted());
@@ -158,7 +158,7 @@ TEST_F(SettingsOverlayTest, VolumesReachTheSoundPlayerAndMAnywhereMutes) {
     prefs.change([](Settings& s) { s.effects_volume = 0; });
     EXPECT_TRUE(program().sfx().muted);  // 0 % is silence, not a very quiet sound
 
-    ASSERT_TRUE(h().open("main_menu"));
+    ASSERT_TRUE(h().open(ScreenId::MainMenu));
     h().press_key(SDLK_m);
     EXPECT_TRUE(prefs.get().muted);
     h().press_key(SDLK_m);
@@ -202,16 +202,16 @@ TEST_F(SettingsOverlayTest, ThePointerDragsSlidersFlipsTogglesAndStepsChoices) {
     // The slider's track starts VALUE_W from the right edge (less its padding).
     const float track_x = r.x + r.w - 16 - SettingRow::VALUE_W;
     h().click_at({track_x + 1, r.y + r.h / 2});
-    EXPECT_EQ(Prefs::current()->get().master_volume, 0);
+    EXPECT_EQ(program().prefs().get().master_volume, 0);
     SettingRow* mute = panel->rows()[3];
     h().press(mute);
-    EXPECT_TRUE(Prefs::current()->get().muted);
+    EXPECT_TRUE(program().prefs().get().muted);
     SettingRow* cap = panel->rows()[6];
     const Rect c = cap->global_rect();
     h().click_at({c.x + c.w - 30, c.y + c.h / 2});  // the right arrow
-    EXPECT_EQ(Prefs::current()->get().frame_cap, 120);
+    EXPECT_EQ(program().prefs().get().frame_cap, 120);
     h().click_at({c.x + c.w - 16 - SettingRow::VALUE_W + 10, c.y + c.h / 2});  // the left arrow
-    EXPECT_EQ(Prefs::current()->get().frame_cap, 60);
+    EXPECT_EQ(program().prefs().get().frame_cap, 60);
     ASSERT_TRUE(h().press("SettingsBack"));
     h().step();
     EXPECT_EQ(h().find("SettingsPanel"), nullptr);

@@ -1,0 +1,27 @@
+#!/bin/sh
+# CPU of a program in a real window, in cores (CPU seconds per second), beside the floor: the bare
+# clear + present program in the same display, run just before it. For machines without a GPU:
+# start a virtual display first (Xvfb :99 -screen 0 1920x1080x24 &) and use DISPLAY=:99.
+#
+#   bench/window_cpu.sh BUILD SECONDS -- [game arguments]
+# e.g. bench/window_cpu.sh build/rel 20 -- --screen main_menu
+set -eu
+build=$1
+secs=$2
+shift 3
+cpu_of() {  # command...: runs it for $secs seconds, prints the CPU cores it used
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    sleep 3  # past start-up and the opening fade
+    t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    sleep "$secs"
+    t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "$t0 $t1 $secs $(getconf CLK_TCK)" | awk '{printf "%.3f", ($2 - $1) / $4 / $3}'
+}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+floor=$(cpu_of "$build/gloamwright_bare_present" $((secs + 10)))
+game=$(cpu_of "$build/gloamwright" --user-dir "$dir" --windowed --mute "$@")
+echo "floor $floor cores, game $game cores, ratio $(echo "$game $floor" | awk '{printf "%.1f", $1 / $2}')"

@@ -1,0 +1,154 @@
+// Kept frames: a frame drawn over the picture of what stayed the same must look exactly as the
+// frame drawn in full, whatever changes, moves or lies beneath.
+#include "surface_fixture.hpp"
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<Texture> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = a;
+    }
+    return Texture::from_rgba(w, h, std::move(px), Filter::NEAREST);
+}
+
+/// A gradient picture, so that a misplaced or rescaled copy would show.
+std::shared_ptr<Texture> ramp(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = px.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<uint8_t>(x * 255 / w), p[1] = static_cast<uint8_t>(y * 255 / h), p[2] = 90, p[3] = 255;
+        }
+    return Texture::from_rgba(w, h, std::move(px), Filter::LINEAR);
+}
+
+}  // namespace
+
+class KeptFramesTest : public SurfaceTest {
+protected:
+    using Scene = std::function<void(Canvas&, int frame)>;
+
+    std::vector<uint32_t> pixels() {
+        SDL_RenderFlush(renderer_);
+        std::vector<uint32_t> out(static_cast<size_t>(W) * H);
+        for (int y = 0; y < H; ++y)
+            std::memcpy(out.data() + static_cast<size_t>(y) * W,
+                        static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch, W * 4);
+        return out;
+    }
+
+    std::vector<uint32_t> draw(Canvas& c, const Scene& scene, int frame) {
+        SDL_SetRenderDrawColor(renderer_, 20, 10, 30, 255);
+        SDL_RenderClear(renderer_);
+        c.begin_frame();
+        scene(c, frame);
+        c.end_frame();
+        return pixels();
+    }
+
+    /// Draws `frames` frames of the scene kept and in full; every frame must match to the pixel.
+    /// Returns the kept canvas's share of the last frame that the picture stood in for.
+    double expect_same(const Scene& scene, int frames) {
+        Canvas kept(renderer_);
+        kept.set_retained(true);
+        double last_kept = 0;
+        for (int f = 0; f < frames; ++f) {
+            const std::vector<uint32_t> want = draw(*canvas_, scene, f);
+            const std::vector<uint32_t> got = draw(kept, scene, f);
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < want.size(); ++i)
+                if (want[i] != got[i] && differ++ == 0) first = i;
+            EXPECT_EQ(differ, 0u) << "frame " << f << ", first at " << first % W << "," << first / W << ": "
+                                  << std::hex << got[first] << " instead of " << want[first];
+            last_kept = kept.kept_screens();
+        }
+        return last_kept;
+    }
+};
+
+TEST_F(KeptFramesTest, AStillFrameIsKeptAndLooksTheSame) {
+    auto back = ramp(64, 48);
+    auto icon = solid(8, 8, 250, 200, 40, 160);
+    const Scene scene = [&](Canvas& c, int) {
+        c.set_blend(Blend::NONE);
+        c.draw_texture(*back, Rect{0, 0, W, H});
+        c.set_blend(Blend::NORMAL);
+        StyleBox s;
+        s.bg = Rgba(0.1f, 0.1f, 0.2f, 0.7f);
+        s.border = Rgba(0.9f, 0.7f, 0.2f, 1.0f);
+        s.border_left = s.border_top = s.border_right = s.border_bottom = 2;
+        s.radius = 8;
+        c.draw_box(s, Rect{20, 20, 200, 150});
+        c.draw_texture(*icon, Rect{40, 40, 64, 64});
+        c.push_clip(Rect{100, 100, 50, 50});
+        c.fill_circle({120, 120}, 40, Rgba(0.2f, 0.8f, 0.3f, 0.5f));
+        c.pop_clip();
+        c.set_blend(Blend::ADD);
+        c.fill_rect(Rect{150, 30, 60, 60}, Rgba(0.3f, 0.1f, 0.0f, 1.0f));
+        c.set_blend(Blend::NORMAL);
+    };
+    const double kept = expect_same(scene, 8);
+    EXPECT_GT(kept, 1.1);
+    // Once kept, the frame is the picture and nothing else: one opaque screen.
+    Canvas c(renderer_);
+    c.set_retained(true);
+    for (int f = 0; f < 8; ++f) draw(c, scene, f);
+    EXPECT_NEAR(c.fill_screens(), 1.0, 0.01);
+    EXPECT_EQ(c.draw_calls(), 1);
+}
+
+TEST_F(KeptFramesTest, WhatChangesShowsInTheFrameItChanges) {
+    auto back = ramp(64, 48);
+    auto tex = solid(4, 4, 200, 40, 40);
+    const Scene scene = [&](Canvas& c, int f) {
+        c.set_blend(Blend::NONE);
+        c.draw_texture(*back, Rect{0, 0, W, H});
+        c.set_blend(Blend::NORMAL);
+        c.fill_rect(Rect{10, 10, 200, 120}, Rgba(0, 0, 0, 0.5f));
+        // A colour that changes once the rest has long been kept, and a picture whose pixels do.
+        c.fill_rect(Rect{30, 30, 40, 40}, f < 6 ? Rgba(0.9f, 0.2f, 0.2f, 0.8f) : Rgba(0.2f, 0.2f, 0.9f, 0.8f));
+        if (f == 8) {
+            std::vector<uint8_t> px(4 * 4 * 4, 255);
+            tex->update(px.data(), px.size());
+        }
+        c.draw_texture(*tex, Rect{100, 30, 40, 40});
+    };
+    expect_same(scene, 12);
+}
+
+TEST_F(KeptFramesTest, WhatMovesBeneathStaysBeneath) {
+    auto back = ramp(64, 48);
+    const Scene scene = [&](Canvas& c, int f) {
+        c.set_blend(Blend::NONE);
+        c.draw_texture(*back, Rect{0, 0, W, H});
+        c.set_blend(Blend::NORMAL);
+        c.fill_rect(Rect{0, 150, W, 90}, Rgba(0, 0, 0, 0.6f));
+        // Moving under a still translucent panel, and moving over one.
+        c.fill_circle({40.0f + 12.0f * static_cast<float>(f), 80}, 20, Rgba(1, 1, 1, 1));
+        c.fill_rect(Rect{20, 50, 250, 60}, Rgba(0.1f, 0.3f, 0.6f, 0.5f));
+        c.fill_rect(Rect{static_cast<float>(10 * f), 170, 30, 30}, Rgba(1, 0.8f, 0, 1));
+    };
+    expect_same(scene, 10);
+}
+
+TEST_F(KeptFramesTest, AScaledOutputKeepsItsOwnPixels) {
+    // Drawn in a design space twice the output's size, as a window smaller than the design is.
+    SDL_RenderSetLogicalSize(renderer_, W * 2, H * 2);
+    canvas_->begin_frame();
+    auto back = ramp(64, 48);
+    const Scene scene = [&](Canvas& c, int) {
+        c.set_blend(Blend::NONE);
+        c.draw_texture(*back, Rect{0, 0, W * 2, H * 2});
+        c.set_blend(Blend::NORMAL);
+        c.fill_rect(Rect{40, 40, 400, 300}, Rgba(0, 0, 0, 0.5f));
+        c.push_clip(Rect{61, 61, 201, 99});
+        c.fill_circle({150, 110}, 90, Rgba(0.9f, 0.9f, 0.2f, 0.7f));
+        c.pop_clip();
+    };
+    EXPECT_GT(expect_same(scene, 8), 1.1);
+}
