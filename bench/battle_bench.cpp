@@ -5,11 +5,11 @@
 
 #include "bench_game.hpp"
 #include "loop/harness.hpp"
+#include "run/game.hpp"
+#include "screens/battle/battle.hpp"
 #include "tree/theme.hpp"
 #include "ui/app.hpp"
-#include "screens/battle/battle.hpp"
 #include "ui/ui.hpp"
-#include "run/game.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // benchmarks build their screens with (no effects, sound, music or update check: they measure the
 // screens alone).
 
+#include "combat/rng.hpp"
 #include "platform/files.hpp"
+#include "run/game.hpp"
 #include "tree/theme.hpp"
 #include "ui/app.hpp"
 #include "ui/ui.hpp"
-#include "run/game.hpp"
-#include "combat/rng.hpp"
 
 #include <cstdint>
 #include <cstdlib>

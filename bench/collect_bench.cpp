@@ -4,12 +4,12 @@
 
 #include "bench_game.hpp"
 #include "loop/harness.hpp"
-#include "tree/theme.hpp"
-#include "ui/app.hpp"
+#include "run/game.hpp"
 #include "screens/draw.hpp"
 #include "screens/missions.hpp"
+#include "tree/theme.hpp"
+#include "ui/app.hpp"
 #include "ui/ui.hpp"
-#include "run/game.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -88,7 +88,8 @@ struct Scene {
             cv.draw_box(i % 2 ? box : slab, r);
         }
         for (int i = 0; i < 200; ++i)
-            cv.draw_texture(*sprite, Rect{static_cast<float>((i % 25) * 76), static_cast<float>(640 + (i / 25) * 50), 48, 48});
+            cv.draw_texture(*sprite,
+                            Rect{static_cast<float>((i % 25) * 76), static_cast<float>(640 + (i / 25) * 50), 48, 48});
         for (size_t i = 0; i < texts.size(); ++i)
             texts[i].draw_at(cv, Vec2{static_cast<float>((i % 5) * 380 + 10), static_cast<float>((i / 5) * 22 + 10)});
         for (auto& arc : arcs) {

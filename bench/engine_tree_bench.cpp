@@ -4,9 +4,9 @@
 
 #include "alloc_counter.hpp"
 
+#include "loop/harness.hpp"
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
-#include "loop/harness.hpp"
 #include "tree/widgets.hpp"
 
 #include <benchmark/benchmark.h>

@@ -4,10 +4,10 @@
 
 #include "alloc_counter.hpp"
 
-#include "loop/harness.hpp"
-#include "fx/fx.hpp"
-#include "screens/kit_gallery.hpp"
 #include "combat/rng.hpp"
+#include "fx/fx.hpp"
+#include "loop/harness.hpp"
+#include "screens/kit_gallery.hpp"
 #include "ui/app.hpp"
 #include "ui/ui.hpp"
 

@@ -2,14 +2,14 @@
 // frame with the path layer redrawn and the halos pulsing, and building the interlude screen.
 
 #include "bench_game.hpp"
-#include "platform/files.hpp"
 #include "loop/harness.hpp"
-#include "tree/theme.hpp"
-#include "ui/app.hpp"
+#include "platform/files.hpp"
+#include "run/game.hpp"
 #include "screens/interlude.hpp"
 #include "screens/map/map.hpp"
+#include "tree/theme.hpp"
+#include "ui/app.hpp"
 #include "ui/ui.hpp"
-#include "run/game.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,7 @@ void BM_MapBuild(benchmark::State& state) {
     g.game->new_tower_run();
     for (auto _ : state) {
         h.open(std::make_unique<MapScreen>(g.app()));  // builds, lays out and frees the previous one
-        h.step();                                // the rooms and the marker come a frame later
+        h.step();                                      // the rooms and the marker come a frame later
     }
 }
 BENCHMARK(BM_MapBuild)->Unit(benchmark::kMillisecond);

@@ -3,13 +3,13 @@
 // software renderer, with the zooming backdrop, the embers and the six breathing figures).
 
 #include "bench_game.hpp"
-#include "platform/files.hpp"
 #include "loop/harness.hpp"
+#include "platform/files.hpp"
+#include "run/game.hpp"
+#include "screens/main_menu/main_menu.hpp"
 #include "tree/theme.hpp"
 #include "ui/app.hpp"
-#include "screens/main_menu/main_menu.hpp"
 #include "ui/ui.hpp"
-#include "run/game.hpp"
 
 #include <benchmark/benchmark.h>
 

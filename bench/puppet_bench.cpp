@@ -65,7 +65,8 @@ const std::string& bench_data() {
                     "hurt": {"spine": -10, "head": -8, "arm_l": 20}}
         })");
         write("art/sinners.json", R"({"koi": {"items": ["top/coat"]}})");
-        write("art/items/top/coat/item.json", R"({"parts": [{"img": "coat.png", "bone": "torso", "offset": [-128, 0], "z": 1}]})");
+        write("art/items/top/coat/item.json",
+              R"({"parts": [{"img": "coat.png", "bone": "torso", "offset": [-128, 0], "z": 1}]})");
         image("art/puppet/body/torso.png", 256, 512);
         image("art/puppet/body/head.png", 192, 192);
         image("art/puppet/body/limb.png", 128, 384);

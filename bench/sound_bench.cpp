@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 static void BM_SfxPlayCached(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("gw_sfx_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir / Sfx::DIR);
-    for (const char* f : {"hit_slash_1.wav", "hit_slash_2.wav", "hit_slash_3.wav"}) std::ofstream(dir / Sfx::DIR / f) << "x";
+    for (const char* f : {"hit_slash_1.wav", "hit_slash_2.wav", "hit_slash_3.wav"})
+        std::ofstream(dir / Sfx::DIR / f) << "x";
     SilentAudio out;
     Rng rng(1);
     Sfx sfx(&out, dir.string(), &rng);

@@ -51,7 +51,9 @@ std::vector<uint32_t> played(const bench_screens::Opener& o, bool kept, const st
     }
     h.step();
     h.save_png(png);  // draws the tenth
-    if (kept) std::printf("  kept frame: %.2f screens drawn, the picture standing in for %.2f\n", h.canvas()->fill_screens(), h.canvas()->kept_screens());
+    if (kept)
+        std::printf("  kept frame: %.2f screens drawn, the picture standing in for %.2f\n", h.canvas()->fill_screens(),
+                    h.canvas()->kept_screens());
     std::vector<uint32_t> px(1920 * 1080);
     SDL_RenderReadPixels(h.canvas()->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 1920 * 4);
     return px;
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
                 if (a[i] == b[i]) continue;
                 ++differ;
                 for (int k = 0; k < 24; k += 8)
-                    worst = std::max(worst, std::abs(static_cast<int>((a[i] >> k) & 255) - static_cast<int>((b[i] >> k) & 255)));
+                    worst = std::max(
+                        worst, std::abs(static_cast<int>((a[i] >> k) & 255) - static_cast<int>((b[i] >> k) & 255)));
             }
             std::printf("%s: %zu pixels differ (largest difference %d of 255)\n", o.name.c_str(), differ, worst);
             continue;

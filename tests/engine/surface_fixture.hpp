@@ -41,7 +41,8 @@ protected:
 
     void clear(int r, int g, int b) {
         canvas_->flush();
-        SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255);
+        SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                               255);
         SDL_RenderClear(renderer_);
         canvas_->begin_frame();
     }

@@ -2,8 +2,8 @@
 // loaded profile must survive a save and a second load unchanged. The files live in memory, so no
 // fuzz input ever reaches the disk.
 
-#include "run/game.hpp"
 #include "rules/run/state_fixture.hpp"
+#include "run/game.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 
 #include "combat/battle_logic.hpp"
 #include "content/floor_map.hpp"
+#include "rules/run/state_fixture.hpp"
 #include "run/game.hpp"
 #include "run/run_save.hpp"
-#include "rules/run/state_fixture.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,10 +40,14 @@ void play_on(Game& g) {
         case RunAt::reward: g.roll_reward(); break;
         case RunAt::upgrade: g.room_upgrades(); break;
         case RunAt::room:
-            if (g.room == RoomType::shop) g.open_shop();
-            else if (g.room == RoomType::event) g.start_event();
-            else if (g.room == RoomType::treasure) g.open_treasure();
-            else g.rest();
+            if (g.room == RoomType::shop)
+                g.open_shop();
+            else if (g.room == RoomType::event)
+                g.start_event();
+            else if (g.room == RoomType::treasure)
+                g.open_treasure();
+            else
+                g.rest();
             break;
         default: {
             const std::vector<int> next = g.map.choices();

@@ -57,7 +57,8 @@ public:
     template <class F>
     Coarse(int w, int h, F f) : gw_(w / STEP + 2), gh_(h / STEP + 2), v_(static_cast<size_t>(gw_) * gh_) {
         for (int j = 0; j < gh_; ++j)
-            for (int i = 0; i < gw_; ++i) v_[static_cast<size_t>(j) * gw_ + i] = static_cast<float>(f(i * STEP, j * STEP));
+            for (int i = 0; i < gw_; ++i)
+                v_[static_cast<size_t>(j) * gw_ + i] = static_cast<float>(f(i * STEP, j * STEP));
     }
     double at(int x, int y) const {
         const int i = x / STEP, j = y / STEP;
@@ -164,8 +165,9 @@ public:
                 const double v = 1 - vignette * std::clamp(dx * dx + dy * dy - 0.25, 0.0, 1.0);
                 const double g = (hash(x, y, seed) - 0.5) * 0.035;
                 const Rgb p = at(x, y);
-                out.set_pixel(x, y, Color(static_cast<float>(p.r * v + g), static_cast<float>(p.g * v + g),
-                                          static_cast<float>(p.b * v + g), 1.f));
+                out.set_pixel(x, y,
+                              Color(static_cast<float>(p.r * v + g), static_cast<float>(p.g * v + g),
+                                    static_cast<float>(p.b * v + g), 1.f));
             }
         return out;
     }
@@ -189,7 +191,8 @@ Shape arcade(double x0, double x1, double y_top, double y_bottom, int n, double 
     for (int i = 0; i < n; ++i) {
         const double cx = x0 + bay * (i + 0.5), r = ow / 2;
         Path hole = {{cx - r, y_bottom + 1}, {cx - r, spring}};
-        for (int k = 1; k < 24; ++k) hole.push_back({cx - r * std::cos(PI * k / 24), spring - r * std::sin(PI * k / 24)});
+        for (int k = 1; k < 24; ++k)
+            hole.push_back({cx - r * std::cos(PI * k / 24), spring - r * std::sin(PI * k / 24)});
         hole.push_back({cx + r, spring});
         hole.push_back({cx + r, y_bottom + 1});
         s.push_back(R::hole(hole));
@@ -215,8 +218,10 @@ Path stairs(double x, double y, int n, double w, double h, int dir, double base)
 Path bell(double cx, double top, double w, double h) {
     Path p;
     const Path left = R::quad({cx, top}, {cx - w * 0.42, top}, {cx - w * 0.36, top + h * 0.6});
-    const Path flare_l = R::quad({cx - w * 0.36, top + h * 0.6}, {cx - w * 0.4, top + h * 0.9}, {cx - w * 0.5, top + h});
-    const Path flare_r = R::quad({cx + w * 0.5, top + h}, {cx + w * 0.4, top + h * 0.9}, {cx + w * 0.36, top + h * 0.6});
+    const Path flare_l =
+        R::quad({cx - w * 0.36, top + h * 0.6}, {cx - w * 0.4, top + h * 0.9}, {cx - w * 0.5, top + h});
+    const Path flare_r =
+        R::quad({cx + w * 0.5, top + h}, {cx + w * 0.4, top + h * 0.9}, {cx + w * 0.36, top + h * 0.6});
     const Path right = R::quad({cx + w * 0.36, top + h * 0.6}, {cx + w * 0.42, top}, {cx, top});
     for (const Path* seg : {&left, &flare_l}) p.insert(p.end(), seg->begin(), seg->end());
     p.push_back({cx + w * 0.5, top + h});
@@ -246,8 +251,12 @@ void lantern(Canvas& c, double x, double top, double len, double size, Rgb dark,
     const double y = top + len;
     c.glow(x, y + size * 0.9, size * 9, light, 0.22 * bright);
     c.glow(x, y + size * 0.9, size * 2.6, light, 0.5 * bright);
-    c.shape({R::solid({{x - size * 0.5, y}, {x + size * 0.5, y}, {x + size * 0.8, y + size * 0.5},
-                       {x + size * 0.6, y + size * 1.6}, {x - size * 0.6, y + size * 1.6}, {x - size * 0.8, y + size * 0.5}})},
+    c.shape({R::solid({{x - size * 0.5, y},
+                       {x + size * 0.5, y},
+                       {x + size * 0.8, y + size * 0.5},
+                       {x + size * 0.6, y + size * 1.6},
+                       {x - size * 0.6, y + size * 1.6},
+                       {x - size * 0.8, y + size * 0.5}})},
             dark);
     c.shape({R::rounded(x - size * 0.42, y + size * 0.45, size * 0.84, size * 0.95, size * 0.2)},
             mix(light, Rgb{1, 1, 1}, 0.3), 0.9);
@@ -280,8 +289,19 @@ Image title(int w, int h) {
     c.fog(600, 160, rgb("6a3a5a"), 0.45, 21);
     // The tower: tiers narrowing to a spire, a clock face, lit windows.
     const Rgb tower = rgb("0d0812");
-    Shape t = {R::solid({{1060, 1080}, {1070, 520}, {1100, 500}, {1110, 300}, {1150, 270}, {1160, 150},
-                         {1190, 40},   {1220, 150}, {1230, 270}, {1270, 300}, {1280, 500}, {1310, 520}, {1320, 1080}})};
+    Shape t = {R::solid({{1060, 1080},
+                         {1070, 520},
+                         {1100, 500},
+                         {1110, 300},
+                         {1150, 270},
+                         {1160, 150},
+                         {1190, 40},
+                         {1220, 150},
+                         {1230, 270},
+                         {1270, 300},
+                         {1280, 500},
+                         {1310, 520},
+                         {1320, 1080}})};
     c.shape(t, tower);
     c.shape({R::rect(1020, 700, 340, 24), R::rect(1040, 480, 300, 20), R::rect(1090, 290, 200, 16)}, tower);
     c.shape(R::ring(1190, 390, 52, 42), rgb("d8a070"), 0.7);
@@ -292,7 +312,8 @@ Image title(int w, int h) {
         if ((i * 7) % 5 == 1) continue;
         c.glow(x + 12, y + 30, 60, rgb("ff9040"), 0.25);
         Path win = {{x, y + 60}, {x, y + 15}};
-        for (int k = 1; k < 12; ++k) win.push_back({x + 12 - 12 * std::cos(PI * k / 12), y + 15 - 12 * std::sin(PI * k / 12)});
+        for (int k = 1; k < 12; ++k)
+            win.push_back({x + 12 - 12 * std::cos(PI * k / 12), y + 15 - 12 * std::sin(PI * k / 12)});
         win.push_back({x + 24, y + 15});
         win.push_back({x + 24, y + 60});
         c.shape({R::solid(win)}, rgb("ffb060"), 0.85);
@@ -340,7 +361,9 @@ Image map_scene(int w, int h) {
     for (int i = 0; i < 3; ++i) c.shape(R::ring(960, 540, 300 + 140 * i, 294 + 140 * i), inkc, 0.18);
     for (int i = 0; i < 12; ++i) {
         const double a = 2 * PI * i / 12;
-        c.shape(R::stroke({{960 + 300 * std::cos(a), 540 + 300 * std::sin(a)}, {960 + 580 * std::cos(a), 540 + 580 * std::sin(a)}}, 3),
+        c.shape(R::stroke({{960 + 300 * std::cos(a), 540 + 300 * std::sin(a)},
+                           {960 + 580 * std::cos(a), 540 + 580 * std::sin(a)}},
+                          3),
                 inkc, 0.15);
     }
     c.shape(R::ring(300, 240, 90, 80), rgb("3a2020"), 0.25);
@@ -381,9 +404,8 @@ Image battle(int w, int h) {
     Canvas c(w, h);
     const Theme t{rgb("1a1222"), rgb("2a1c30"), rgb("0c0810"), rgb("120c16"), rgb("2a2030"), rgb("ff9a50"), 60};
     stage(c, t);
-    c.shape(arcade(-100, 2020, 200, 760, 5, 0.7, 420), 1.0, [&](double x, double y) {
-        return mix(t.wall, t.mid, 0.3 * fbm(x / 50, y / 50, 61));
-    });
+    c.shape(arcade(-100, 2020, 200, 760, 5, 0.7, 420), 1.0,
+            [&](double x, double y) { return mix(t.wall, t.mid, 0.3 * fbm(x / 50, y / 50, 61)); });
     c.glow(960, 600, 700, t.light, 0.12, 0.6);
     floor_plane(c, t, 760);
     for (double x : {180.0, 1740.0}) lantern(c, x, 0, 300, 46, rgb("0a070c"), t.light, 1.0);
@@ -405,9 +427,8 @@ Image battle_1(int w, int h) {
     c.glow(960, 560, 500, t.light, 0.16);
     floor_plane(c, t, 800);
     // A sluggish channel of water with glints.
-    c.shape({R::rect(0, 880, 1920, 70)}, 1.0, [&](double x, double y) {
-        return mix(rgb("0e1c1e"), rgb("2c4a44"), 0.6 * fbm(x / 120, y / 8, 72));
-    });
+    c.shape({R::rect(0, 880, 1920, 70)}, 1.0,
+            [&](double x, double y) { return mix(rgb("0e1c1e"), rgb("2c4a44"), 0.6 * fbm(x / 120, y / 8, 72)); });
     for (int i = 0; i < 40; ++i) {
         const double x = hash(i, 1, 73) * 1920, y = 890 + hash(i, 2, 73) * 50;
         c.shape(R::stroke({{x, y}, {x + 30 + 40 * hash(i, 3, 73), y}}, 2), rgb("6a9a8a"), 0.35);
@@ -438,7 +459,8 @@ Image battle_2(int w, int h) {
     for (int i = 0; i < 26; ++i) {
         const double x = 300 + 1300 * hash(i, 4, 83), y = 200 + 300 * hash(i, 5, 83);
         const double a = hash(i, 6, 83) * PI;
-        c.shape({R::transform(R::ellipse(x - 7, y, 8, 4, 16), a, x, y), R::transform(R::ellipse(x + 7, y, 8, 4, 16), -a, x, y)},
+        c.shape({R::transform(R::ellipse(x - 7, y, 8, 4, 16), a, x, y),
+                 R::transform(R::ellipse(x + 7, y, 8, 4, 16), -a, x, y)},
                 rgb("d8c0a0"), 0.35);
     }
     c.fog(790, 100, rgb("4a2c20"), 0.45, 84);
@@ -466,8 +488,8 @@ Image battle_3(int w, int h) {
         c.shape(R::stroke({{x + 480, 124}, {x + 240, 640}}, 22), rgb("0e0a14"));
     }
     // Bells at three sizes, their lips catching light.
-    const std::vector<std::tuple<double, double, double>> bells = {{300, 180, 240}, {1620, 160, 260}, {720, 110, 150},
-                                                                   {1230, 120, 170}, {960, 560, 110}};
+    const std::vector<std::tuple<double, double, double>> bells = {
+        {300, 180, 240}, {1620, 160, 260}, {720, 110, 150}, {1230, 120, 170}, {960, 560, 110}};
     for (const auto& [x, top, size] : bells) {
         c.shape(R::stroke({{x, 124}, {x, top}}, 8), rgb("0a0810"));
         c.shape({bell(x, top, size, size * 0.95)}, 1.0, [&, x = x, top = top, size = size](double px, double py) {
@@ -497,24 +519,22 @@ Image battle_4(int w, int h) {
         win.insert(win.end(), r.begin(), r.end());
         win.push_back({x + 140, top + 460});
         c.shape({R::solid(win)}, 1.0, [&](double px, double py) {
-            return mix(rgb("3a6890"), rgb("101c2c"), std::clamp((py - top) / 460 + 0.3 * fbm(px / 20, py / 20, 101), 0.0, 1.0));
+            return mix(rgb("3a6890"), rgb("101c2c"),
+                       std::clamp((py - top) / 460 + 0.3 * fbm(px / 20, py / 20, 101), 0.0, 1.0));
         });
         c.shape(R::stroke({{x + 70, top + 10}, {x + 70, top + 460}}, 8), rgb("0a101a"));
         c.shape(R::stroke({{x, top + 250}, {x + 140, top + 250}}, 8), rgb("0a101a"));
     }
     // The hound stair climbing away on the left.
-    c.shape({stairs(600, 820, 10, 64, 40, -1, 1080)}, 1.0, [&](double px, double py) {
-        return mix(rgb("0c1420"), rgb("1c2a3c"), 0.5 * fbm(px / 40, py / 40, 102));
-    });
+    c.shape({stairs(600, 820, 10, 64, 40, -1, 1080)}, 1.0,
+            [&](double px, double py) { return mix(rgb("0c1420"), rgb("1c2a3c"), 0.5 * fbm(px / 40, py / 40, 102)); });
     // Its banister, posts on every other step.
     c.shape(R::stroke({{600, 730}, {-40, 330}}, 8), rgb("0a101a"));
-    for (int i = 0; i <= 10; i += 2)
-        c.shape({R::rect(600 - 64 * i - 3, 730 - 40 * i, 6, 90)}, rgb("0a101a"));
+    for (int i = 0; i <= 10; i += 2) c.shape({R::rect(600 - 64 * i - 3, 730 - 40 * i, 6, 90)}, rgb("0a101a"));
     floor_plane(c, t, 820);
     // Floodwater over the aisle: a dark mirror with streaks of the windows' light.
-    c.shape({R::rect(0, 860, 1920, 220)}, 0.75, [&](double px, double py) {
-        return mix(rgb("0a1624"), rgb("1e3850"), 0.5 * fbm(px / 200, py / 10, 103));
-    });
+    c.shape({R::rect(0, 860, 1920, 220)}, 0.75,
+            [&](double px, double py) { return mix(rgb("0a1624"), rgb("1e3850"), 0.5 * fbm(px / 200, py / 10, 103)); });
     for (int i = 0; i < 5; ++i)
         for (int k = 0; k < 6; ++k) {
             const double x = 240 + i * 380.0 + 60 * hash(i, k, 104), y = 880 + k * 30;
@@ -532,7 +552,9 @@ Image battle_5(int w, int h) {
     c.glow(960, 380, 800, t.light, 0.14, 0.7);
     // The dial, seen from behind: its numerals are the wrong way round in the glass.
     c.shape({R::circle(960, 380, 330, 160)}, 1.0, [&](double px, double py) {
-        return mix(rgb("5a2a1c"), rgb("24100c"), std::clamp(std::hypot(px - 960, py - 380) / 330 + 0.25 * fbm(px / 30, py / 30, 111) - 0.2, 0.0, 1.0));
+        return mix(
+            rgb("5a2a1c"), rgb("24100c"),
+            std::clamp(std::hypot(px - 960, py - 380) / 330 + 0.25 * fbm(px / 30, py / 30, 111) - 0.2, 0.0, 1.0));
     });
     c.shape(R::ring(960, 380, 340, 310), rgb("120606"));
     for (int i = 0; i < 12; ++i) {
@@ -544,7 +566,7 @@ Image battle_5(int w, int h) {
     c.shape({R::circle(960, 380, 26, 32)}, rgb("120606"));
     // Gears in front, at the edges, at two depths.
     const std::vector<std::tuple<double, double, double, int, double>> gears = {
-        {180, 260, 230, 14, 0.1}, {430, 560, 140, 10, 0.3}, {1720, 300, 260, 16, 0.05},
+        {180, 260, 230, 14, 0.1},  {430, 560, 140, 10, 0.3}, {1720, 300, 260, 16, 0.05},
         {1480, 640, 130, 10, 0.4}, {120, 720, 120, 9, 0.2},  {1840, 760, 150, 11, 0.0}};
     for (size_t i = 0; i < gears.size(); ++i) {
         const auto& [x, y, r, n, turn] = gears[i];

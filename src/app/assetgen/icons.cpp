@@ -237,7 +237,8 @@ void map_shop(Pen& p) {
     const Path right = R::quad({68, 70}, {78, 52}, {56, 38});
     for (const Path* seg : {&left, &bottom, &right}) sack.insert(sack.end(), seg->begin(), seg->end());
     p.ink(R::solid(sack), Color::hex("9b6b3f"), 38, 78, 5);
-    p.ink(R::solid({{42, 40}, {38, 26}, {46, 31}, {50, 25}, {54, 31}, {62, 26}, {58, 40}}), Color::hex("b8834f"), 25, 40, 5);
+    p.ink(R::solid({{42, 40}, {38, 26}, {46, 31}, {50, 25}, {54, 31}, {62, 26}, {58, 40}}), Color::hex("b8834f"), 25,
+          40, 5);
     p.ink(R::rounded(41, 37, 18, 5, 2), ACCENT, 37, 42, 4);
     p.ink(R::circle(57, 63, 10, 48), c, 53, 73, 5);
     p.fill(R::ring(57, 63, 7, 5.6), c.darkened(0.35f));
@@ -302,7 +303,8 @@ void sin_sloth(Pen& p, Color c) {
 void sin_gluttony(Pen& p, Color c) {
     // An apple with a bite taken out of it.
     Shape apple = {R::circle(40, 58, 25, 72), R::circle(60, 58, 25, 72), R::hole(R::circle(86, 52, 11, 48))};
-    p.ink(Shape{R::solid({{49, 34}, {47, 22}, {52, 14}, {55, 16}, {52, 24}, {53, 34}})}, Color::hex("6b4a35"), 14, 34, 6);
+    p.ink(Shape{R::solid({{49, 34}, {47, 22}, {52, 14}, {55, 16}, {52, 24}, {53, 34}})}, Color::hex("6b4a35"), 14, 34,
+          6);
     p.ink(apple, c, 33, 83);
     p.ink(R::solid(R::quad({54, 26}, {66, 12}, {78, 18})), c.darkened(0.2f), 12, 26, 6);
     p.gloss(R::ellipse(32, 50, 6, 10, 32));
@@ -617,8 +619,8 @@ using Drawer = std::function<void(Pen&)>;
 const std::vector<std::pair<std::string, Drawer>>& drawers() {
     static const std::vector<std::pair<std::string, Drawer>> table = [] {
         std::vector<std::pair<std::string, Drawer>> t = {
-            {"map_exit", map_exit},         {"map_fight", map_fight}, {"map_elite", map_elite},
-            {"map_rest", map_rest},         {"map_event", map_event}, {"map_shop", map_shop},
+            {"map_exit", map_exit},         {"map_fight", map_fight},       {"map_elite", map_elite},
+            {"map_rest", map_rest},         {"map_event", map_event},       {"map_shop", map_shop},
             {"map_treasure", map_treasure}, {"map_guardian", map_guardian},
         };
         // Each sin's emblem in its own colour.
@@ -640,9 +642,15 @@ const std::vector<std::pair<std::string, Drawer>>& drawers() {
         t.push_back({"slash", slash});
         t.push_back({"pierce", pierce});
         t.push_back({"blunt", blunt});
-        for (const auto& [key, fn] : std::vector<std::pair<std::string, Drawer>>{
-                 {"bleed", bleed}, {"burn", burn}, {"rupture", rupture}, {"sinking", sinking}, {"poise", poise},
-                 {"haste", haste}, {"bind", bind}, {"power", power}, {"protection", protection}})
+        for (const auto& [key, fn] : std::vector<std::pair<std::string, Drawer>>{{"bleed", bleed},
+                                                                                 {"burn", burn},
+                                                                                 {"rupture", rupture},
+                                                                                 {"sinking", sinking},
+                                                                                 {"poise", poise},
+                                                                                 {"haste", haste},
+                                                                                 {"bind", bind},
+                                                                                 {"power", power},
+                                                                                 {"protection", protection}})
             t.push_back({key, fn});
         return t;
     }();

@@ -1,14 +1,14 @@
 #include "assetgen/make_assets.hpp"
 
 #include "art/png_write.hpp"
-#include "cli/arg_parser.hpp"
 #include "assetgen/backgrounds.hpp"
 #include "assetgen/icons.hpp"
 #include "assetgen/ogg_writer.hpp"
 #include "assetgen/puppets.hpp"
-#include "assetgen/soundtrack.hpp"
 #include "assetgen/sounds.hpp"
+#include "assetgen/soundtrack.hpp"
 #include "assetgen/wav.hpp"
+#include "cli/arg_parser.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -98,8 +98,8 @@ bool write_music(const fs::path& out, std::string& error) {
             const Soundtrack::Piece& p = pieces[i];
             const Tape t = Soundtrack::make(p.name);
             const uint32_t serial = 0x6d750000u + static_cast<uint32_t>(i);
-            if (!OggWriter::save(t.left, t.right, Synth::RATE, MUSIC_QUALITY, serial, (dir / (p.name + ".ogg")).string(),
-                                 &reasons[i]))
+            if (!OggWriter::save(t.left, t.right, Synth::RATE, MUSIC_QUALITY, serial,
+                                 (dir / (p.name + ".ogg")).string(), &reasons[i]))
                 ok = false;
         }
     };
@@ -179,14 +179,17 @@ bool write_puppets(const fs::path& out, std::string& error) {
 }  // namespace
 
 int run_make_assets(const std::vector<std::string>& args) {
-    ArgParser a(MAKE_ASSETS,
-                "Usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|puppets|app-icon]\n"
-                "  Writes the game's own sound effects, music, icons, backgrounds and puppets into the data folder DIR.\n",
-                {
-                    ArgSpec::value("--out", ArgKind::path, "DIR", "the data folder to write into (needed)"),
-                    ArgSpec::one_of("--only", "PART", "only sounds, music, icons, backgrounds, puppets or app-icon (the desktop icon, never written otherwise)",
-                                    {"sounds", "music", "icons", "backgrounds", "puppets", "app-icon"}),
-                });
+    ArgParser a(
+        MAKE_ASSETS,
+        "Usage: make-assets --out DIR [--only sounds|music|icons|backgrounds|puppets|app-icon]\n"
+        "  Writes the game's own sound effects, music, icons, backgrounds and puppets into the data folder DIR.\n",
+        {
+            ArgSpec::value("--out", ArgKind::path, "DIR", "the data folder to write into (needed)"),
+            ArgSpec::one_of("--only", "PART",
+                            "only sounds, music, icons, backgrounds, puppets or app-icon (the desktop icon, never "
+                            "written otherwise)",
+                            {"sounds", "music", "icons", "backgrounds", "puppets", "app-icon"}),
+        });
     if (!a.parse(args)) return a.usage_error(a.error());
     if (a.help()) return a.print_help();
     if (!a.has("--out")) return a.usage_error("--out is needed");

@@ -195,8 +195,6 @@ Shape intersect(const Shape& a, const Shape& b) { return boolean(a, b, ClipperLi
 Shape moved(const Shape& s, double dx, double dy) { return Raster::transform(s, 0, 0, 0, 1.0, dx, dy); }
 Path moved(const Path& p, double dx, double dy) { return Raster::transform(p, 0, 0, 0, 1.0, dx, dy); }
 Path turned(const Path& p, double deg, double cx, double cy) { return Raster::transform(p, deg * PI / 180, cx, cy); }
-Shape turned(const Shape& s, double deg, double cx, double cy) {
-    return Raster::transform(s, deg * PI / 180, cx, cy);
-}
+Shape turned(const Shape& s, double deg, double cx, double cy) { return Raster::transform(s, deg * PI / 180, cx, cy); }
 
 }  // namespace PuppetArt

@@ -31,8 +31,9 @@ Path symmetric(const std::vector<Pt>& right, int steps = 6) {
 
 // The body's torso grown by g, down to a hem at hem_y flaring out by flare.
 Path torso_cloth(double g, double hem_y, double flare = 0, double neck_y = -706) {
-    std::vector<Pt> r = {{0, neck_y - g * 0.3}, {60 + g * 0.4, neck_y + 2 - g}, {93 + g, -684 - g * 0.4},
-                         {96 + g, -640}, {82 + g, -590}, {68 + g, -540}};
+    std::vector<Pt> r = {{0, neck_y - g * 0.3},    {60 + g * 0.4, neck_y + 2 - g},
+                         {93 + g, -684 - g * 0.4}, {96 + g, -640},
+                         {82 + g, -590},           {68 + g, -540}};
     if (hem_y > -500) r.push_back({76 + g + flare * 0.4, -490});
     r.push_back({86 + g + flare, hem_y});
     r.push_back({0, hem_y + 6});
@@ -74,10 +75,10 @@ void sleeves(std::vector<Part>& parts, int z_off, double reach, double g, double
                              (back ? Z::ARM_B : Z::ARM_F) + z_off, [=](Sheet& s) {
                                  s.ink(sleeve(back, reach, g, wide), c);
                                  if (cuff && reach > 1) {
-                                     const Pt e = lerp(side(ELBOW, back), side(WRIST, back),
-                                                       std::min(1.0, reach - 1) - 0.12);
-                                     const Pt f = lerp(side(ELBOW, back), side(WRIST, back),
-                                                       std::min(1.0, reach - 1) + 0.02);
+                                     const Pt e =
+                                         lerp(side(ELBOW, back), side(WRIST, back), std::min(1.0, reach - 1) - 0.12);
+                                     const Pt f =
+                                         lerp(side(ELBOW, back), side(WRIST, back), std::min(1.0, reach - 1) + 0.02);
                                      s.ink(limb(e, f, 19 + g + wide, 19 + g + wide), C2, 8);
                                  }
                              }));
@@ -99,19 +100,17 @@ void tops(const Library& lib) {
         lib.add("top", "shirt", std::move(p));
     }
     {  // a long hoodie: hood behind the head, drawstrings, a pocket
-        std::vector<Part> p = {
-            part("hood.png", "head", Z::HAIR_BACK + 1, [](Sheet& s) {
-                s.ink(Raster::ellipse(0, -820, 150, 120, 72), C2);
-            }),
-            top([](Sheet& s) {
-                s.ink(torso_cloth(12, -418, 8), C);
-                s.ink(symmetric({{0, -660}, {70, -706}, {86, -690}, {0, -640}}), C2, 8);
-                for (double x : {-22.0, 22.0}) {
-                    s.line({{x, -668}, {x * 1.1, -590}}, 5, C3);
-                    s.fill(Raster::circle(x * 1.1, -588, 7, 16), C3);
-                }
-                s.ink(symmetric({{0, -520}, {56, -520}, {70, -456}, {0, -452}}), C2, 8);
-            })};
+        std::vector<Part> p = {part("hood.png", "head", Z::HAIR_BACK + 1,
+                                    [](Sheet& s) { s.ink(Raster::ellipse(0, -820, 150, 120, 72), C2); }),
+                               top([](Sheet& s) {
+                                   s.ink(torso_cloth(12, -418, 8), C);
+                                   s.ink(symmetric({{0, -660}, {70, -706}, {86, -690}, {0, -640}}), C2, 8);
+                                   for (double x : {-22.0, 22.0}) {
+                                       s.line({{x, -668}, {x * 1.1, -590}}, 5, C3);
+                                       s.fill(Raster::circle(x * 1.1, -588, 7, 16), C3);
+                                   }
+                                   s.ink(symmetric({{0, -520}, {56, -520}, {70, -456}, {0, -452}}), C2, 8);
+                               })};
         sleeves(p, 1, 1.95, 12, 0, C, true);
         lib.add("top", "hoodie", std::move(p));
     }
@@ -146,48 +145,48 @@ void tops(const Library& lib) {
             s.ink(Raster::rounded(-18, -524, 36, 38, 6), C);
         })};
         for (bool back : {true, false})
-            p.push_back(part(back ? "plate_b.png" : "plate_f.png", back ? "arm_b" : "arm_f",
-                             (back ? Z::ARM_B : Z::ARM_F) + 1, [back](Sheet& s) {
-                                 const Pt sh = side(SHOULDER, back);
-                                 const double d = back ? -1 : 1;
-                                 s.ink(blob({{sh.x - 30 * d, sh.y - 36}, {sh.x + 34 * d, sh.y - 30},
-                                             {sh.x + 52 * d, sh.y + 30}, {sh.x + 10 * d, sh.y + 60},
-                                             {sh.x - 34 * d, sh.y + 30}},
-                                            6),
-                                       C);
-                                 s.line(curve({{sh.x - 20 * d, sh.y + 22}, {sh.x + 14 * d, sh.y + 36},
-                                               {sh.x + 40 * d, sh.y + 22}}),
-                                        4, C3);
-                             }));
+            p.push_back(part(
+                back ? "plate_b.png" : "plate_f.png", back ? "arm_b" : "arm_f", (back ? Z::ARM_B : Z::ARM_F) + 1,
+                [back](Sheet& s) {
+                    const Pt sh = side(SHOULDER, back);
+                    const double d = back ? -1 : 1;
+                    s.ink(blob({{sh.x - 30 * d, sh.y - 36},
+                                {sh.x + 34 * d, sh.y - 30},
+                                {sh.x + 52 * d, sh.y + 30},
+                                {sh.x + 10 * d, sh.y + 60},
+                                {sh.x - 34 * d, sh.y + 30}},
+                               6),
+                          C);
+                    s.line(curve({{sh.x - 20 * d, sh.y + 22}, {sh.x + 14 * d, sh.y + 36}, {sh.x + 40 * d, sh.y + 22}}),
+                           4, C3);
+                }));
         sleeves(p, 0, 1.9, 6, 0, C2);
         lib.add("top", "armor", std::move(p));
     }
     {  // a dress: bodice with buttons and a skirt to the knee
-        std::vector<Part> p = {
-            top([](Sheet& s) {
-                s.ink(torso_cloth(7, -500), C);
-                s.ink(symmetric({{0, -690}, {40, -706}, {50, -690}, {0, -668}}), C2, 8);
-                for (int i = 0; i < 3; ++i) s.fill(Raster::circle(0, -640 + 42 * i, 6, 16), C3);
-            }),
-            part("skirt.png", "skirt", Z::DRESS_SKIRT, [](Sheet& s) {
-                s.ink(symmetric({{0, -548}, {72, -548}, {150, -250}, {0, -236}}), C);
-                for (double x : {-70.0, 0.0, 70.0}) s.line({{x * 0.4, -520}, {x, -260}}, 4, C3);
-            })};
+        std::vector<Part> p = {top([](Sheet& s) {
+                                   s.ink(torso_cloth(7, -500), C);
+                                   s.ink(symmetric({{0, -690}, {40, -706}, {50, -690}, {0, -668}}), C2, 8);
+                                   for (int i = 0; i < 3; ++i) s.fill(Raster::circle(0, -640 + 42 * i, 6, 16), C3);
+                               }),
+                               part("skirt.png", "skirt", Z::DRESS_SKIRT, [](Sheet& s) {
+                                   s.ink(symmetric({{0, -548}, {72, -548}, {150, -250}, {0, -236}}), C);
+                                   for (double x : {-70.0, 0.0, 70.0}) s.line({{x * 0.4, -520}, {x, -260}}, 4, C3);
+                               })};
         sleeves(p, 1, 1.9, 8, 10, C, true);
         lib.add("top", "dress", std::move(p));
     }
     {  // an apron over a blouse: bib, ties, a long front
-        std::vector<Part> p = {
-            top([](Sheet& s) {
-                s.ink(torso_cloth(7, -436), C2);
-                s.ink(symmetric({{0, -668}, {52, -668}, {56, -540}, {0, -540}}), C);
-                for (double x : {-56.0, 56.0}) s.line({{x, -668}, {x * 0.7, -706}}, 6, C);
-                s.ink(Raster::rounded(-90, -552, 180, 22, 8), C);
-            }),
-            part("apron.png", "skirt", Z::DRESS_SKIRT, [](Sheet& s) {
-                s.ink(symmetric({{0, -540}, {80, -540}, {96, -300}, {0, -290}}), C);
-                s.ink(Raster::rounded(-40, -470, 80, 56, 10), C2, 8);
-            })};
+        std::vector<Part> p = {top([](Sheet& s) {
+                                   s.ink(torso_cloth(7, -436), C2);
+                                   s.ink(symmetric({{0, -668}, {52, -668}, {56, -540}, {0, -540}}), C);
+                                   for (double x : {-56.0, 56.0}) s.line({{x, -668}, {x * 0.7, -706}}, 6, C);
+                                   s.ink(Raster::rounded(-90, -552, 180, 22, 8), C);
+                               }),
+                               part("apron.png", "skirt", Z::DRESS_SKIRT, [](Sheet& s) {
+                                   s.ink(symmetric({{0, -540}, {80, -540}, {96, -300}, {0, -290}}), C);
+                                   s.ink(Raster::rounded(-40, -470, 80, 56, 10), C2, 8);
+                               })};
         sleeves(p, 1, 0.55, 8, 6, C2);
         lib.add("top", "apron", std::move(p));
     }
@@ -223,15 +222,17 @@ Shape open_front(double g, double hem_y, double gap) {
 
 // The skirt of a coat, open in front from `split_y` down by `split` at the hem.
 Shape tails(double hem_y, double flare, double split, double split_y = -400) {
-    Path l = Raster::solid({{0, -524}, {-88, -524}, {-98 - flare * 0.5, (hem_y - 524) / 2}, {-98 - flare, hem_y},
-                            {-split, hem_y + 6}, {0, split_y}});
+    Path l = Raster::solid({{0, -524},
+                            {-88, -524},
+                            {-98 - flare * 0.5, (hem_y - 524) / 2},
+                            {-98 - flare, hem_y},
+                            {-split, hem_y + 6},
+                            {0, split_y}});
     return Shape{blob(std::vector<Pt>(l.begin(), l.end()), 3), mirror(blob(std::vector<Pt>(l.begin(), l.end()), 3))};
 }
 
 void outer(const Library& lib) {
-    auto body = [](std::function<void(Sheet&)> draw) {
-        return part("outer.png", "torso", Z::OUTER, std::move(draw));
-    };
+    auto body = [](std::function<void(Sheet&)> draw) { return part("outer.png", "torso", Z::OUTER, std::move(draw)); };
     {  // an open jacket with lapels
         std::vector<Part> p = {body([](Sheet& s) {
             s.ink(open_front(18, -432, 36), C);
@@ -266,8 +267,7 @@ void outer(const Library& lib) {
         std::vector<Part> p = {
             body([](Sheet& s) {
                 s.ink(open_front(20, -436, 60), C);
-                for (double d : {-1.0, 1.0})
-                    s.ink(Shape{Raster::stroke({{d * 32, -712}, {d * 46, -440}}, 24)}, C2, 8);
+                for (double d : {-1.0, 1.0}) s.ink(Shape{Raster::stroke({{d * 32, -712}, {d * 46, -440}}, 24)}, C2, 8);
             }),
             part("tails.png", "skirt", Z::OUTER_TAILS, [](Sheet& s) { s.ink(tails(-320, 30, 48), C); })};
         sleeves(p, 2, 1.5, 20, 44);
@@ -298,19 +298,17 @@ void outer(const Library& lib) {
 
 void legs(std::vector<Part>& p, double reach, double g, Color c = C) {
     for (bool back : {true, false})
-        p.push_back(part(back ? "leg_b.png" : "leg_f.png", back ? "leg_b" : "leg_f", Z::PANTS_LEG + (back ? 0 : 1),
-                         [=](Sheet& s) {
-                             const Pt th = side(THIGH, back), kn = side(KNEE, back), an = side(ANKLE, back);
-                             if (reach <= 1) {
-                                 s.ink(limb({th.x, th.y - 10}, lerp(th, kn, reach), 40 + g, 36 + g), c);
-                             } else {
-                                 const Pt end = lerp(kn, an, std::min(1.0, reach - 1));
-                                 s.ink(Shape{limb({th.x, th.y - 10}, kn, 40 + g, 30 + g),
-                                             limb(kn, end, 30 + g, 24 + g)},
-                                       c);
-                                 s.line({lerp(th, kn, 0.3), lerp(kn, end, 0.8)}, 3, C3);
-                             }
-                         }));
+        p.push_back(part(
+            back ? "leg_b.png" : "leg_f.png", back ? "leg_b" : "leg_f", Z::PANTS_LEG + (back ? 0 : 1), [=](Sheet& s) {
+                const Pt th = side(THIGH, back), kn = side(KNEE, back), an = side(ANKLE, back);
+                if (reach <= 1) {
+                    s.ink(limb({th.x, th.y - 10}, lerp(th, kn, reach), 40 + g, 36 + g), c);
+                } else {
+                    const Pt end = lerp(kn, an, std::min(1.0, reach - 1));
+                    s.ink(Shape{limb({th.x, th.y - 10}, kn, 40 + g, 30 + g), limb(kn, end, 30 + g, 24 + g)}, c);
+                    s.line({lerp(th, kn, 0.3), lerp(kn, end, 0.8)}, 3, C3);
+                }
+            }));
 }
 
 Part hips(double hem_y, double g) {
@@ -367,8 +365,8 @@ Path shoe_shape(bool back, double g, double top = -12) {
     const double d = back ? -1 : 1;
     const Pt a = side(ANKLE, back);
     std::vector<Pt> pts = {{a.x - 26 * d - g * d, a.y + top - g}, {a.x + 20 * d, a.y + top - g},
-                           {a.x + 46 * d + g * d, a.y + 24}, {a.x + 54 * d + g * d, a.y + 52},
-                           {a.x + 38 * d, a.y + 64 + g * 0.4}, {a.x - 20 * d, a.y + 64 + g * 0.4},
+                           {a.x + 46 * d + g * d, a.y + 24},      {a.x + 54 * d + g * d, a.y + 52},
+                           {a.x + 38 * d, a.y + 64 + g * 0.4},    {a.x - 20 * d, a.y + 64 + g * 0.4},
                            {a.x - 32 * d - g * d, a.y + 34}};
     if (back) std::reverse(pts.begin(), pts.end());
     return blob(pts, 6);
@@ -379,15 +377,15 @@ void shoes(const Library& lib) {
         std::vector<Part> p;
         for (bool back : {true, false}) {
             if (shaft > 0)
-                p.push_back(part(back ? "shaft_b.png" : "shaft_f.png", back ? "leg_b" : "leg_f", Z::SHOE + (back ? 0 : 1),
-                                 [=](Sheet& s) {
+                p.push_back(part(back ? "shaft_b.png" : "shaft_f.png", back ? "leg_b" : "leg_f",
+                                 Z::SHOE + (back ? 0 : 1), [=](Sheet& s) {
                                      const Pt kn = side(KNEE, back), an = side(ANKLE, back);
                                      const Pt top = lerp(an, kn, shaft);
                                      s.ink(limb(top, {an.x, an.y + 10}, 36 - shaft * 4, 30), C);
                                      s.ink(Raster::ellipse(top.x, top.y, 38, 14, 32), C2);
                                  }));
-            p.push_back(part(back ? "shoe_b.png" : "shoe_f.png", back ? "foot_b" : "foot_f",
-                             Z::SHOE + (back ? 0 : 1), [=](Sheet& s) { draw(s, back); }));
+            p.push_back(part(back ? "shoe_b.png" : "shoe_f.png", back ? "foot_b" : "foot_f", Z::SHOE + (back ? 0 : 1),
+                             [=](Sheet& s) { draw(s, back); }));
         }
         lib.add("shoes", name, std::move(p));
     };
@@ -403,10 +401,13 @@ void shoes(const Library& lib) {
         s.ink(shoe_shape(back, 12, -14), C2);
         const double d = back ? -1 : 1;
         const Pt a = side(ANKLE, back);
-        s.ink(Raster::solid({{a.x - 40 * d, a.y + 48}, {a.x + 68 * d, a.y + 48}, {a.x + 64 * d, a.y + 70},
+        s.ink(Raster::solid({{a.x - 40 * d, a.y + 48},
+                             {a.x + 68 * d, a.y + 48},
+                             {a.x + 64 * d, a.y + 70},
                              {a.x - 38 * d, a.y + 70}}),
               C, 8);
-        for (int i = 0; i < 3; ++i) s.line({{a.x - 8 * d, a.y + 4.0 + 12 * i}, {a.x + 22 * d, a.y + 8.0 + 12 * i}}, 4, C3);
+        for (int i = 0; i < 3; ++i)
+            s.line({{a.x - 8 * d, a.y + 4.0 + 12 * i}, {a.x + 22 * d, a.y + 8.0 + 12 * i}}, 4, C3);
     });
     pair("loafers", 0, [](Sheet& s, bool back) {
         s.ink(shoe_shape(back, 8, 8), C);
@@ -416,7 +417,9 @@ void shoes(const Library& lib) {
     pair("sandals", 0, [](Sheet& s, bool back) {
         const double d = back ? -1 : 1;
         const Pt a = side(ANKLE, back);
-        s.ink(Raster::solid({{a.x - 36 * d, a.y + 56}, {a.x + 62 * d, a.y + 56}, {a.x + 58 * d, a.y + 72},
+        s.ink(Raster::solid({{a.x - 36 * d, a.y + 56},
+                             {a.x + 62 * d, a.y + 56},
+                             {a.x + 58 * d, a.y + 72},
                              {a.x - 34 * d, a.y + 72}}),
               C, 8);
         s.ink(Shape{Raster::stroke({{a.x - 20 * d, a.y + 8}, {a.x + 30 * d, a.y + 44}}, 14)}, C2, 6);
@@ -452,8 +455,8 @@ void heads(const Library& lib) {
         s.ink(blob({{c.x + 6, c.y + 12}, {c.x + 34, c.y + 84}, {c.x + 12, c.y + 74}}, 4), C2, 8);
     });
     head("crown", [](Sheet& s) {
-        Path c = Raster::solid({{-80, -990}, {-96, -1090}, {-48, -1030}, {0, -1108}, {48, -1030}, {96, -1090},
-                                {80, -990}});
+        Path c =
+            Raster::solid({{-80, -990}, {-96, -1090}, {-48, -1030}, {0, -1108}, {48, -1030}, {96, -1090}, {80, -990}});
         s.ink(c, C);
         s.ink(Raster::rounded(-84, -1010, 168, 28, 6), C2);
         s.ink(Raster::circle(0, -1040, 14, 24), C3);
@@ -461,8 +464,7 @@ void heads(const Library& lib) {
     });
     head("cowboy", [](Sheet& s) {
         s.ink(blob({{-250, -940}, {-180, -980}, {0, -990}, {180, -980}, {250, -940}, {0, -950}}, 6), C2);
-        s.ink(blob({{-110, -968}, {-100, -1080}, {-30, -1110}, {0, -1090}, {30, -1110}, {100, -1080}, {110, -968}},
-                   6),
+        s.ink(blob({{-110, -968}, {-100, -1080}, {-30, -1110}, {0, -1090}, {30, -1110}, {100, -1080}, {110, -968}}, 6),
               C);
         s.ink(Raster::rounded(-110, -1004, 220, 28, 8), C3);
     });
@@ -474,8 +476,8 @@ void heads(const Library& lib) {
         head(name, [pointed](Sheet& s) {
             for (double d : {-1.0, 1.0}) {
                 const double tip = pointed ? 66 : 40;
-                Path outer = Raster::solid({{d * 54, -1000}, {d * (pointed ? 120 : 112), -1000 - tip - 50},
-                                            {d * 140, -940}});
+                Path outer =
+                    Raster::solid({{d * 54, -1000}, {d * (pointed ? 120 : 112), -1000 - tip - 50}, {d * 140, -940}});
                 if (!pointed) outer = blob({{d * 54, -1000}, {d * 118, -1080}, {d * 140, -940}}, 5);
                 s.ink(outer, C);
                 Path inner = Raster::solid({{d * 76, -990}, {d * 116, -1000 - tip - 20}, {d * 126, -960}});
@@ -494,8 +496,11 @@ Shape skull(double fringe_y, double lock_y, double volume = 14) {
     Path dome = Raster::ellipse(0, -874, HEAD_RX + volume, HEAD_RY + volume + 8, 96);
     Shape top = intersect(Shape{dome}, Shape{Raster::rect(-400, -1200, 800, 1200 + fringe_y)});
     for (double d : {-1.0, 1.0})
-        top.push_back(blob({{d * 108, -930}, {d * (HEAD_RX + volume), -880}, {d * (HEAD_RX + volume - 4), lock_y},
-                            {d * 112, lock_y + 24}, {d * 96, -860}},
+        top.push_back(blob({{d * 108, -930},
+                            {d * (HEAD_RX + volume), -880},
+                            {d * (HEAD_RX + volume - 4), lock_y},
+                            {d * 112, lock_y + 24},
+                            {d * 96, -860}},
                            5));
     return top;
 }
@@ -535,14 +540,16 @@ void hair_front(const Library& lib) {
     front("curtain", [](Sheet& s) {
         // One heavy lock swept over the left eye, the right eye left clear.
         Shape h = skull(-930, -770, 18);
-        h.push_back(blob({{120, -950}, {10, -900}, {-30, -830}, {-90, -790}, {-132, -800}, {-140, -940}, {0, -1000}}, 6));
+        h.push_back(
+            blob({{120, -950}, {10, -900}, {-30, -830}, {-90, -790}, {-132, -800}, {-140, -940}, {0, -1000}}, 6));
         s.ink(h, HAIR);
         strands(s, {{{90, -960}, {0, -900}, {-60, -830}}, {{40, -990}, {-40, -910}, {-100, -830}}});
         shine(s);
     });
     front("side_swept", [](Sheet& s) {
         Shape h = skull(-920, -810);
-        h.push_back(blob({{-130, -940}, {-40, -930}, {40, -890}, {110, -850}, {140, -880}, {120, -980}, {0, -1010}}, 6));
+        h.push_back(
+            blob({{-130, -940}, {-40, -930}, {40, -890}, {110, -850}, {140, -880}, {120, -980}, {0, -1010}}, 6));
         s.ink(h, HAIR);
         strands(s, {{{-60, -990}, {20, -920}, {90, -870}}});
         shine(s);
@@ -566,12 +573,13 @@ void hair_front(const Library& lib) {
         Shape h = skull(-900, -790, 26);
         for (int i = 0; i < 6; ++i) {
             const double x = -120 + 48 * i;
-            h.push_back(Raster::solid({{x - 30, -930}, {x + 32, -930}, {x + (i % 2 ? 14 : -10), -846.0 + (i % 3) * 10}}));
+            h.push_back(
+                Raster::solid({{x - 30, -930}, {x + 32, -930}, {x + (i % 2 ? 14 : -10), -846.0 + (i % 3) * 10}}));
         }
-        for (double d : {-1.0, 1.0})
-            h.push_back(Raster::solid({{d * 120, -900}, {d * 190, -860}, {d * 136, -820}}));
+        for (double d : {-1.0, 1.0}) h.push_back(Raster::solid({{d * 120, -900}, {d * 190, -860}, {d * 136, -820}}));
         for (int i = 0; i < 4; ++i)
-            h.push_back(Raster::solid({{-90.0 + 60 * i, -1000}, {-70.0 + 60 * i, -1070.0 + (i % 2) * 20}, {-40.0 + 60 * i, -1000}}));
+            h.push_back(Raster::solid(
+                {{-90.0 + 60 * i, -1000}, {-70.0 + 60 * i, -1070.0 + (i % 2) * 20}, {-40.0 + 60 * i, -1000}}));
         s.ink(h, HAIR);
         shine(s);
     });
@@ -586,8 +594,8 @@ void hair_front(const Library& lib) {
     front("parted", [](Sheet& s) {
         Shape h = skull(-930, -790);
         for (double d : {-1.0, 1.0})
-            h.push_back(blob({{d * 6, -1000}, {d * 90, -960}, {d * 136, -850}, {d * 118, -820}, {d * 60, -910}, {d * 4, -940}},
-                             6));
+            h.push_back(blob(
+                {{d * 6, -1000}, {d * 90, -960}, {d * 136, -850}, {d * 118, -820}, {d * 60, -910}, {d * 4, -940}}, 6));
         s.ink(h, HAIR);
         s.line({{0, -1010}, {0, -950}}, 5, STRAND);
         shine(s);
@@ -611,19 +619,40 @@ void hair_back(const Library& lib) {
     };
     back("short", [](Sheet& s) { s.ink(Raster::ellipse(0, -874, 146, 150, 72), HAIR.darkened(0.08f)); });
     back("bob", [](Sheet& s) {
-        s.ink(blob({{0, -1024}, {140, -960}, {168, -800}, {130, -740}, {0, -760}, {-130, -740}, {-168, -800}, {-140, -960}},
+        s.ink(blob({{0, -1024},
+                    {140, -960},
+                    {168, -800},
+                    {130, -740},
+                    {0, -760},
+                    {-130, -740},
+                    {-168, -800},
+                    {-140, -960}},
                    6),
               HAIR.darkened(0.08f));
     });
     back("long", [](Sheet& s) {
-        s.ink(blob({{0, -1024}, {150, -950}, {170, -700}, {160, -520}, {100, -480}, {0, -500}, {-100, -480}, {-160, -520},
-                    {-170, -700}, {-150, -950}},
+        s.ink(blob({{0, -1024},
+                    {150, -950},
+                    {170, -700},
+                    {160, -520},
+                    {100, -480},
+                    {0, -500},
+                    {-100, -480},
+                    {-160, -520},
+                    {-170, -700},
+                    {-150, -950}},
                    6),
               HAIR.darkened(0.08f));
         strands(s, {{{120, -760}, {130, -540}}, {{-120, -760}, {-130, -540}}});
     });
     back("long_curls", [](Sheet& s) {
-        s.ink(Shape{blob({{0, -1024}, {150, -950}, {174, -700}, {150, -520}, {0, -540}, {-150, -520}, {-174, -700},
+        s.ink(Shape{blob({{0, -1024},
+                          {150, -950},
+                          {174, -700},
+                          {150, -520},
+                          {0, -540},
+                          {-150, -520},
+                          {-174, -700},
                           {-150, -950}},
                          6),
                     Raster::circle(-130, -500, 52, 40), Raster::circle(134, -500, 52, 40)},
@@ -638,7 +667,14 @@ void hair_back(const Library& lib) {
         s.line(curve({{180, -880}, {200, -740}, {182, -620}}), 4, STRAND);
     });
     back("straight_long", [](Sheet& s) {
-        s.ink(blob({{0, -1024}, {150, -960}, {164, -800}, {162, -460}, {0, -450}, {-162, -460}, {-164, -800}, {-150, -960}},
+        s.ink(blob({{0, -1024},
+                    {150, -960},
+                    {164, -800},
+                    {162, -460},
+                    {0, -450},
+                    {-162, -460},
+                    {-164, -800},
+                    {-150, -960}},
                    4),
               HAIR.darkened(0.08f));
         for (double x : {-110.0, 110.0}) s.line({{x, -760}, {x, -480}}, 4, STRAND);
@@ -649,7 +685,8 @@ void hair_back(const Library& lib) {
             const double a = 3.14159 * (-0.1 + 1.2 * i / 8.0);
             const Pt b{150 * std::cos(a), -860 + 140 * std::sin(a)};
             const Pt t{235 * std::cos(a + 0.1), -860 + 210 * std::sin(a + 0.1)};
-            m.push_back(Raster::solid({{b.x - 40 * std::sin(a), b.y + 40 * std::cos(a)}, t,
+            m.push_back(Raster::solid({{b.x - 40 * std::sin(a), b.y + 40 * std::cos(a)},
+                                       t,
                                        {b.x + 40 * std::sin(a), b.y - 40 * std::cos(a)}}));
         }
         s.ink(m, HAIR.darkened(0.08f));
@@ -657,7 +694,12 @@ void hair_back(const Library& lib) {
     back("twin_tails", [](Sheet& s) {
         s.ink(Raster::ellipse(0, -874, 146, 150, 72), HAIR.darkened(0.08f));
         for (double d : {-1.0, 1.0}) {
-            s.ink(blob({{d * 120, -960}, {d * 210, -880}, {d * 230, -700}, {d * 200, -560}, {d * 170, -700}, {d * 130, -880}},
+            s.ink(blob({{d * 120, -960},
+                        {d * 210, -880},
+                        {d * 230, -700},
+                        {d * 200, -560},
+                        {d * 170, -700},
+                        {d * 130, -880}},
                        6),
                   HAIR.darkened(0.08f));
             s.ink(Raster::ellipse(d * 140, -950, 28, 30, 32), C3);
@@ -741,18 +783,25 @@ void backs(const Library& lib) {
              s.ink(symmetric({{0, -716}, {90, -700}, {200, -80}, {100, -60}, {0, -76}}), C);
              for (double x : {-100.0, 0.0, 100.0}) s.line({{x * 0.3, -680}, {x, -90}}, 5, C3);
          })});
-    back("wolf_tail", {part("tail.png", "tail", Z::BACK, [](Sheet& s) {
-             Path t = blob({{40, -470}, {150, -520}, {250, -620}, {270, -700}, {220, -640}, {150, -430}, {80, -410}}, 6);
-             s.ink(t, C);
-             s.fill(intersect(Shape{t}, Shape{Raster::circle(262, -690, 60, 32)}), Color(1, 1, 1, 0.7f));
-         })});
+    back(
+        "wolf_tail", {part("tail.png", "tail", Z::BACK, [](Sheet& s) {
+            Path t = blob({{40, -470}, {150, -520}, {250, -620}, {270, -700}, {220, -640}, {150, -430}, {80, -410}}, 6);
+            s.ink(t, C);
+            s.fill(intersect(Shape{t}, Shape{Raster::circle(262, -690, 60, 32)}), Color(1, 1, 1, 0.7f));
+        })});
     back("cat_tail", {part("tail.png", "tail", Z::BACK, [](Sheet& s) {
-             s.ink(Shape{Raster::stroke(curve({{40, -450}, {170, -440}, {220, -560}, {190, -660}, {230, -720}}), 30)}, C);
+             s.ink(Shape{Raster::stroke(curve({{40, -450}, {170, -440}, {220, -560}, {190, -660}, {230, -720}}), 30)},
+                   C);
          })});
     back("wings", {part("wings.png", "cape", Z::BACK, [](Sheet& s) {
              for (double d : {-1.0, 1.0}) {
-                 s.ink(blob({{d * 40, -660}, {d * 180, -820}, {d * 300, -760}, {d * 250, -660}, {d * 280, -560},
-                             {d * 180, -580}, {d * 120, -520}},
+                 s.ink(blob({{d * 40, -660},
+                             {d * 180, -820},
+                             {d * 300, -760},
+                             {d * 250, -660},
+                             {d * 280, -560},
+                             {d * 180, -580},
+                             {d * 120, -520}},
                             5),
                        C);
                  s.line(curve({{d * 60, -640}, {d * 180, -740}, {d * 260, -700}}), 4, C3);

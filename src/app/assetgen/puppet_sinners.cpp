@@ -44,7 +44,15 @@ const std::vector<Body>& bodies() {
         {"yaksovic", 37, "efd0b8", "6b4426", "4a3a2a", "spiky", "short", "fierce", "sneakers", {}},
         {"koi", 40, "f0d2b4", "1c1c24", "3d8bff", "side_swept", "ponytail", "calm", "sandals", {}},
         {"scarlet", 35, "c98d5e", "15131a", "5a2a1a", "long_bangs", "long_curls", "fierce", "boots", {}},
-        {"nekomata", 29, "f4dcc8", "8a5ad0", "ffb02e", "wild", "mane", "cheerful", "sneakers",
+        {"nekomata",
+         29,
+         "f4dcc8",
+         "8a5ad0",
+         "ffb02e",
+         "wild",
+         "mane",
+         "cheerful",
+         "sneakers",
          {"head/wolf_ears", "back/wolf_tail"}},
         {"velvet", 35, "f2dccc", "eeeef4", "8a3a5a", "straight", "straight_long", "stern", "tall_boots", {}},
     };
@@ -91,10 +99,10 @@ Json dress(const Body& b, const Outfit& o) {
     const std::string top = o.top, acc = o.acc, hat = o.hat, prop = o.prop;
     Json items = Json::array();
     Json tints = Json::object();
-    items.push_back(std::string("face/") + (acc == "glasses"    ? "glasses"
-                                            : acc == "mask"     ? "masked"
-                                            : acc == "bandage"  ? "bandaged"
-                                                                : b.face));
+    items.push_back(std::string("face/") + (acc == "glasses"   ? "glasses"
+                                            : acc == "mask"    ? "masked"
+                                            : acc == "bandage" ? "bandaged"
+                                                               : b.face));
     items.push_back(std::string("hair_front/") + b.hair_front);
     items.push_back(std::string("hair_back/") + b.hair_back);
     // Open garments of the doll are a top under an outer layer here.

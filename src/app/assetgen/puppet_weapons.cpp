@@ -20,8 +20,12 @@ const Color DARK = Color::hex("2a2a3a");
 // A blade rising from y0 to its point at y1 (< y0), w wide, with a bright edge line.
 void blade(Sheet& s, double y0, double y1, double w, double curve_x = 0, Color c = STEEL) {
     const double h = y0 - y1;
-    Path b = blob({{-w / 2, y0}, {-w / 2 + curve_x * 0.4, y0 - h * 0.5}, {curve_x - w * 0.1, y1 + h * 0.08},
-                   {curve_x + w * 0.1, y1}, {w / 2 + curve_x * 0.7, y0 - h * 0.5}, {w / 2, y0}},
+    Path b = blob({{-w / 2, y0},
+                   {-w / 2 + curve_x * 0.4, y0 - h * 0.5},
+                   {curve_x - w * 0.1, y1 + h * 0.08},
+                   {curve_x + w * 0.1, y1},
+                   {w / 2 + curve_x * 0.7, y0 - h * 0.5},
+                   {w / 2, y0}},
                   6);
     s.ink(b, c);
     s.line(curve({{-w * 0.12, y0 - 6}, {curve_x * 0.45 - w * 0.1, y0 - h * 0.5}, {curve_x, y1 + h * 0.12}}), 3,
@@ -103,9 +107,8 @@ void bat(Sheet& s) {
 void umbrella(Sheet& s) {
     s.ink(Raster::rounded(-8, -420, 16, 440, 6), Color::hex("3a2a2a"));
     s.ink(Shape{Raster::stroke(curve({{0, 20}, {-4, 50}, {-26, 58}, {-34, 40}}), 14)}, Color::hex("3a2a2a"), 6);
-    Path canopy = blob({{-180, -350}, {-120, -440}, {0, -480}, {120, -440}, {180, -350}, {90, -372}, {0, -360},
-                        {-90, -372}},
-                       6);
+    Path canopy =
+        blob({{-180, -350}, {-120, -440}, {0, -480}, {120, -440}, {180, -350}, {90, -372}, {0, -360}, {-90, -372}}, 6);
     s.ink(canopy, Color::hex("8a3a5a"));
     for (double x : {-90.0, 0.0, 90.0}) s.line(curve({{0, -478}, {x * 0.6, -420}, {x, -368}}), 4, INK);
     s.ink(Raster::circle(0, -486, 10, 20), GOLD);

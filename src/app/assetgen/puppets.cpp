@@ -19,8 +19,8 @@ Json bone(const std::string& name, const std::string& parent, Pt pos, Pt tip) {
 // ---- the body ------------------------------------------------------------------------------------
 
 void torso(Sheet& s) {
-    const std::vector<Pt> right = {{62, -702}, {90, -682}, {93, -640}, {79, -590}, {64, -540},
-                                   {72, -490}, {84, -446}, {72, -410}};
+    const std::vector<Pt> right = {{62, -702}, {90, -682}, {93, -640}, {79, -590},
+                                   {64, -540}, {72, -490}, {84, -446}, {72, -410}};
     std::vector<Pt> pts = {{0, -706}};
     pts.insert(pts.end(), right.begin(), right.end());
     pts.push_back({0, -396});
@@ -61,8 +61,12 @@ void arm(Sheet& s, bool back) {
 void hand(Sheet& s, bool back) {
     const Pt fi = side(FIST, back);
     const double dir = back ? -1 : 1;
-    s.ink(Shape{blob({{fi.x - 24 * dir, fi.y - 30}, {fi.x + 20 * dir, fi.y - 32}, {fi.x + 27 * dir, fi.y - 4},
-                      {fi.x + 18 * dir, fi.y + 26}, {fi.x - 14 * dir, fi.y + 28}, {fi.x - 27 * dir, fi.y}})},
+    s.ink(Shape{blob({{fi.x - 24 * dir, fi.y - 30},
+                      {fi.x + 20 * dir, fi.y - 32},
+                      {fi.x + 27 * dir, fi.y - 4},
+                      {fi.x + 18 * dir, fi.y + 26},
+                      {fi.x - 14 * dir, fi.y + 28},
+                      {fi.x - 27 * dir, fi.y}})},
           SKIN);
     s.line(curve({{fi.x - 12 * dir, fi.y - 6}, {fi.x + 4 * dir, fi.y - 2}, {fi.x + 14 * dir, fi.y + 8}}), 4,
            SKIN.darkened(0.25f));
@@ -78,8 +82,8 @@ void leg(Sheet& s, bool back) {
 Path foot_shape(bool back, double grow = 0) {
     const double d = back ? -1 : 1;
     const Pt a = side(ANKLE, back);
-    std::vector<Pt> pts = {{a.x - 24 * d, a.y - 12 - grow}, {a.x + 18 * d, a.y - 12 - grow},
-                           {a.x + 44 * d + grow * d, a.y + 26}, {a.x + 50 * d + grow * d, a.y + 52},
+    std::vector<Pt> pts = {{a.x - 24 * d, a.y - 12 - grow},       {a.x + 18 * d, a.y - 12 - grow},
+                           {a.x + 44 * d + grow * d, a.y + 26},   {a.x + 50 * d + grow * d, a.y + 52},
                            {a.x + 34 * d, a.y + 62 + grow * 0.3}, {a.x - 18 * d, a.y + 62 + grow * 0.3},
                            {a.x - 30 * d - grow * d, a.y + 34}};
     if (back) std::reverse(pts.begin(), pts.end());

@@ -40,8 +40,10 @@ Raster::Mask Raster::mask(const Shape& shape) const {
             xmax = std::max({xmax, a.x, b.x});
             if (a.y == b.y) continue;
             // Signed so that a contour of positive area winds +1 inside.
-            if (a.y < b.y) edges.push_back({a.x, a.y, b.x, b.y, -1});
-            else edges.push_back({b.x, b.y, a.x, a.y, 1});
+            if (a.y < b.y)
+                edges.push_back({a.x, a.y, b.x, b.y, -1});
+            else
+                edges.push_back({b.x, b.y, a.x, a.y, 1});
             ymin = std::min({ymin, a.y, b.y});
             ymax = std::max({ymax, a.y, b.y});
         }
@@ -126,7 +128,8 @@ void Raster::fill(const Shape& shape, const Paint& paint) {
 }
 
 void Raster::ink(const Shape& shape, Color fill_c, Color outline, double w) {
-    ink(shape, [fill_c](double, double) { return fill_c; }, outline, w);
+    ink(
+        shape, [fill_c](double, double) { return fill_c; }, outline, w);
 }
 
 void Raster::ink(const Shape& shape, const Paint& paint, Color outline, double w) {

@@ -67,10 +67,10 @@ public:
     /// Signed area by the shoelace formula in image coordinates.
     static double area(const Path& p);
     /// Every point mapped through rotation by `angle` about (cx, cy), then scaled and moved.
-    static Path transform(const Path& p, double angle, double cx, double cy, double scale = 1.0,
-                          double dx = 0.0, double dy = 0.0);
-    static Shape transform(const Shape& s, double angle, double cx, double cy, double scale = 1.0,
-                           double dx = 0.0, double dy = 0.0);
+    static Path transform(const Path& p, double angle, double cx, double cy, double scale = 1.0, double dx = 0.0,
+                          double dy = 0.0);
+    static Shape transform(const Shape& s, double angle, double cx, double cy, double scale = 1.0, double dx = 0.0,
+                           double dy = 0.0);
 
 private:
     Image& img_;

@@ -314,10 +314,21 @@ Buffer Instruments::bell(double hz, double ring, double bright) {
 
 Buffer Instruments::_bell(double hz, double ring, double bright) {
     static const Partial P[] = {
-        {0.5, 0.50, 4.0},  {1.0, 0.65, 2.6}, {1.19, 0.50, 2.1}, {1.5, 0.22, 1.5},  {2.0, 0.55, 1.6},
-        {2.51, 0.28, 0.9}, {2.66, 0.16, 0.7}, {3.01, 0.20, 0.6}, {4.16, 0.11, 0.32}, {5.43, 0.07, 0.2},
+        {0.5, 0.50, 4.0},
+        {1.0, 0.65, 2.6},
+        {1.19, 0.50, 2.1},
+        {1.5, 0.22, 1.5},
+        {2.0, 0.55, 1.6},
+        {2.51, 0.28, 0.9},
+        {2.66, 0.16, 0.7},
+        {3.01, 0.20, 0.6},
+        {4.16, 0.11, 0.32},
+        {5.43, 0.07, 0.2},
         // The clang of the strike: high partials that are gone within a beat.
-        {6.79, 0.07, 0.12}, {8.23, 0.05, 0.09}, {9.87, 0.04, 0.07}, {11.6, 0.03, 0.05},
+        {6.79, 0.07, 0.12},
+        {8.23, 0.05, 0.09},
+        {9.87, 0.04, 0.07},
+        {11.6, 0.03, 0.05},
     };
     // Small bells ring shorter than great ones.
     const double scale = ring * std::clamp(std::pow(300.0 / hz, 0.35), 0.45, 1.6);
@@ -439,7 +450,8 @@ Buffer Instruments::clank(double hz, double tau) {
 
 Buffer Instruments::_clank(double hz, double tau) {
     Buffer b(ring_frames(tau * 2.5, 2.0), 0.f);
-    static const Partial P[] = {{1.0, 0.5, 1.0}, {1.47, 0.4, 0.8}, {2.09, 0.35, 0.6}, {2.56, 0.3, 0.5}, {3.43, 0.2, 0.35}};
+    static const Partial P[] = {
+        {1.0, 0.5, 1.0}, {1.47, 0.4, 0.8}, {2.09, 0.35, 0.6}, {2.56, 0.3, 0.5}, {3.43, 0.2, 0.35}};
     // The crack carries the beat; the metal under it is a short, dull ring, not a chime.
     for (const Partial& p : P) ring_partial(b, hz * p.ratio, p.amp * 0.4, tau * p.tau * 1.1, uniform(0, TAU));
     Buffer crack(b.size(), 0.f);
@@ -451,8 +463,9 @@ Buffer Instruments::_clank(double hz, double tau) {
 }
 
 Buffer Instruments::gong(double hz, double ring) {
-    static const Partial P[] = {{1.0, 0.7, 5.0},  {1.36, 0.5, 4.0}, {1.72, 0.45, 3.5}, {2.13, 0.4, 3.0}, {2.66, 0.35, 2.5},
-                                {3.1, 0.3, 2.0},  {3.77, 0.25, 1.6}, {4.5, 0.2, 1.2},  {5.3, 0.15, 0.9}};
+    static const Partial P[] = {{1.0, 0.7, 5.0},   {1.36, 0.5, 4.0},  {1.72, 0.45, 3.5},
+                                {2.13, 0.4, 3.0},  {2.66, 0.35, 2.5}, {3.1, 0.3, 2.0},
+                                {3.77, 0.25, 1.6}, {4.5, 0.2, 1.2},   {5.3, 0.15, 0.9}};
     Buffer b(ring_frames(5.0 * ring, 14.0), 0.f);
     for (size_t i = 0; i < std::size(P); ++i) {
         const Partial& p = P[i];

@@ -365,13 +365,15 @@ const std::map<std::string, Maker>& makers() {
         {"click", click},
         {"win", [](Synth& s, int) { return win(s); }},
         {"lose", [](Synth& s, int) { return lose(s); }},
-        {"whoosh", [](Synth& s, int v) {
+        {"whoosh",
+         [](Synth& s, int v) {
              Buffer b = whoosh(s, v);
              Synth::room(b, 0.12, 0.15);
              return b;
          }},
         {"coin", coin},
-        {"fire", [](Synth& s, int) {
+        {"fire",
+         [](Synth& s, int) {
              Buffer b = fire(s, 0.9);
              Synth::room(b, 0.15, 0.2);
              return b;
@@ -390,11 +392,10 @@ uint64_t seed_of(const std::string& name, int variant) {
 
 const std::vector<Sounds::Recipe>& Sounds::RECIPES() {
     static const std::vector<Recipe> list = {
-        {"hit_slash", 3}, {"hit_pierce", 3}, {"hit_blunt", 3}, {"crit", 1},  {"clash", 2},
-        {"clash_win", 1}, {"stagger", 1},    {"panic", 1},     {"evade", 1}, {"guard", 1},
-        {"heal", 1},      {"bleed", 1},      {"burn", 1},      {"ego", 1},   {"die", 1},
-        {"click", 3},     {"win", 1},        {"lose", 1},      {"whoosh", 2}, {"coin", 3},
-        {"fire", 1},
+        {"hit_slash", 3}, {"hit_pierce", 3}, {"hit_blunt", 3}, {"crit", 1},  {"clash", 2}, {"clash_win", 1},
+        {"stagger", 1},   {"panic", 1},      {"evade", 1},     {"guard", 1}, {"heal", 1},  {"bleed", 1},
+        {"burn", 1},      {"ego", 1},        {"die", 1},       {"click", 3}, {"win", 1},   {"lose", 1},
+        {"whoosh", 2},    {"coin", 3},       {"fire", 1},
     };
     return list;
 }

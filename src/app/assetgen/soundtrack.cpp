@@ -91,13 +91,13 @@ Tape title() {
         int m;
     };
     const N tune[] = {
-        {8, 77},  {9, 74},  {10, 70}, {11, 74}, {12, 77}, {14, 79}, {15, 77},                      // Bb
-        {16, 74}, {17, 70}, {18, 67}, {19, 70}, {20, 74}, {22, 72}, {23, 70},                      // Gm
-        {24, 69}, {25, 73}, {26, 76}, {28, 81}, {29, 79}, {30, 76}, {31, 73},                      // A
-        {32, 74}, {33, 77}, {34, 81}, {36, 86}, {38, 81}, {39, 77},                                // Dm
-        {40, 77}, {42, 74}, {44, 70}, {46, 74},                                                    // Bb
-        {48, 67}, {49, 70}, {50, 74}, {52, 79}, {54, 77}, {55, 74},                                // Gm
-        {56, 76}, {58, 73}, {60, 69},                                                              // A
+        {8, 77},  {9, 74},  {10, 70}, {11, 74}, {12, 77}, {14, 79}, {15, 77},  // Bb
+        {16, 74}, {17, 70}, {18, 67}, {19, 70}, {20, 74}, {22, 72}, {23, 70},  // Gm
+        {24, 69}, {25, 73}, {26, 76}, {28, 81}, {29, 79}, {30, 76}, {31, 73},  // A
+        {32, 74}, {33, 77}, {34, 81}, {36, 86}, {38, 81}, {39, 77},            // Dm
+        {40, 77}, {42, 74}, {44, 70}, {46, 74},                                // Bb
+        {48, 67}, {49, 70}, {50, 74}, {52, 79}, {54, 77}, {55, 74},            // Gm
+        {56, 76}, {58, 73}, {60, 69},                                          // A
     };
     for (const N& n : tune) d.tine(n.b, n.m, 0.16, -0.25);
     const int sparkle[] = {86, 89, 93, 91, 96, 98};
@@ -178,10 +178,10 @@ Tape battle() {
         double b;
         int m;
     };
-    const N tune[] = {{0, 67},  {1, 72},  {2, 74},    {3, 75},  {4, 74},  {5, 72},  {6, 67},  {8, 68},
-                      {9, 72},  {10, 75}, {11, 79},   {12.5, 77}, {13, 75}, {14, 72}, {16, 65}, {17, 68},
-                      {18, 72}, {19, 77}, {20, 75},   {21, 72}, {22, 68}, {24, 67}, {25, 71}, {26, 74},
-                      {27, 77}, {28, 75}, {29, 74},   {30, 71}, {31, 67}};
+    const N tune[] = {{0, 67},  {1, 72},  {2, 74},  {3, 75},    {4, 74},  {5, 72},  {6, 67},  {8, 68},
+                      {9, 72},  {10, 75}, {11, 79}, {12.5, 77}, {13, 75}, {14, 72}, {16, 65}, {17, 68},
+                      {18, 72}, {19, 77}, {20, 75}, {21, 72},   {22, 68}, {24, 67}, {25, 71}, {26, 74},
+                      {27, 77}, {28, 75}, {29, 74}, {30, 71},   {31, 67}};
     for (int cycle = 0; cycle < 4; ++cycle) {
         for (int ch = 0; ch < 4; ++ch) {
             const Chord& c = prog[ch];
@@ -246,7 +246,8 @@ Tape elite() {
             for (int t = 0; t < 4; ++t) d.drum(b + 3 + t * 0.25, toms[t], toms[t] * 0.6, 0.18, 0.3, -0.3 + 0.2 * t);
         }
     }
-    for (int k = 0; k < 144 * 4; ++k) d.tick(k * 0.25, k % 2 == 1, k % 4 == 0 ? 0.045 : 0.03, k % 2 ? 0.45 : -0.45, 1.05);
+    for (int k = 0; k < 144 * 4; ++k)
+        d.tick(k * 0.25, k % 2 == 1, k % 4 == 0 ? 0.045 : 0.03, k % 2 ? 0.45 : -0.45, 1.05);
     d.tape.hall(0.22, 0.82);
     return std::move(d.tape);
 }
@@ -288,7 +289,8 @@ Tape boss() {
         d.clank(b + 3, 1500, 0.24, 0.1);
         if (bar % 2 == 1) d.clank(b + 3.75, 1750, 0.14, -0.2);
     }
-    for (int k = 0; k < 160 * 4; ++k) d.tick(k * 0.25, k % 2 == 1, k % 4 == 0 ? 0.04 : 0.026, k % 2 ? 0.45 : -0.45, 1.2);
+    for (int k = 0; k < 160 * 4; ++k)
+        d.tick(k * 0.25, k % 2 == 1, k % 4 == 0 ? 0.04 : 0.026, k % 2 ? 0.45 : -0.45, 1.2);
     d.tape.hall(0.24, 0.84);
     return std::move(d.tape);
 }
@@ -325,7 +327,7 @@ Tape draw() {
 // every place and come home to rounds, over warm chords.
 Tape run_cleared() {
     const int bells[6] = {71, 69, 67, 66, 64, 62};  // treble to tenor
-    const double blow = 0.28;                      // seconds between strikes
+    const double blow = 0.28;                       // seconds between strikes
     // Three courses of plain hunt (the middle one leading with the other swap), an open
     // handstroke lead (one silent blow) before every second row.
     std::vector<std::vector<int>> rows;
@@ -365,13 +367,15 @@ Tape run_cleared() {
 Tape victory() {
     Desk d(60, 4.5, false, 909);
     const int run[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) d.tape.put(d.ins.bell(note_hz(run[i]), 0.9, 1.0), 0.12 * i, i == 3 ? 0.34 : 0.28, -0.4 + 0.25 * i);
+    for (int i = 0; i < 4; ++i)
+        d.tape.put(d.ins.bell(note_hz(run[i]), 0.9, 1.0), 0.12 * i, i == 3 ? 0.34 : 0.28, -0.4 + 0.25 * i);
     d.tape.put(d.ins.bell(note_hz(60), 1.4, 0.9), 0.6, 0.36, 0.0);
     d.tape.put(d.ins.bell(note_hz(67), 1.2, 0.9), 0.6, 0.22, 0.3);
     d.tape.put(d.ins.bell(note_hz(76), 1.0, 0.9), 0.62, 0.18, -0.3);
     d.tape.put(d.ins.drum(110, 40, 0.3), 0.6, 0.45, 0.0);
     for (int m : {48, 55, 60, 64}) d.tape.put(d.ins.pad(note_hz(m), 3.9, 0.25, 2.6, 0.8), 0.6, 0.07, (m % 3 - 1) * 0.4);
-    for (int i = 0; i < 6; ++i) d.tape.put(d.ins.tine(note_hz(84 + (i % 3) * 4), 0.8), 0.9 + 0.18 * i, 0.05, d.ins.uniform(-0.7, 0.7));
+    for (int i = 0; i < 6; ++i)
+        d.tape.put(d.ins.tine(note_hz(84 + (i % 3) * 4), 0.8), 0.9 + 0.18 * i, 0.05, d.ins.uniform(-0.7, 0.7));
     d.tape.hall(0.32, 0.84);
     d.tape.end_at(5.0, 7.0);
     return std::move(d.tape);
@@ -386,7 +390,8 @@ Tape defeat() {
     const double fall[][2] = {{0.4, 69}, {1.0, 65}, {1.6, 62}, {2.4, 61}, {3.4, 57}};
     for (const auto& f : fall) d.tape.put(d.ins.tine(note_hz(f[1]), 1.2), f[0], 0.14, -0.3);
     const double ticks[] = {0.0, 0.5, 1.05, 1.7, 2.5, 3.5, 4.8};
-    for (int i = 0; i < 7; ++i) d.tape.put(d.ins.tick(i % 2 == 1, 0.9 - 0.03 * i), ticks[i], 0.07 * (1.0 - 0.1 * i), 0.3);
+    for (int i = 0; i < 7; ++i)
+        d.tape.put(d.ins.tick(i % 2 == 1, 0.9 - 0.03 * i), ticks[i], 0.07 * (1.0 - 0.1 * i), 0.3);
     for (int m : {38, 50, 53, 57}) d.tape.put(d.ins.pad(note_hz(m), 6.0, 0.8, 3.5, 0.6), 0.2, 0.07, (m % 3 - 1) * 0.4);
     d.tape.hall(0.4, 0.86);
     d.tape.end_at(6.5, 9.0);
@@ -395,9 +400,16 @@ Tape defeat() {
 
 const std::map<std::string, std::function<Tape()>>& makers() {
     static const std::map<std::string, std::function<Tape()>> table = {
-        {"title", title}, {"tower_map", tower_map}, {"builder_map", builder_map}, {"battle", battle},
-        {"elite", elite}, {"boss", boss},           {"draw", draw},               {"run_cleared", run_cleared},
-        {"victory", victory}, {"defeat", defeat},
+        {"title", title},
+        {"tower_map", tower_map},
+        {"builder_map", builder_map},
+        {"battle", battle},
+        {"elite", elite},
+        {"boss", boss},
+        {"draw", draw},
+        {"run_cleared", run_cleared},
+        {"victory", victory},
+        {"defeat", defeat},
     };
     return table;
 }
@@ -406,8 +418,8 @@ const std::map<std::string, std::function<Tape()>>& makers() {
 
 const std::vector<Soundtrack::Piece>& Soundtrack::PIECES() {
     static const std::vector<Piece> list = {
-        {"title", true},  {"tower_map", true}, {"builder_map", true}, {"battle", true},   {"elite", true},
-        {"boss", true},   {"draw", true},      {"run_cleared", true}, {"victory", false}, {"defeat", false},
+        {"title", true}, {"tower_map", true}, {"builder_map", true}, {"battle", true},   {"elite", true},
+        {"boss", true},  {"draw", true},      {"run_cleared", true}, {"victory", false}, {"defeat", false},
     };
     return list;
 }

@@ -23,17 +23,34 @@ void biquad(Buffer& b, Kind kind, double c0, double c1, double q) {
             const double w = TAU * fc / Synth::RATE, cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
             const double a0 = 1.0 + alpha;
             switch (kind) {
-                case Kind::LOW: b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2; break;
-                case Kind::HIGH: b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2; break;
-                case Kind::BAND: b0 = alpha; b1 = 0; b2 = -alpha; break;
+                case Kind::LOW:
+                    b0 = (1 - cw) / 2;
+                    b1 = 1 - cw;
+                    b2 = (1 - cw) / 2;
+                    break;
+                case Kind::HIGH:
+                    b0 = (1 + cw) / 2;
+                    b1 = -(1 + cw);
+                    b2 = (1 + cw) / 2;
+                    break;
+                case Kind::BAND:
+                    b0 = alpha;
+                    b1 = 0;
+                    b2 = -alpha;
+                    break;
             }
-            b0 /= a0; b1 /= a0; b2 /= a0;
+            b0 /= a0;
+            b1 /= a0;
+            b2 /= a0;
             a1 = -2 * cw / a0;
             a2 = (1 - alpha) / a0;
         }
         const double x = b[i];
         const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         b[i] = static_cast<float>(y);
     }
 }
@@ -41,9 +58,7 @@ void biquad(Buffer& b, Kind kind, double c0, double c1, double q) {
 double to_db(double v) { return v > 0 ? 20.0 * std::log10(v) : -std::numeric_limits<double>::infinity(); }
 }  // namespace
 
-size_t Synth::frames(double seconds) {
-    return std::max<size_t>(1, static_cast<size_t>(std::lround(seconds * RATE)));
-}
+size_t Synth::frames(double seconds) { return std::max<size_t>(1, static_cast<size_t>(std::lround(seconds * RATE))); }
 
 Buffer Synth::osc(Wave w, double dur, double f0, double f1) const {
     const size_t n = frames(dur);
@@ -125,8 +140,10 @@ void Synth::swell(Buffer& b, double attack, double hold) {
     for (size_t i = 0; i < n; ++i) {
         const double t = double(i) / RATE;
         double a = 1.0;
-        if (t < attack) a = t / attack;
-        else if (t > attack + hold) a = std::max(0.0, (total - t) / std::max(1e-6, total - attack - hold));
+        if (t < attack)
+            a = t / attack;
+        else if (t > attack + hold)
+            a = std::max(0.0, (total - t) / std::max(1e-6, total - attack - hold));
         b[i] = static_cast<float>(b[i] * a);
     }
 }

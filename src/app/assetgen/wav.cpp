@@ -23,9 +23,7 @@ void put_tag(std::vector<uint8_t>& out, const char* tag) {
 uint32_t get_u32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t get_u16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t get_u16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 }  // namespace
 
 std::vector<uint8_t> Wav::encode(const std::vector<float>& samples, int rate) {

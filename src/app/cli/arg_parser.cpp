@@ -12,14 +12,11 @@ namespace {
 
 std::string joined(const std::vector<std::string>& words) {
     std::string out;
-    for (size_t i = 0; i < words.size(); ++i)
-        out += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    for (size_t i = 0; i < words.size(); ++i) out += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
     return out;
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -51,8 +48,7 @@ ArgSpec ArgSpec::number(std::string name, std::string value_name, std::string he
     return s;
 }
 
-ArgSpec ArgSpec::one_of(std::string name, std::string value_name, std::string help,
-                        std::vector<std::string> choices) {
+ArgSpec ArgSpec::one_of(std::string name, std::string value_name, std::string help, std::vector<std::string> choices) {
     ArgSpec s = value(std::move(name), ArgKind::choice, std::move(value_name), std::move(help));
     s.choices = std::move(choices);
     return s;
@@ -63,9 +59,7 @@ ArgParser::ArgParser(std::string command, std::string synopsis, std::vector<ArgS
     if (!spec_of("--help")) specs_.push_back(ArgSpec::flag("--help", "show this text and exit"));
 }
 
-void ArgParser::allow_words(std::function<bool(const std::string&)> accept) {
-    accept_word_ = std::move(accept);
-}
+void ArgParser::allow_words(std::function<bool(const std::string&)> accept) { accept_word_ = std::move(accept); }
 
 const ArgSpec* ArgParser::spec_of(std::string_view name) const {
     for (const ArgSpec& s : specs_)
@@ -79,8 +73,8 @@ bool ArgParser::_check(const ArgSpec& spec, const std::string& value) {
         return false;
     };
     if (value.empty()) {
-        error_ = spec.name + " needs " +
-                 (spec.value_name.empty() ? std::string("a value") : spec.value_name) + ", not an empty text";
+        error_ = spec.name + " needs " + (spec.value_name.empty() ? std::string("a value") : spec.value_name) +
+                 ", not an empty text";
         return false;
     }
     switch (spec.kind) {
@@ -90,8 +84,7 @@ bool ArgParser::_check(const ArgSpec& spec, const std::string& value) {
             long long v = std::strtoll(value.c_str(), &end, 10);
             if (is_space(value[0]) || errno != 0 || end == value.c_str() || *end != '\0' || v < spec.min ||
                 v > spec.max)
-                return bad("a whole number from " + std::to_string(spec.min) + " to " +
-                           std::to_string(spec.max));
+                return bad("a whole number from " + std::to_string(spec.min) + " to " + std::to_string(spec.max));
             return true;
         }
         case ArgKind::real: {
@@ -109,8 +102,7 @@ bool ArgParser::_check(const ArgSpec& spec, const std::string& value) {
             if (std::find(spec.choices.begin(), spec.choices.end(), value) == spec.choices.end())
                 return bad(joined(spec.choices));
             return true;
-        default:
-            return true;
+        default: return true;
     }
 }
 
@@ -193,7 +185,6 @@ bool finish_output(const std::string& command) {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     const int e = errno;
-    std::fprintf(stderr, "%s: cannot write the output: %s\n", command.c_str(),
-                 e ? std::strerror(e) : "write error");
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", command.c_str(), e ? std::strerror(e) : "write error");
     return false;
 }

@@ -39,13 +39,11 @@ struct ArgSpec {
     /// An option taking any non-empty text (`kind` text or path).
     static ArgSpec value(std::string name, ArgKind kind, std::string value_name, std::string help);
     /// An option taking a whole number from `min` to `max`.
-    static ArgSpec whole(std::string name, std::string value_name, std::string help, int64_t min,
-                         int64_t max);
+    static ArgSpec whole(std::string name, std::string value_name, std::string help, int64_t min, int64_t max);
     /// An option taking a number from `min` to `max`.
     static ArgSpec number(std::string name, std::string value_name, std::string help, double min, double max);
     /// An option taking one of `choices`.
-    static ArgSpec one_of(std::string name, std::string value_name, std::string help,
-                          std::vector<std::string> choices);
+    static ArgSpec one_of(std::string name, std::string value_name, std::string help, std::vector<std::string> choices);
 };
 
 class ArgParser {

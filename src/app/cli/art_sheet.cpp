@@ -4,8 +4,8 @@
 #include "art/ink_canvas.hpp"
 #include "art/png_write.hpp"
 #include "art/sprites.hpp"
-#include "content/roster.hpp"
 #include "cli/arg_parser.hpp"
+#include "content/roster.hpp"
 
 #include <array>
 #include <cstdio>
@@ -95,9 +95,7 @@ Image contact_sheet(const std::vector<Entry>& entries, int cols, int scale) {
 // The body every layer sheet is drawn on: tall enough for the wide torso, short hair that hides
 // no hat, and garment colours that tell the three look colours apart.
 constexpr std::string_view LAYER_SINNER = "yaksovic";
-Json base_look() {
-    return Json{{"c1", "4a6a9a"}, {"c2", "3a3a48"}, {"c3", "e0b050"}};
-}
+Json base_look() { return Json{{"c1", "4a6a9a"}, {"c2", "3a3a48"}, {"c3", "e0b050"}}; }
 
 std::vector<Entry> layer_entries(std::string_view key, const std::vector<std::string>& options) {
     std::vector<Entry> out;
@@ -137,14 +135,14 @@ Image ink_sampler() {
 }  // namespace
 
 int run_art_sheet(const std::vector<std::string>& args) {
-    ArgParser a(ART_SHEET,
-                "Usage: art-sheet --out DIR [--scale N]\n"
-                "  Writes contact sheets of every creature, doll and doll layer as PNG files into DIR.\n",
-                {
-                    ArgSpec::value("--out", ArgKind::path, "DIR",
-                                   "the folder to write into, made when missing (needed)"),
-                    ArgSpec::whole("--scale", "N", "sheet pixels per art pixel, 1 to 16 (default 6)", 1, 16),
-                });
+    ArgParser a(
+        ART_SHEET,
+        "Usage: art-sheet --out DIR [--scale N]\n"
+        "  Writes contact sheets of every creature, doll and doll layer as PNG files into DIR.\n",
+        {
+            ArgSpec::value("--out", ArgKind::path, "DIR", "the folder to write into, made when missing (needed)"),
+            ArgSpec::whole("--scale", "N", "sheet pixels per art pixel, 1 to 16 (default 6)", 1, 16),
+        });
     if (!a.parse(args)) return a.usage_error(a.error());
     if (a.help()) return a.print_help();
     if (!a.has("--out")) return a.usage_error("--out is needed");

@@ -1,11 +1,11 @@
 #include "cli/command_line.hpp"
 
+#include "assetgen/make_assets.hpp"
 #include "cli/arg_parser.hpp"
 #include "cli/art_sheet.hpp"
-#include "assetgen/make_assets.hpp"
-#include "start/run_game.hpp"
 #include "cli/tools.hpp"
 #include "content/roster.hpp"
+#include "start/run_game.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -43,40 +43,38 @@ const std::vector<Subcommand>& subcommands() {
     return table;
 }
 
-std::vector<std::string> sinner_keys() {
-    return {Roster::ORDER.begin(), Roster::ORDER.end()};
-}
+std::vector<std::string> sinner_keys() { return {Roster::ORDER.begin(), Roster::ORDER.end()}; }
 
 // The options of a normal start of the game.
 ArgParser game_parser() {
-    ArgParser p("gloamwright",
-                "Usage: gloamwright [options]\n"
-                "       gloamwright <command> [arguments]   (each command also takes --help)\n",
-                {
-                    ArgSpec::flag("--help", "show this text and exit"),
-                    ArgSpec::flag("-h", "the same as --help"),
-                    ArgSpec::flag("--version", "print the version and build number and exit"),
-                    ArgSpec::value("--user-dir", ArgKind::path, "DIR",
-                                   "keep the profile in DIR instead of the per-user folder"),
-                    ArgSpec::value("--screen", ArgKind::text, "NAME", "open the screen NAME first"),
-                    ArgSpec::value("--screenshot", ArgKind::path, "FILE",
-                                   "run without a window and save the frame as a PNG file"),
-                    ArgSpec::number("--after", "SECONDS",
-                                    "with --screenshot: game seconds to run first (default 0)", 0.0, 86400.0),
-                    ArgSpec::value("--size", ArgKind::text, "WxH",
-                                   "with --screenshot: the frame's size, as a window of that size shows it "
-                                   "(default 1920x1080)"),
-                    ArgSpec::flag("--check-updates", "check for a newer build even in a development build"),
-                    ArgSpec::flag("--fullscreen", "this run in borderless fullscreen (settings.json is not changed)"),
-                    ArgSpec::flag("--windowed", "this run in a window (settings.json is not changed)"),
-                    ArgSpec::flag("--mute", "this run without sound (settings.json is not changed)"),
-                    ArgSpec::flag("--battle", "start a run and open a fight on the battle screen"),
-                    ArgSpec::whole("--floor", "N", "with --battle: the floor of the fight", 1, 10),
-                    ArgSpec::one_of("--room", "ROOM", "with --battle: fight, elite, guardian or boss",
-                                    {"fight", "elite", "guardian", "boss"}),
-                    ArgSpec::one_of("--builder", "SINNER", "with --battle: a builder run of this Sinner",
-                                    sinner_keys()),
-                });
+    ArgParser p(
+        "gloamwright",
+        "Usage: gloamwright [options]\n"
+        "       gloamwright <command> [arguments]   (each command also takes --help)\n",
+        {
+            ArgSpec::flag("--help", "show this text and exit"),
+            ArgSpec::flag("-h", "the same as --help"),
+            ArgSpec::flag("--version", "print the version and build number and exit"),
+            ArgSpec::value("--user-dir", ArgKind::path, "DIR",
+                           "keep the profile in DIR instead of the per-user folder"),
+            ArgSpec::value("--screen", ArgKind::text, "NAME", "open the screen NAME first"),
+            ArgSpec::value("--screenshot", ArgKind::path, "FILE",
+                           "run without a window and save the frame as a PNG file"),
+            ArgSpec::number("--after", "SECONDS", "with --screenshot: game seconds to run first (default 0)", 0.0,
+                            86400.0),
+            ArgSpec::value("--size", ArgKind::text, "WxH",
+                           "with --screenshot: the frame's size, as a window of that size shows it "
+                           "(default 1920x1080)"),
+            ArgSpec::flag("--check-updates", "check for a newer build even in a development build"),
+            ArgSpec::flag("--fullscreen", "this run in borderless fullscreen (settings.json is not changed)"),
+            ArgSpec::flag("--windowed", "this run in a window (settings.json is not changed)"),
+            ArgSpec::flag("--mute", "this run without sound (settings.json is not changed)"),
+            ArgSpec::flag("--battle", "start a run and open a fight on the battle screen"),
+            ArgSpec::whole("--floor", "N", "with --battle: the floor of the fight", 1, 10),
+            ArgSpec::one_of("--room", "ROOM", "with --battle: fight, elite, guardian or boss",
+                            {"fight", "elite", "guardian", "boss"}),
+            ArgSpec::one_of("--builder", "SINNER", "with --battle: a builder run of this Sinner", sinner_keys()),
+        });
     // Profile selection; read later from the whole argument list.
     p.allow_words([](const std::string& a) { return a.rfind("res://", 0) == 0; });
     return p;
@@ -86,9 +84,12 @@ ArgParser game_parser() {
 std::string roff_escape(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\e";
-        else if (c == '-') out += "\\-";
-        else out += c;
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
     }
     return out;
 }
@@ -109,9 +110,12 @@ std::string roff_synopsis(std::string_view text) {
         const std::string_view word = text.substr(i, j - i);
         const bool placeholder =
             std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
-        if (word.rfind("--", 0) == 0) out += "\\fB" + roff_escape(word) + "\\fR";
-        else if (placeholder) out += "\\fI" + roff_escape(word) + "\\fR";
-        else out += roff_escape(word);
+        if (word.rfind("--", 0) == 0)
+            out += "\\fB" + roff_escape(word) + "\\fR";
+        else if (placeholder)
+            out += "\\fI" + roff_escape(word) + "\\fR";
+        else
+            out += roff_escape(word);
         i = j;
     }
     return out;
@@ -135,12 +139,14 @@ std::string manual_page() {
     page += ".B gloamwright\n[\\fIoptions\\fR]\n.br\n";
     page += ".B gloamwright\n\\fIcommand\\fR [\\fIarguments\\fR]\n";
     page += ".SH DESCRIPTION\n";
-    page += "A single\\-player, turn\\-based battle game with roguelike runs: six Sinners, each wearing one of "
-            "several identities, climb a ten\\-floor tower of generated room maps and fight coin\\-flip clashes "
-            "shaped by sanity, stagger, statuses, resonance and sin resources. Between runs you draw new "
-            "identities with tokens, claim missions, and forge custom identities of your own in builder runs.\n";
-    page += ".PP\nWithout a command the game opens its window. A command runs one of the tools below, which "
-            "never open a window or a sound device.\n";
+    page +=
+        "A single\\-player, turn\\-based battle game with roguelike runs: six Sinners, each wearing one of "
+        "several identities, climb a ten\\-floor tower of generated room maps and fight coin\\-flip clashes "
+        "shaped by sanity, stagger, statuses, resonance and sin resources. Between runs you draw new "
+        "identities with tokens, claim missions, and forge custom identities of your own in builder runs.\n";
+    page +=
+        ".PP\nWithout a command the game opens its window. A command runs one of the tools below, which "
+        "never open a window or a sound device.\n";
     page += ".SH OPTIONS\n";
     const ArgParser options = game_parser();
     for (const ArgSpec& o : options.specs()) {
@@ -156,20 +162,25 @@ std::string manual_page() {
         if (*c.args) page += " " + roff_synopsis(c.args);
         page += "\n" + roff_sentence(c.summary) + "\n";
     }
-    page += ".PP\nEach command prints its own usage when given \\fB\\-\\-help\\fR or arguments it cannot understand. Tools use a temporary profile "
-            "unless \\fB\\-\\-user\\-dir\\fR is given, so they never touch the player's.\n";
+    page +=
+        ".PP\nEach command prints its own usage when given \\fB\\-\\-help\\fR or arguments it cannot understand. Tools "
+        "use a temporary profile "
+        "unless \\fB\\-\\-user\\-dir\\fR is given, so they never touch the player's.\n";
     page += ".SH FILES\n";
-    page += ".TP\n\\fI~/.local/share/Gloamwright/gloamwright/profile.json\\fR\n"
-            "The profile, or in the folder given by \\fB\\-\\-user\\-dir\\fR. Every save keeps the previous "
-            "profile as \\fIprofile.json.bak\\fR; a file that cannot be read is moved aside as "
-            "\\fIprofile.corrupt\\-\\fRseconds\\fI.json\\fR, never overwritten.\n";
-    page += ".TP\n\\fI../share/gloamwright/\\fR beside the executable's folder (\\fI/usr/share/gloamwright/\\fR)\n"
-            "The game's data folder: art and sound. An \\fIassets\\fR folder beside the executable is used "
-            "instead when it exists. Every file is optional: the game draws and plays its own fallbacks.\n";
+    page +=
+        ".TP\n\\fI~/.local/share/Gloamwright/gloamwright/profile.json\\fR\n"
+        "The profile, or in the folder given by \\fB\\-\\-user\\-dir\\fR. Every save keeps the previous "
+        "profile as \\fIprofile.json.bak\\fR; a file that cannot be read is moved aside as "
+        "\\fIprofile.corrupt\\-\\fRseconds\\fI.json\\fR, never overwritten.\n";
+    page +=
+        ".TP\n\\fI../share/gloamwright/\\fR beside the executable's folder (\\fI/usr/share/gloamwright/\\fR)\n"
+        "The game's data folder: art and sound. An \\fIassets\\fR folder beside the executable is used "
+        "instead when it exists. Every file is optional: the game draws and plays its own fallbacks.\n";
     page += ".SH ENVIRONMENT\n";
     page += ".TP\n.B GLOAMWRIGHT_DATA_DIR\nUse this folder as the data folder.\n";
-    page += ".TP\n.B GLOAMWRIGHT_SITE\nBase URL of the project's site for the update check (the game asks for "
-            "\\fIsite\\fR/version.json).\n";
+    page +=
+        ".TP\n.B GLOAMWRIGHT_SITE\nBase URL of the project's site for the update check (the game asks for "
+        "\\fIsite\\fR/version.json).\n";
     page += ".SH EXIT STATUS\n0 on success, 1 when a tool fails, 2 for arguments that cannot be understood.\n";
     return page;
 }
@@ -177,7 +188,8 @@ std::string manual_page() {
 namespace {
 
 int run_man_page(const std::vector<std::string>& args) {
-    ArgParser a("man-page", "Usage: man-page [--out FILE]\n  Writes the manual page (troff) to FILE or standard output.\n",
+    ArgParser a("man-page",
+                "Usage: man-page [--out FILE]\n  Writes the manual page (troff) to FILE or standard output.\n",
                 {ArgSpec::value("--out", ArgKind::path, "FILE", "the file to write (default: standard output)")});
     if (!a.parse(args)) return a.usage_error(a.error());
     if (a.help()) return a.print_help();

@@ -14,23 +14,22 @@
 struct Options {
     bool help = false;
     bool version = false;
-    std::string user_dir;      ///< user data folder; empty means the platform's per-user folder
-    std::string screenshot;    ///< when set, run headless and save the frame here
-    double after = 0.0;        ///< game seconds to run before the screenshot
-    int shot_w = 1920;         ///< with --screenshot: the frame's size in pixels, as a window of
-    int shot_h = 1080;         ///< that size would show it
-    std::optional<ScreenId> screen;  ///< screen to open first (given by its name)
-    bool check_updates = false;  ///< run the update check even in a development build
-    bool battle = false;       ///< start a run and open the battle screen directly
-    int battle_floor = 1;      ///< with --battle: the floor of the fight
+    std::string user_dir;                    ///< user data folder; empty means the platform's per-user folder
+    std::string screenshot;                  ///< when set, run headless and save the frame here
+    double after = 0.0;                      ///< game seconds to run before the screenshot
+    int shot_w = 1920;                       ///< with --screenshot: the frame's size in pixels, as a window of
+    int shot_h = 1080;                       ///< that size would show it
+    std::optional<ScreenId> screen;          ///< screen to open first (given by its name)
+    bool check_updates = false;              ///< run the update check even in a development build
+    bool battle = false;                     ///< start a run and open the battle screen directly
+    int battle_floor = 1;                    ///< with --battle: the floor of the fight
     RoomType battle_room = RoomType::fight;  ///< with --battle: fight, elite, guardian or boss
-    std::string battle_builder;         ///< with --battle: a Sinner key for a builder run instead of a tower run
-    bool fullscreen = false;   ///< this run only: borderless fullscreen whatever the settings say
-    bool windowed = false;     ///< this run only: a window whatever the settings say
-    bool mute = false;         ///< this run only: no sound whatever the settings say
-    std::vector<std::string> args;  ///< every argument as given, for the profile choice
+    std::string battle_builder;              ///< with --battle: a Sinner key for a builder run instead of a tower run
+    bool fullscreen = false;                 ///< this run only: borderless fullscreen whatever the settings say
+    bool windowed = false;                   ///< this run only: a window whatever the settings say
+    bool mute = false;                       ///< this run only: no sound whatever the settings say
+    std::vector<std::string> args;           ///< every argument as given, for the profile choice
 };
-
 
 /// Parses the options of a normal start. On failure returns false and sets `error`.
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);

@@ -59,8 +59,7 @@ int inspect_ids(const ArgParser& a) {
     for (const Json& id : list) {
         std::printf("%-28s %-10s %-34s %6d %s\n", id["key"].get<std::string>().c_str(),
                     id["sinner"].get<std::string>().c_str(), id["name"].get<std::string>().c_str(),
-                    id["score"].get<int>(),
-                    std::string(static_cast<size_t>(id["rarity"].get<int>()), '*').c_str());
+                    id["score"].get<int>(), std::string(static_cast<size_t>(id["rarity"].get<int>()), '*').c_str());
     }
     return finish_output(INSPECT) ? 0 : 1;
 }

@@ -25,21 +25,21 @@ ArgParser simulate_parser() {
     return ArgParser(
         SIMULATE,
         "Usage: gloamwright simulate --runs N [--mode tower|builder] [--sinner KEY] [--seed S]\n"
-    "                            [--policy auto|greedy|search] [--difficulty gentle|standard|cruel]\n"
-    "                            [--budget TURNS] [--json] [--user-dir DIR] [--jobs J]\n"
-    "       gloamwright simulate --table [--runs N] [--seed S] [--budget TURNS] [--jobs J] [--json]\n"
-    "       gloamwright simulate --duel [--fights N] [--seed S] [--budget TURNS] [--json]\n"
-    "       gloamwright simulate --resume-check [--runs N] [--mode MODE] [--seed S] [--jobs J] ...\n"
-    "  Plays N complete runs with a scripted player and reports how they went.\n"
-    "  Each run has its own seed drawn from S, so J threads give the same report as one.\n"
-    "  Builder runs use --sinner, or each Sinner in turn when it is not given.\n"
-    "  --budget is the search player's limit in simulated turns for each planned turn.\n"
-    "  --table plays N runs for every player and difficulty, in the tower and in each Sinner's\n"
-    "  builder run, and prints the win rates. --duel fights the same seeded battles with every\n"
-    "  scripted player, N of each kind (default 50).\n"
-    "  --resume-check plays every run twice, straight through and stopped at a random stable\n"
-    "  point, saved, loaded into a fresh game and finished; it fails naming the first run whose\n"
-    "  two endings differ.\n",
+        "                            [--policy auto|greedy|search] [--difficulty gentle|standard|cruel]\n"
+        "                            [--budget TURNS] [--json] [--user-dir DIR] [--jobs J]\n"
+        "       gloamwright simulate --table [--runs N] [--seed S] [--budget TURNS] [--jobs J] [--json]\n"
+        "       gloamwright simulate --duel [--fights N] [--seed S] [--budget TURNS] [--json]\n"
+        "       gloamwright simulate --resume-check [--runs N] [--mode MODE] [--seed S] [--jobs J] ...\n"
+        "  Plays N complete runs with a scripted player and reports how they went.\n"
+        "  Each run has its own seed drawn from S, so J threads give the same report as one.\n"
+        "  Builder runs use --sinner, or each Sinner in turn when it is not given.\n"
+        "  --budget is the search player's limit in simulated turns for each planned turn.\n"
+        "  --table plays N runs for every player and difficulty, in the tower and in each Sinner's\n"
+        "  builder run, and prints the win rates. --duel fights the same seeded battles with every\n"
+        "  scripted player, N of each kind (default 50).\n"
+        "  --resume-check plays every run twice, straight through and stopped at a random stable\n"
+        "  point, saved, loaded into a fresh game and finished; it fails naming the first run whose\n"
+        "  two endings differ.\n",
         {
             ArgSpec::whole("--runs", "N", "how many runs to play (default 100)", 1, 1000000),
             ArgSpec::one_of("--mode", "MODE", "tower (default) or builder", {"tower", "builder"}),
@@ -163,7 +163,8 @@ int play_table(Batch base, int64_t jobs, bool json) {
                 Json j = r.to_json(false);
                 j["sinner"] = b.sinner;
                 cells.push_back(j);
-                std::snprintf(line, sizeof line, k == 0 ? " %6.1f%%" : " %8.1f%%", r.runs ? 100.0 * r.wins / r.runs : 0.0);
+                std::snprintf(line, sizeof line, k == 0 ? " %6.1f%%" : " %8.1f%%",
+                              r.runs ? 100.0 * r.wins / r.runs : 0.0);
                 text += line;
             }
             text += "\n";
@@ -206,9 +207,11 @@ int resume_check(const Batch& b, int64_t jobs) {
             return 1;
         }
         if (!c.same) {
-            std::fprintf(stderr, "%s: run %zu (%s, seed %llu) ends otherwise when stopped at stable point %d of %d (%s): %s\n",
-                         SIMULATE, i + 1, std::string(mode_key(b.mode)).c_str(), static_cast<unsigned long long>(run_seed(b.seed, i)),
-                         c.stopped_at, c.stops, c.at.c_str(), c.why.c_str());
+            std::fprintf(stderr,
+                         "%s: run %zu (%s, seed %llu) ends otherwise when stopped at stable point %d of %d (%s): %s\n",
+                         SIMULATE, i + 1, std::string(mode_key(b.mode)).c_str(),
+                         static_cast<unsigned long long>(run_seed(b.seed, i)), c.stopped_at, c.stops, c.at.c_str(),
+                         c.why.c_str());
             return 1;
         }
         stops += c.stops;
@@ -251,9 +254,9 @@ int run_simulate(const std::vector<std::string>& args) {
     }
 
     if (a.has("--duel")) {
-        const DuelTable table = PlannerDuel::run({SimPolicy::automatic, SimPolicy::greedy, SimPolicy::search},
-                                                 PlannerDuel::standard_cases(), static_cast<int>(fights),
-                                                 batch.seed, batch.search);
+        const DuelTable table =
+            PlannerDuel::run({SimPolicy::automatic, SimPolicy::greedy, SimPolicy::search},
+                             PlannerDuel::standard_cases(), static_cast<int>(fights), batch.seed, batch.search);
         if (a.has("--json")) {
             std::printf("%s\n", table.to_json().dump(2).c_str());
         } else {

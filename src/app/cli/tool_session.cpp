@@ -18,14 +18,11 @@ int ToolSession::claim_user_dir(const std::string& tool, const std::string& user
     }
     std::string why;
     switch (lock.take(user_dir, &why)) {
-        case FolderLock::Take::taken:
-            return 0;
+        case FolderLock::Take::taken: return 0;
         case FolderLock::Take::busy:
-            std::fprintf(stderr, "%s: --user-dir %s is in use by a running game\n", tool.c_str(),
-                         user_dir.c_str());
+            std::fprintf(stderr, "%s: --user-dir %s is in use by a running game\n", tool.c_str(), user_dir.c_str());
             return EXIT_USAGE;
-        case FolderLock::Take::failed:
-            break;
+        case FolderLock::Take::failed: break;
     }
     std::fprintf(stderr, "%s: cannot use --user-dir %s: %s\n", tool.c_str(), user_dir.c_str(), why.c_str());
     return 1;

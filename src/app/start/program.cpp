@@ -1,30 +1,30 @@
 #include "start/program.hpp"
 
-#include "loop/music_player.hpp"
-#include "platform/audio.hpp"
-#include "platform/files.hpp"
-#include "platform/music_output.hpp"
-#include "tree/screen_stage.hpp"
-#include "tree/theme.hpp"
+#include "combat/rng.hpp"
 #include "fx/fx.hpp"
 #include "fx/music_cues.hpp"
 #include "fx/sfx.hpp"
-#include "ui/app.hpp"
-#include "combat/rng.hpp"
-#include "screens/screens.hpp"
-#include "ui/ui.hpp"
+#include "loop/music_player.hpp"
+#include "platform/audio.hpp"
+#include "platform/files.hpp"
 #include "platform/http.hpp"
+#include "platform/music_output.hpp"
 #include "platform/url.hpp"
-#include "run/game.hpp"
-#include "run/updater.hpp"
 #include "run/file_ops.hpp"
+#include "run/game.hpp"
 #include "run/settings_store.hpp"
+#include "run/updater.hpp"
+#include "screens/screens.hpp"
+#include "tree/screen_stage.hpp"
+#include "tree/theme.hpp"
+#include "ui/app.hpp"
 #include "ui/prefs.hpp"
+#include "ui/ui.hpp"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 
 Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed) {
     Files::init(opts.user_dir);
@@ -47,8 +47,7 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
         [](const std::string& url, double timeout, auto done) {
             Http::shared().get(url, timeout, [done](const HttpResult& r) { done(r.ok, r.status, r.body); });
         },
-        [](const std::string& url) { return Url::open(url); },
-        [] { return static_cast<int64_t>(std::time(nullptr)); });
+        [](const std::string& url) { return Url::open(url); }, [] { return static_cast<int64_t>(std::time(nullptr)); });
 #ifdef NDEBUG
     const bool release = true;
 #else
@@ -67,9 +66,9 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
     fx_ = std::make_unique<Fx>(Files::data_dir());
     fx_->set_sfx(sfx_.get());
 
-    settings_store_ = std::make_unique<SettingsStore>(Files::user_dir() + "/" + SettingsStore::FILE_NAME,
-                                                      FileOps::posix(),
-                                                      [] { return static_cast<int64_t>(std::time(nullptr)); });
+    settings_store_ =
+        std::make_unique<SettingsStore>(Files::user_dir() + "/" + SettingsStore::FILE_NAME, FileOps::posix(),
+                                        [] { return static_cast<int64_t>(std::time(nullptr)); });
     prefs_ = std::make_unique<Prefs>(settings_store_.get());
     prefs_->override_for_run([&opts](Settings& s) {
         if (opts.fullscreen) s.window_mode = WindowMode::FULLSCREEN;
@@ -77,8 +76,8 @@ Program::Program(const Options& opts, bool silent, std::optional<uint64_t> seed)
         if (opts.mute) s.muted = true;
     });
 
-    app_ = std::make_unique<App>(App::Parts{game_.get(), fx_.get(), sfx_.get(), updater_.get(), prefs_.get(),
-                                            cues_.get(), ui_rng_.get()});
+    app_ = std::make_unique<App>(
+        App::Parts{game_.get(), fx_.get(), sfx_.get(), updater_.get(), prefs_.get(), cues_.get(), ui_rng_.get()});
     // Every screen change asks the cue table for its track; a screen it does not know keeps the
     // music as it is.
     MusicCues* cues = cues_.get();

@@ -1,16 +1,16 @@
 #include "start/run_game.hpp"
 
-#include "start/program.hpp"
 #include "loop/harness.hpp"
-#include "platform/http.hpp"
 #include "loop/main_loop.hpp"
-#include "platform/platform.hpp"
-#include "tree/screen_stage.hpp"
-#include "ui/ui.hpp"
-#include "ui/prefs.hpp"
 #include "platform/files.hpp"
+#include "platform/http.hpp"
+#include "platform/platform.hpp"
 #include "platform/window_fit.hpp"
 #include "run/folder_lock.hpp"
+#include "start/program.hpp"
+#include "tree/screen_stage.hpp"
+#include "ui/prefs.hpp"
+#include "ui/ui.hpp"
 
 #include <SDL.h>
 
@@ -30,7 +30,8 @@ constexpr uint64_t HEADLESS_SEED = 20261230;
 SDL_Rect window_place(const Settings& s) {
     const std::vector<SDL_Rect> displays = WindowFit::displays();
     if (s.window) return WindowFit::restore({s.window->x, s.window->y, s.window->w, s.window->h}, displays);
-    if (displays.empty()) return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), 1600, 900};
+    if (displays.empty())
+        return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), 1600, 900};
     return WindowFit::first(displays.front());
 }
 
@@ -99,7 +100,9 @@ int run_windowed(const Options& opts) {
         loop.set_window_changed([win, &prefs] {
             // Only a plain window's place is worth remembering.
             const Uint32 f = SDL_GetWindowFlags(win);
-            if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+            if (f &
+                (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+                return;
             WindowRect r;
             SDL_GetWindowPosition(win, &r.x, &r.y);
             SDL_GetWindowSize(win, &r.w, &r.h);
@@ -128,13 +131,13 @@ int run_game(const Options& opts) {
     FolderLock lock;
     std::string why;
     switch (lock.take(Files::user_dir(), &why)) {
-    case FolderLock::Take::taken: break;
-    case FolderLock::Take::busy: tell_already_running(headless); return 1;
-    case FolderLock::Take::failed:
-        // A folder that cannot even hold the lock cannot hold saves either; play on, as without a
-        // profile.
-        std::fprintf(stderr, "gloamwright: %s\n", why.c_str());
-        break;
+        case FolderLock::Take::taken: break;
+        case FolderLock::Take::busy: tell_already_running(headless); return 1;
+        case FolderLock::Take::failed:
+            // A folder that cannot even hold the lock cannot hold saves either; play on, as without a
+            // profile.
+            std::fprintf(stderr, "gloamwright: %s\n", why.c_str());
+            break;
     }
     if (headless) return run_headless(opts);
     return run_windowed(opts);

@@ -23,7 +23,7 @@ int clamp_height(int h) { return std::clamp(h, 16, 46); }
 int rounded(const Exact& v) { return static_cast<int>(v.rounded()); }
 }  // namespace
 
-const std::vector<std::string> Doll::TOPS = {"shirt", "hoodie", "jacket", "coat", "kimono",
+const std::vector<std::string> Doll::TOPS = {"shirt", "hoodie", "jacket", "coat",  "kimono",
                                              "vest",  "armor",  "dress",  "apron", "uniform"};
 const std::vector<std::string> Doll::BOTTOMS = {"pants", "shorts", "skirt", "long_skirt", "hakama"};
 const std::vector<std::string> Doll::HATS = {"none",  "cap",     "beret",  "hood",    "ribbon",
@@ -119,12 +119,10 @@ Image Doll::render(const DollBody& body, const DollLook& look) {
     k.hx = g.rx + 1;
     k.hy = g.hand_y + 3;
 
-    if (look.acc == "cape")
-        c.tri(g.cx, g.neck, g.cx - 9, GROUND - 3, g.cx + 9, GROUND - 3, look.c3.darkened(0.2f));
+    if (look.acc == "cape") c.tri(g.cx, g.neck, g.cx - 9, GROUND - 3, g.cx + 9, GROUND - 3, look.c3.darkened(0.2f));
     if (look.prop == "polearm") _polearm(c, k);
     _back_hair(c, k);
-    if (look.top == "hoodie" || look.hat == "hood")
-        c.ellipse(g.cx, g.head_cy + 1, 7.5, 7, look.c1.darkened(0.15f));
+    if (look.top == "hoodie" || look.hat == "hood") c.ellipse(g.cx, g.head_cy + 1, 7.5, 7, look.c1.darkened(0.15f));
     _bottom(c, k);
     _top(c, k);
     if (look.top == "coat") _coat_tails(c, k);

@@ -49,11 +49,11 @@ struct DollGeometry {
     double head_cy;  ///< the head's centre row
     int neck;
     int hip;
-    double cx;       ///< the figure's centre line; truncated to 15 where a column is needed
-    bool narrow;     ///< height 31 or less: slimmer torso and closer hands
-    int tl, tr;      ///< first and last torso column
-    int rx, lx;      ///< centre columns of the right and left hand
-    int leg;         ///< rows from the hip to the ground
+    double cx;    ///< the figure's centre line; truncated to 15 where a column is needed
+    bool narrow;  ///< height 31 or less: slimmer torso and closer hands
+    int tl, tr;   ///< first and last torso column
+    int rx, lx;   ///< centre columns of the right and left hand
+    int leg;      ///< rows from the hip to the ground
     int hand_y;
 };
 

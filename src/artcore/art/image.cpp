@@ -10,9 +10,7 @@ uint8_t to_byte(float v) {
 }
 }  // namespace
 
-Color Color::from_rgba8(Rgba8 p) {
-    return Color(p.r / 255.f, p.g / 255.f, p.b / 255.f, p.a / 255.f);
-}
+Color Color::from_rgba8(Rgba8 p) { return Color(p.r / 255.f, p.g / 255.f, p.b / 255.f, p.a / 255.f); }
 
 Rgba8 Color::to_rgba8() const { return {to_byte(r), to_byte(g), to_byte(b), to_byte(a)}; }
 

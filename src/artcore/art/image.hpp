@@ -54,9 +54,7 @@ struct Color {
     /// r, g, b each multiplied by (1 - k).
     constexpr Color darkened(float k) const { return Color(r * (1 - k), g * (1 - k), b * (1 - k), a); }
     /// r, g, b each moved the fraction k toward 1.
-    constexpr Color lightened(float k) const {
-        return Color(r + (1 - r) * k, g + (1 - g) * k, b + (1 - b) * k, a);
-    }
+    constexpr Color lightened(float k) const { return Color(r + (1 - r) * k, g + (1 - g) * k, b + (1 - b) * k, a); }
     /// All four channels moved the fraction f toward `to` (f = 0 keeps this colour, 1 gives `to`).
     constexpr Color blended(float f, Color to) const {
         return Color(r + (to.r - r) * f, g + (to.g - g) * f, b + (to.b - b) * f, a + (to.a - a) * f);

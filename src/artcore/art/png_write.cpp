@@ -94,7 +94,8 @@ std::vector<uint8_t> filtered(const uint8_t* rgba, int w, int h, size_t stride, 
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = rgba + static_cast<size_t>(y) * stride;
         if (rgb) {
-            for (int x = 0; x < w; ++x) std::memcpy(&cur[static_cast<size_t>(x) * 3], src + static_cast<size_t>(x) * 4, 3);
+            for (int x = 0; x < w; ++x)
+                std::memcpy(&cur[static_cast<size_t>(x) * 3], src + static_cast<size_t>(x) * 4, 3);
         } else {
             std::memcpy(cur.data(), src, n);
         }

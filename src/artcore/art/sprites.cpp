@@ -70,8 +70,8 @@ void Sprites::_mirror_left(PixelCanvas& c) {
 }
 
 Image Sprites::rat() {
-    const Color grey = hx("7c7486"), light = hx("a59bb0"), pink = hx("d89aa0"), ear = hx("f2b8c0"),
-                eye = hx("ff3a3a"), nose = hx("3a2a2a");
+    const Color grey = hx("7c7486"), light = hx("a59bb0"), pink = hx("d89aa0"), ear = hx("f2b8c0"), eye = hx("ff3a3a"),
+                nose = hx("3a2a2a");
     PixelCanvas c(32, 32);
     // Tail first, so the body overlaps its root: two parallel lines curling up to the right edge.
     c.line(25, 26, 28, 24, pink);
@@ -129,7 +129,7 @@ Image Sprites::hound() {
     c.rect(9, 22, 3, 8, brown);
     c.rect(21, 22, 3, 8, brown);
     c.line(20, 22, 23, 18, dark);  // the haunch
-    c.rect(8, 29, 2, 1, brown);  // front paws step forward
+    c.rect(8, 29, 2, 1, brown);    // front paws step forward
     c.rect(20, 29, 2, 1, brown);
     // Head, muzzle to the left edge, ear, eye.
     c.ellipse(9, 14, 5, 4.5, brown);

@@ -110,7 +110,8 @@ double Canvas::_area(const SDL_Vertex* v, const int* idx, size_t n, const Rect& 
 
 void Canvas::_count_fill(Blend blend) {
     Rect bounds = clips_.empty() ? screen_ : clips_.back().intersection(screen_);
-    (blend == Blend::NONE ? fill_opaque_ : fill_blended_) += _area(verts_.data(), indices_.data(), indices_.size(), bounds);
+    (blend == Blend::NONE ? fill_opaque_ : fill_blended_) +=
+        _area(verts_.data(), indices_.data(), indices_.size(), bounds);
 }
 
 void Canvas::flush() {
@@ -544,7 +545,8 @@ void Canvas::draw_texture(Texture& tex, const Rect& dst, const Rgba& tint, const
         Texture& level = tex.level_for(std::max(sx, sy), f);
         if (&level != &tex) {
             Rect ls{s.x * f, s.y * f, s.w * f, s.h * f};
-            Vec2 corners[4] = {{dst.x, dst.y}, {dst.right(), dst.y}, {dst.right(), dst.bottom()}, {dst.x, dst.bottom()}};
+            Vec2 corners[4] = {
+                {dst.x, dst.y}, {dst.right(), dst.y}, {dst.right(), dst.bottom()}, {dst.x, dst.bottom()}};
             if (flip_h) {
                 std::swap(corners[0], corners[1]);
                 std::swap(corners[2], corners[3]);
@@ -718,8 +720,12 @@ void Canvas::_fade_floating() {
         const float d = (b.position.y - c.position.y) * (a.position.x - c.position.x) +
                         (c.position.x - b.position.x) * (a.position.y - c.position.y);
         if (std::fabs(d) < 1e-6f) return 1.0f;
-        const float l0 = ((b.position.y - c.position.y) * (p.x - c.position.x) + (c.position.x - b.position.x) * (p.y - c.position.y)) / d;
-        const float l1 = ((c.position.y - a.position.y) * (p.x - c.position.x) + (a.position.x - c.position.x) * (p.y - c.position.y)) / d;
+        const float l0 = ((b.position.y - c.position.y) * (p.x - c.position.x) +
+                          (c.position.x - b.position.x) * (p.y - c.position.y)) /
+                         d;
+        const float l1 = ((c.position.y - a.position.y) * (p.x - c.position.x) +
+                          (a.position.x - c.position.x) * (p.y - c.position.y)) /
+                         d;
         const float l2 = 1.0f - l0 - l1;
         if (l0 < -1e-4f || l1 < -1e-4f || l2 < -1e-4f) return 1.0f;
         const float alpha = (l0 * a.color.a + l1 * b.color.a + l2 * c.color.a) / 255.0f;
@@ -740,7 +746,8 @@ void Canvas::_fade_floating() {
                 const bool plain = g.texture == white_.get() && g.blend == Blend::NORMAL;
                 const SDL_Vertex* gv = frame_verts_.data() + g.v0;
                 for (size_t i = g.i0; i + 2 < g.i0 + g.in; i += 3) {
-                    const float pass = through(gv[frame_indices_[i]], gv[frame_indices_[i + 1]], gv[frame_indices_[i + 2]], p);
+                    const float pass =
+                        through(gv[frame_indices_[i]], gv[frame_indices_[i + 1]], gv[frame_indices_[i + 2]], p);
                     if (pass < 1.0f) keep *= plain ? pass : 0.0f;
                 }
             }
@@ -893,8 +900,10 @@ void Canvas::_draw_gathered() {
         const SDL_FPoint& a = v[idx[0]].position;
         const SDL_FPoint& b = v[idx[1]].position;
         const SDL_FPoint& c = v[idx[2]].position;
-        float x0 = std::max(std::min({a.x, b.x, c.x}), g.bounds.x), x1 = std::min(std::max({a.x, b.x, c.x}), g.bounds.right());
-        float y0 = std::max(std::min({a.y, b.y, c.y}), g.bounds.y), y1 = std::min(std::max({a.y, b.y, c.y}), g.bounds.bottom());
+        float x0 = std::max(std::min({a.x, b.x, c.x}), g.bounds.x),
+              x1 = std::min(std::max({a.x, b.x, c.x}), g.bounds.right());
+        float y0 = std::max(std::min({a.y, b.y, c.y}), g.bounds.y),
+              y1 = std::min(std::max({a.y, b.y, c.y}), g.bounds.bottom());
         if (!(x1 > x0 && y1 > y0)) return false;
         cx0 = std::clamp(static_cast<int>(x0 / GRID_CELL), 0, gw - 1);
         cy0 = std::clamp(static_cast<int>(y0 / GRID_CELL), 0, gh - 1);

@@ -16,7 +16,8 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr float CUT_INSET = 2.0f - std::numbers::sqrt2_v<float>;  // how far a cut edge moves per unit of border
 
 enum Side { LEFT, TOP, RIGHT, BOTTOM, BOTH };
-constexpr std::array<std::array<int, 2>, 4> CORNER_SIDES = {{{LEFT, TOP}, {TOP, RIGHT}, {RIGHT, BOTTOM}, {BOTTOM, LEFT}}};
+constexpr std::array<std::array<int, 2>, 4> CORNER_SIDES = {
+    {{LEFT, TOP}, {TOP, RIGHT}, {RIGHT, BOTTOM}, {BOTTOM, LEFT}}};
 
 // Appends the outline clockwise on screen from the top-left corner: per corner `segs` + 1 points
 // (one point when segs is 0). With `sides` it also records which side each point belongs to.
@@ -87,9 +88,7 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
     // the fill and the border take its solid middle into their own colour, so the box's area is
     // blended once instead of twice and looks the same.
     const bool merge_shadow = s.shadow.a > 0 && s.bg.a > 0 && s.shadow_offset == Vec2() && blend_ == Blend::NORMAL;
-    auto col_over_shadow = [&](const Rgba& c) {
-        return merge_shadow ? _color(over(c * mod, s.shadow * mod)) : col(c);
-    };
+    auto col_over_shadow = [&](const Rgba& c) { return merge_shadow ? _color(over(c * mod, s.shadow * mod)) : col(c); };
 
     _use(nullptr, blend_);
     std::vector<Vec2>& pa = scratch_a_;
@@ -125,8 +124,8 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
         }
     }
 
-    const bool has_border = s.border.a > 0 &&
-                            (s.border_left > 0 || s.border_top > 0 || s.border_right > 0 || s.border_bottom > 0);
+    const bool has_border =
+        s.border.a > 0 && (s.border_left > 0 || s.border_top > 0 || s.border_right > 0 || s.border_bottom > 0);
     float bw[4] = {has_border ? std::max(s.border_left, 0.0f) : 0.0f, has_border ? std::max(s.border_top, 0.0f) : 0.0f,
                    has_border ? std::max(s.border_right, 0.0f) : 0.0f,
                    has_border ? std::max(s.border_bottom, 0.0f) : 0.0f};
@@ -145,9 +144,7 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
     // Outer silhouette one fringe outside the box's edge, and the edge itself, with the side of
     // each point so that the fringe takes the right colour.
     const float e_local = edge / sc;
-    auto grown_radius = [&](float d) {
-        return std::max(0.0f, s.cut_corners ? rad + d * CUT_INSET : rad + d);
-    };
+    auto grown_radius = [&](float d) { return std::max(0.0f, s.cut_corners ? rad + d * CUT_INSET : rad + d); };
     float ro[4];
     std::fill(ro, ro + 4, rad > 0 ? grown_radius(e_local) : 0.0f);
     box_outline(r.grown(e_local), ro, ro, segs, pa, &sides);

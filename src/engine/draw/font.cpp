@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int PAGE_SIZE = 1024;
-constexpr int MAX_SIZE = 400;        // larger requests are drawn at this size
+constexpr int MAX_SIZE = 400;         // larger requests are drawn at this size
 constexpr float MAX_OUTLINE = 64.0f;  // pixels
 
 struct Face {
@@ -226,8 +226,8 @@ const Glyph& FontSystem::glyph(const Font& font, int font_id, uint32_t cp, int s
     size = std::clamp(size, 1, MAX_SIZE);
     outline = std::clamp(outline, 0.0f, MAX_OUTLINE);
     const uint64_t oq = static_cast<uint64_t>(std::lround(outline * 4.0f));
-    const uint64_t key = (static_cast<uint64_t>(font_id) << 44) | (static_cast<uint64_t>(size) << 35) | (oq << 24) |
-                         (cp & 0xFFFFFFu);
+    const uint64_t key =
+        (static_cast<uint64_t>(font_id) << 44) | (static_cast<uint64_t>(size) << 35) | (oq << 24) | (cp & 0xFFFFFFu);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
     Glyph& g = glyphs_[key];
@@ -271,8 +271,8 @@ const Glyph& FontSystem::glyph(const Font& font, int font_id, uint32_t cp, int s
     if (outline > 0.0f && slot->format == FT_GLYPH_FORMAT_OUTLINE && stroker_) {
         FT_Glyph gl = nullptr;
         if (FT_Get_Glyph(slot, &gl) == 0) {
-            FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(std::lround(outline * 0.5f * 64.0f)), FT_STROKER_LINECAP_ROUND,
-                           FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Stroker_Set(stroker_, static_cast<FT_Fixed>(std::lround(outline * 0.5f * 64.0f)),
+                           FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
             if (FT_Glyph_StrokeBorder(&gl, stroker_, 0, 1) == 0 &&
                 FT_Glyph_To_Bitmap(&gl, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
                 auto* bg = reinterpret_cast<FT_BitmapGlyph>(gl);
@@ -294,7 +294,8 @@ const Glyph& FontSystem::glyph(const Font& font, int font_id, uint32_t cp, int s
         std::vector<uint8_t> gray(static_cast<size_t>(bm.width) * bm.rows);
         for (unsigned y = 0; y < bm.rows; ++y)
             for (unsigned x = 0; x < bm.width; ++x)
-                gray[y * bm.width + x] = (bm.buffer[y * static_cast<unsigned>(bm.pitch) + x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+                gray[y * bm.width + x] =
+                    (bm.buffer[y * static_cast<unsigned>(bm.pitch) + x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
         _place(gray.data(), static_cast<int>(bm.width), static_cast<int>(bm.width), static_cast<int>(bm.rows), g);
     }
     g.offset = Vec2{static_cast<float>(slot->bitmap_left), static_cast<float>(-slot->bitmap_top)};

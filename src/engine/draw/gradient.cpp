@@ -28,7 +28,8 @@ TextureRef render(int w, int h, std::span<const GradientStop> stops, Fn&& t_of) 
     auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            Vec2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(w), (static_cast<float>(y) + 0.5f) / static_cast<float>(h)};
+            Vec2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                    (static_cast<float>(y) + 0.5f) / static_cast<float>(h)};
             Rgba c = Gradient::sample(stops, t_of(uv));
             size_t i = (static_cast<size_t>(y) * w + x) * 4;
             px[i] = ch(c.r);

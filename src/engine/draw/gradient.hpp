@@ -20,8 +20,7 @@ public:
     static Rgba sample(std::span<const GradientStop> stops, float t);
     /// A w x h image whose colour runs from `from` to `to` (fractions of the image size):
     /// t is the projection of each pixel centre onto that segment.
-    static TextureRef linear(int w, int h, std::span<const GradientStop> stops, Vec2 from = {0, 0},
-                             Vec2 to = {0, 1});
+    static TextureRef linear(int w, int h, std::span<const GradientStop> stops, Vec2 from = {0, 0}, Vec2 to = {0, 1});
     /// A w x h image with t = distance from `center` ÷ distance from `center` to `edge`, both in
     /// fractions of the image size.
     static TextureRef radial(int w, int h, std::span<const GradientStop> stops, Vec2 center = {0.5f, 0.5f},

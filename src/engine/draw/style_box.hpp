@@ -8,12 +8,12 @@ struct StyleBox {
     Rgba bg = Rgba::transparent();      ///< fill colour; transparent draws no fill
     Rgba border = Rgba::transparent();  ///< border colour, the same on every side
     float border_left = 0, border_top = 0, border_right = 0, border_bottom = 0;  ///< pixels
-    float radius = 0;         ///< corner radius (or cut size) in pixels, all four corners
-    bool cut_corners = false; ///< each corner is one straight diagonal segment instead of a curve
-    float skew = 0;           ///< horizontal skew: the top edge moves right by skew·h/2, the bottom left
+    float radius = 0;                   ///< corner radius (or cut size) in pixels, all four corners
+    bool cut_corners = false;           ///< each corner is one straight diagonal segment instead of a curve
+    float skew = 0;                     ///< horizontal skew: the top edge moves right by skew·h/2, the bottom left
     Rgba shadow = Rgba::transparent();  ///< drop shadow or glow colour; transparent draws none
-    float shadow_size = 0;    ///< how far the shadow fades out beyond the box, in pixels
-    Vec2 shadow_offset{};     ///< the shadow's displacement; (0, 0) with a colour makes a glow
+    float shadow_size = 0;              ///< how far the shadow fades out beyond the box, in pixels
+    Vec2 shadow_offset{};               ///< the shadow's displacement; (0, 0) with a colour makes a glow
     float margin_left = 0, margin_top = 0, margin_right = 0, margin_bottom = 0;  ///< content margins
     bool antialiased = true;
 
@@ -41,7 +41,8 @@ struct StyleBox {
     Vec2 minimum_size() const { return {margin_left + margin_right, margin_top + margin_bottom}; }
     /// True when drawing would put nothing on screen.
     bool invisible() const {
-        bool no_border = border.a <= 0 || (border_left <= 0 && border_top <= 0 && border_right <= 0 && border_bottom <= 0);
+        bool no_border =
+            border.a <= 0 || (border_left <= 0 && border_top <= 0 && border_right <= 0 && border_bottom <= 0);
         return bg.a <= 0 && no_border && shadow.a <= 0;
     }
 };

@@ -26,8 +26,8 @@ void set_text_scale(float scale) {
 float text_scale() { return g_text_scale; }
 
 void TextLayout::set_text(std::string_view text, const TextStyle& style, const TextParams& params) {
-    if (valid_ && scale_gen_ == g_scale_gen && spans_.size() == 1 && spans_[0].text == text && !spans_[0].bold && !spans_[0].italic &&
-        !spans_[0].has_color && base_ == style && params_ == params && fonts_ == RichFonts{})
+    if (valid_ && scale_gen_ == g_scale_gen && spans_.size() == 1 && spans_[0].text == text && !spans_[0].bold &&
+        !spans_[0].italic && !spans_[0].has_color && base_ == style && params_ == params && fonts_ == RichFonts{})
         return;
     spans_.resize(1);
     spans_[0].text.assign(text);
@@ -40,8 +40,8 @@ void TextLayout::set_text(std::string_view text, const TextStyle& style, const T
 
 void TextLayout::set_spans(std::span<const TextSpan> spans, const TextStyle& base, const RichFonts& fonts,
                            const TextParams& params) {
-    if (valid_ && scale_gen_ == g_scale_gen && base_ == base && fonts_ == fonts && params_ == params && spans_.size() == spans.size() &&
-        std::equal(spans.begin(), spans.end(), spans_.begin()))
+    if (valid_ && scale_gen_ == g_scale_gen && base_ == base && fonts_ == fonts && params_ == params &&
+        spans_.size() == spans.size() && std::equal(spans.begin(), spans.end(), spans_.begin()))
         return;
     spans_.assign(spans.begin(), spans.end());
     base_ = base;
@@ -174,15 +174,18 @@ void TextLayout::on_layout() {
             uint32_t keep = ln.count;
             while (keep > 0) {
                 const PlacedGlyph& last = glyphs_[ln.first + keep - 1];
-                if (last.pen.x + last.fill->advance + dots.advance <= params_.clip_width && !is_space(cps[ln.first + keep - 1]))
+                if (last.pen.x + last.fill->advance + dots.advance <= params_.clip_width &&
+                    !is_space(cps[ln.first + keep - 1]))
                     break;
                 --keep;
             }
-            float px = keep > 0 ? glyphs_[ln.first + keep - 1].pen.x + glyphs_[ln.first + keep - 1].fill->advance : 0.0f;
+            float px =
+                keep > 0 ? glyphs_[ln.first + keep - 1].pen.x + glyphs_[ln.first + keep - 1].fill->advance : 0.0f;
             if (keep > 0) run = glyphs_[ln.first + keep - 1].run;
             const Run& rr = runs_[run];
-            PlacedGlyph pg{&rr.font->glyph(ELLIPSIS, rr.size), rr.outline > 0 ? &rr.font->glyph(ELLIPSIS, rr.size, rr.outline) : nullptr,
-                           Vec2{px, 0}, run, static_cast<uint32_t>(li)};
+            PlacedGlyph pg{&rr.font->glyph(ELLIPSIS, rr.size),
+                           rr.outline > 0 ? &rr.font->glyph(ELLIPSIS, rr.size, rr.outline) : nullptr, Vec2{px, 0}, run,
+                           static_cast<uint32_t>(li)};
             // Overwrite in place: the glyph after the kept ones becomes the ellipsis, the rest go.
             size_t at = ln.first + keep;
             glyphs_[at] = pg;

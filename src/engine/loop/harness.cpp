@@ -135,8 +135,8 @@ Rgba Harness::pixel(int x, int y) {
     if (!platform_) return Rgba::transparent();
     SDL_Rect rc{x, y, 1, 1};
     uint32_t v = 0;
-    if (SDL_RenderReadPixels(platform_->renderer(), &rc, SDL_PIXELFORMAT_ARGB8888, &v, 4) != 0) return Rgba::transparent();
+    if (SDL_RenderReadPixels(platform_->renderer(), &rc, SDL_PIXELFORMAT_ARGB8888, &v, 4) != 0)
+        return Rgba::transparent();
     return Rgba::bytes(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
                        static_cast<uint8_t>(v >> 24));
 }
-

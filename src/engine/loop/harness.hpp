@@ -66,7 +66,6 @@ public:
     /// The colour of one pixel of the last rendered frame.
     Rgba pixel(int x, int y);
 
-
 private:
     double step_;
     std::unique_ptr<Platform> platform_;

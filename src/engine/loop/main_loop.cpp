@@ -5,7 +5,7 @@
 
 namespace {
 constexpr double TARGET_FRAME = 1.0 / 60.0;  // a display refresh, for landing a present on time
-constexpr double MAX_STEP = 0.1;  // a stall (window dragged, debugger) must not jump animations
+constexpr double MAX_STEP = 0.1;             // a stall (window dragged, debugger) must not jump animations
 }  // namespace
 
 MainLoop::MainLoop(SDL_Window* window, SDL_Renderer* renderer, Stage& stage)
@@ -14,7 +14,9 @@ MainLoop::MainLoop(SDL_Window* window, SDL_Renderer* renderer, Stage& stage)
     canvas_.set_retained(true);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    if (renderer_) SDL_RenderSetLogicalSize(renderer_, static_cast<int>(stage.design_size().x), static_cast<int>(stage.design_size().y));
+    if (renderer_)
+        SDL_RenderSetLogicalSize(renderer_, static_cast<int>(stage.design_size().x),
+                                 static_cast<int>(stage.design_size().y));
 }
 
 MainLoop::~MainLoop() {
@@ -86,7 +88,8 @@ bool MainLoop::handle_event(const SDL_Event& e) {
         } else {
             stage_.input(ev);
         }
-        pacer_.wake(static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()));
+        pacer_.wake(static_cast<double>(SDL_GetPerformanceCounter()) /
+                    static_cast<double>(SDL_GetPerformanceFrequency()));
     }
     return true;
 }
@@ -97,7 +100,7 @@ void MainLoop::_apply_cursor() {
     shown_cursor_ = want;
     int i = static_cast<int>(want);
     if (!cursors_[i]) {
-        SDL_SystemCursor sys = want == Cursor::HAND ? SDL_SYSTEM_CURSOR_HAND
+        SDL_SystemCursor sys = want == Cursor::HAND    ? SDL_SYSTEM_CURSOR_HAND
                                : want == Cursor::IBEAM ? SDL_SYSTEM_CURSOR_IBEAM
                                                        : SDL_SYSTEM_CURSOR_ARROW;
         cursors_[i] = SDL_CreateSystemCursor(sys);
@@ -132,8 +135,8 @@ int MainLoop::run() {
 
         const bool draw = pacer_.should_draw(stage_.motion(), stage_.needs_draw() || stats_, now);
         if (draw) {
-            SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(clear_.r * 255), static_cast<uint8_t>(clear_.g * 255),
-                                   static_cast<uint8_t>(clear_.b * 255), 255);
+            SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(clear_.r * 255),
+                                   static_cast<uint8_t>(clear_.g * 255), static_cast<uint8_t>(clear_.b * 255), 255);
             SDL_RenderClear(renderer_);
             canvas_.begin_frame();
             stage_.draw(canvas_);
@@ -166,8 +169,12 @@ void MainLoop::_draw_stats() {
     const int calls = shown_.calls;
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "%.2f ms  %.0f fps%s\nfill %.2f screens (%.2f opaque, %.2f kept)\n%d draw calls\ntextures %.0f MB GPU, %.0f MB memory",
-                  frame_ms_, fps_, pacer_.interval() == 0 ? " (at rest)" : pacer_.interval() > 1.5 / FramePacer::FULL_FPS ? " (ambient)" : "",
+                  "%.2f ms  %.0f fps%s\nfill %.2f screens (%.2f opaque, %.2f kept)\n%d draw calls\ntextures %.0f MB "
+                  "GPU, %.0f MB memory",
+                  frame_ms_, fps_,
+                  pacer_.interval() == 0                           ? " (at rest)"
+                  : pacer_.interval() > 1.5 / FramePacer::FULL_FPS ? " (ambient)"
+                                                                   : "",
                   fill, opaque, kept, calls, static_cast<double>(Texture::gpu_bytes()) / (1 << 20),
                   static_cast<double>(Texture::cpu_bytes()) / (1 << 20));
     TextStyle st;

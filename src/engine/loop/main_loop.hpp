@@ -60,7 +60,7 @@ private:
     Rgba clear_ = Rgba::black();
     bool vsync_ = false;
     FramePacer pacer_;
-    bool stats_ = false;           // the F3 overlay
+    bool stats_ = false;             // the F3 overlay
     double frame_ms_ = 0, fps_ = 0;  // smoothed
     struct Shown {
         double fill = 0, opaque = 0, kept = 0;

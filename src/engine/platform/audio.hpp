@@ -72,7 +72,7 @@ public:
     std::vector<std::string> missing;  ///< paths that fail to load
     std::vector<Play> plays;
     std::vector<int> stops;
-    std::vector<std::string> loaded;   ///< paths in the order they were first loaded
+    std::vector<std::string> loaded;  ///< paths in the order they were first loaded
 
     SampleId load(const std::string& path) override;
     void play(int voice, SampleId sample, double volume_db, double rate) override;

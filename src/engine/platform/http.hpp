@@ -12,10 +12,10 @@
 #include <vector>
 
 struct HttpResult {
-    bool ok = false;       ///< a complete response with status 200..299
-    long status = 0;       ///< HTTP status, 0 when no response arrived
-    std::string body;      ///< the response body (empty on failure)
-    std::string error;     ///< why it failed ("timed out", a transport message), empty when ok
+    bool ok = false;    ///< a complete response with status 200..299
+    long status = 0;    ///< HTTP status, 0 when no response arrived
+    std::string body;   ///< the response body (empty on failure)
+    std::string error;  ///< why it failed ("timed out", a transport message), empty when ok
     bool timed_out = false;
 };
 

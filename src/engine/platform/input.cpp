@@ -23,11 +23,8 @@ bool input_from_sdl(const SDL_Event& e, InputEvent& out) {
             if (e.key.repeat) return false;
             out = InputEvent::key_down(e.key.keysym.sym, e.key.keysym.mod);
             return true;
-        case SDL_TEXTINPUT:
-            out = InputEvent::text_input(e.text.text);
-            return true;
-        default:
-            return false;
+        case SDL_TEXTINPUT: out = InputEvent::text_input(e.text.text); return true;
+        default: return false;
     }
 }
 
@@ -39,9 +36,12 @@ bool PadInput::stick(int axis, float value, InputEvent& out) {
         if (value * dir < REARM) dir = 0;
         return false;
     }
-    if (value >= PUSH) dir = 1;
-    else if (value <= -PUSH) dir = -1;
-    else return false;
+    if (value >= PUSH)
+        dir = 1;
+    else if (value <= -PUSH)
+        dir = -1;
+    else
+        return false;
     int button = axis == SDL_CONTROLLER_AXIS_LEFTX
                      ? (dir > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT)
                      : (dir > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);

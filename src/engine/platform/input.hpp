@@ -22,19 +22,19 @@ struct InputEvent {
     Vec2 pos{};
     /// The same position in design space, whatever the receiver.
     Vec2 screen_pos{};
-    int button = 0;          ///< POINTER_DOWN / POINTER_UP
-    float wheel = 0;         ///< WHEEL: positive scrolls up (away from the user)
-    SDL_Keycode key = 0;     ///< KEY_DOWN
-    uint16_t mods = 0;       ///< KEY_DOWN: SDL's KMOD_ bits
-    std::string text;        ///< TEXT: UTF-8
+    int button = 0;       ///< POINTER_DOWN / POINTER_UP
+    float wheel = 0;      ///< WHEEL: positive scrolls up (away from the user)
+    SDL_Keycode key = 0;  ///< KEY_DOWN
+    uint16_t mods = 0;    ///< KEY_DOWN: SDL's KMOD_ bits
+    std::string text;     ///< TEXT: UTF-8
     /// KEY_DOWN made by a game controller: the SDL_GameControllerButton pressed, else -1. Pad
     /// buttons arrive as the keys they stand for (A Enter, B and Start Escape, the D-pad and the
     /// left stick arrows, the shoulders Shift+Tab and Tab); the others arrive with key 0.
     int pad_button = -1;
 
     bool is_pointer() const {
-        return type == InputType::POINTER_MOVE || type == InputType::POINTER_DOWN ||
-               type == InputType::POINTER_UP || type == InputType::WHEEL;
+        return type == InputType::POINTER_MOVE || type == InputType::POINTER_DOWN || type == InputType::POINTER_UP ||
+               type == InputType::WHEEL;
     }
     bool ctrl() const { return (mods & KMOD_CTRL) != 0; }
     bool alt() const { return (mods & KMOD_ALT) != 0; }

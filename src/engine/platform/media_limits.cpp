@@ -16,8 +16,7 @@ uint32_t le32(std::string_view b, size_t at) {
 }
 
 uint16_t le16(std::string_view b, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                                 (static_cast<unsigned char>(b[at + 1]) << 8));
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
 }  // namespace
@@ -28,8 +27,7 @@ bool MediaLimits::image_acceptable(std::string_view b) {
     if (b.size() < 33 || std::memcmp(b.data(), SIGNATURE, 8) != 0) return false;
     if (be32(b, 8) != 13 || b.substr(12, 4) != "IHDR") return false;
     const uint32_t w = be32(b, 16), h = be32(b, 20);
-    return w >= 1 && h >= 1 && w <= static_cast<uint32_t>(MAX_IMAGE_SIDE) &&
-           h <= static_cast<uint32_t>(MAX_IMAGE_SIDE);
+    return w >= 1 && h >= 1 && w <= static_cast<uint32_t>(MAX_IMAGE_SIDE) && h <= static_cast<uint32_t>(MAX_IMAGE_SIDE);
 }
 
 bool MediaLimits::sound_acceptable(std::string_view b) {

@@ -91,7 +91,7 @@ private:
         bool stop_at_target = false;
         double length = 0;
         double gain = 0, target = 0, delta = 0;  // delta: gain change per output frame
-        long ramp = 0;                             // output frames left in the glide
+        long ramp = 0;                           // output frames left in the glide
         // Resampling when the device runs at another rate: the two source frames around the
         // read position, and how far between them it is.
         double step = 1.0, frac = 0.0;

@@ -72,8 +72,8 @@ public:
         bool then_stop = false;
     };
 
-    std::vector<std::string> missing;        ///< paths that fail to start
-    std::map<std::string, double> lengths;   ///< seconds of a path's file (unlisted: 0)
+    std::vector<std::string> missing;       ///< paths that fail to start
+    std::map<std::string, double> lengths;  ///< seconds of a path's file (unlisted: 0)
     std::vector<Call> calls;
 
     StreamId start(const std::string& path, bool loop, double gain, double fade) override;

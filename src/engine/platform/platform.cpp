@@ -1,10 +1,9 @@
 #include "platform/platform.hpp"
 
 #include "art/png_write.hpp"
-#include "platform/files.hpp"
 #include "draw/font.hpp"
+#include "platform/files.hpp"
 #include "platform/texture.hpp"
-
 
 #include <cstdio>
 #include <vector>
@@ -20,7 +19,10 @@ Platform::~Platform() {
 }
 
 std::unique_ptr<Platform> Platform::open_window(const std::string& title, int width, int height) {
-    return open_window(title, SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height}, true);
+    return open_window(
+        title,
+        SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height},
+        true);
 }
 
 std::unique_ptr<Platform> Platform::open_window(const std::string& title, const SDL_Rect& place, bool vsync) {

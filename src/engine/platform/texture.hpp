@@ -20,8 +20,7 @@ public:
     /// A texture of w x h pixels from tightly packed RGBA8 rows (4·w bytes each, top row first).
     /// Sizes below 1 or a short buffer give null.
     static std::shared_ptr<Texture> from_rgba(int w, int h, const uint8_t* rgba, Filter filter = Filter::LINEAR);
-    static std::shared_ptr<Texture> from_rgba(int w, int h, std::vector<uint8_t> rgba,
-                                              Filter filter = Filter::LINEAR);
+    static std::shared_ptr<Texture> from_rgba(int w, int h, std::vector<uint8_t> rgba, Filter filter = Filter::LINEAR);
     /// Any SDL surface (converted to RGBA8); null when the surface is null or cannot be converted.
     static std::shared_ptr<Texture> from_surface(SDL_Surface* surface, Filter filter = Filter::LINEAR);
     /// The Image of the art layer or anything else with width(), height() and RGBA8 pixel bytes
@@ -86,7 +85,7 @@ private:
     int w_ = 0, h_ = 0;
     Filter filter_ = Filter::LINEAR;
     mutable std::vector<uint8_t> pixels_;
-    mutable size_t counted_ = 0;  // bytes of pixels_ in the shared count
+    mutable size_t counted_ = 0;                    // bytes of pixels_ in the shared count
     std::function<std::vector<uint8_t>()> source_;  // set: pixels go after each upload
     SDL_Texture* sdl_ = nullptr;
     SDL_Renderer* owner_ = nullptr;

@@ -28,9 +28,9 @@ bool Url::is_web(std::string_view url) {
     std::string_view authority = tail.substr(0, end);
     // Credentials in the link ("user@host") are a classic way to disguise the real host.
     if (authority.find('@') != std::string_view::npos) return false;
-    std::string_view host = authority.substr(0, authority.rfind(':') == std::string_view::npos || authority.front() == '['
-                                                    ? authority.size()
-                                                    : authority.rfind(':'));
+    std::string_view host = authority.substr(
+        0, authority.rfind(':') == std::string_view::npos || authority.front() == '[' ? authority.size()
+                                                                                      : authority.rfind(':'));
     return !host.empty();
 }
 

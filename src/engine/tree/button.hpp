@@ -3,9 +3,9 @@
 // children placed inside the box's content area, and notifications. Pressing means a press and
 // a release of the left button over it while enabled.
 
-#include "tree/node.hpp"
 #include "draw/style_box.hpp"
 #include "draw/text.hpp"
+#include "tree/node.hpp"
 
 #include <optional>
 #include <string>

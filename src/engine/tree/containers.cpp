@@ -91,7 +91,8 @@ void BoxContainer::on_layout() {
         size_t i = 0;
         for (auto& c : children()) {
             if (!arranged(*c)) continue;
-            if (lens_[i] < 0) lens_[i] = ratio_sum > 0 ? std::max(0.0f, stretch_avail * c->stretch_ratio() / ratio_sum) : 0;
+            if (lens_[i] < 0)
+                lens_[i] = ratio_sum > 0 ? std::max(0.0f, stretch_avail * c->stretch_ratio() / ratio_sum) : 0;
             used += lens_[i];
             ++i;
         }
@@ -99,8 +100,10 @@ void BoxContainer::on_layout() {
 
     float at = 0;
     if (!any_expand) {
-        if (align_ == Align::CENTER) at = std::floor((avail - used) * 0.5f);
-        else if (align_ == Align::END) at = avail - used;
+        if (align_ == Align::CENTER)
+            at = std::floor((avail - used) * 0.5f);
+        else if (align_ == Align::END)
+            at = avail - used;
     }
     size_t i = 0;
     for (auto& c : children()) {

@@ -4,8 +4,8 @@
 // minimum changes; its own minimum size follows its children. Containers ignore the pointer, as
 // plain holders do (a panel and a scroll box take it).
 
-#include "tree/node.hpp"
 #include "draw/style_box.hpp"
+#include "tree/node.hpp"
 
 #include <optional>
 

@@ -364,7 +364,8 @@ void Node::place_anchored(Node& c) const {
         case Anchor::CENTER: {
             Vec2 s{std::max(c.size_.x, m.x), std::max(c.size_.y, m.y)};
             c.set_size(s);
-            c.set_position({std::floor((size_.x - s.x) * 0.5f + c.inset_[0]), std::floor((size_.y - s.y) * 0.5f + c.inset_[1])});
+            c.set_position(
+                {std::floor((size_.x - s.x) * 0.5f + c.inset_[0]), std::floor((size_.y - s.y) * 0.5f + c.inset_[1])});
             break;
         }
         case Anchor::NONE: {
@@ -387,13 +388,17 @@ void fit_child(Node& c, const Rect& r) {
     unsigned fh = c.size_flags_h(), fv = c.size_flags_v();
     if (!(fh & SIZE_FILL)) {
         out.w = std::min(m.x, r.w);
-        if (fh & SIZE_SHRINK_CENTER) out.x = r.x + std::floor((r.w - out.w) * 0.5f);
-        else if (fh & SIZE_SHRINK_END) out.x = r.x + r.w - out.w;
+        if (fh & SIZE_SHRINK_CENTER)
+            out.x = r.x + std::floor((r.w - out.w) * 0.5f);
+        else if (fh & SIZE_SHRINK_END)
+            out.x = r.x + r.w - out.w;
     }
     if (!(fv & SIZE_FILL)) {
         out.h = std::min(m.y, r.h);
-        if (fv & SIZE_SHRINK_CENTER) out.y = r.y + std::floor((r.h - out.h) * 0.5f);
-        else if (fv & SIZE_SHRINK_END) out.y = r.y + r.h - out.h;
+        if (fv & SIZE_SHRINK_CENTER)
+            out.y = r.y + std::floor((r.h - out.h) * 0.5f);
+        else if (fv & SIZE_SHRINK_END)
+            out.y = r.y + r.h - out.h;
     }
     out.w = std::max(out.w, m.x);
     out.h = std::max(out.h, m.y);

@@ -38,8 +38,14 @@ enum class Cursor { ARROW, HAND, IBEAM };
 /// Size flags of an element inside a container (bits). FILL stretches it over the space it is
 /// given; EXPAND makes it take a share of the container's spare room; SHRINK_CENTER keeps its
 /// minimum size centred in its space; SHRINK_END puts it at the far end.
-enum SizeFlag : unsigned { SIZE_SHRINK_BEGIN = 0, SIZE_FILL = 1, SIZE_EXPAND = 2, SIZE_SHRINK_CENTER = 4,
-                           SIZE_SHRINK_END = 8, SIZE_EXPAND_FILL = SIZE_FILL | SIZE_EXPAND };
+enum SizeFlag : unsigned {
+    SIZE_SHRINK_BEGIN = 0,
+    SIZE_FILL = 1,
+    SIZE_EXPAND = 2,
+    SIZE_SHRINK_CENTER = 4,
+    SIZE_SHRINK_END = 8,
+    SIZE_EXPAND_FILL = SIZE_FILL | SIZE_EXPAND
+};
 
 /// Placement of an element that is not inside a container: NONE keeps its own position and
 /// size; FULL_RECT covers the parent (inset by `offsets`); CENTER centres it at its own size.
@@ -197,8 +203,7 @@ public:
 
     Anchor anchor() const { return anchor_; }
     /// Anchors to the parent; the parent places this element whenever its size changes.
-    void set_anchor(Anchor a, float inset_left = 0, float inset_top = 0, float inset_right = 0,
-                    float inset_bottom = 0);
+    void set_anchor(Anchor a, float inset_left = 0, float inset_top = 0, float inset_right = 0, float inset_bottom = 0);
 
     // ---- transforms ------------------------------------------------------------------------
     Xform local_xform() const {

@@ -4,8 +4,8 @@
 // random speed and scale and a colour ramp over its life. Runs on game time; can be pre-run so
 // that it looks full from the first frame.
 
-#include "tree/node.hpp"
 #include "platform/texture.hpp"
+#include "tree/node.hpp"
 
 #include <cstdint>
 #include <functional>

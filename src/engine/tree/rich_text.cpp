@@ -38,11 +38,19 @@ std::vector<TextSpan> parse_rich_markup(std::string_view s) {
             if (close != std::string_view::npos) {
                 std::string_view tag = s.substr(i + 1, close - i - 1);
                 bool known = true;
-                if (tag == "b") { flush(); ++bold; }
-                else if (tag == "/b") { flush(); bold = std::max(0, bold - 1); }
-                else if (tag == "i") { flush(); ++italic; }
-                else if (tag == "/i") { flush(); italic = std::max(0, italic - 1); }
-                else if (tag.rfind("color=", 0) == 0) {
+                if (tag == "b") {
+                    flush();
+                    ++bold;
+                } else if (tag == "/b") {
+                    flush();
+                    bold = std::max(0, bold - 1);
+                } else if (tag == "i") {
+                    flush();
+                    ++italic;
+                } else if (tag == "/i") {
+                    flush();
+                    italic = std::max(0, italic - 1);
+                } else if (tag.rfind("color=", 0) == 0) {
                     flush();
                     colors.push_back(Rgba::hex(tag.substr(6), Rgba::white()));
                 } else if (tag == "/color") {
@@ -285,7 +293,8 @@ bool RichText::on_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT && bar_ && max_scroll() > 0 &&
         _bar_rect().contains(ev.pos)) {
         Rect g = _grabber_rect();
-        if (!g.contains(ev.pos) && size().y > g.h) set_scroll((ev.pos.y - g.h * 0.5f) / (size().y - g.h) * max_scroll());
+        if (!g.contains(ev.pos) && size().y > g.h)
+            set_scroll((ev.pos.y - g.h * 0.5f) / (size().y - g.h) * max_scroll());
         dragging_ = true;
         drag_from_y_ = ev.pos.y;
         drag_from_scroll_ = scroll_;

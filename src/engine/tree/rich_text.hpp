@@ -6,8 +6,8 @@
 // (from one "\n" to the next), only when drawn or measured: adding a line to a long log lays out that
 // line alone, a hidden box lays out nothing, and only the lines in view are drawn.
 
-#include "tree/node.hpp"
 #include "draw/text.hpp"
+#include "tree/node.hpp"
 
 #include <optional>
 #include <string>
@@ -85,8 +85,8 @@ private:
     float drag_from_y_ = 0, drag_from_scroll_ = 0;
     mutable bool bar_ = false;
     mutable float laid_width_ = -1;
-    mutable float height_ = 0;          // of the lines laid so far
-    mutable size_t first_dirty_ = 0;    // lines from here on need laying out or placing
+    mutable float height_ = 0;        // of the lines laid so far
+    mutable size_t first_dirty_ = 0;  // lines from here on need laying out or placing
     mutable int layouts_done_ = 0;
     int lines_drawn_ = 0;
 };

@@ -313,8 +313,10 @@ void Stage::_pointer_event(const InputEvent& in) {
         Node* top = hits_.empty() ? nullptr : hits_.front().get();
         Node* f = focus_.get();
         focus_visible_ = false;
-        if (f && f != top) set_focus(top && top->focus_on_click() ? top : nullptr);
-        else if (top && top->focus_on_click()) set_focus(top);
+        if (f && f != top)
+            set_focus(top && top->focus_on_click() ? top : nullptr);
+        else if (top && top->focus_on_click())
+            set_focus(top);
     }
 
     scratch_.clear();
@@ -412,8 +414,10 @@ void Stage::focus_candidates(std::vector<Node*>& out) {
         if (n->focusable() && n->alpha() > 0.01f && inside(n)) found.push_back(n);
         for (auto& c : n->children()) walk(c.get());
     };
-    if (scope) walk(scope);
-    else if (screen_) walk(screen_.get());
+    if (scope)
+        walk(scope);
+    else if (screen_)
+        walk(screen_.get());
     out = std::move(found);
 }
 

@@ -4,8 +4,8 @@
 // drawing order. One frame = process (timers, tweens, tasks), deferred frees, a pending screen
 // change, layout, then drawing; tree changes are applied at those fixed points.
 
-#include "tree/node.hpp"
 #include "draw/text.hpp"
+#include "tree/node.hpp"
 
 #include <functional>
 #include <memory>
@@ -138,8 +138,8 @@ private:
         bool clipped;
     };
     void _collect();
-    void _collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z,
-                       const Rect& clip, bool clipped, uint32_t& order);
+    void _collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z, const Rect& clip,
+                       bool clipped, uint32_t& order);
     void _pick(Vec2 p, std::vector<NodeRef>& out);
     bool _hit(const Item& it, Vec2 p) const;
     void _update_hover();

@@ -214,11 +214,13 @@ void TextField::on_draw(Canvas& canvas) {
             canvas.fill_rect({inner.x + a, inner.y, b - a, inner.h}, t.field_selection);
         }
         layout_.set_text(text_, _style(t.field_text));
-        layout_.draw(canvas, {inner.x - scroll_x_, inner.y, inner.w + scroll_x_, inner.h}, HAlign::LEFT, VAlign::CENTER);
+        layout_.draw(canvas, {inner.x - scroll_x_, inner.y, inner.w + scroll_x_, inner.h}, HAlign::LEFT,
+                     VAlign::CENTER);
     }
     if (focused && st) {
         double phase = std::fmod(st->real_time() - blink_from_, 1.0);
-        if (phase < 0.6) canvas.fill_rect({inner.x + std::round(cx - scroll_x_), inner.y + 2, 2, inner.h - 4}, t.field_caret);
+        if (phase < 0.6)
+            canvas.fill_rect({inner.x + std::round(cx - scroll_x_), inner.y + 2, 2, inner.h - 4}, t.field_caret);
     }
     canvas.pop_clip();
 }
@@ -227,8 +229,10 @@ bool TextField::on_gui_input(const InputEvent& ev) {
     if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT) {
         Rect inner = theme().field_normal.content_rect({{}, size()});
         size_t at = _byte_at(ev.pos.x - inner.x + scroll_x_);
-        if (ev.shift()) caret_ = at;
-        else caret_ = sel_ = at;
+        if (ev.shift())
+            caret_ = at;
+        else
+            caret_ = sel_ = at;
         if (Stage* s = stage()) {
             s->set_focus(this);
             blink_from_ = s->real_time();
@@ -299,9 +303,7 @@ bool TextField::on_focused_input(const InputEvent& ev) {
             _changed();
             return true;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            submitted.emit(text_);
-            return true;
+        case SDLK_KP_ENTER: submitted.emit(text_); return true;
         case SDLK_ESCAPE:
             if (Stage* s = stage()) s->set_focus(nullptr);
             return true;

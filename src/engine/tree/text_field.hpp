@@ -2,9 +2,9 @@
 // A single-line text field: caret, selection, backspace and delete, clipboard copy, cut and
 // paste, a maximum length, a placeholder and a focus box. Takes the keyboard focus when pressed.
 
-#include "tree/node.hpp"
 #include "draw/style_box.hpp"
 #include "draw/text.hpp"
+#include "tree/node.hpp"
 
 #include <optional>
 #include <string>

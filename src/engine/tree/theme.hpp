@@ -47,8 +47,8 @@ struct Theme {
     StyleBox tooltip = StyleBox::flat(Rgba(0.05f, 0.05f, 0.06f, 0.95f), Rgba(0.5f, 0.5f, 0.5f), 1, 3, 8);
     Rgba tooltip_text = Rgba::white();
     int tooltip_font_size = 15;
-    double tooltip_delay = 0.5;      ///< seconds of real time over an element before it shows
-    float tooltip_max_width = 420;   ///< longer lines wrap
+    double tooltip_delay = 0.5;     ///< seconds of real time over an element before it shows
+    float tooltip_max_width = 420;  ///< longer lines wrap
 
     // Single-line text fields.
     StyleBox field_normal = StyleBox::flat(Rgba(0.05f, 0.05f, 0.06f), Rgba(0.4f, 0.4f, 0.4f), 1, 2, 8);

@@ -162,8 +162,7 @@ public:
 
     /// Animates a value through a getter and a setter; see PropertyTweener.
     template <class T>
-    PropertyTweener<T>& prop(std::function<T()> get, std::function<void(const T&)> set, T to,
-                             double duration) {
+    PropertyTweener<T>& prop(std::function<T()> get, std::function<void(const T&)> set, T to, double duration) {
         auto t = std::make_unique<PropertyTweener<T>>(std::move(get), std::move(set), to, duration);
         return static_cast<PropertyTweener<T>&>(_append(std::move(t)));
     }
@@ -234,9 +233,9 @@ public:
     /// Total length of one pass through the steps, in seconds.
     double pass_duration() const;
 
-    Signal<> finished;       ///< after the last loop completes
-    Signal<int> loop_done;   ///< after each full pass, with the number of passes so far
-    Signal<> ended;          ///< whenever it stops: finished or killed
+    Signal<> finished;      ///< after the last loop completes
+    Signal<int> loop_done;  ///< after each full pass, with the number of passes so far
+    Signal<> ended;         ///< whenever it stops: finished or killed
 
 private:
     Tweener& _append(std::unique_ptr<Tweener> t);
@@ -265,9 +264,7 @@ inline Vec2 tween_lerp(const Vec2& a, const Vec2& b, double k) {
     float f = static_cast<float>(k);
     return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
 }
-inline float tween_lerp(const float& a, const float& b, double k) {
-    return a + (b - a) * static_cast<float>(k);
-}
+inline float tween_lerp(const float& a, const float& b, double k) { return a + (b - a) * static_cast<float>(k); }
 inline Rgba tween_lerp(const Rgba& a, const Rgba& b, double k) {
     float f = static_cast<float>(k);
     return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};

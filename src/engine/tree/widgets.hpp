@@ -2,10 +2,10 @@
 // Simple widgets: text label, colour rectangle, style-box rectangle, image rectangle and
 // progress bar. Settings left unset follow the global theme.
 
-#include "tree/node.hpp"
 #include "draw/style_box.hpp"
 #include "draw/text.hpp"
 #include "platform/texture.hpp"
+#include "tree/node.hpp"
 
 #include <optional>
 #include <string>
@@ -90,10 +90,10 @@ private:
 
 /// How an image fills its element.
 enum class Stretch {
-    SCALE,         ///< stretched over the whole rectangle
-    KEEP_CENTERED, ///< as large as fits with its aspect kept, centred
-    COVER,         ///< covers the rectangle with its aspect kept, the overflow cropped
-    KEEP           ///< at its own pixel size, centred
+    SCALE,          ///< stretched over the whole rectangle
+    KEEP_CENTERED,  ///< as large as fits with its aspect kept, centred
+    COVER,          ///< covers the rectangle with its aspect kept, the overflow cropped
+    KEEP            ///< at its own pixel size, centred
 };
 
 /// An image. Without a texture it draws nothing.

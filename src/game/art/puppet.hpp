@@ -5,8 +5,8 @@
 // built and callers fall back to flat images.
 
 #include "combat/record.hpp"
-#include "tree/node.hpp"
 #include "platform/texture.hpp"
+#include "tree/node.hpp"
 
 #include <functional>
 #include <map>

@@ -3,8 +3,8 @@
 #include "draw/canvas.hpp"
 #include "platform/files.hpp"
 #include "platform/image_loader.hpp"
-#include "tree/widgets.hpp"
 #include "run/json_reader.hpp"
+#include "tree/widgets.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -72,8 +72,7 @@ void warn(const std::string& text) {
 
 // ---- meshes --------------------------------------------------------------------------------------
 
-PuppetMesh::PuppetMesh(Puppet* owner, TextureRef tex) : texture(std::move(tex)), owner_(owner) {
-}
+PuppetMesh::PuppetMesh(Puppet* owner, TextureRef tex) : texture(std::move(tex)), owner_(owner) {}
 
 void PuppetMesh::on_draw(Canvas& canvas) {
     if (!texture || indices.empty()) return;
@@ -83,9 +82,7 @@ void PuppetMesh::on_draw(Canvas& canvas) {
 
 // ---- building ------------------------------------------------------------------------------------
 
-Puppet::Puppet() : Node("Puppet") {
-    set_process(true);
-}
+Puppet::Puppet() : Node("Puppet") { set_process(true); }
 
 Puppet::~Puppet() = default;
 
@@ -157,9 +154,9 @@ bool Puppet::build(std::string_view s, const std::vector<std::string>& extra_ite
             // A parent the skeleton does not have yet hangs the bone from the root.
             bone.parent = _bone_index(rec_str(b, "parent"));
             Node* holder_parent = bone.parent >= 0 ? bone_list_[static_cast<size_t>(bone.parent)].node : root_;
-            bone.rest_offset =
-                bone.parent >= 0 ? bone.rest_joint - bone_list_[static_cast<size_t>(bone.parent)].rest_joint
-                                 : bone.rest_joint;
+            bone.rest_offset = bone.parent >= 0
+                                   ? bone.rest_joint - bone_list_[static_cast<size_t>(bone.parent)].rest_joint
+                                   : bone.rest_joint;
             bone.node = holder_parent->make<Node>(name);
             bone.node->set_position(bone.rest_offset);
             bones[name] = bone.node;
@@ -168,8 +165,7 @@ bool Puppet::build(std::string_view s, const std::vector<std::string>& extra_ite
         }
     }
 
-    _add_parts(sub(rig, "parts"), std::string(PUPPET_DIR) + "body/", false,
-               Rgba::hex(rec_str(look, "skin", "ffffff")));
+    _add_parts(sub(rig, "parts"), std::string(PUPPET_DIR) + "body/", false, Rgba::hex(rec_str(look, "skin", "ffffff")));
 
     if (const Json& items = sub(look, "items"); items.is_array())
         for (const Json& it : items)

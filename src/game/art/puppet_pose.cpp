@@ -6,9 +6,7 @@ namespace {
 
 constexpr float DEG = 3.14159265358979323846f / 180.0f;
 
-float deg_at(const Json& pose, const std::string& key) {
-    return static_cast<float>(rec_num(pose, key, 0.0)) * DEG;
-}
+float deg_at(const Json& pose, const std::string& key) { return static_cast<float>(rec_num(pose, key, 0.0)) * DEG; }
 
 }  // namespace
 

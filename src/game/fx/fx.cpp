@@ -1,10 +1,9 @@
 #include "fx/fx.hpp"
 
 #include "draw/canvas.hpp"
+#include "fx/sfx.hpp"
 #include "platform/image_loader.hpp"
 #include "tree/screen_stage.hpp"
-#include "fx/sfx.hpp"
-
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +12,7 @@
 // ---- shapes and images ------------------------------------------------------------------------
 
 FxShape::FxShape(std::vector<Vec2> pts, Rgba c, float lw)
-    : Node("FxShape"), points(std::move(pts)), color(c), line_width(lw) {
-}
+    : Node("FxShape"), points(std::move(pts)), color(c), line_width(lw) {}
 
 void FxShape::on_draw(Canvas& canvas) {
     if (points.size() < 2) return;
@@ -25,8 +23,7 @@ void FxShape::on_draw(Canvas& canvas) {
     if (line_width <= 0 && edge.a > 0 && edge_width > 0) canvas.draw_polyline(points, edge, edge_width, true);
 }
 
-FxSprite::FxSprite(TextureRef tex, Rgba t) : Node("FxSprite"), texture(std::move(tex)), tint(t) {
-}
+FxSprite::FxSprite(TextureRef tex, Rgba t) : Node("FxSprite"), texture(std::move(tex)), tint(t) {}
 
 void FxSprite::on_draw(Canvas& canvas) {
     if (!texture) return;
@@ -122,7 +119,6 @@ Fx::~Fx() {
         d->queue_free();
     }
 }
-
 
 void Fx::attach(Stage& stage) {
     Node* overlay = stage.overlay();

@@ -7,9 +7,9 @@
 
 #include "combat/rng.hpp"
 #include "draw/draw_types.hpp"
-#include "tree/node.hpp"
-#include "platform/texture.hpp"
 #include "fx/fx_recipes.hpp"
+#include "platform/texture.hpp"
+#include "tree/node.hpp"
 
 #include <functional>
 #include <map>
@@ -143,8 +143,8 @@ public:
     /// Shows the image `name` centred at `pos`: additive, tinted, rotated by `rot`, growing from
     /// s0 to s1 (times opts.scale, mirrored when opts.dir < 0) while fading out over `t`.
     /// False when there is no such image.
-    bool sprite(const std::string& name, Vec2 pos, const FxOpts& opts, float rot = 0, float s0 = 0.5f,
-                float s1 = 1.0f, double t = 0.22, Rgba tint = Rgba::white());
+    bool sprite(const std::string& name, Vec2 pos, const FxOpts& opts, float rot = 0, float s0 = 0.5f, float s1 = 1.0f,
+                double t = 0.22, Rgba tint = Rgba::white());
 
     // ---- state, for the screens that need it and for tests ----------------------------------
     double shake_amplitude() const { return shake_amp_; }
@@ -195,6 +195,6 @@ private:
     NodeRef shake_target_;
     Vec2 shake_origin_{};
     double shake_amp_ = 0, shake_left_ = 0;
-    std::vector<double> hitstops_;  ///< real seconds left of each running hitstop
+    std::vector<double> hitstops_;                                ///< real seconds left of each running hitstop
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  ///< for callbacks that outlive us
 };

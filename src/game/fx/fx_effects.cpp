@@ -37,9 +37,9 @@ FxOpts with_color(const FxOpts& o, Rgba c) {
 void Fx::_register_drawn() {
     using Member = void (Fx::*)(Node&, Vec2, const FxOpts&);
     static const Member members[14] = {
-        &Fx::_slash,  &Fx::_pierce,     &Fx::_impact,          &Fx::_sparks, &Fx::_shards,
-        &Fx::_clash_spark, &Fx::_ring,  &Fx::_crit_burst,      &Fx::_ink_burst,
-        &Fx::_afterimage_ring, &Fx::_motes, &Fx::_drops,       &Fx::_embers, &Fx::_ego_burst,
+        &Fx::_slash,       &Fx::_pierce, &Fx::_impact,     &Fx::_sparks,    &Fx::_shards,
+        &Fx::_clash_spark, &Fx::_ring,   &Fx::_crit_burst, &Fx::_ink_burst, &Fx::_afterimage_ring,
+        &Fx::_motes,       &Fx::_drops,  &Fx::_embers,     &Fx::_ego_burst,
     };
     for (size_t i = 0; i < FxRecipes::DRAWN.size(); ++i) {
         Member m = members[i];

@@ -1,8 +1,8 @@
 #include "fx/fx_recipes.hpp"
 
 const std::array<std::string_view, 14> FxRecipes::DRAWN = {
-    "slash", "pierce",     "impact", "sparks",          "shards", "clash_spark", "ring",
-    "crit_burst", "ink_burst", "afterimage_ring", "motes", "drops",  "embers",      "ego_burst",
+    "slash",      "pierce",    "impact",          "sparks", "shards", "clash_spark", "ring",
+    "crit_burst", "ink_burst", "afterimage_ring", "motes",  "drops",  "embers",      "ego_burst",
 };
 
 const std::vector<FxRecipe>& FxRecipes::all() {

@@ -7,9 +7,7 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 }
 
-float FxShapes::rand_range(Rng& rng, float lo, float hi) {
-    return lo + static_cast<float>(rng.randf()) * (hi - lo);
-}
+float FxShapes::rand_range(Rng& rng, float lo, float hi) { return lo + static_cast<float>(rng.randf()) * (hi - lo); }
 
 std::vector<Vec2> FxShapes::blob(Rng& rng, float r) {
     std::vector<Vec2> pts;

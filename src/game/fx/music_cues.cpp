@@ -32,15 +32,9 @@ std::string interlude_track(const Game* g) {
 
 const std::vector<MusicCues::Cue>& MusicCues::TABLE() {
     static const std::vector<Cue> table = {
-        {ScreenId::MainMenu, title},
-        {ScreenId::Team, title},
-        {ScreenId::Missions, title},
-        {ScreenId::ForgePick, title},
-        {ScreenId::Editor, title},
-        {ScreenId::Draw, draw},
-        {ScreenId::Map, map_track},
-        {ScreenId::Battle, battle_track},
-        {ScreenId::Interlude, interlude_track},
+        {ScreenId::MainMenu, title},  {ScreenId::Team, title},          {ScreenId::Missions, title},
+        {ScreenId::ForgePick, title}, {ScreenId::Editor, title},        {ScreenId::Draw, draw},
+        {ScreenId::Map, map_track},   {ScreenId::Battle, battle_track}, {ScreenId::Interlude, interlude_track},
         {ScreenId::Kit, silence},
     };
     return table;

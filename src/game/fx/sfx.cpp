@@ -12,14 +12,13 @@ const std::vector<std::string>& Sfx::EXTENSIONS() {
 
 const std::map<std::string, std::string>& Sfx::ALIASES() {
     static const std::map<std::string, std::string> aliases = {
-        {"clash_win", "coin"}, {"guard", "hit_blunt"}, {"evade", "whoosh"}, {"burn", "fire"},
-        {"bleed", "hit_pierce"}, {"die", "stagger"},   {"button", "click"},
+        {"clash_win", "coin"},   {"guard", "hit_blunt"}, {"evade", "whoosh"}, {"burn", "fire"},
+        {"bleed", "hit_pierce"}, {"die", "stagger"},     {"button", "click"},
     };
     return aliases;
 }
 
-Sfx::Sfx(AudioBackend* out, std::string data_dir, Rng* rng)
-    : out_(out), data_dir_(std::move(data_dir)), rng_(rng) {
+Sfx::Sfx(AudioBackend* out, std::string data_dir, Rng* rng) : out_(out), data_dir_(std::move(data_dir)), rng_(rng) {
     if (!rng_) {
         own_rng_ = std::make_unique<Rng>();
         own_rng_->randomize();
@@ -37,8 +36,8 @@ const Sfx::Entry& Sfx::_entry(const std::string& name) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(data_dir_);
     // A name is a plain sound name; anything that could leave the sound folder finds nothing.
-    const bool plain = !name.empty() && name.find('/') == std::string::npos &&
-                       name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+    const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+                       name.find("..") == std::string::npos;
     for (const std::string& ext : EXTENSIONS()) {
         if (!plain) break;
         std::vector<std::string> candidates = {name + "." + ext};

@@ -6,12 +6,12 @@
 #include "draw/canvas.hpp"
 #include "draw/gradient.hpp"
 #include "fx/fx.hpp"
+#include "run/game.hpp"
 #include "screens/battle/actor.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <cstdio>
 
@@ -29,8 +29,7 @@ public:
         light_ = Gradient::radial(256, 256, stops);
     }
     void on_draw(Canvas& canvas) override {
-        if (light_)
-            canvas.draw_texture(*light_, Rect(centre_.x - RADIUS, centre_.y - RADIUS, 2 * RADIUS, 2 * RADIUS));
+        if (light_) canvas.draw_texture(*light_, Rect(centre_.x - RADIUS, centre_.y - RADIUS, 2 * RADIUS, 2 * RADIUS));
     }
 
 private:
@@ -149,9 +148,10 @@ std::string DrawScreen::info_text() const {
         if (Roster::rarity(rec_obj(Roster::ids(), key)) == 3) ++rare;
     }
     const std::string three = Roster::stars(3);
-    return fmt("%s %d%%   \u00b7   %s %d%%   \u00b7   duplicates refund tokens   \u00b7   collected %d / %d   (%d are %s)",
-               three.c_str(), Roster::percent(Progress::RATES.at(3)), Roster::stars(2).c_str(),
-               Roster::percent(Progress::RATES.at(2)), owned, static_cast<int>(pool.size()), rare, three.c_str());
+    return fmt(
+        "%s %d%%   \u00b7   %s %d%%   \u00b7   duplicates refund tokens   \u00b7   collected %d / %d   (%d are %s)",
+        three.c_str(), Roster::percent(Progress::RATES.at(3)), Roster::stars(2).c_str(),
+        Roster::percent(Progress::RATES.at(2)), owned, static_cast<int>(pool.size()), rare, three.c_str());
 }
 
 void DrawScreen::refresh() {

@@ -8,8 +8,8 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
-#include "ui/app.hpp"
 #include "tree/widgets.hpp"
+#include "ui/app.hpp"
 
 #include <memory>
 #include <string>
@@ -53,7 +53,7 @@ public:
     // ---- elements ------------------------------------------------------------------------------
     Label* tokens_value = nullptr;  ///< the number inside the tokens chip
     Label* info = nullptr;
-    Node* altar = nullptr;          ///< glow and coin; hidden after the first draw
+    Node* altar = nullptr;  ///< glow and coin; hidden after the first draw
     ImageRect* coin = nullptr;
     Grid* grid = nullptr;
     Button* draw_one = nullptr;

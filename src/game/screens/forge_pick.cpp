@@ -4,6 +4,7 @@
 #include "combat/status.hpp"
 #include "content/forge.hpp"
 #include "content/roster.hpp"
+#include "run/game.hpp"
 #include "tree/containers.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
@@ -11,7 +12,6 @@
 #include "ui/difficulty_picker.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <cstdio>
 

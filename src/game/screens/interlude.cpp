@@ -8,6 +8,7 @@
 #include "combat/sin.hpp"
 #include "combat/unit.hpp"
 #include "content/roster.hpp"
+#include "run/game.hpp"
 #include "screens/battle/battle.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
@@ -15,7 +16,6 @@
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <cstdio>
 
@@ -57,7 +57,8 @@ Interlude::Interlude(App& app) : Screen(app, "Interlude") {
     if (g.last_result == Outcome::lose) {
         if (builder)
             _end_view("THE BUILD IS LOST",
-                      fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num), UI::DANGER);
+                      fmt("%s fell on floor %d before finding a way out.", sinner_name(g).c_str(), g.floor_num),
+                      UI::DANGER);
         else
             _end_view("THE CLIMB ENDS",
                       fmt("Your team fell on floor %d, %s. Tokens earned are yours to keep.", g.floor_num,
@@ -133,8 +134,7 @@ void Interlude::_end_view(const std::string& title, const std::string& line, Rgb
 void Interlude::_spoils() {
     const Game& g = game();
     std::string s = fmt("+%d cinders", static_cast<int>(g.last_cinders));
-    if (guardian_)
-        s += fmt("  \u00b7  +%d tokens", static_cast<int>(g.guardian_tokens()));
+    if (guardian_) s += fmt("  \u00b7  +%d tokens", static_cast<int>(g.guardian_tokens()));
     auto* l = col_->add(UI::label(s, 22, UI::GOLD));
     l->set_name("Spoils");
     l->set_align(HAlign::CENTER);
@@ -158,8 +158,8 @@ void Interlude::_party_row() {
         if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
         v->set_position(Vec2((area.x - m.x) / 2, area.y - m.y));
         if (!u->alive()) box->set_alpha(0.35f);
-        auto* name = cell->add(UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 20,
-                                         u->alive() ? UI::INK : UI::DIM));
+        auto* name = cell->add(
+            UI::label(fmt("%s  %d/%d", u->name.c_str(), u->hp, u->max_hp), 20, u->alive() ? UI::INK : UI::DIM));
         name->set_align(HAlign::CENTER);
         auto bar = UI::bar(GREEN, 6);
         bar->set_max(u->max_hp);
@@ -181,8 +181,8 @@ void Interlude::_build_panel() {
     box->set_size_flags_v(SIZE_SHRINK_CENTER);
     const std::string sinner = rec_str(g.build, "sinner");
     const std::string base = Roster::base_id(sinner);
-    std::unique_ptr<Node> view = PuppetRect::make(base, sinner, area, {},
-                                                  Puppet::custom_look(sinner, base, rec_obj(g.build, "look")));
+    std::unique_ptr<Node> view =
+        PuppetRect::make(base, sinner, area, {}, Puppet::custom_look(sinner, base, rec_obj(g.build, "look")));
     if (!view) view = UIViews::fit_rect(DollCache::texture(sinner, rec_obj(g.build, "look")), area);
     Node* v = box->add(std::move(view));
     Vec2 m = v->size();
@@ -198,8 +198,7 @@ void Interlude::_build_panel() {
         max_hp = u.max_hp;
         stats = UIViews::field_stats(u, g.mods());
     }
-    auto* text = row->make<RichText>("[color=" + UI::hex(GREEN) + "]" + fmt("HP now %d/%d", hp, max_hp) +
-                                     "[/color]\n" +
+    auto* text = row->make<RichText>("[color=" + UI::hex(GREEN) + "]" + fmt("HP now %d/%d", hp, max_hp) + "[/color]\n" +
                                      UIViews::id_summary(g.build, g.party.empty() ? nullptr : &stats));
     text->set_name("BuildSummary");
     text->set_font_size(20);

@@ -1,9 +1,9 @@
 #include "screens/kit_gallery.hpp"
 
 #include "combat/sin.hpp"
+#include "fx/fx.hpp"
 #include "platform/files.hpp"
 #include "tree/screen_stage.hpp"
-#include "fx/fx.hpp"
 #include "ui/ui.hpp"
 
 namespace {
@@ -44,7 +44,9 @@ KitGallery::KitGallery(App& app) : Screen(app, "KitGallery") {
 
     UI::backdrop(this, "title", 0.55f, true);
 
-    Row* right = UI::top_bar(this, "Interface kit", "Every widget, box and effect of the kit  \u00b7  SPACE replays the effects", std::nullopt);
+    Row* right =
+        UI::top_bar(this, "Interface kit", "Every widget, box and effect of the kit  \u00b7  SPACE replays the effects",
+                    std::nullopt);
     right->add(UI::chip("coin_heads", "1250", UI::GOLD, "\u25c6"));
     right->add(UI::chip("map_treasure", "3", UI::INK, "\u2726"));
     auto* again = right->add(UI::button("REPLAY", UI::GOLD, 17));
@@ -138,9 +140,8 @@ void KitGallery::_build_widgets(Node* col) {
     boxes->add(sample(UI::card_style(UI::COLD), "CARD"));
     boxes->add(sample(UI::panel_box(), "panel box"));
     boxes->add(sample(UI::box(Rgba(0, 0, 0, 0.45f), UI::LINE, 1, 4, 6), "box"));
-    boxes->add(sample(UI::slab(UI::blended(UI::darkened(UI::ACCENT, 0.78f), 0.35f, Rgba::hex("0d0a12")),
-                               UI::ACCENT),
-                      "slab"));
+    boxes->add(
+        sample(UI::slab(UI::blended(UI::darkened(UI::ACCENT, 0.78f), 0.35f, Rgba::hex("0d0a12")), UI::ACCENT), "slab"));
 }
 
 void KitGallery::_build_effects(Node* col) {

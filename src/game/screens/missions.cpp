@@ -2,10 +2,10 @@
 #include "screens/pause_menu.hpp"
 
 #include "content/progress.hpp"
+#include "run/game.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
-#include "run/game.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,8 +37,8 @@ MissionsScreen::MissionsScreen(App& app) : Screen(app, "MissionsScreen") {
     set_size(DESIGN_SIZE);
 
     UI::backdrop(this, "", 0.3f);
-    Row* right = UI::top_bar(this, "Missions",
-                             "Play either mode to make progress. Each mission repeats with a bigger goal.");
+    Row* right =
+        UI::top_bar(this, "Missions", "Play either mode to make progress. Each mission repeats with a bigger goal.");
     auto* chip = right->add(UI::chip("coin_heads", "", UI::GOLD, "\u25c6"));
     chip->set_name("TokensChip");
     chip->set_size_flags_v(SIZE_SHRINK_CENTER);
@@ -115,9 +115,9 @@ std::unique_ptr<Panel> MissionsScreen::mission_row(const Mission& m) {
     bar->set_name("Bar_" + m.id);
     bar->set_max(static_cast<double>(goal));
     bar->set_value(static_cast<double>(shown));
-    auto* count = quiet(text->add(UI::label(fmt("%lld / %lld", static_cast<long long>(shown),
-                                                static_cast<long long>(goal)),
-                                            20, done ? UI::GOLD : UI::DIM)));
+    auto* count =
+        quiet(text->add(UI::label(fmt("%lld / %lld", static_cast<long long>(shown), static_cast<long long>(goal)), 20,
+                                  done ? UI::GOLD : UI::DIM)));
     count->set_name("Progress_" + m.id);
 
     auto* b = line->add(UI::button("", done ? UI::GOLD : UI::GREY, 20));

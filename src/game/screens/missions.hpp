@@ -6,8 +6,8 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
-#include "ui/app.hpp"
 #include "tree/widgets.hpp"
+#include "ui/app.hpp"
 
 #include <memory>
 #include <string>
@@ -38,5 +38,5 @@ public:
     // ---- elements ------------------------------------------------------------------------------
     Label* tokens_value = nullptr;  ///< the number inside the tokens chip
     ScrollBox* scroll = nullptr;
-    Column* list = nullptr;         ///< the rows, in table order
+    Column* list = nullptr;  ///< the rows, in table order
 };

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 /// The layer behind the menu: it takes every pointer event so nothing beneath reacts.
 class Blocker : public ColorRect {
 public:
@@ -105,13 +104,17 @@ void PauseMenu::_build() {
     col->add(UI::heading("PAUSED", 44, UI::INK))->set_size_flags_h(SIZE_SHRINK_CENTER);
     col->add(UI::rule(UI::ACCENT, 460, 3))->set_size_flags_h(SIZE_SHRINK_CENTER);
     wide_button(col, "RESUME", UI::ACCENT, "PauseResume")->pressed.connect(weak().token(), [this] { resume(); });
-    wide_button(col, "SETTINGS", UI::GOLD, "PauseSettings")->pressed.connect(weak().token(), [this] { open_settings(); });
+    wide_button(col, "SETTINGS", UI::GOLD, "PauseSettings")->pressed.connect(weak().token(), [this] {
+        open_settings();
+    });
     wide_button(col, "HOW TO PLAY", UI::COLD, "PauseHelp")->pressed.connect(weak().token(), [this] { show_help(); });
     if (in_run_)
-        wide_button(col, "ABANDON RUN", UI::DANGER, "PauseAbandon")
-            ->pressed.connect(weak().token(), [this] { ask_abandon(); });
-    wide_button(col, "QUIT TO TITLE", UI::GREY, "PauseTitle")
-        ->pressed.connect(weak().token(), [this] { _leave(ScreenId::MainMenu); });
+        wide_button(col, "ABANDON RUN", UI::DANGER, "PauseAbandon")->pressed.connect(weak().token(), [this] {
+            ask_abandon();
+        });
+    wide_button(col, "QUIT TO TITLE", UI::GREY, "PauseTitle")->pressed.connect(weak().token(), [this] {
+        _leave(ScreenId::MainMenu);
+    });
     wide_button(col, "QUIT GAME", UI::GREY, "PauseQuit")->pressed.connect(weak().token(), [this] {
         if (Stage* st = stage()) st->request_quit();
     });
@@ -120,9 +123,12 @@ void PauseMenu::_build() {
 
 bool PauseMenu::_key(const InputEvent& ev) {
     if (!is_pause_key(ev)) return false;
-    if (confirm_) _back_to_list("PauseAbandon");
-    else if (help_) _back_to_list("PauseHelp");
-    else resume();
+    if (confirm_)
+        _back_to_list("PauseAbandon");
+    else if (help_)
+        _back_to_list("PauseHelp");
+    else
+        resume();
     return true;
 }
 

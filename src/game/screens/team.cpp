@@ -4,12 +4,12 @@
 #include "combat/sin.hpp"
 #include "combat/skill.hpp"
 #include "content/roster.hpp"
+#include "run/game.hpp"
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,9 +8,9 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
-#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
+#include "ui/app.hpp"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #include "ui/prefs.hpp"
 
+#include "draw/text.hpp"
 #include "fx/fx.hpp"
 #include "fx/sfx.hpp"
 #include "run/game.hpp"
 #include "run/settings_store.hpp"
 #include "tree/screen_stage.hpp"
 #include "tree/text_field.hpp"
-#include "draw/text.hpp"
 
 Prefs::Prefs(SettingsStore* store) : store_(store) {
     if (store_) stored_ = store_->load();
@@ -77,8 +77,8 @@ void Prefs::_apply(const Settings& before, bool all) {
         set_text_scale(s.text_size / 100.0f);
         if (stage_) stage_->refresh_text();
     }
-    if (on_display && (all || s.window_mode != before.window_mode || s.vsync != before.vsync ||
-                       s.frame_cap != before.frame_cap))
+    if (on_display &&
+        (all || s.window_mode != before.window_mode || s.vsync != before.vsync || s.frame_cap != before.frame_cap))
         on_display(s);
 }
 

@@ -146,9 +146,9 @@ void SettingRow::on_draw(Canvas& canvas) {
         case Kind::TOGGLE: {
             const bool on = value_ != 0;
             const Rect pill{r.x + r.w - 96, r.y + 2, 96, r.h - 4};
-            canvas.draw_box(UI::box(on ? UI::darkened(UI::GOLD, 0.55f) : Rgba(0, 0, 0, 0.55f),
-                                    on ? UI::GOLD : UI::LINE, 2, 16, 0),
-                            pill);
+            canvas.draw_box(
+                UI::box(on ? UI::darkened(UI::GOLD, 0.55f) : Rgba(0, 0, 0, 0.55f), on ? UI::GOLD : UI::LINE, 2, 16, 0),
+                pill);
             st.color = on ? UI::GOLD : UI::DIM;
             value_layout_.set_text(value_text(), st);
             value_layout_.draw(canvas, pill, HAlign::CENTER, VAlign::CENTER);

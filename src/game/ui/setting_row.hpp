@@ -4,8 +4,8 @@
 // the stick) change the value, Enter, Space and A flip a toggle or step a choice, and the pointer
 // drags the slider, flips the toggle and steps the choice by the half of the arrows it presses.
 
-#include "tree/button.hpp"
 #include "draw/text.hpp"
+#include "tree/button.hpp"
 
 #include <string>
 #include <vector>

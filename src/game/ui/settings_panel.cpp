@@ -43,7 +43,9 @@ int value_of(const Settings& s, int row) {
 }
 
 void set_from_row(Settings& s, int row, int v) {
-    auto pick = [v](const auto& choices) { return choices[std::clamp<size_t>(static_cast<size_t>(v), 0, std::size(choices) - 1)]; };
+    auto pick = [v](const auto& choices) {
+        return choices[std::clamp<size_t>(static_cast<size_t>(v), 0, std::size(choices) - 1)];
+    };
     switch (row) {
         case MASTER: s.master_volume = v; break;
         case EFFECTS: s.effects_volume = v; break;

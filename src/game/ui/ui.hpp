@@ -4,12 +4,12 @@
 // two halves of a screen change. Static only; every builder returns a new element that the caller
 // places and owns.
 
-#include "tree/button.hpp"
-#include "tree/containers.hpp"
 #include "draw/draw_types.hpp"
 #include "draw/font.hpp"
 #include "draw/style_box.hpp"
 #include "platform/texture.hpp"
+#include "tree/button.hpp"
+#include "tree/containers.hpp"
 #include "tree/theme.hpp"
 #include "tree/widgets.hpp"
 #include "ui/app.hpp"

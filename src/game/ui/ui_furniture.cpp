@@ -1,10 +1,10 @@
 // The backdrop, shades, embers, the top bar and the two halves of a screen change.
-#include "platform/files.hpp"
-#include "draw/gradient.hpp"
-#include "platform/image_loader.hpp"
-#include "tree/particles.hpp"
 #include <cstdio>
 #include <cstdlib>
+#include "draw/gradient.hpp"
+#include "platform/files.hpp"
+#include "platform/image_loader.hpp"
+#include "tree/particles.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/backdrop_shade.hpp"
 #include "ui/ui.hpp"
@@ -46,9 +46,8 @@ public:
         p->set_gravity(Vec2(0, -6));
         p->set_speed(25, 70);
         p->set_scale(1.5f, 4.0f);
-        p->set_color_ramp({{0.0f, Rgba(1, 0.55f, 0.2f, 0)},
-                           {0.2f, Rgba(1, 0.5f, 0.2f, 0.75f)},
-                           {1.0f, Rgba(0.9f, 0.15f, 0.2f, 0)}});
+        p->set_color_ramp(
+            {{0.0f, Rgba(1, 0.55f, 0.2f, 0)}, {0.2f, Rgba(1, 0.5f, 0.2f, 0.75f)}, {1.0f, Rgba(0.9f, 0.15f, 0.2f, 0)}});
         particles_ = p;
         resized.connect([this] { _fit(); });
     }
@@ -165,7 +164,8 @@ void lay_shade(std::vector<uint8_t>& px, int w, int h, const BackdropShade& shad
         const float t = tx.t[static_cast<size_t>(x)];
         const float* a = texel[tx.i0[static_cast<size_t>(x)]];
         const float* b = texel[tx.i1[static_cast<size_t>(x)]];
-        for (int k = 0; k < 4; ++k) col[static_cast<size_t>(x) * 4 + k] = static_cast<int>(std::lround(a[k] + (b[k] - a[k]) * t));
+        for (int k = 0; k < 4; ++k)
+            col[static_cast<size_t>(x) * 4 + k] = static_cast<int>(std::lround(a[k] + (b[k] - a[k]) * t));
     }
     for (int y = y0; y < y1; ++y) {
         uint8_t* row = px.data() + static_cast<size_t>(y) * w * 4;
@@ -249,7 +249,8 @@ std::vector<uint8_t> compose_backdrop(const Texture* pic, Rgba tint, int w, int 
 
 /// The composed backdrop of one picture (empty: none) at one brightness and size, shared by every
 /// screen that asks for it; the last few stay, and each holds only its GPU copy once drawn.
-TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, const BackdropShade* shade, bool& picture) {
+TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, const BackdropShade* shade,
+                            bool& picture) {
     struct Made {
         std::string key;
         TextureRef tex;
@@ -258,17 +259,19 @@ TextureRef backdrop_texture(const std::string& rel, float dim, int w, int h, con
     static std::vector<Made> made;  // most recent first
     constexpr size_t KEEP = 3;
     // The full path: another data folder (tests make many) holds other pictures under the same name.
-    std::string key = Files::data_path(rel) + "|" + rel + "|" + std::to_string(dim) + "|" + std::to_string(w) + "x" + std::to_string(h);
+    std::string key = Files::data_path(rel) + "|" + rel + "|" + std::to_string(dim) + "|" + std::to_string(w) + "x" +
+                      std::to_string(h);
     if (shade) {
         key += "|shade " + std::to_string(shade->area.x) + "," + std::to_string(shade->area.y) + "," +
                std::to_string(shade->area.w) + "," + std::to_string(shade->area.h);
         for (const GradientStop& st : shade->stops)
-            key += ":" + std::to_string(st.offset) + "/" + std::to_string(st.color.r) + "/" + std::to_string(st.color.g) +
-                   "/" + std::to_string(st.color.b) + "/" + std::to_string(st.color.a);
+            key += ":" + std::to_string(st.offset) + "/" + std::to_string(st.color.r) + "/" +
+                   std::to_string(st.color.g) + "/" + std::to_string(st.color.b) + "/" + std::to_string(st.color.a);
     }
     for (size_t i = 0; i < made.size(); ++i) {
         if (made[i].key != key) continue;
-        std::rotate(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(i), made.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        std::rotate(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(i),
+                    made.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         picture = made.front().picture;
         return made.front().tex;
     }
@@ -369,7 +372,8 @@ ImageRect* UI::backdrop(Node* parent, const std::string& art, float dim, bool em
     return make_backdrop(parent, art, dim, embers, nullptr);
 }
 
-ImageRect* UIBackdrop::shaded(Node* parent, const std::string& art, float dim, bool embers, const BackdropShade& shade) {
+ImageRect* UIBackdrop::shaded(Node* parent, const std::string& art, float dim, bool embers,
+                              const BackdropShade& shade) {
     return make_backdrop(parent, art, dim, embers, &shade);
 }
 

@@ -316,7 +316,7 @@ std::string UIViews::id_summary(const Json& d, const FieldStats* field) {
     if (const Json& ego = sub(d, "ego"); ego.is_object() && !ego.empty()) out += skill_line("E.G.O", ego);
     if (const Json& ps = sub(d, "passives"); ps.is_array())
         for (const Json& p : ps)
-            out += colored(UI::GOLD, "Passive · " + escape(rec_str(p, "name"))) + ": " + escape(rec_str(p, "desc")) +
-                   "\n";
+            out +=
+                colored(UI::GOLD, "Passive · " + escape(rec_str(p, "name"))) + ": " + escape(rec_str(p, "desc")) + "\n";
     return out;
 }

@@ -6,8 +6,8 @@
 
 #include "combat/record.hpp"
 #include "draw/draw_types.hpp"
-#include "tree/node.hpp"
 #include "platform/texture.hpp"
+#include "tree/node.hpp"
 #include "tree/widgets.hpp"
 
 class Button;

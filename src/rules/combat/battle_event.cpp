@@ -97,7 +97,8 @@ Json event_json(const BattleEvent& e, const BattleLogic* fight) {
             j["sb"] = skill_json(e.sb);
             Json rounds = Json::array();
             for (const ClashRound& r : e.rounds)
-                rounds.push_back(Json{{"fa", flips_json(r.fa, r.na)}, {"fb", flips_json(r.fb, r.nb)}, {"pa", r.pa}, {"pb", r.pb}});
+                rounds.push_back(
+                    Json{{"fa", flips_json(r.fa, r.na)}, {"fb", flips_json(r.fb, r.nb)}, {"pa", r.pa}, {"pb", r.pb}});
             j["rounds"] = std::move(rounds);
             j["winner"] = unit_json(fight, e.winner);
             j["loser"] = unit_json(fight, e.loser);
@@ -160,15 +161,10 @@ Json event_json(const BattleEvent& e, const BattleLogic* fight) {
         case EventType::STAGGER:
         case EventType::PANIC:
         case EventType::RECOVER:
-        case EventType::CALM:
-            j["unit"] = unit_json(fight, e.unit);
-            break;
-        case EventType::TURN_END:
-            j["turn"] = e.turn;
-            break;
+        case EventType::CALM: j["unit"] = unit_json(fight, e.unit); break;
+        case EventType::TURN_END: j["turn"] = e.turn; break;
         case EventType::WIN:
-        case EventType::LOSE:
-            break;
+        case EventType::LOSE: break;
     }
     return j;
 }

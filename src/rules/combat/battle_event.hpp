@@ -13,8 +13,29 @@ class Unit;
 class Skill;
 
 enum class EventType {
-    RESONANCE, EGO, REDIRECT, GUARD, USE, CLASH, EVADE_READY, EVADE, EVADE_FAIL, HIT, STATUS_DMG,
-    STATUS, SP, HEAL, DIE, STAGGER, PANIC, PASSIVE, RECOVER, CALM, TURN_END, WIN, LOSE
+    RESONANCE,
+    EGO,
+    REDIRECT,
+    GUARD,
+    USE,
+    CLASH,
+    EVADE_READY,
+    EVADE,
+    EVADE_FAIL,
+    HIT,
+    STATUS_DMG,
+    STATUS,
+    SP,
+    HEAL,
+    DIE,
+    STAGGER,
+    PANIC,
+    PASSIVE,
+    RECOVER,
+    CALM,
+    TURN_END,
+    WIN,
+    LOSE
 };
 
 /// One round of a clash: each side's flips (bit i = coin i was heads) and powers.
@@ -41,8 +62,8 @@ struct BattleEvent {
     Unit* b = nullptr;
     Unit* winner = nullptr;
     Unit* loser = nullptr;
-    Unit* src = nullptr;     ///< hit (attacker); status (giver, nullptr for turn-start passives)
-    Unit* dst = nullptr;     ///< hit (target)
+    Unit* src = nullptr;           ///< hit (attacker); status (giver, nullptr for turn-start passives)
+    Unit* dst = nullptr;           ///< hit (target)
     const Skill* skill = nullptr;  ///< ego, guard, use, evade_ready, hit
     const Skill* sa = nullptr;     ///< clash
     const Skill* sb = nullptr;
@@ -52,24 +73,24 @@ struct BattleEvent {
     std::string_view status;  ///< status_dmg, status (points at a constant status key)
     std::string_view text;    ///< passive
 
-    int n = 0;         ///< resonance chain length
-    int amount = 0;    ///< guard (shield), sp (change), heal (HP gained)
-    int ep = 0;        ///< evade, evade_fail
+    int n = 0;       ///< resonance chain length
+    int amount = 0;  ///< guard (shield), sp (change), heal (HP gained)
+    int ep = 0;      ///< evade, evade_fail
     int ap = 0;
-    int coin = 0;      ///< hit
+    int coin = 0;  ///< hit
     bool heads = false;
     int power = 0;
-    int dmg = 0;       ///< hit, status_dmg
+    int dmg = 0;  ///< hit, status_dmg
     int absorbed = 0;
     double mult = 1.0;
     bool crit = false;
     int rupture = 0;
     int sinking = 0;
-    int hp = 0;        ///< hit, status_dmg, heal: HP after
-    int pot = 0;       ///< status
+    int hp = 0;   ///< hit, status_dmg, heal: HP after
+    int pot = 0;  ///< status
     int cnt = 0;
-    int sp = 0;        ///< sp: SP after
-    int turn = 0;      ///< turn_end
+    int sp = 0;    ///< sp: SP after
+    int turn = 0;  ///< turn_end
 };
 
 /// The record's type word ("hit", "status_dmg" ...).

@@ -59,8 +59,13 @@ Json skill_json(const SkillDef& d) {
         if (e.cnt) fx["cnt"] = *e.cnt;
         effects.push_back(std::move(fx));
     }
-    return {{"name", d.name}, {"sin", d.sin},     {"dtype", d.dtype},           {"base", d.base},
-            {"coin", d.coin}, {"coins", d.coins}, {"effects", std::move(effects)}};
+    return {{"name", d.name},
+            {"sin", d.sin},
+            {"dtype", d.dtype},
+            {"base", d.base},
+            {"coin", d.coin},
+            {"coins", d.coins},
+            {"effects", std::move(effects)}};
 }
 
 Json enemy_json(const EnemyDef& d) {
@@ -136,9 +141,7 @@ void each_unit(const Party& party, Fn&& fn) {
 
 void restore_marks(Unit& u) { u.stagger_marks = u.base_stagger; }
 
-void revive(Unit& u, double fraction) {
-    u.hp = std::clamp(fraction_of(u.max_hp, fraction), 1, std::max(1, u.max_hp));
-}
+void revive(Unit& u, double fraction) { u.hp = std::clamp(fraction_of(u.max_hp, fraction), 1, std::max(1, u.max_hp)); }
 
 template <class Party>
 void after_fight_impl(const Party& party, double heal_fraction) {
@@ -169,51 +172,167 @@ void heal_party_impl(const Party& party, double fraction, double revive_fraction
 
 // ---- tables -------------------------------------------------------------------------------------
 
-const Json Db::SKILLS = keyed(std::vector<SkillDef>{
-    {.key = "rat_gnaw", .name = "Gnaw", .sin = "gluttony", .dtype = "slash", .base = 3, .coin = 3, .coins = 2,
-     .effects = {{.when = "heads_hit", .status = "bleed", .pot = 1, .cnt = 1}}},
-    {.key = "rat_lunge", .name = "Lunge", .sin = "wrath", .dtype = "pierce", .base = 5, .coin = 5, .coins = 1},
-    {.key = "hound_rend", .name = "Rend", .sin = "wrath", .dtype = "slash", .base = 4, .coin = 3, .coins = 2,
-     .effects = {{.when = "hit", .status = "bleed", .pot = 2, .cnt = 1}}},
-    {.key = "hound_maul", .name = "Maul", .sin = "gluttony", .dtype = "blunt", .base = 6, .coin = 4, .coins = 2},
-    {.key = "moth_dust", .name = "Cinder Dust", .sin = "lust", .dtype = "pierce", .base = 3, .coin = 2, .coins = 3,
-     .effects = {{.when = "hit", .status = "burn", .pot = 1, .cnt = 1}}},
-    {.key = "moth_flare", .name = "Flare", .sin = "lust", .dtype = "blunt", .base = 6, .coin = 4, .coins = 1,
-     .effects = {{.when = "hit", .status = "burn", .pot = 3, .cnt = 2}}},
-    {.key = "wraith_drown", .name = "Drown", .sin = "gloom", .dtype = "blunt", .base = 4, .coin = 3, .coins = 2,
-     .effects = {{.when = "hit", .status = "sinking", .pot = 2, .cnt = 1}}},
-    {.key = "wraith_reach", .name = "Cold Reach", .sin = "envy", .dtype = "pierce", .base = 5, .coin = 4, .coins = 2},
-    {.key = "bell_toll", .name = "Toll", .sin = "pride", .dtype = "blunt", .base = 6, .coin = 4, .coins = 3,
-     .effects = {{.when = "heads_hit", .status = "rupture", .pot = 2, .cnt = 1}}},
-    {.key = "bell_sweep", .name = "Sweep", .sin = "sloth", .dtype = "slash", .base = 5, .coin = 3, .coins = 3},
-    {.key = "bell_dirge", .name = "Dirge", .sin = "gloom", .dtype = "blunt", .base = 8, .coin = 5, .coins = 2,
-     .effects = {{.when = "hit", .status = "sinking", .pot = 3, .cnt = 1}}},
-    {.key = "clock_grind", .name = "Gear Grind", .sin = "envy", .dtype = "slash", .base = 5, .coin = 3, .coins = 4,
-     .effects = {{.when = "heads_hit", .status = "bleed", .pot = 2, .cnt = 1}}},
-    {.key = "clock_hand", .name = "Hour Hand", .sin = "pride", .dtype = "pierce", .base = 10, .coin = 6, .coins = 2},
-    {.key = "clock_overwind", .name = "Overwind", .sin = "wrath", .dtype = "blunt", .base = 7, .coin = 4, .coins = 3,
-     .effects = {{.when = "hit", .status = "rupture", .pot = 2, .cnt = 1}}},
-    // The one enemy effect written without a count: the reader's default applies.
-    {.key = "clock_second", .name = "Second Hand", .sin = "sloth", .dtype = "pierce", .base = 4, .coin = 3, .coins = 2,
-     .effects = {{.when = "hit", .status = "bind", .pot = 2, .cnt = std::nullopt}}},
-}, skill_json);
+const Json Db::SKILLS = keyed(
+    std::vector<SkillDef>{
+        {.key = "rat_gnaw",
+         .name = "Gnaw",
+         .sin = "gluttony",
+         .dtype = "slash",
+         .base = 3,
+         .coin = 3,
+         .coins = 2,
+         .effects = {{.when = "heads_hit", .status = "bleed", .pot = 1, .cnt = 1}}},
+        {.key = "rat_lunge", .name = "Lunge", .sin = "wrath", .dtype = "pierce", .base = 5, .coin = 5, .coins = 1},
+        {.key = "hound_rend",
+         .name = "Rend",
+         .sin = "wrath",
+         .dtype = "slash",
+         .base = 4,
+         .coin = 3,
+         .coins = 2,
+         .effects = {{.when = "hit", .status = "bleed", .pot = 2, .cnt = 1}}},
+        {.key = "hound_maul", .name = "Maul", .sin = "gluttony", .dtype = "blunt", .base = 6, .coin = 4, .coins = 2},
+        {.key = "moth_dust",
+         .name = "Cinder Dust",
+         .sin = "lust",
+         .dtype = "pierce",
+         .base = 3,
+         .coin = 2,
+         .coins = 3,
+         .effects = {{.when = "hit", .status = "burn", .pot = 1, .cnt = 1}}},
+        {.key = "moth_flare",
+         .name = "Flare",
+         .sin = "lust",
+         .dtype = "blunt",
+         .base = 6,
+         .coin = 4,
+         .coins = 1,
+         .effects = {{.when = "hit", .status = "burn", .pot = 3, .cnt = 2}}},
+        {.key = "wraith_drown",
+         .name = "Drown",
+         .sin = "gloom",
+         .dtype = "blunt",
+         .base = 4,
+         .coin = 3,
+         .coins = 2,
+         .effects = {{.when = "hit", .status = "sinking", .pot = 2, .cnt = 1}}},
+        {.key = "wraith_reach",
+         .name = "Cold Reach",
+         .sin = "envy",
+         .dtype = "pierce",
+         .base = 5,
+         .coin = 4,
+         .coins = 2},
+        {.key = "bell_toll",
+         .name = "Toll",
+         .sin = "pride",
+         .dtype = "blunt",
+         .base = 6,
+         .coin = 4,
+         .coins = 3,
+         .effects = {{.when = "heads_hit", .status = "rupture", .pot = 2, .cnt = 1}}},
+        {.key = "bell_sweep", .name = "Sweep", .sin = "sloth", .dtype = "slash", .base = 5, .coin = 3, .coins = 3},
+        {.key = "bell_dirge",
+         .name = "Dirge",
+         .sin = "gloom",
+         .dtype = "blunt",
+         .base = 8,
+         .coin = 5,
+         .coins = 2,
+         .effects = {{.when = "hit", .status = "sinking", .pot = 3, .cnt = 1}}},
+        {.key = "clock_grind",
+         .name = "Gear Grind",
+         .sin = "envy",
+         .dtype = "slash",
+         .base = 5,
+         .coin = 3,
+         .coins = 4,
+         .effects = {{.when = "heads_hit", .status = "bleed", .pot = 2, .cnt = 1}}},
+        {.key = "clock_hand",
+         .name = "Hour Hand",
+         .sin = "pride",
+         .dtype = "pierce",
+         .base = 10,
+         .coin = 6,
+         .coins = 2},
+        {.key = "clock_overwind",
+         .name = "Overwind",
+         .sin = "wrath",
+         .dtype = "blunt",
+         .base = 7,
+         .coin = 4,
+         .coins = 3,
+         .effects = {{.when = "hit", .status = "rupture", .pot = 2, .cnt = 1}}},
+        // The one enemy effect written without a count: the reader's default applies.
+        {.key = "clock_second",
+         .name = "Second Hand",
+         .sin = "sloth",
+         .dtype = "pierce",
+         .base = 4,
+         .coin = 3,
+         .coins = 2,
+         .effects = {{.when = "hit", .status = "bind", .pot = 2, .cnt = std::nullopt}}},
+    },
+    skill_json);
 
-const Json Db::ENEMIES = keyed(std::vector<EnemyDef>{
-    {.key = "rat", .name = "Gutter Rat", .hp = 42, .speed = {2, 5}, .level = 2, .dice = 1, .res = {1.0, 1.5, 1.0},
-     .stagger = {0.4}, .deck = {{"rat_gnaw", 2}, {"rat_lunge", 1}}},
-    {.key = "hound", .name = "Rust Hound", .hp = 68, .speed = {3, 6}, .level = 3, .dice = 1, .res = {0.75, 1.0, 1.5},
-     .stagger = {0.5}, .deck = {{"hound_rend", 2}, {"hound_maul", 1}}},
-    {.key = "moth", .name = "Lantern Moth", .hp = 50, .speed = {4, 7}, .level = 3, .dice = 1, .res = {1.0, 0.5, 1.5},
-     .stagger = {0.5}, .deck = {{"moth_dust", 2}, {"moth_flare", 1}}},
-    {.key = "wraith", .name = "Ink Wraith", .hp = 58, .speed = {3, 6}, .level = 4, .dice = 1, .res = {1.5, 0.75, 1.0},
-     .stagger = {0.5}, .deck = {{"wraith_drown", 2}, {"wraith_reach", 1}}},
-    {.key = "bell_warden", .name = "Bell Warden", .hp = 190, .speed = {3, 6}, .level = 4, .dice = 2,
-     .res = {1.0, 1.25, 0.5}, .stagger = {0.7, 0.4, 0.15},
-     .deck = {{"bell_toll", 2}, {"bell_sweep", 2}, {"bell_dirge", 1}}},
-    {.key = "clockmaker", .name = "The Clockmaker", .hp = 300, .speed = {3, 7}, .level = 5, .dice = 3,
-     .res = {1.0, 0.75, 1.25}, .stagger = {0.75, 0.5, 0.25},
-     .deck = {{"clock_grind", 2}, {"clock_hand", 1}, {"clock_overwind", 2}, {"clock_second", 1}}},
-}, enemy_json);
+const Json Db::ENEMIES = keyed(
+    std::vector<EnemyDef>{
+        {.key = "rat",
+         .name = "Gutter Rat",
+         .hp = 42,
+         .speed = {2, 5},
+         .level = 2,
+         .dice = 1,
+         .res = {1.0, 1.5, 1.0},
+         .stagger = {0.4},
+         .deck = {{"rat_gnaw", 2}, {"rat_lunge", 1}}},
+        {.key = "hound",
+         .name = "Rust Hound",
+         .hp = 68,
+         .speed = {3, 6},
+         .level = 3,
+         .dice = 1,
+         .res = {0.75, 1.0, 1.5},
+         .stagger = {0.5},
+         .deck = {{"hound_rend", 2}, {"hound_maul", 1}}},
+        {.key = "moth",
+         .name = "Lantern Moth",
+         .hp = 50,
+         .speed = {4, 7},
+         .level = 3,
+         .dice = 1,
+         .res = {1.0, 0.5, 1.5},
+         .stagger = {0.5},
+         .deck = {{"moth_dust", 2}, {"moth_flare", 1}}},
+        {.key = "wraith",
+         .name = "Ink Wraith",
+         .hp = 58,
+         .speed = {3, 6},
+         .level = 4,
+         .dice = 1,
+         .res = {1.5, 0.75, 1.0},
+         .stagger = {0.5},
+         .deck = {{"wraith_drown", 2}, {"wraith_reach", 1}}},
+        {.key = "bell_warden",
+         .name = "Bell Warden",
+         .hp = 190,
+         .speed = {3, 6},
+         .level = 4,
+         .dice = 2,
+         .res = {1.0, 1.25, 0.5},
+         .stagger = {0.7, 0.4, 0.15},
+         .deck = {{"bell_toll", 2}, {"bell_sweep", 2}, {"bell_dirge", 1}}},
+        {.key = "clockmaker",
+         .name = "The Clockmaker",
+         .hp = 300,
+         .speed = {3, 7},
+         .level = 5,
+         .dice = 3,
+         .res = {1.0, 0.75, 1.25},
+         .stagger = {0.75, 0.5, 0.25},
+         .deck = {{"clock_grind", 2}, {"clock_hand", 1}, {"clock_overwind", 2}, {"clock_second", 1}}},
+    },
+    enemy_json);
 
 const Json Db::FLOORS = floors_json({
     {.foes = {"rat", "rat", "rat"}, .hp = 1.6, .dice = 0},
@@ -249,14 +368,12 @@ const Json Db::GIFTS = {
     {"steady_breath", gift("Steady Breath", "Allies start each fight with 3 Poise x2.", one("start_poise", 3))},
     {"rusty_nail", gift("Rusty Nail", "Bleed you apply has +1 Potency.", one("status_bonus", one("bleed", 1)))},
     {"matchbook", gift("Matchbook", "Burn you apply has +1 Potency.", one("status_bonus", one("burn", 1)))},
-    {"cracked_bell",
-     gift("Cracked Bell", "Rupture you apply has +1 Potency.", one("status_bonus", one("rupture", 1)))},
+    {"cracked_bell", gift("Cracked Bell", "Rupture you apply has +1 Potency.", one("status_bonus", one("rupture", 1)))},
     {"wet_locket", gift("Wet Locket", "Sinking you apply has +1 Potency.", one("status_bonus", one("sinking", 1)))},
     {"ember_heart", gift("Ember Heart", "Wrath skills get +1 clash power.", one("sin_power", one("wrath", 1)))},
     {"velvet_glove", gift("Velvet Glove", "Lust skills get +1 clash power.", one("sin_power", one("lust", 1)))},
     {"old_pillow", gift("Old Pillow", "Sloth skills get +1 clash power.", one("sin_power", one("sloth", 1)))},
-    {"silver_spoon",
-     gift("Silver Spoon", "Gluttony skills get +1 clash power.", one("sin_power", one("gluttony", 1)))},
+    {"silver_spoon", gift("Silver Spoon", "Gluttony skills get +1 clash power.", one("sin_power", one("gluttony", 1)))},
     {"rain_jar", gift("Rain Jar", "Gloom skills get +1 clash power.", one("sin_power", one("gloom", 1)))},
     {"gilt_crown", gift("Gilt Crown", "Pride skills get +1 clash power.", one("sin_power", one("pride", 1)))},
     {"green_ribbon", gift("Green Ribbon", "Envy skills get +1 clash power.", one("sin_power", one("envy", 1)))},
@@ -318,8 +435,8 @@ std::vector<std::string> Db::pool_for(int floor) {
     return pool;
 }
 
-std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, RoomType room_type, bool solo,
-                                                 Rng& rng, Difficulty difficulty) {
+std::vector<std::unique_ptr<Unit>> Db::encounter(const Json& floors, int floor, RoomType room_type, bool solo, Rng& rng,
+                                                 Difficulty difficulty) {
     if (is_guardian_room(room_type)) return floor_enemies(floors, floor, difficulty);
 
     const int f = floor;
@@ -414,8 +531,13 @@ bool Db::is_boss(const Json& floors, int floor) {
 // ---- gifts --------------------------------------------------------------------------------------
 
 Json Db::merge_mods(const std::vector<std::string>& gift_keys) {
-    Json mods = {{"heads", 0.0},      {"speed", 0},       {"heal_after", 0.0},          {"start_sp", 0},
-                 {"start_poise", 0},  {"start_res", 0},   {"status_bonus", Json::object()},
+    Json mods = {{"heads", 0.0},
+                 {"speed", 0},
+                 {"heal_after", 0.0},
+                 {"start_sp", 0},
+                 {"start_poise", 0},
+                 {"start_res", 0},
+                 {"status_bonus", Json::object()},
                  {"sin_power", Json::object()}};
     for (const std::string& key : gift_keys) {
         const Json& mod = rec_obj(rec_obj(GIFTS, key), "mod");
@@ -423,7 +545,8 @@ Json Db::merge_mods(const std::vector<std::string>& gift_keys) {
             if (value.is_object()) {
                 Json& target = mods[entry];
                 if (!target.is_object()) target = Json::object();
-                for (const auto& [k, v] : value.items()) target[k] = add_numbers(target.contains(k) ? target[k] : Json(0), v);
+                for (const auto& [k, v] : value.items())
+                    target[k] = add_numbers(target.contains(k) ? target[k] : Json(0), v);
             } else {
                 mods[entry] = add_numbers(mods.contains(entry) ? mods[entry] : Json(0), value);
             }

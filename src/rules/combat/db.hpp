@@ -36,8 +36,8 @@ public:
 
     /// An enemy of `key` scaled to `floor`: HP x (1 + 0.06 (floor - 1)) x hp_mult, level +floor/5
     /// + level_change, dice max(1, dice + extra_dice). An unknown key gives a default 80-HP enemy.
-    static std::unique_ptr<Unit> make_enemy(const std::string& key, int floor, double hp_mult = 1.0,
-                                            int extra_dice = 0, int level_change = 0);
+    static std::unique_ptr<Unit> make_enemy(const std::string& key, int floor, double hp_mult = 1.0, int extra_dice = 0,
+                                            int level_change = 0);
 
     /// The fixed guardian or boss line-up of `floor` (1-based; clamped into the list), in order, with
     /// the difficulty's enemy modifiers on top of the floor's own.
@@ -50,14 +50,12 @@ public:
     /// The enemies of one fight in a room of `room_type` (a guardian or boss room: the floor's own).
     /// `solo` is the builder mode. Draws from `rng`: the group size first (where it is a chance),
     /// then one draw per enemy. The difficulty's enemy modifiers change no draw.
-    static std::vector<std::unique_ptr<Unit>> encounter(const Json& floors, int floor, RoomType room_type,
-                                                        bool solo, Rng& rng,
-                                                        Difficulty difficulty = Difficulty::standard);
+    static std::vector<std::unique_ptr<Unit>> encounter(const Json& floors, int floor, RoomType room_type, bool solo,
+                                                        Rng& rng, Difficulty difficulty = Difficulty::standard);
 
     /// Cinders a won fight in that room pays (may draw from `rng`), times the difficulty's reward
     /// multiplier, rounded.
-    static int cinders_for(RoomType room_type, int floor, Rng& rng,
-                           Difficulty difficulty = Difficulty::standard);
+    static int cinders_for(RoomType room_type, int floor, Rng& rng, Difficulty difficulty = Difficulty::standard);
 
     /// After a won fight: the fallen stand up at 20% max HP (at least 1), the living heal
     /// `heal_fraction` of max HP, and every unit's stagger marks are restored.

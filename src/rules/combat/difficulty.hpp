@@ -10,9 +10,9 @@ enum class Difficulty { gentle, standard, cruel };
 
 /// What one difficulty changes. The neutral values are those of "Standard".
 struct DifficultyMods {
-    double enemy_hp = 1.0;  ///< multiplies every enemy's HP multiplier
-    int enemy_level = 0;    ///< added to every enemy's level
-    int enemy_dice = 0;     ///< added to every enemy's dice (never below 1 die)
+    double enemy_hp = 1.0;      ///< multiplies every enemy's HP multiplier
+    int enemy_level = 0;        ///< added to every enemy's level
+    int enemy_dice = 0;         ///< added to every enemy's dice (never below 1 die)
     int cinders_percent = 100;  ///< percent of the usual cinders a won room pays (rounded)
 };
 

@@ -30,9 +30,7 @@ static_assert(KEYS.size() == static_cast<size_t>(RoomType::boss) + 1, "a key for
 }  // namespace room_detail
 
 /// The room's key: "fight", "shop", ...; "" for none.
-constexpr std::string_view room_key(RoomType t) {
-    return room_detail::KEYS[static_cast<size_t>(t)];
-}
+constexpr std::string_view room_key(RoomType t) { return room_detail::KEYS[static_cast<size_t>(t)]; }
 
 /// The room type of a key; nothing for an unknown key (and for "").
 constexpr std::optional<RoomType> room_from_key(std::string_view key) {
@@ -46,9 +44,7 @@ constexpr bool is_battle_room(RoomType t) {
     return t == RoomType::fight || t == RoomType::elite || t == RoomType::guardian || t == RoomType::boss;
 }
 
-inline void to_json(Json& j, RoomType t) {
-    j = std::string(room_key(t));
-}
+inline void to_json(Json& j, RoomType t) { j = std::string(room_key(t)); }
 
 /// An unknown key, or a value that is not a string, reads as none.
 inline void from_json(const Json& j, RoomType& t) {
@@ -56,6 +52,4 @@ inline void from_json(const Json& j, RoomType& t) {
 }
 
 /// A floor guardian or a boss: the fight that ends a floor.
-constexpr bool is_guardian_room(RoomType t) {
-    return t == RoomType::guardian || t == RoomType::boss;
-}
+constexpr bool is_guardian_room(RoomType t) { return t == RoomType::guardian || t == RoomType::boss; }

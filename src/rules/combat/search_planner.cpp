@@ -213,8 +213,8 @@ private:
     SearchOptions options_;
     std::unique_ptr<BattleLogic> fork_;
     std::vector<uint64_t> seeds_;
-    std::vector<size_t> dice_;     // the allied dice, by index in the fight's slots
-    std::vector<int> foe_dice_;    // the living enemies' dice, by index
+    std::vector<size_t> dice_;   // the allied dice, by index in the fight's slots
+    std::vector<int> foe_dice_;  // the living enemies' dice, by index
     std::vector<std::vector<Choice>> candidates_;
     int turns_ = 0;
     int scored_ = 0;
@@ -224,14 +224,10 @@ private:
 
 Skill* SearchPlanner::card_skill(const Slot& slot, PlanCard card) {
     switch (card) {
-        case PlanCard::option_1:
-            return slot.options[0];
-        case PlanCard::option_2:
-            return slot.options[1];
-        case PlanCard::defense:
-            return slot.unit ? slot.unit->defense() : nullptr;
-        case PlanCard::ego:
-            return slot.unit ? slot.unit->ego() : nullptr;
+        case PlanCard::option_1: return slot.options[0];
+        case PlanCard::option_2: return slot.options[1];
+        case PlanCard::defense: return slot.unit ? slot.unit->defense() : nullptr;
+        case PlanCard::ego: return slot.unit ? slot.unit->ego() : nullptr;
     }
     return nullptr;
 }

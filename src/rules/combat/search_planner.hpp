@@ -22,10 +22,10 @@ enum class PlanCard {
 
 /// One die's part of a plan.
 struct PlannedDie {
-    size_t slot = 0;          ///< index of the die in the fight's `slots`
+    size_t slot = 0;  ///< index of the die in the fight's `slots`
     PlanCard card = PlanCard::option_1;
-    Skill* skill = nullptr;   ///< that card's skill, a skill of the die's unit in the fight planned for
-    int target = -1;          ///< index in `slots` of the enemy die aimed at; -1 for none
+    Skill* skill = nullptr;  ///< that card's skill, a skill of the die's unit in the fight planned for
+    int target = -1;         ///< index in `slots` of the enemy die aimed at; -1 for none
 };
 
 /// What the planner chose and what it cost.
@@ -38,13 +38,13 @@ struct SearchPlan {
 
 /// What each outcome is worth, in HP of damage dealt to the enemies.
 struct SearchWeights {
-    double dealt = 1.0;          ///< per HP taken from an enemy
-    double taken = 1.3;          ///< per HP an ally loses (HP carries from fight to fight)
-    double kill = 25.0;          ///< per enemy felled, plus kill_hp of its max HP
+    double dealt = 1.0;  ///< per HP taken from an enemy
+    double taken = 1.3;  ///< per HP an ally loses (HP carries from fight to fight)
+    double kill = 25.0;  ///< per enemy felled, plus kill_hp of its max HP
     double kill_hp = 0.2;
-    double ally_down = 60.0;     ///< per ally felled, plus ally_down_hp of its max HP
+    double ally_down = 60.0;  ///< per ally felled, plus ally_down_hp of its max HP
     double ally_down_hp = 0.5;
-    double stagger = 12.0;       ///< per enemy left staggered, plus stagger_hp of its max HP
+    double stagger = 12.0;  ///< per enemy left staggered, plus stagger_hp of its max HP
     double stagger_hp = 0.08;
     double ally_stagger = 15.0;  ///< per ally left staggered
     double sp = 0.35;            ///< per SP an ally gains

@@ -13,7 +13,7 @@ struct SinRow {
 };
 
 constexpr SinRow ROWS[] = {
-    {.key = "wrath", .color = "e5383b"}, {.key = "lust", .color = "ff8c2e"},  {.key = "sloth", .color = "f2d03b"},
+    {.key = "wrath", .color = "e5383b"},    {.key = "lust", .color = "ff8c2e"},  {.key = "sloth", .color = "f2d03b"},
     {.key = "gluttony", .color = "8bd346"}, {.key = "gloom", .color = "3ec7d6"}, {.key = "pride", .color = "3d6fe0"},
     {.key = "envy", .color = "a050e0"},
 };

@@ -57,8 +57,7 @@ SkillEffect SkillEffect::from_dict(const Json& rec) {
     SkillEffect e;
     e.when = rec_str(rec, "when");
     e.trigger = parse_when(e.when);
-    if (rec.is_object() && rec.contains("coin") && rec["coin"].is_number())
-        e.coin = clamped_int(rec, "coin", -1);
+    if (rec.is_object() && rec.contains("coin") && rec["coin"].is_number()) e.coin = clamped_int(rec, "coin", -1);
     e.target = rec_str(rec, "target", "target");
     e.status = rec_str(rec, "status");
     e.status_id = Status::index(e.status);

@@ -17,18 +17,18 @@ struct SkillEffect {
     enum class To { TARGET, SELF, ALLIES };
     enum class Does { STATUS, SP, HEAL, NOTHING };
 
-    std::string when;              ///< "use", "hit", "heads_hit", "clash_win", "kill" (kept as written)
+    std::string when;                        ///< "use", "hit", "heads_hit", "clash_win", "kill" (kept as written)
     EffectWhen trigger = EffectWhen::OTHER;  ///< parsed `when`; OTHER never fires
-    int coin = -1;                 ///< coin index a "hit"/"heads_hit" effect is restricted to; -1 = every coin
-    std::string target = "target"; ///< "target", "self" or "allies"
-    std::string status;            ///< status key given, "" when the effect does something else
-    int status_id = -1;            ///< Status::Id of `status`, -1 when none or unknown
-    int pot = 1;                   ///< potency given with `status`
-    int cnt = 0;                   ///< count given with `status`
-    std::string action;            ///< the record's "do": "sp", "heal" or ""
-    int amount = 0;                ///< value for `action`
-    To to = To::TARGET;            ///< parsed `target`
-    Does does = Does::NOTHING;     ///< parsed `status` / `action`
+    int coin = -1;                  ///< coin index a "hit"/"heads_hit" effect is restricted to; -1 = every coin
+    std::string target = "target";  ///< "target", "self" or "allies"
+    std::string status;             ///< status key given, "" when the effect does something else
+    int status_id = -1;             ///< Status::Id of `status`, -1 when none or unknown
+    int pot = 1;                    ///< potency given with `status`
+    int cnt = 0;                    ///< count given with `status`
+    std::string action;             ///< the record's "do": "sp", "heal" or ""
+    int amount = 0;                 ///< value for `action`
+    To to = To::TARGET;             ///< parsed `target`
+    Does does = Does::NOTHING;      ///< parsed `status` / `action`
 
     bool on_self() const { return to == To::SELF; }
     bool on_allies() const { return to == To::ALLIES; }
@@ -43,19 +43,19 @@ public:
 
     std::string id;
     std::string name;
-    std::string sin = "wrath";     ///< always one of Sin::ALL (an unknown sin reads as "wrath")
-    std::string dtype = "slash";   ///< always one of Sin::DAMAGE_TYPES
+    std::string sin = "wrath";    ///< always one of Sin::ALL (an unknown sin reads as "wrath")
+    std::string dtype = "slash";  ///< always one of Sin::DAMAGE_TYPES
     int base = 4;
     int coin = 3;
-    int coins = 2;                 ///< 0..MAX_COINS
-    std::string kind = "attack";   ///< "attack", "guard" or "evade"
+    int coins = 2;                ///< 0..MAX_COINS
+    std::string kind = "attack";  ///< "attack", "guard" or "evade"
     std::vector<SkillEffect> effects;
     std::vector<std::pair<std::string, int>> cost;  ///< sin key to amount, in record order
     int tier = 1;
     std::string desc;
 
-    int sin_id = 0;                ///< index of `sin` in Sin::ALL
-    int dtype_id = 0;              ///< index of `dtype` in Sin::DAMAGE_TYPES
+    int sin_id = 0;    ///< index of `sin` in Sin::ALL
+    int dtype_id = 0;  ///< index of `dtype` in Sin::DAMAGE_TYPES
     Kind kind_id = Kind::ATTACK;
 
     /// A record cannot ask for more coins than this: clash rounds keep each side's flips in 64 bits.

@@ -17,21 +17,42 @@ struct StatusRow {
 };
 
 constexpr StatusRow ROWS[] = {
-    {.id = Status::BLEED, .key = "bleed", .color = "c0303a", .one_turn = false,
+    {.id = Status::BLEED,
+     .key = "bleed",
+     .color = "c0303a",
+     .one_turn = false,
      .info = "When this unit attacks, take damage equal to Potency per coin. Count -1 each time."},
-    {.id = Status::BURN, .key = "burn", .color = "ff7a1a", .one_turn = false,
+    {.id = Status::BURN,
+     .key = "burn",
+     .color = "ff7a1a",
+     .one_turn = false,
      .info = "At turn end, take damage equal to Potency. Count -1."},
-    {.id = Status::RUPTURE, .key = "rupture", .color = "4fd1a5", .one_turn = false,
+    {.id = Status::RUPTURE,
+     .key = "rupture",
+     .color = "4fd1a5",
+     .one_turn = false,
      .info = "When hit, take extra damage equal to Potency. Count -1."},
-    {.id = Status::SINKING, .key = "sinking", .color = "3a7bd5", .one_turn = false,
+    {.id = Status::SINKING,
+     .key = "sinking",
+     .color = "3a7bd5",
+     .one_turn = false,
      .info = "When hit, lose SP equal to Potency (damage instead if SP is at -45). Count -1."},
-    {.id = Status::POISE, .key = "poise", .color = "9fd8ff", .one_turn = false,
+    {.id = Status::POISE,
+     .key = "poise",
+     .color = "9fd8ff",
+     .one_turn = false,
      .info = "When hitting, Potency x5% chance to Critical (x1.2 damage). Count -1 on crit."},
     {.id = Status::HASTE, .key = "haste", .color = "ffe066", .one_turn = true, .info = "Next turn, Speed +Potency."},
     {.id = Status::BIND, .key = "bind", .color = "8a8a8a", .one_turn = true, .info = "Next turn, Speed -Potency."},
-    {.id = Status::POWER, .key = "power", .color = "ff4d6d", .one_turn = true,
+    {.id = Status::POWER,
+     .key = "power",
+     .color = "ff4d6d",
+     .one_turn = true,
      .info = "This turn, clash power +Potency."},
-    {.id = Status::PROTECTION, .key = "protection", .color = "c9b38a", .one_turn = true,
+    {.id = Status::PROTECTION,
+     .key = "protection",
+     .color = "c9b38a",
+     .one_turn = true,
      .info = "This turn, take Potency x10% less damage."},
 };
 
@@ -48,7 +69,8 @@ constexpr size_t one_turn_count() {
     for (const StatusRow& r : ROWS) n += r.one_turn ? 1 : 0;
     return n;
 }
-static_assert(one_turn_count() == std::tuple_size_v<decltype(Status::ONE_TURN)>, "ONE_TURN lists every one-turn status");
+static_assert(one_turn_count() == std::tuple_size_v<decltype(Status::ONE_TURN)>,
+              "ONE_TURN lists every one-turn status");
 
 std::map<std::string, std::string, std::less<>> by_key(const char* StatusRow::*field) {
     std::map<std::string, std::string, std::less<>> out;

@@ -144,8 +144,8 @@ PassiveFx PassiveFx::from_dict(const Json& rec) {
     return f;
 }
 
-std::unique_ptr<Unit> Unit::from_data(const std::string& id, const Json& rec, bool is_ally,
-                                      const SkillSource& source, double scale, int level_bonus) {
+std::unique_ptr<Unit> Unit::from_data(const std::string& id, const Json& rec, bool is_ally, const SkillSource& source,
+                                      double scale, int level_bonus) {
     auto u = std::make_unique<Unit>();
     u->id = id;
     u->name = rec_str(rec, "name", id);
@@ -166,7 +166,8 @@ std::unique_ptr<Unit> Unit::from_data(const std::string& id, const Json& rec, bo
         if (!entry.is_array() || entry.empty() || !entry[0].is_string()) continue;
         std::string key = entry[0].get<std::string>();
         int64_t copies = 1;
-        if (entry.size() > 1 && entry[1].is_number()) copies = std::clamp<int64_t>(entry[1].get<int64_t>(), 0, MAX_COPIES);
+        if (entry.size() > 1 && entry[1].is_number())
+            copies = std::clamp<int64_t>(entry[1].get<int64_t>(), 0, MAX_COPIES);
         if (!u->skills.count(key)) {
             std::unique_ptr<Skill> s = source ? source(key) : nullptr;
             if (!s) continue;

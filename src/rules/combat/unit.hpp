@@ -38,7 +38,7 @@ struct FxCond {
     bool has_sp_below = false;
     int sp_below = 0;
     bool one_sided = false;
-    std::string sin;          ///< "" when absent
+    std::string sin;  ///< "" when absent
     bool target_weak = false;
     bool target_staggered = false;
     std::string target_status;  ///< "" when absent
@@ -53,15 +53,27 @@ class Skill;
 /// One passive effect record, parsed. `type` keeps the record's word; `kind` is its parsed form.
 struct PassiveFx {
     enum class Kind {
-        SPEED, HEADS, POWER, DMG, TURN_STATUS, TURN_SP_LOWEST_ALLY, START_STATUS, CLASH_WIN, KILL,
-        ALLY_DOWN, PARTNER_POWER, SP_LOSS_MULT, STATUS_BONUS, OTHER
+        SPEED,
+        HEADS,
+        POWER,
+        DMG,
+        TURN_STATUS,
+        TURN_SP_LOWEST_ALLY,
+        START_STATUS,
+        CLASH_WIN,
+        KILL,
+        ALLY_DOWN,
+        PARTNER_POWER,
+        SP_LOSS_MULT,
+        STATUS_BONUS,
+        OTHER
     };
     std::string type;
     Kind kind = Kind::OTHER;
-    double value = 0.0;       ///< "value" (integer for most types, real for heads, dmg, sp_loss_mult)
+    double value = 0.0;  ///< "value" (integer for most types, real for heads, dmg, sp_loss_mult)
     FxCond cond;
     bool has_cond = false;
-    std::string status;       ///< "status" ("" when absent)
+    std::string status;  ///< "status" ("" when absent)
     int status_id = -1;
     int pot = 1;
     int cnt = 0;
@@ -70,7 +82,7 @@ struct PassiveFx {
     bool has_heal = false;
     int heal = 0;
     int perm_power = 0;
-    std::string with;         ///< partner_power: the Sinner key
+    std::string with;  ///< partner_power: the Sinner key
 
     int ivalue() const { return static_cast<int>(value); }
 
@@ -104,10 +116,10 @@ public:
     bool uses_sp = false;
     bool panicked = false;
     int panic_turns = 0;
-    std::array<StatusStack, Status::COUNT> statuses{};  ///< indexed by Status::Id
+    std::array<StatusStack, Status::COUNT> statuses{};     ///< indexed by Status::Id
     std::map<std::string, std::unique_ptr<Skill>> skills;  ///< owned; pointers stay valid for the unit's life
-    std::vector<std::string> deck;  ///< skill ids, one per copy
-    std::vector<Skill*> bag;        ///< draw pile of deck skills; the back is the top
+    std::vector<std::string> deck;                         ///< skill ids, one per copy
+    std::vector<Skill*> bag;                               ///< draw pile of deck skills; the back is the top
     std::string defense_id;
     std::string ego_id;
     int shield = 0;
@@ -125,12 +137,10 @@ public:
     /// Builds a unit from an enemy record; skills come from `source` by key (unknown keys are
     /// skipped). HP is scaled by `scale` and rounded; `level_bonus` is added to the level.
     static std::unique_ptr<Unit> from_data(const std::string& id, const Json& rec, bool is_ally,
-                                           const SkillSource& source, double scale = 1.0,
-                                           int level_bonus = 0);
+                                           const SkillSource& source, double scale = 1.0, int level_bonus = 0);
     /// Builds an ally from an ID record. `sinner_name` is the Sinner's display name; when empty the
     /// Sinner key is shown as a title.
-    static std::unique_ptr<Unit> from_id(const std::string& key, const Json& rec,
-                                         const std::string& sinner_name = "");
+    static std::unique_ptr<Unit> from_id(const std::string& key, const Json& rec, const std::string& sinner_name = "");
 
     /// A deep copy with its own skills (the bag points at them); nothing done to it reaches this unit.
     std::unique_ptr<Unit> clone() const;

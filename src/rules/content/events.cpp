@@ -37,9 +37,7 @@ Json worded(const Json& list, bool solo) {
     return out;
 }
 
-Json chance(double p, Json lucky, Json unlucky) {
-    return Json::array({p, std::move(lucky), std::move(unlucky)});
-}
+Json chance(double p, Json lucky, Json unlucky) { return Json::array({p, std::move(lucky), std::move(unlucky)}); }
 
 const char* NOTHING = "Nothing happens.";
 
@@ -71,8 +69,7 @@ const Json Events::WRITTEN = Json::array({
           Json::array({choice("Drink", "60%: gain a gift. 40%: everyone loses 18% HP.",
                               {{"chance", chance(0.6, {{"gift", 1}}, {{"hp", -0.18}})}},
                               "60%: choose an upgrade. 40%: you lose 18% HP."),
-                       choice("Bottle some", "+25 cinders.", {{"cinders", 25}}),
-                       choice("Back away", NOTHING)})),
+                       choice("Bottle some", "+25 cinders.", {{"cinders", 25}}), choice("Back away", NOTHING)})),
     event("merchant", "The Clockwork Peddler",
           "A brass figure sits cross-legged behind a tray of trinkets, ticking softly. Two larger shapes sleep "
           "under a sheet behind it. It holds out a palm.",
@@ -100,16 +97,17 @@ const Json Events::WRITTEN = Json::array({
                        choice("Burn it for warmth", "Everyone heals 12% HP.", {{"hp", 0.12}}, "You heal 12% HP.")})),
     event("anvil", "The Cold Anvil",
           "An anvil stands alone in the dark, rimed with frost. The hammer beside it is still warm.",
-          Json::array({choice("Work your weapons", "Everyone loses 10% HP. Party level +1 for this run.",
-                              {{"hp", -0.1}, {"level", 1}}, "You lose 10% HP. Level +1 for this run.",
-                              "Work your weapon"),
-                       choice("Leave it", NOTHING)})),
+          Json::array(
+              {choice("Work your weapons", "Everyone loses 10% HP. Party level +1 for this run.",
+                      {{"hp", -0.1}, {"level", 1}}, "You lose 10% HP. Level +1 for this run.", "Work your weapon"),
+               choice("Leave it", NOTHING)})),
     event("dice", "Dice in the Dark",
           "Bone dice rattle somewhere below the floorboards. A voice asks if you feel lucky. "
           "It sounds like it already knows.",
-          Json::array({choice("Play", "Pay 20 cinders. 50%: win 80 cinders.",
-                              {{"cost", 20}, {"cinders", -20}, {"chance", chance(0.5, {{"cinders", 80}}, Json::object())}}),
-                       choice("Decline politely", NOTHING)})),
+          Json::array(
+              {choice("Play", "Pay 20 cinders. 50%: win 80 cinders.",
+                      {{"cost", 20}, {"cinders", -20}, {"chance", chance(0.5, {{"cinders", 80}}, Json::object())}}),
+               choice("Decline politely", NOTHING)})),
 });
 
 const Json Events::LIST = worded(WRITTEN, false);

@@ -14,8 +14,7 @@ const Json FloorMap::ROOMS = {
      {{"name", "Elite"}, {"desc", "A tougher, faster pack.\nA sure gift or a strong upgrade."}, {"icon", "map_elite"}}},
     {"rest", {{"name", "Candle Rest"}, {"desc", "Heal, or steel yourselves instead."}, {"icon", "map_rest"}}},
     {"event", {{"name", "Unknown"}, {"desc", "Something strange waits in the dark."}, {"icon", "map_event"}}},
-    {"shop",
-     {{"name", "Merchant"}, {"desc", "Trade cinders for gifts, upgrades and mending."}, {"icon", "map_shop"}}},
+    {"shop", {{"name", "Merchant"}, {"desc", "Trade cinders for gifts, upgrades and mending."}, {"icon", "map_shop"}}},
     {"treasure", {{"name", "Treasure"}, {"desc", "A chest someone left behind."}, {"icon", "map_treasure"}}},
     {"guardian",
      {{"name", "Floor Guardian"},
@@ -30,8 +29,8 @@ const Json FloorMap::COLORS = {
 };
 
 const std::vector<std::string> FloorMap::FLOOR_NAMES = {
-    "The Gutter Vault", "Rust Kennels", "Lantern Hall", "The Moth Gallery", "The Belfry",
-    "Ink Archive",      "Drowned Chapel", "Hound Stair", "Gear Crypt",     "The Clockface",
+    "The Gutter Vault", "Rust Kennels",   "Lantern Hall", "The Moth Gallery", "The Belfry",
+    "Ink Archive",      "Drowned Chapel", "Hound Stair",  "Gear Crypt",       "The Clockface",
 };
 
 std::string FloorMap::floor_name(int64_t n) {
@@ -56,7 +55,8 @@ RoomType FloorMap::_room_type(int col, int floor, Rng& rng) {
         RoomType type;
         int w;
     };
-    std::vector<Weight> table = {{RoomType::fight, 44}, {RoomType::event, 22}, {RoomType::shop, 8}, {RoomType::treasure, 7}};
+    std::vector<Weight> table = {
+        {RoomType::fight, 44}, {RoomType::event, 22}, {RoomType::shop, 8}, {RoomType::treasure, 7}};
     if (floor >= 2) table.push_back({RoomType::elite, 12});
     if (col == 3) table.push_back({RoomType::rest, 13});
     int total = 0;

@@ -34,9 +34,7 @@ struct FloorPlan {
         return id < 0 || static_cast<size_t>(id) >= nodes.size() ? nullptr : &nodes[static_cast<size_t>(id)];
     }
     /// Whether the party has entered room `id` on this floor.
-    bool was_visited(int64_t id) const {
-        return std::find(visited.begin(), visited.end(), id) != visited.end();
-    }
+    bool was_visited(int64_t id) const { return std::find(visited.begin(), visited.end(), id) != visited.end(); }
     /// Ids of the rooms the party may enter from the current node.
     std::vector<int> choices() const {
         const MapNode* n = node(cur);

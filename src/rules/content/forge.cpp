@@ -1,8 +1,8 @@
 #include "content/forge.hpp"
 
 #include "combat/exact.hpp"
-#include "content/roster.hpp"
 #include "combat/status.hpp"
+#include "content/roster.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +41,12 @@ std::string title_word(const std::string& s) {
 // Which damage types a skill noun suits; a noun missing here suits them all ("Taunt", "Verdict").
 bool noun_fits(const std::string& noun, const std::string& dtype) {
     static const std::vector<std::pair<std::string, std::string>> FITS = {
-        {"Cut", "slash"},      {"Slice", "slash"},     {"Draw", "slash"},     {"Stroke", "slash"},
-        {"Arc", "slash"},      {"Cleave", "slash"},    {"Sweep", "slash"},    {"Edge", "slash"},
-        {"Stab", "pierce"},    {"Shot", "pierce"},     {"Volley", "pierce"},  {"Barrage", "pierce"},
-        {"Poke", "pierce"},    {"Lunge", "pierce"},    {"Chomp", "pierce"},   {"Jab", "pierce blunt"},
-        {"Pop", "pierce blunt"}, {"Hook", "blunt"},    {"Haymaker", "blunt"}, {"Uppercut", "blunt"},
-        {"Knuckle", "blunt"},  {"Pounce", "blunt"},
+        {"Cut", "slash"},        {"Slice", "slash"},  {"Draw", "slash"},     {"Stroke", "slash"},
+        {"Arc", "slash"},        {"Cleave", "slash"}, {"Sweep", "slash"},    {"Edge", "slash"},
+        {"Stab", "pierce"},      {"Shot", "pierce"},  {"Volley", "pierce"},  {"Barrage", "pierce"},
+        {"Poke", "pierce"},      {"Lunge", "pierce"}, {"Chomp", "pierce"},   {"Jab", "pierce blunt"},
+        {"Pop", "pierce blunt"}, {"Hook", "blunt"},   {"Haymaker", "blunt"}, {"Uppercut", "blunt"},
+        {"Knuckle", "blunt"},    {"Pounce", "blunt"},
     };
     for (const auto& [n, types] : FITS)
         if (n == noun) return types.find(dtype) != std::string::npos;
@@ -81,8 +81,10 @@ std::string skill_name(const std::vector<std::string>& adjs, size_t ai, const st
     for (const std::string& n : spare_nouns(dtype))
         if (std::find(fit.begin(), fit.end(), n) == fit.end()) fit.push_back(n);
     size_t start = 0;
-    if (auto at = std::find(fit.begin(), fit.end(), drawn); at != fit.end()) start = static_cast<size_t>(at - fit.begin());
-    else start = ni % fit.size();
+    if (auto at = std::find(fit.begin(), fit.end(), drawn); at != fit.end())
+        start = static_cast<size_t>(at - fit.begin());
+    else
+        start = ni % fit.size();
     const std::vector<std::string> no_adj = {""};
     const std::vector<std::string>& a = adjs.empty() ? no_adj : adjs;
     auto name_at = [&](size_t k) {
@@ -196,8 +198,8 @@ Json Forge::gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bo
     // Budget 4 + 2.5 x tier + floor, in halves, so that 0.45 and 0.8 of it round as fractions.
     const Exact budget(int64_t{8} + 5 * int64_t{tier} + 2 * int64_t{floor}, 2);
     int base = static_cast<int>(std::clamp<int64_t>((Exact(45, 100) * budget).rounded(), -1000000, 1000000));
-    int coin = std::max(2, static_cast<int>(std::clamp<int64_t>((Exact(8, 10) * budget / Exact(coins)).rounded(),
-                                                                 -1000000, 1000000)));
+    int coin = std::max(
+        2, static_cast<int>(std::clamp<int64_t>((Exact(8, 10) * budget / Exact(coins)).rounded(), -1000000, 1000000)));
     const Json& sins = rec_arr(kit, "sins");
     std::string sin = rng.randf() < 0.45 ? str_at(sins, 0) : pick_str(sins, rng);
     static const Json DTYPES = Json::array({"slash", "pierce", "blunt"});
@@ -211,8 +213,7 @@ Json Forge::gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bo
     const std::vector<std::string> nouns = strings_of(rec_arr(kit, "noun"));
     size_t ai = adjs.empty() ? 0 : rng.pick_index(adjs.size());
     size_t ni = nouns.empty() ? 0 : rng.pick_index(nouns.size());
-    return Roster::sk(skill_name(adjs, ai, nouns, ni, dtype, taken), sin, dtype, base, coin, coins,
-                      std::move(effects));
+    return Roster::sk(skill_name(adjs, ai, nouns, ni, dtype, taken), sin, dtype, base, coin, coins, std::move(effects));
 }
 
 Json Forge::gen_effect(std::string_view sinner, int floor, Rng& rng) {
@@ -233,7 +234,9 @@ Json Forge::gen_ego(std::string_view sinner, int floor, Rng& rng) {
     std::string name = first + " " + pick_str(SECOND, rng);
     Json effect = gen_effect(sinner, floor + 3, rng);
     const Json& sins = rec_arr(kit, "sins");
-    auto sin_at = [&](size_t i) { return i < sins.size() && sins[i].is_string() ? sins[i].get<std::string>() : "wrath"; };
+    auto sin_at = [&](size_t i) {
+        return i < sins.size() && sins[i].is_string() ? sins[i].get<std::string>() : "wrath";
+    };
     Json cost = Json::object();
     cost[sin_at(0)] = 4;
     cost[sin_at(1)] = 2;
@@ -293,10 +296,8 @@ Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng
         }
         if (free.empty()) return Json::object();
         const Json& p = *free[rng.pick_index(free.size())];
-        return Json{{"kind", kind},
-                    {"title", "Passive: " + p["name"].get<std::string>()},
-                    {"text", p["desc"]},
-                    {"passive", p}};
+        return Json{
+            {"kind", kind}, {"title", "Passive: " + p["name"].get<std::string>()}, {"text", p["desc"]}, {"passive", p}};
     }
     if (kind == "stat") {
         static const char* FIELDS[4] = {"hp", "speed", "level", "res"};
@@ -314,10 +315,8 @@ Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng
             first = false;
         }
         text += effect_lines(skill);
-        return Json{{"kind", kind},
-                    {"title", "E.G.O: " + rec_str(skill, "name")},
-                    {"text", text},
-                    {"skill", std::move(skill)}};
+        return Json{
+            {"kind", kind}, {"title", "E.G.O: " + rec_str(skill, "name")}, {"text", text}, {"skill", std::move(skill)}};
     }
     return Json::object();
 }
@@ -348,8 +347,10 @@ std::vector<Json> Forge::offers(const Json& kit, int floor, Rng& rng) {
         std::none_of(out.begin(), out.end(), [](const Json& o) { return o["kind"] == "ego"; })) {
         // A kit this far up is always offered an E.G.O; with fewer than three offers it is added.
         Json ego = _offer("ego", kit, floor, rng, taken);
-        if (out.size() >= 3) out[2] = std::move(ego);
-        else out.push_back(std::move(ego));
+        if (out.size() >= 3)
+            out[2] = std::move(ego);
+        else
+            out.push_back(std::move(ego));
     }
     return out;
 }
@@ -358,17 +359,20 @@ void Forge::apply(Json& kit, const Json& offer) {
     if (!kit.is_object()) return;
     std::string kind = rec_str(offer, "kind");
     int64_t slot = rec_int(offer, "slot", -1);
-    auto slot_ok = [&] { return kit.contains("skills") && kit["skills"].is_array() && slot >= 0 &&
-                                static_cast<size_t>(slot) < kit["skills"].size() &&
-                                kit["skills"][static_cast<size_t>(slot)].is_object(); };
+    auto slot_ok = [&] {
+        return kit.contains("skills") && kit["skills"].is_array() && slot >= 0 &&
+               static_cast<size_t>(slot) < kit["skills"].size() && kit["skills"][static_cast<size_t>(slot)].is_object();
+    };
     if (kind == "skill") {
         if (slot_ok()) kit["skills"][static_cast<size_t>(slot)] = rec_obj(offer, "skill");
     } else if (kind == "upgrade") {
         if (!slot_ok()) return;
         Json& skill = kit["skills"][static_cast<size_t>(slot)];
         std::string field = rec_str(offer, "field");
-        if (field == "base") skill["base"] = rec_int(skill, "base") + 2;
-        else if (field == "coin") skill["coin"] = rec_int(skill, "coin") + 1;
+        if (field == "base")
+            skill["base"] = rec_int(skill, "base") + 2;
+        else if (field == "coin")
+            skill["coin"] = rec_int(skill, "coin") + 1;
         else if (field == "fx") {
             if (!skill.contains("effects") || !skill["effects"].is_array()) skill["effects"] = Json::array();
             skill["effects"].push_back(rec_obj(offer, "fx"));
@@ -378,8 +382,10 @@ void Forge::apply(Json& kit, const Json& offer) {
         kit["passives"].push_back(rec_obj(offer, "passive"));
     } else if (kind == "stat") {
         std::string field = rec_str(offer, "field");
-        if (field == "hp") kit["hp"] = rec_int(kit, "hp") + 15;
-        else if (field == "level") kit["level"] = rec_int(kit, "level", 3) + 1;
+        if (field == "hp")
+            kit["hp"] = rec_int(kit, "hp") + 15;
+        else if (field == "level")
+            kit["level"] = rec_int(kit, "level", 3) + 1;
         else if (field == "speed") {
             Json& sp = kit["speed"];
             if (sp.is_array() && sp.size() >= 2 && sp[1].is_number()) sp[1] = sp[1].get<int64_t>() + 1;

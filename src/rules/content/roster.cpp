@@ -25,7 +25,8 @@ struct SinnerDef {
 };
 
 Json sinner(const SinnerDef& d) {
-    Json body = {{"height", d.height}, {"skin", d.skin}, {"hair", d.hair}, {"eyes", d.eyes}, {"hair_style", d.hair_style}};
+    Json body = {
+        {"height", d.height}, {"skin", d.skin}, {"hair", d.hair}, {"eyes", d.eyes}, {"hair_style", d.hair_style}};
     Json kit = {{"dtype", d.dtype}, {"sins", d.sins}, {"statuses", d.statuses}, {"adj", d.adj}, {"noun", d.noun}};
     return {{"name", d.name}, {"about", d.about}, {"body", std::move(body)}, {"kit", std::move(kit)}};
 }
@@ -42,9 +43,8 @@ std::string with_percent(const char* format, double fraction) {
 const Json Roster::SINNERS = {
     {"melody",
      sinner({.name = "Melody",
-             .about =
-                 "A shy girl who hides behind a curtain of pale blue hair and apologises before every cut. "
-                 "The knife up her sleeve is the only part of her that never shakes.",
+             .about = "A shy girl who hides behind a curtain of pale blue hair and apologises before every cut. "
+                      "The knife up her sleeve is the only part of her that never shakes.",
              .height = 31,
              .skin = "f2d6c4",
              .hair = "a9d6f0",
@@ -57,9 +57,8 @@ const Json Roster::SINNERS = {
              .noun = {"Cut", "Jab", "Slice", "Flick", "Stab"}})},
     {"yaksovic",
      sinner({.name = "Yaksovic",
-             .about =
-                 "A brown-haired brawler with a temper shorter than his patience, who settles every argument "
-                 "with a pair of iron gauntlets. He keeps a grudge longer than he keeps a job.",
+             .about = "A brown-haired brawler with a temper shorter than his patience, who settles every argument "
+                      "with a pair of iron gauntlets. He keeps a grudge longer than he keeps a job.",
              .height = 37,
              .skin = "efd0b8",
              .hair = "6b4426",
@@ -70,26 +69,23 @@ const Json Roster::SINNERS = {
              .statuses = {"rupture", "power"},
              .adj = {"Angry", "Iron", "Mean", "Cheap", "Furious", "Dirty"},
              .noun = {"Jab", "Hook", "Haymaker", "Uppercut", "Knuckle"}})},
-    {"koi",
-     sinner({.name = "Koi",
-             .about =
-                 "A tall, unhurried swordswoman with a black ponytail and a katana she draws once per cut. "
-                 "Nothing ruffles her, and that is the whole trick.",
-             .height = 40,
-             .skin = "f0d2b4",
-             .hair = "1c1c24",
-             .eyes = "3d8bff",
-             .hair_style = "ponytail",
-             .dtype = "slash",
-             .sins = {"sloth", "pride", "lust"},
-             .statuses = {"poise", "protection"},
-             .adj = {"Calm", "Still", "Flowing", "Gentle", "Clear", "Patient"},
-             .noun = {"Draw", "Cut", "Stroke", "Current", "Petal"}})},
+    {"koi", sinner({.name = "Koi",
+                    .about = "A tall, unhurried swordswoman with a black ponytail and a katana she draws once per cut. "
+                             "Nothing ruffles her, and that is the whole trick.",
+                    .height = 40,
+                    .skin = "f0d2b4",
+                    .hair = "1c1c24",
+                    .eyes = "3d8bff",
+                    .hair_style = "ponytail",
+                    .dtype = "slash",
+                    .sins = {"sloth", "pride", "lust"},
+                    .statuses = {"poise", "protection"},
+                    .adj = {"Calm", "Still", "Flowing", "Gentle", "Clear", "Patient"},
+                    .noun = {"Draw", "Cut", "Stroke", "Current", "Petal"}})},
     {"scarlet",
      sinner({.name = "Scarlet",
-             .about =
-                 "A loud, rude sharpshooter in red and white who fires two pistols faster than she thinks. "
-                 "She only picks fights she can win, and she picks a lot of them.",
+             .about = "A loud, rude sharpshooter in red and white who fires two pistols faster than she thinks. "
+                      "She only picks fights she can win, and she picks a lot of them.",
              .height = 35,
              .skin = "c98d5e",
              .hair = "15131a",
@@ -102,9 +98,8 @@ const Json Roster::SINNERS = {
              .noun = {"Shot", "Volley", "Pop", "Barrage", "Taunt"}})},
     {"nekomata",
      sinner({.name = "Nekomata",
-             .about =
-                 "A small, restless pup of a girl with a wild violet mane and a polearm twice her height. "
-                 "Everything is a game to her, the dangerous parts most of all.",
+             .about = "A small, restless pup of a girl with a wild violet mane and a polearm twice her height. "
+                      "Everything is a game to her, the dangerous parts most of all.",
              .height = 29,
              .skin = "f4dcc8",
              .hair = "8a5ad0",
@@ -117,9 +112,8 @@ const Json Roster::SINNERS = {
              .noun = {"Poke", "Pounce", "Spin", "Lunge", "Chomp"}})},
     {"velvet",
      sinner({.name = "Velvet",
-             .about =
-                 "A stern knight with straight white hair, a heavy broadsword and a firm hand on Nekomata's "
-                 "collar. She says little, and every word lands like a verdict.",
+             .about = "A stern knight with straight white hair, a heavy broadsword and a firm hand on Nekomata's "
+                      "collar. She says little, and every word lands like a verdict.",
              .height = 35,
              .skin = "f2dccc",
              .hair = "eeeef4",
@@ -143,18 +137,26 @@ std::string Roster::sinner_name(std::string_view key) {
 
 Json Roster::sk(std::string_view name, std::string_view sin, std::string_view dtype, int base, int coin, int coins,
                 Json effects) {
-    return {{"name", name}, {"sin", sin}, {"dtype", dtype}, {"base", base},
-            {"coin", coin}, {"coins", coins}, {"effects", std::move(effects)}};
+    return {{"name", name},
+            {"sin", sin},
+            {"dtype", dtype},
+            {"base", base},
+            {"coin", coin},
+            {"coins", coins},
+            {"effects", std::move(effects)}};
 }
 
 Json Roster::guard(std::string_view name, std::string_view sin, int base, int coin) {
-    return {{"name", name}, {"sin", sin}, {"dtype", "blunt"}, {"kind", "guard"}, {"base", base},
-            {"coin", coin}, {"coins", 1}, {"desc", "Guard: gain a shield equal to the rolled power this turn."}};
+    return {{"name", name},     {"sin", sin},
+            {"dtype", "blunt"}, {"kind", "guard"},
+            {"base", base},     {"coin", coin},
+            {"coins", 1},       {"desc", "Guard: gain a shield equal to the rolled power this turn."}};
 }
 
 Json Roster::evade(std::string_view name, std::string_view sin, int base, int coin) {
-    return {{"name", name}, {"sin", sin}, {"dtype", "slash"}, {"kind", "evade"}, {"base", base},
-            {"coin", coin}, {"coins", 1}, {"desc", "Evade: dodges each incoming coin it out-rolls."}};
+    return {
+        {"name", name}, {"sin", sin},   {"dtype", "slash"}, {"kind", "evade"},
+        {"base", base}, {"coin", coin}, {"coins", 1},       {"desc", "Evade: dodges each incoming coin it out-rolls."}};
 }
 
 Json Roster::ego(std::string_view name, std::string_view sin, std::string_view dtype, int base, int coin, int coins,
@@ -208,8 +210,9 @@ Json Roster::p_timid(double value) {
 }
 
 Json Roster::p_fuse() {
-    return passive("Short Fuse", "At turn start, if HP is below 60%, gain 2 Power.",
-                   fx_list({{{"type", "turn_status"}, {"status", "power"}, {"pot", 2}, {"cond", {{"hp_below", 0.6}}}}}));
+    return passive(
+        "Short Fuse", "At turn start, if HP is below 60%, gain 2 Power.",
+        fx_list({{{"type", "turn_status"}, {"status", "power"}, {"pot", 2}, {"cond", {{"hp_below", 0.6}}}}}));
 }
 
 Json Roster::p_still() {
@@ -298,8 +301,7 @@ int Roster::score(const Json& id_record) {
     total += static_cast<double>(rec_int(id_record, "level", 3)) * 4.0;
     for (const Json& r : rec_arr(id_record, "res"))
         if (r.is_number()) total += (1.0 - r.get<double>()) * 12.0;
-    for (const Json& p : rec_arr(id_record, "passives"))
-        total += 10.0 * static_cast<double>(rec_arr(p, "fx").size());
+    for (const Json& p : rec_arr(id_record, "passives")) total += 10.0 * static_cast<double>(rec_arr(p, "fx").size());
     if (!std::isfinite(total)) return 0;
     return static_cast<int>(std::round(total));
 }

@@ -35,15 +35,15 @@ public:
     // ---- record builders -------------------------------------------------------------------
 
     /// Attack skill record (no "kind", no "tier").
-    static Json sk(std::string_view name, std::string_view sin, std::string_view dtype, int base, int coin,
-                   int coins, Json effects = Json::array());
+    static Json sk(std::string_view name, std::string_view sin, std::string_view dtype, int base, int coin, int coins,
+                   Json effects = Json::array());
     /// Guard defense: blunt, one coin, shield equal to the rolled power.
     static Json guard(std::string_view name, std::string_view sin, int base, int coin);
     /// Evade defense: slash, one coin, dodges each coin it out-rolls.
     static Json evade(std::string_view name, std::string_view sin, int base, int coin);
     /// E.G.O skill record: an attack with a sin cost and tier 4.
-    static Json ego(std::string_view name, std::string_view sin, std::string_view dtype, int base, int coin,
-                    int coins, Json cost, Json effects = Json::array());
+    static Json ego(std::string_view name, std::string_view sin, std::string_view dtype, int base, int coin, int coins,
+                    Json cost, Json effects = Json::array());
 
     /// Effect: gives the target a status after each landing coin.
     static Json hit(std::string_view status, int pot, int cnt = 1);
@@ -56,8 +56,8 @@ public:
 
     /// ID record; "level" defaults to 3 and "stagger" to 0.55, 0.25 when `stats` lacks them.
     /// `stats` supplies "hp", "speed", "res" and optionally "level", "stagger", "dice".
-    static Json make_id(std::string_view sinner, std::string_view name, const Json& stats, Json skills,
-                        Json defense, Json ego_skill, Json passives, Json look, std::string_view flavor);
+    static Json make_id(std::string_view sinner, std::string_view name, const Json& stats, Json skills, Json defense,
+                        Json ego_skill, Json passives, Json look, std::string_view flavor);
 
     /// Passives shared by the IDs of one Sinner.
     static Json p_timid(double value = 0.2);

@@ -1,10 +1,10 @@
 #include "run/file_ops.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 bool FileOps::exists(const std::string& path) {
     struct stat st {};
@@ -35,9 +35,7 @@ bool FileOps::rename(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool FileOps::link(const std::string& from, const std::string& to) {
-    return ::link(from.c_str(), to.c_str()) == 0;
-}
+bool FileOps::link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()) == 0; }
 
 bool FileOps::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 

@@ -32,12 +32,12 @@
 
 /// What `Game` needs from the platform at start-up.
 struct GameSetup {
-    std::string user_dir;                  ///< folder of the profile file ("" = current folder)
-    std::vector<std::string> args;         ///< command-line arguments; one under "res://tests/" picks the test profile
-    std::function<int64_t()> clock;        ///< Unix seconds; the system clock when empty
-    FileOps* files = nullptr;              ///< file operations; POSIX when null. Must outlive the game
-    std::function<void()> install_theme;   ///< called once, after seeding and before loading
-    std::optional<uint64_t> seed;          ///< a fixed seed (tests); unpredictable when empty
+    std::string user_dir;                 ///< folder of the profile file ("" = current folder)
+    std::vector<std::string> args;        ///< command-line arguments; one under "res://tests/" picks the test profile
+    std::function<int64_t()> clock;       ///< Unix seconds; the system clock when empty
+    FileOps* files = nullptr;             ///< file operations; POSIX when null. Must outlive the game
+    std::function<void()> install_theme;  ///< called once, after seeding and before loading
+    std::optional<uint64_t> seed;         ///< a fixed seed (tests); unpredictable when empty
 };
 
 /// What a treasure chest held.
@@ -62,11 +62,11 @@ public:
 
     // ---- profile (saved) -------------------------------------------------------------------
     int64_t tokens = Progress::START_TOKENS;
-    std::vector<std::string> owned;   ///< drawn IDs, first-drawn order, no repeats
-    Json custom = Json::object();     ///< custom key -> ID record, in creation order
-    Json equipped = Json::object();   ///< Sinner key -> ID key
-    Json stats = Json::object();      ///< statistic -> integer
-    Json missions = Json::object();   ///< mission id -> {"tier", "start"}
+    std::vector<std::string> owned;  ///< drawn IDs, first-drawn order, no repeats
+    Json custom = Json::object();    ///< custom key -> ID record, in creation order
+    Json equipped = Json::object();  ///< Sinner key -> ID key
+    Json stats = Json::object();     ///< statistic -> integer
+    Json missions = Json::object();  ///< mission id -> {"tier", "start"}
 
     // ---- not saved -------------------------------------------------------------------------
     std::string save_path;
@@ -80,19 +80,19 @@ public:
     std::vector<std::unique_ptr<Unit>> party;  ///< the very units every battle of the run fights with
     int floor_num = 1;
     std::vector<std::string> gifts;
-    Outcome last_result = Outcome::none;       ///< of the last battle
-    std::map<std::string, int> resources;      ///< sin -> resources carried between battles
-    Json build = Json::object();               ///< the builder kit; emptied by forge_build
+    Outcome last_result = Outcome::none;   ///< of the last battle
+    std::map<std::string, int> resources;  ///< sin -> resources carried between battles
+    Json build = Json::object();           ///< the builder kit; emptied by forge_build
     bool exit_door = false;
-    FloorPlan map;                             ///< the current floor's map; empty when no run
-    RoomType room = RoomType::fight;           ///< the room being played
+    FloorPlan map;                    ///< the current floor's map; empty when no run
+    RoomType room = RoomType::fight;  ///< the room being played
     int64_t cinders = 0;
     int level_bonus = 0;
     std::vector<std::string> events_seen;
-    Shop shop;                                 ///< the open merchant's stock; empty when none is open
+    Shop shop;  ///< the open merchant's stock; empty when none is open
     int64_t last_cinders = 0;
-    int battle_speed = 1;                      ///< the playback speed the player last chose this run: 1, 2 or 4
-    int start_battle_speed = 1;                ///< the speed every run starts at (the player's setting)
+    int battle_speed = 1;        ///< the playback speed the player last chose this run: 1, 2 or 4
+    int start_battle_speed = 1;  ///< the speed every run starts at (the player's setting)
 
     /// Start-up: chooses the profile path, seeds the generator, installs the theme, loads the profile.
     explicit Game(GameSetup setup = {});

@@ -33,8 +33,9 @@ std::optional<int64_t> whole(const Json& v) {
         uint64_t u = v.get<uint64_t>();
         return u > static_cast<uint64_t>(NUMBER_LIMIT) ? static_cast<int64_t>(NUMBER_LIMIT) : static_cast<int64_t>(u);
     }
-    if (v.is_number_integer()) return std::clamp<int64_t>(v.get<int64_t>(), -static_cast<int64_t>(NUMBER_LIMIT),
-                                                         static_cast<int64_t>(NUMBER_LIMIT));
+    if (v.is_number_integer())
+        return std::clamp<int64_t>(v.get<int64_t>(), -static_cast<int64_t>(NUMBER_LIMIT),
+                                   static_cast<int64_t>(NUMBER_LIMIT));
     if (!std::isfinite(d)) return std::nullopt;
     return static_cast<int64_t>(std::clamp(d, -NUMBER_LIMIT, NUMBER_LIMIT));
 }
@@ -48,8 +49,10 @@ Game::Game(GameSetup setup) {
     files_ = setup.files ? setup.files : &FileOps::posix();
     save_path = profile_path(setup.user_dir, setup.args);
     store_ = std::make_unique<ProfileStore>(save_path, *files_, clock_);
-    if (setup.seed) rng.seed_with(*setup.seed);
-    else rng.randomize();
+    if (setup.seed)
+        rng.seed_with(*setup.seed);
+    else
+        rng.randomize();
     if (setup.install_theme) setup.install_theme();
     load_profile();
     run_path = RunSave::path_beside(save_path);
@@ -59,8 +62,8 @@ Game::Game(GameSetup setup) {
 
 std::string Game::profile_path(const std::string& user_dir, const std::vector<std::string>& args) {
     std::string tests_prefix = std::string(DATA_PREFIX) + "tests/";
-    bool test = std::any_of(args.begin(), args.end(),
-                            [&](const std::string& a) { return a.rfind(tests_prefix, 0) == 0; });
+    bool test =
+        std::any_of(args.begin(), args.end(), [&](const std::string& a) { return a.rfind(tests_prefix, 0) == 0; });
     std::string file = test ? TEST_PROFILE_FILE : PROFILE_FILE;
     if (user_dir.empty()) return file;
     return user_dir.back() == '/' ? user_dir + file : user_dir + "/" + file;
@@ -119,8 +122,9 @@ void Game::_read_profile(const Json& file) {
 Json Game::profile_json() const {
     Json owned_list = Json::array();
     for (const std::string& k : owned) owned_list.push_back(k);
-    Json out = Json{{"version", 1},          {"tokens", tokens}, {"owned", std::move(owned_list)}, {"custom", custom},
-                    {"equipped", equipped}, {"stats", stats},   {"missions", missions}};
+    Json out = Json{{"version", 1},        {"tokens", tokens},     {"owned", std::move(owned_list)},
+                    {"custom", custom},    {"equipped", equipped}, {"stats", stats},
+                    {"missions", missions}};
     if (difficulty != Difficulty::standard) out["difficulty"] = Difficulties::key(difficulty);
     return out;
 }
@@ -229,8 +233,10 @@ void Game::update_custom(std::string_view key, std::string_view name, const Json
 void Game::delete_custom(std::string_view key) {
     custom.erase(std::string(key));
     for (auto it = equipped.begin(); it != equipped.end();) {
-        if (it.value() == key) it = equipped.erase(it);
-        else ++it;
+        if (it.value() == key)
+            it = equipped.erase(it);
+        else
+            ++it;
     }
     save_profile();
 }
@@ -293,7 +299,8 @@ std::vector<Json> Game::draw(int n) {
         const std::string& key = list[rng.pick_index(list.size())];
         bool fresh = std::find(owned.begin(), owned.end(), key) == owned.end();
         int refund = 0;
-        if (fresh) owned.push_back(key);
+        if (fresh)
+            owned.push_back(key);
         else {
             refund = Progress::refund(rarity);
             tokens += refund;

@@ -83,7 +83,8 @@ std::unique_ptr<Unit> Game::builder_unit(Exact hp_ratio) const {
     u->max_hp = max_hp.ok() ? static_cast<int>(max_hp.rounded())
                             : static_cast<int>(std::round(u->max_hp * Forge::SOLO_HP_MULT));
     const Exact hp = Exact(u->max_hp) * hp_ratio;
-    u->hp = std::max(1, hp.ok() ? static_cast<int>(hp.rounded()) : static_cast<int>(std::round(u->max_hp * hp_ratio.value())));
+    u->hp = std::max(
+        1, hp.ok() ? static_cast<int>(hp.rounded()) : static_cast<int>(std::round(u->max_hp * hp_ratio.value())));
     u->level += level_bonus;
     return u;
 }
@@ -193,8 +194,10 @@ void Game::_apply_fx(const Json& outcome, Json& report, std::vector<std::string>
         double p = rec_num(outcome, "hp");
         for (auto& u : party) {
             if (!u->alive()) continue;  // an event never raises and never kills
-            if (p > 0) u->heal(hp_part(p, u->max_hp));
-            else u->hp = std::max(1, u->hp - hp_part(-p, u->max_hp));
+            if (p > 0)
+                u->heal(hp_part(p, u->max_hp));
+            else
+                u->hp = std::max(1, u->hp - hp_part(-p, u->max_hp));
         }
         std::string pct = std::to_string(Roster::percent(std::fabs(p)));
         const bool solo = mode == Mode::builder;
@@ -339,15 +342,17 @@ bool Game::buy(size_t i) {
     ShopItem& item = shop.items[i];
     cinders -= item.price;
     item.sold = true;
-    if (item.is_gift()) take_gift(item.gift);
-    else apply_offer(item.offer);
+    if (item.is_gift())
+        take_gift(item.gift);
+    else
+        apply_offer(item.offer);
     _stable(RunAt::room);
     return true;
 }
 
 int64_t Game::cheapest_price() const {
     return mode == Mode::builder ? OFFER_PRICE + OFFER_PRICE_PER_FLOOR * floor_num
-                             : GIFT_PRICE + GIFT_PRICE_PER_FLOOR * floor_num;
+                                 : GIFT_PRICE + GIFT_PRICE_PER_FLOOR * floor_num;
 }
 
 bool Game::can_mend() const { return !shop.empty() && !shop.mended && cinders >= shop.mend; }
@@ -411,14 +416,9 @@ std::vector<std::string> Game::count_turn(const std::vector<BattleEvent>& record
             case EventType::STATUS:
                 if (e.src && e.src->is_ally && e.unit && !e.unit->is_ally) add("statuses");
                 break;
-            case EventType::EGO:
-                add("ego");
-                break;
-            case EventType::RESONANCE:
-                add("resonance");
-                break;
-            default:
-                break;
+            case EventType::EGO: add("ego"); break;
+            case EventType::RESONANCE: add("resonance"); break;
+            default: break;
         }
     }
     return counted;
@@ -473,6 +473,8 @@ void Game::end_run() {
 void Game::_settled() {
     // Written before the profile's save that pays the battle: a crash between the two may cost the
     // battle's tokens, but never pays them twice by fighting the won battle again.
-    if (run_over()) drop_saved_run();
-    else _stable(RunAt::reward);
+    if (run_over())
+        drop_saved_run();
+    else
+        _stable(RunAt::reward);
 }

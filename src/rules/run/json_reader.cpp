@@ -16,12 +16,8 @@ constexpr size_t INDEX_FROM = 16;
 // dictionary's own linear search on every insertion.
 using Entries = Json::object_t::Container;
 
-Entries& entries(Json& obj) {
-    return static_cast<Entries&>(obj.get_ref<Json::object_t&>());
-}
-const Entries& entries(const Json& obj) {
-    return static_cast<const Entries&>(obj.get_ref<const Json::object_t&>());
-}
+Entries& entries(Json& obj) { return static_cast<Entries&>(obj.get_ref<Json::object_t&>()); }
+const Entries& entries(const Json& obj) { return static_cast<const Entries&>(obj.get_ref<const Json::object_t&>()); }
 
 // Builds the value from the parser's events. nlohmann's own builder inserts each key of an ordered
 // object with a linear search, which makes a wide object quadratic. This one collects an object's
@@ -114,8 +110,7 @@ private:
         out.reserve(items.size());
         if (items.size() <= INDEX_FROM) {
             for (auto& [k, v] : items) {
-                auto it =
-                    std::find_if(out.begin(), out.end(), [&k = k](const auto& e) { return e.first == k; });
+                auto it = std::find_if(out.begin(), out.end(), [&k = k](const auto& e) { return e.first == k; });
                 if (it != out.end())
                     it->second = std::move(v);
                 else
@@ -174,8 +169,7 @@ void JsonReader::lay_over(Json& base, const Json& over) {
     const Entries& add = entries(over);
     if (obj.size() + add.size() <= INDEX_FROM) {
         for (const auto& entry : add) {
-            auto it =
-                std::find_if(obj.begin(), obj.end(), [&](const auto& e) { return e.first == entry.first; });
+            auto it = std::find_if(obj.begin(), obj.end(), [&](const auto& e) { return e.first == entry.first; });
             if (it != obj.end())
                 it->second = entry.second;
             else

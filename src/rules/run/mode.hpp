@@ -14,6 +14,4 @@ enum class Mode {
 NLOHMANN_JSON_SERIALIZE_ENUM(Mode, {{Mode::tower, "tower"}, {Mode::builder, "builder"}})
 
 /// "tower" or "builder".
-constexpr std::string_view mode_key(Mode m) {
-    return m == Mode::builder ? "builder" : "tower";
-}
+constexpr std::string_view mode_key(Mode m) { return m == Mode::builder ? "builder" : "tower"; }

@@ -93,7 +93,8 @@ bool map_sound(const Json& map, int64_t floor, std::string* why) {
             return fail(why, "map room " + std::to_string(i) + " has an unknown type");
         if (!n.contains("next") || !n["next"].is_array()) return fail(why, "map room links are damaged");
         for (const Json& to : n["next"]) {
-            if (!to.is_number_integer() || to.get<int64_t>() <= id || to.get<int64_t>() >= static_cast<int64_t>(nodes.size()))
+            if (!to.is_number_integer() || to.get<int64_t>() <= id ||
+                to.get<int64_t>() >= static_cast<int64_t>(nodes.size()))
                 return fail(why, "map links lead nowhere");
         }
         for (const char* k : {"jx", "jy"})
@@ -101,7 +102,8 @@ bool map_sound(const Json& map, int64_t floor, std::string* why) {
                 return fail(why, "map room places are damaged");
     }
     int64_t cur = -1;
-    if (!whole_in(map, "cur", 0, static_cast<int64_t>(nodes.size()) - 1, cur)) return fail(why, "map has no current room");
+    if (!whole_in(map, "cur", 0, static_cast<int64_t>(nodes.size()) - 1, cur))
+        return fail(why, "map has no current room");
     const Json& visited = rec_arr(map, "visited");
     if (visited.empty() || visited.size() > nodes.size() || visited[0] != 0) return fail(why, "map path is damaged");
     for (size_t i = 1; i < visited.size(); ++i) {

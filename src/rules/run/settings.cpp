@@ -77,30 +77,39 @@ Settings Settings::from_json(const Json& j, std::vector<std::string>* spoiled) {
     auto volume = [&](const char* key, int& field) {
         auto it = j.find(key);
         if (it == j.end()) return;
-        if (auto v = int_in(*it, 0, 100)) field = *v;
-        else spoil(key);
+        if (auto v = int_in(*it, 0, 100))
+            field = *v;
+        else
+            spoil(key);
     };
     auto flag = [&](const char* key, bool& field) {
         auto it = j.find(key);
         if (it == j.end()) return;
-        if (it->is_boolean()) field = it->get<bool>();
-        else spoil(key);
+        if (it->is_boolean())
+            field = it->get<bool>();
+        else
+            spoil(key);
     };
     auto choice = [&](const char* key, int& field, auto& choices) {
         auto it = j.find(key);
         if (it == j.end()) return;
         auto v = int_in(*it, -1000000, 1000000);
-        if (v && one_of(choices, *v)) field = *v;
-        else spoil(key);
+        if (v && one_of(choices, *v))
+            field = *v;
+        else
+            spoil(key);
     };
     volume("master_volume", s.master_volume);
     volume("effects_volume", s.effects_volume);
     volume("music_volume", s.music_volume);
     flag("muted", s.muted);
     if (auto it = j.find("window_mode"); it != j.end()) {
-        if (it->is_string() && *it == "fullscreen") s.window_mode = WindowMode::FULLSCREEN;
-        else if (it->is_string() && *it == "windowed") s.window_mode = WindowMode::WINDOWED;
-        else spoil("window_mode");
+        if (it->is_string() && *it == "fullscreen")
+            s.window_mode = WindowMode::FULLSCREEN;
+        else if (it->is_string() && *it == "windowed")
+            s.window_mode = WindowMode::WINDOWED;
+        else
+            spoil("window_mode");
     }
     if (auto it = j.find("window"); it != j.end()) {
         std::optional<int> x, y, w, h;
@@ -114,8 +123,10 @@ Settings Settings::from_json(const Json& j, std::vector<std::string>* spoiled) {
             w = get("w", MIN_SIDE, MAX_SIDE);
             h = get("h", MIN_SIDE, MAX_SIDE);
         }
-        if (x && y && w && h) s.window = WindowRect{*x, *y, *w, *h};
-        else spoil("window");
+        if (x && y && w && h)
+            s.window = WindowRect{*x, *y, *w, *h};
+        else
+            spoil("window");
     }
     flag("vsync", s.vsync);
     choice("frame_cap", s.frame_cap, FRAME_CAPS);

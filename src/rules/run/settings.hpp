@@ -36,10 +36,10 @@ struct Settings {
     /// The windowed size and position last used; none on a first start.
     std::optional<WindowRect> window;
     bool vsync = true;
-    int frame_cap = 60;        ///< one of FRAME_CAPS
+    int frame_cap = 60;  ///< one of FRAME_CAPS
     bool reduced_effects = false;
-    int battle_speed = 1;      ///< one of BATTLE_SPEEDS
-    int text_size = 100;       ///< one of TEXT_SIZES
+    int battle_speed = 1;  ///< one of BATTLE_SPEEDS
+    int text_size = 100;   ///< one of TEXT_SIZES
 
     bool operator==(const Settings&) const = default;
 

@@ -15,8 +15,10 @@ Settings SettingsStore::load() {
         if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
         std::string name = stem + ".corrupt-" + std::to_string(clock_ ? clock_() : 0);
         while (files_.exists(name + ".json")) name += "x";
-        if (files_.rename(store_.path(), name + ".json")) save(s);
-        else std::cerr << "settings: could not move a damaged file aside: " << store_.path() << "\n";
+        if (files_.rename(store_.path(), name + ".json"))
+            save(s);
+        else
+            std::cerr << "settings: could not move a damaged file aside: " << store_.path() << "\n";
     }
     return s;
 }

@@ -79,7 +79,7 @@ int Updater::subscribe(std::function<void(const Json&)> listener) {
 }
 
 void Updater::unsubscribe(int handle) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [handle](const auto& l) { return l.first == handle; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [handle](const auto& l) { return l.first == handle; }),
+        listeners_.end());
 }

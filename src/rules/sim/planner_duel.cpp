@@ -8,9 +8,9 @@
 
 std::vector<DuelCase> PlannerDuel::standard_cases() {
     return {
-        {2, RoomType::elite, 0.6}, {3, RoomType::guardian, 0.6}, {4, RoomType::elite, 0.6},
-        {5, RoomType::boss, 1.0},  {6, RoomType::elite, 1.0},    {7, RoomType::fight, 1.0},
-        {8, RoomType::guardian, 1.0}, {9, RoomType::fight, 1.0}, {10, RoomType::boss, 1.0},
+        {2, RoomType::elite, 0.6},    {3, RoomType::guardian, 0.6}, {4, RoomType::elite, 0.6},
+        {5, RoomType::boss, 1.0},     {6, RoomType::elite, 1.0},    {7, RoomType::fight, 1.0},
+        {8, RoomType::guardian, 1.0}, {9, RoomType::fight, 1.0},    {10, RoomType::boss, 1.0},
     };
 }
 
@@ -115,8 +115,8 @@ std::string DuelTable::to_text() const {
         return line;
     };
     for (size_t i = 0; i < cases.size(); ++i) {
-        std::snprintf(buf, sizeof buf, "%5d  %-8s  %7.0f%%", cases[i].floor, std::string(room_key(cases[i].room)).c_str(),
-                      100.0 * cases[i].hp);
+        std::snprintf(buf, sizeof buf, "%5d  %-8s  %7.0f%%", cases[i].floor,
+                      std::string(room_key(cases[i].room)).c_str(), 100.0 * cases[i].hp);
         out += buf;
         out += cells(scores[i]) + "\n";
     }

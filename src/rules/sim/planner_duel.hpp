@@ -23,7 +23,7 @@ struct DuelCase {
 struct DuelScore {
     int fights = 0;
     int wins = 0;
-    int64_t turns = 0;    ///< summed over the fights
+    int64_t turns = 0;     ///< summed over the fights
     double hp_left = 0.0;  ///< the party's HP ratio at the end, summed over the fights
 
     double win_rate() const { return fights ? static_cast<double>(wins) / fights : 0.0; }

@@ -45,8 +45,8 @@ Json ResumeChecker::final_state(const Game& g, const RunOutcome& out) {
     return state;
 }
 
-ResumeCheck ResumeChecker::check(Mode mode, const std::string& sinner, uint64_t seed,
-                                 uint64_t stop_seed, Difficulty difficulty, SimPolicy policy) {
+ResumeCheck ResumeChecker::check(Mode mode, const std::string& sinner, uint64_t seed, uint64_t stop_seed,
+                                 Difficulty difficulty, SimPolicy policy) {
     ResumeCheck result;
     Json straight;
     {

@@ -13,11 +13,11 @@
 
 /// What one double play found.
 struct ResumeCheck {
-    bool same = false;    ///< both plays ended alike
-    int stops = 0;        ///< stable points of the straight play
-    int stopped_at = 0;   ///< the stable point the second play was stopped at, 1-based
-    std::string at;       ///< where that stop picks up, as the run file names it
-    std::string why;      ///< what differed, or why the saved run could not be read
+    bool same = false;   ///< both plays ended alike
+    int stops = 0;       ///< stable points of the straight play
+    int stopped_at = 0;  ///< the stable point the second play was stopped at, 1-based
+    std::string at;      ///< where that stop picks up, as the run file names it
+    std::string why;     ///< what differed, or why the saved run could not be read
 };
 
 class ResumeChecker {

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr double HURT = 0.6;        // mean HP ratio below which the player looks for a rest
+constexpr double HURT = 0.6;         // mean HP ratio below which the player looks for a rest
 constexpr double REST_HEALS = 0.75;  // below this a rest heals instead of levelling
 constexpr int EXIT_DOOR_FROM = 7;
-constexpr double LOSING_BADLY = 0.25;  // clash odds below which a guard is better than an attack
-constexpr int GREEDY_TRIALS = 100;     // enough to rank two options; the planning preview uses more
+constexpr double LOSING_BADLY = 0.25;                    // clash odds below which a guard is better than an attack
+constexpr int GREEDY_TRIALS = 100;                       // enough to rank two options; the planning preview uses more
 constexpr uint64_t CHOICE_SALT = 0x9e3779b97f4a7c15ULL;  // keeps the choice sequence apart from the game's
 
 }  // namespace
@@ -107,9 +107,9 @@ std::string SimReport::to_text() const {
     const Json j = to_json();
     char line[256];
     std::string out;
-    std::snprintf(line, sizeof line, "%d %s runs (policy %s, %s, seed %llu): %.1f%% won\n", runs, std::string(mode_key(mode)).c_str(),
-                  policy.c_str(), difficulty.c_str(), static_cast<unsigned long long>(seed),
-                  100.0 * j["win_rate"].get<double>());
+    std::snprintf(line, sizeof line, "%d %s runs (policy %s, %s, seed %llu): %.1f%% won\n", runs,
+                  std::string(mode_key(mode)).c_str(), policy.c_str(), difficulty.c_str(),
+                  static_cast<unsigned long long>(seed), 100.0 * j["win_rate"].get<double>());
     out += line;
     out += "floor  reached  died there\n";
     for (const Json& f : j["floors"]) {
@@ -180,7 +180,8 @@ RunOutcome RunSimulator::play_run(Mode mode, const std::string& sinner) {
     RunOutcome out;
     start_run(mode, sinner);
     for (int rooms = 0; play_room(out); ++rooms) {
-        if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
+        if (rooms + 1 >= ROOM_CAP)
+            throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
     }
     return _finish(std::move(out), mode, sinner);
 }
@@ -202,7 +203,8 @@ RunOutcome RunSimulator::resume(Game& game, RunOutcome out) {
             break;
     }
     for (int rooms = 0; play_room(out); ++rooms) {
-        if (rooms + 1 >= ROOM_CAP) throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
+        if (rooms + 1 >= ROOM_CAP)
+            throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
     }
     const Mode mode = game_->mode;
     return _finish(std::move(out), mode, mode == Mode::builder ? rec_str(game_->build, "sinner") : "");
@@ -389,7 +391,8 @@ void RunSimulator::_upgrade() {
 }
 
 void RunSimulator::_rest() {
-    const bool heals = policy_ == SimPolicy::search ? RunValues::rest_heals(_situation()) : _party_health() < REST_HEALS;
+    const bool heals =
+        policy_ == SimPolicy::search ? RunValues::rest_heals(_situation()) : _party_health() < REST_HEALS;
     if (heals) {
         game_->rest();
         moves.push_back("rest");
@@ -476,7 +479,8 @@ int RunSimulator::fight(const TurnWatcher& watch) {
         game_->after_turn(battle);
         if (watch) watch(battle, true);
     }
-    if (game_->room == RoomType::boss && battle.result == Outcome::win && !boss_hp_.empty()) boss_hp_.back().hp_out = _party_health();
+    if (game_->room == RoomType::boss && battle.result == Outcome::win && !boss_hp_.empty())
+        boss_hp_.back().hp_out = _party_health();
     game_->finish_battle(battle);
     return turns;
 }

@@ -34,10 +34,10 @@ enum class SimPolicy {
 
 /// The result of one simulated run.
 struct RunOutcome {
-    bool won = false;           ///< tower cleared, or build forged
-    std::string sinner;         ///< builder runs: the Sinner who climbed; "" in the tower
-    int floor_reached = 1;      ///< the highest floor stood on
-    int death_floor = 0;        ///< 0 when the run was not lost
+    bool won = false;                      ///< tower cleared, or build forged
+    std::string sinner;                    ///< builder runs: the Sinner who climbed; "" in the tower
+    int floor_reached = 1;                 ///< the highest floor stood on
+    int death_floor = 0;                   ///< 0 when the run was not lost
     RoomType death_room = RoomType::none;  ///< room type of the lost battle
     std::vector<int> battle_turns;
     int64_t cinders_earned = 0;
@@ -51,8 +51,8 @@ struct RunOutcome {
         double hp_out = -1.0;
     };
     std::vector<BossVisit> boss_hp;
-    std::vector<std::string> gifts;               ///< held at the end
-    std::vector<std::string> ids;                 ///< the party's IDs (builder: the Sinner's key)
+    std::vector<std::string> gifts;  ///< held at the end
+    std::vector<std::string> ids;    ///< the party's IDs (builder: the Sinner's key)
 };
 
 /// Sums of many runs.
@@ -71,7 +71,7 @@ struct SimReport {
     int64_t cinders = 0;
     int64_t tokens = 0;
     double wall_ms = 0.0;
-    std::map<std::string, int> causes;  ///< "floor F room" -> lost runs
+    std::map<std::string, int> causes;                     ///< "floor F room" -> lost runs
     std::map<std::string, std::pair<int, int>> by_sinner;  ///< Sinner ("" for the tower) -> runs, wins
     /// Boss floor -> runs entering it, summed HP ratio on entering, runs winning it, summed HP ratio left.
     struct BossSums {
@@ -81,8 +81,8 @@ struct SimReport {
         double hp_out = 0.0;
     };
     std::map<int, BossSums> boss_hp;
-    std::map<std::string, int> winner_gifts;               ///< gift -> won runs that held it
-    std::map<std::string, int> winner_ids;                 ///< ID -> won runs that had it in the party
+    std::map<std::string, int> winner_gifts;  ///< gift -> won runs that held it
+    std::map<std::string, int> winner_ids;    ///< ID -> won runs that had it in the party
 
     void add(const RunOutcome& run);
     /// The same figures as one JSON object. Wall times are left out when `with_times` is false,
@@ -140,8 +140,7 @@ public:
     /// Plans every ally die of the current turn by the greedy rule.
     static void plan_greedy(BattleLogic& battle);
     /// Plans the current turn by `policy` (nothing for automatic plans); `seed` feeds the search only.
-    static void plan_turn(SimPolicy policy, BattleLogic& battle, uint64_t seed,
-                          const SearchOptions& search = {});
+    static void plan_turn(SimPolicy policy, BattleLogic& battle, uint64_t seed, const SearchOptions& search = {});
 
     static const char* policy_name(SimPolicy p) {
         return p == SimPolicy::greedy ? "greedy" : p == SimPolicy::search ? "search" : "auto";

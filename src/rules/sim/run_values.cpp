@@ -76,9 +76,9 @@ double RunValues::gift(const std::string& key, const std::vector<std::unique_ptr
             for (const auto& item : value.items()) {
                 const std::string status = item.key();
                 v += 2.0 * rec_num(value, status) * skills_with([&](const Skill& sk) {
-                    return std::any_of(sk.effects.begin(), sk.effects.end(),
-                                       [&](const SkillEffect& e) { return e.status == status; });
-                });
+                         return std::any_of(sk.effects.begin(), sk.effects.end(),
+                                            [&](const SkillEffect& e) { return e.status == status; });
+                     });
             }
     }
     return v;

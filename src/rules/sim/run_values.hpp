@@ -13,7 +13,7 @@
 
 /// What the estimates look at.
 struct RunSituation {
-    double health = 1.0;       ///< the party's mean HP ratio, the fallen counted as 0
+    double health = 1.0;  ///< the party's mean HP ratio, the fallen counted as 0
     bool any_fallen = false;
     int64_t cinders = 0;
     int64_t cheapest_card = 0;  ///< the lowest price a merchant of this floor asks

@@ -37,8 +37,7 @@ TEST(AssetRaster, SolidsUniteAndHolesCutOnlyWhereTheyOverlap) {
     const std::vector<float> ring = r.coverage(Raster::ring(20, 20, 15, 8));
     EXPECT_EQ(ring[20 * 40 + 20], 0.f);
     EXPECT_FLOAT_EQ(ring[20 * 40 + 31], 1.f);
-    const std::vector<float> bite =
-        r.coverage({Raster::rect(0, 0, 20, 20), Raster::hole(Raster::rect(15, 5, 10, 10))});
+    const std::vector<float> bite = r.coverage({Raster::rect(0, 0, 20, 20), Raster::hole(Raster::rect(15, 5, 10, 10))});
     EXPECT_EQ(bite[10 * 40 + 17], 0.f);  // bitten away
     EXPECT_EQ(bite[10 * 40 + 22], 0.f);  // outside both: the hole adds nothing
     EXPECT_NEAR(total(bite), 400.0 - 50.0, 1e-3);
@@ -53,8 +52,8 @@ TEST(AssetRaster, OffsetGrowsWithRoundCornersAndInkRimsTheOutside) {
 
     r.ink({Raster::rect(10, 10, 10, 10)}, Color(1, 0, 0), Color(0, 0, 0), 4);
     EXPECT_EQ(img.at(15, 15), (Rgba8{255, 0, 0, 255}));  // the fill
-    EXPECT_EQ(img.at(8, 15), (Rgba8{0, 0, 0, 255}));      // the rim, outside the figure
-    EXPECT_EQ(img.at(5, 15).a, 0);                        // nothing beyond it
+    EXPECT_EQ(img.at(8, 15), (Rgba8{0, 0, 0, 255}));     // the rim, outside the figure
+    EXPECT_EQ(img.at(5, 15).a, 0);                       // nothing beyond it
 }
 
 TEST(AssetWav, RoundTripsAndRejectsWhatIsNotPcm) {
@@ -82,9 +81,12 @@ TEST(AssetSynth, FiltersPassAndStopWhereTheySay) {
     Synth s(1);
     auto level_after = [&](double freq, bool low) {
         Buffer b = s.osc(Synth::Wave::SINE, 0.5, freq, freq);
-        if (low) Synth::lowpass(b, 500, 500);
-        else Synth::highpass(b, 2000, 2000);
-        return Synth::rms_db(Buffer(b.begin() + 4410, b.end())) - Synth::rms_db(s.osc(Synth::Wave::SINE, 0.5, freq, freq));
+        if (low)
+            Synth::lowpass(b, 500, 500);
+        else
+            Synth::highpass(b, 2000, 2000);
+        return Synth::rms_db(Buffer(b.begin() + 4410, b.end())) -
+               Synth::rms_db(s.osc(Synth::Wave::SINE, 0.5, freq, freq));
     };
     EXPECT_GT(level_after(100, true), -1.0);
     EXPECT_LT(level_after(8000, true), -30.0);

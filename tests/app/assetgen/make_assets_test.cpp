@@ -6,20 +6,20 @@
 #include "assetgen/puppets.hpp"
 #include "assetgen/sounds.hpp"
 #include "assetgen/wav.hpp"
-#include "platform/files.hpp"
-#include "loop/harness.hpp"
 #include "fx/sfx.hpp"
+#include "loop/harness.hpp"
+#include "platform/files.hpp"
 #include "ui/ui.hpp"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -55,16 +55,18 @@ protected:
 // Every name the screens look up, as the screens spell them.
 const std::vector<std::string>& looked_up_icons() {
     static const std::vector<std::string> names = {
-        "map_exit", "map_fight", "map_elite", "map_rest", "map_event", "map_shop", "map_treasure",
-        "map_guardian", "sin_wrath", "sin_lust", "sin_sloth", "sin_gluttony", "sin_gloom", "sin_pride",
-        "sin_envy", "coin_heads", "coin_tails", "guard", "evade", "ego", "slash", "pierce", "blunt",
-        "bleed", "burn", "rupture", "sinking", "poise", "haste", "bind", "power", "protection"};
+        "map_exit",     "map_fight",  "map_elite",  "map_rest",  "map_event",    "map_shop",  "map_treasure",
+        "map_guardian", "sin_wrath",  "sin_lust",   "sin_sloth", "sin_gluttony", "sin_gloom", "sin_pride",
+        "sin_envy",     "coin_heads", "coin_tails", "guard",     "evade",        "ego",       "slash",
+        "pierce",       "blunt",      "bleed",      "burn",      "rupture",      "sinking",   "poise",
+        "haste",        "bind",       "power",      "protection"};
     return names;
 }
 const std::vector<std::string>& played_sounds() {
     static const std::vector<std::string> names = {
-        "hit_slash", "hit_pierce", "hit_blunt", "crit", "clash", "clash_win", "stagger", "panic", "evade",
-        "guard", "heal", "bleed", "burn", "ego", "die", "click", "win", "lose", "whoosh", "coin", "fire"};
+        "hit_slash", "hit_pierce", "hit_blunt", "crit", "clash",  "clash_win", "stagger",
+        "panic",     "evade",      "guard",     "heal", "bleed",  "burn",      "ego",
+        "die",       "click",      "win",       "lose", "whoosh", "coin",      "fire"};
     return names;
 }
 const std::vector<std::string> BACKDROPS = {"title",    "map",      "battle",   "battle_1",
@@ -121,8 +123,8 @@ TEST_F(MakeAssets, EverySoundDecodesShortMonoAndBelowFullScale) {
         double peak = 0.0;
         for (float s : wav->samples) peak = std::max(peak, double(std::fabs(s)));
         const double peak_db = 20 * std::log10(peak);
-        EXPECT_LT(peak_db, 0.0) << name;     // never clips
-        EXPECT_GT(peak_db, -15.0) << name;   // and is not near silence
+        EXPECT_LT(peak_db, 0.0) << name;    // never clips
+        EXPECT_GT(peak_db, -15.0) << name;  // and is not near silence
         EXPECT_LT(wav->samples.size(), 44100u * 3) << name;
         // The tail fades to nothing, so that a cut-off voice never clicks.
         EXPECT_LT(std::fabs(wav->samples.back()), 0.01f) << name;
@@ -195,7 +197,8 @@ TEST_F(MakeAssets, SameBuildWritesTheSameBytes) {
     for (const std::string& n : Icons::NAMES())
         EXPECT_EQ(PngWrite::encode(Icons::make(n)), read_bytes(root() / "art/ui/icons" / (n + ".png"))) << n;
     // Backdrops are painted twice at a smaller size: the same pixels both times.
-    for (const std::string& n : Backgrounds::NAMES()) EXPECT_EQ(Backgrounds::make(n, 480, 270), Backgrounds::make(n, 480, 270)) << n;
+    for (const std::string& n : Backgrounds::NAMES())
+        EXPECT_EQ(Backgrounds::make(n, 480, 270), Backgrounds::make(n, 480, 270)) << n;
     ASSERT_EQ(make("puppets"), 0);
     for (const PuppetRig::File& f : Puppets::make_all()) {
         const auto bytes = read_bytes(root() / f.path);

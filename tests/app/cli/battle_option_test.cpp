@@ -1,7 +1,7 @@
 #include "cli/command_line.hpp"
+#include "run/game.hpp"
 #include "start/program.hpp"
 #include "ui/app.hpp"
-#include "run/game.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,15 @@ TEST(BattleOption, ParsesFloorRoomAndBuilder) {
 }
 
 TEST(BattleOption, RejectsBadValues) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--battle", "--floor", "0"}, {"--battle", "--floor", "11"}, {"--battle", "--floor", "2x"},
-             {"--battle", "--room", "shop"}, {"--battle", "--builder", "nobody"}, {"--floor", "3"},
-             {"--room", "boss"}, {"--battle", "--room"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--battle", "--floor", "0"},
+                                               {"--battle", "--floor", "11"},
+                                               {"--battle", "--floor", "2x"},
+                                               {"--battle", "--room", "shop"},
+                                               {"--battle", "--builder", "nobody"},
+                                               {"--floor", "3"},
+                                               {"--room", "boss"},
+                                               {"--battle", "--room"}}) {
         Options o;
         std::string err;
         EXPECT_FALSE(parse_options(args, o, err)) << args.back();

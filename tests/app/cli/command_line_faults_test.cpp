@@ -29,9 +29,8 @@ std::string slurp(const fs::path& p) {
 }
 
 struct Scratch {
-    fs::path dir =
-        fs::temp_directory_path() / ("gw_cli_faults_" + std::to_string(::getpid()) + "_" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("gw_cli_faults_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Scratch() {
         fs::remove_all(dir);
         fs::create_directories(dir / "user");
@@ -98,7 +97,8 @@ TEST(CommandLineFaults, BadArgumentsAreRefusedByName) {
         {"inspect nosuch --floor 1", 2, "cannot inspect 'nosuch'"},
         {"art-sheet --scale 0 --out {}/s", 2, "--scale needs a whole number from 1 to 16"},
         {"art-sheet --out ''", 2, "--out needs DIR"},
-        {"make-assets --out {}/m --only tunes", 2, "--only needs sounds, music, icons, backgrounds, puppets or app-icon"},
+        {"make-assets --out {}/m --only tunes", 2,
+         "--only needs sounds, music, icons, backgrounds, puppets or app-icon"},
         {"make-assets", 2, "--out is needed"},
     };
     Scratch s;

@@ -4,27 +4,28 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 TEST(CommandLine, ParsesOptions) {
     Options o;
     std::string err;
-    ASSERT_TRUE(parse_options({"--user-dir", "/tmp/x", "--screenshot", "a.png", "--after", "0.5",
-                               "res://tests/profile"},
-                              o, err));
+    ASSERT_TRUE(parse_options(
+        {"--user-dir", "/tmp/x", "--screenshot", "a.png", "--after", "0.5", "res://tests/profile"}, o, err));
     EXPECT_EQ(o.user_dir, "/tmp/x");
     EXPECT_EQ(o.screenshot, "a.png");
     EXPECT_DOUBLE_EQ(o.after, 0.5);
 }
 
 TEST(CommandLine, RejectsBadArguments) {
-    struct Case { std::vector<std::string> args; };
+    struct Case {
+        std::vector<std::string> args;
+    };
     for (const Case& c : {Case{{"--bogus"}}, Case{{"--user-dir"}}, Case{{"--screenshot", "a.png", "--after", "x"}},
                           Case{{"--screenshot", "a.png", "--after", "-1"}}, Case{{"--after", "1"}}}) {
         Options o;
@@ -46,8 +47,8 @@ TEST(CommandLine, ScreenshotWritesAWholeFrameOfTheAskedSize) {
     for (const Shot& shot : {Shot{"", 1920, 1080}, Shot{" --size 1280x720", 1280, 720}}) {
         SCOPED_TRACE(shot.w);
         fs::path png = dir / "out.png";
-        std::string cmd = std::string(GW_EXECUTABLE) + " --user-dir " + dir.string() + " --screenshot " +
-                          png.string() + " --after 1.5" + shot.size + " > /dev/null 2>&1";
+        std::string cmd = std::string(GW_EXECUTABLE) + " --user-dir " + dir.string() + " --screenshot " + png.string() +
+                          " --after 1.5" + shot.size + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         SDL_Surface* img = IMG_Load(png.string().c_str());
         ASSERT_NE(img, nullptr);
@@ -147,8 +148,8 @@ TEST(CommandLine, HeadlessScreenshotsAreReproducible) {
     std::string shots[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path png = dir / ("shot" + std::to_string(i) + ".png");
-        std::string cmd = std::string(GW_EXECUTABLE) + " --user-dir " + dir.string() + " --screenshot " +
-                          png.string() + " --after 2 > /dev/null 2>&1";
+        std::string cmd = std::string(GW_EXECUTABLE) + " --user-dir " + dir.string() + " --screenshot " + png.string() +
+                          " --after 2 > /dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream in(png, std::ios::binary);
         shots[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -35,13 +35,12 @@ Ran run(const std::string& args) {
 }  // namespace
 
 TEST(Tools, SameSeedSameOutput) {
-    for (const char* args : {"inspect map --floor 5 --boss --seed 11",
-                             "inspect encounter --floor 9 --room elite --seed 4",
-                             "inspect encounter --floor 3 --room guardian --solo --seed 4",
-                             "inspect battle --floor 2 --room fight --seed 8",
-                             "inspect battle --floor 4 --room elite --solo --seed 8",
-                             "simulate --runs 3 --seed 5 --json",
-                             "simulate --runs 2 --mode builder --sinner koi --policy greedy --seed 5"}) {
+    for (const char* args :
+         {"inspect map --floor 5 --boss --seed 11", "inspect encounter --floor 9 --room elite --seed 4",
+          "inspect encounter --floor 3 --room guardian --solo --seed 4",
+          "inspect battle --floor 2 --room fight --seed 8", "inspect battle --floor 4 --room elite --solo --seed 8",
+          "simulate --runs 3 --seed 5 --json",
+          "simulate --runs 2 --mode builder --sinner koi --policy greedy --seed 5"}) {
         Ran a = run(args), b = run(args);
         ASSERT_EQ(a.status, 0) << args;
         EXPECT_FALSE(a.out.empty()) << args;
@@ -98,7 +97,8 @@ TEST(Tools, SimulateGivesTheSameReportOnAnyNumberOfThreads) {
         if (j.is_object()) j.erase("wall_ms_per_run");
         return j;
     };
-    for (const char* base : {"simulate --runs 8 --seed 13 --json", "simulate --runs 5 --mode builder --seed 2 --json"}) {
+    for (const char* base :
+         {"simulate --runs 8 --seed 13 --json", "simulate --runs 5 --mode builder --seed 2 --json"}) {
         const auto one = report(std::string(base) + " --jobs 1");
         EXPECT_EQ(report(std::string(base) + " --jobs 3"), one) << base;
         EXPECT_EQ(report(std::string(base) + " --jobs 8"), one) << base;
@@ -161,10 +161,11 @@ TEST(Tools, BattleLinesTellUnitsOfOneNameApartByIndex) {
 }
 
 TEST(Tools, BadArgumentsPrintUsageAndExit2) {
-    for (const char* args : {"simulate --runs 0", "simulate --runs x", "simulate --mode castle", "simulate --policy lucky",
-                             "simulate --sinner nobody", "simulate --bogus", "inspect", "inspect nothing --floor 1 --seed 1",
-                             "inspect map --floor 11 --seed 1", "inspect map --floor 2", "inspect encounter --floor 2 --seed 1",
-                             "inspect battle --floor 2 --room rest --seed 1"}) {
+    for (const char* args :
+         {"simulate --runs 0", "simulate --runs x", "simulate --mode castle", "simulate --policy lucky",
+          "simulate --sinner nobody", "simulate --bogus", "inspect", "inspect nothing --floor 1 --seed 1",
+          "inspect map --floor 11 --seed 1", "inspect map --floor 2", "inspect encounter --floor 2 --seed 1",
+          "inspect battle --floor 2 --room rest --seed 1"}) {
         EXPECT_EQ(run(args).status, 2) << args;
     }
 }

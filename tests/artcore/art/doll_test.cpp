@@ -98,10 +98,10 @@ TEST(Doll, ALookWithoutDollKeysIsTheBareDefault) {
     EXPECT_EQ(img, Doll::render(body, look_of(Json::object())));
     EXPECT_EQ(img.width(), Doll::W);
     EXPECT_EQ(img.height(), Doll::H);
-    EXPECT_TRUE(is(img, g.tl + 1, g.neck + 4, Color::hex("6b6f78")));       // shirt
-    EXPECT_TRUE(is(img, 14, g.neck + 1, Color::hex("f0f0f0")));             // collar, under the neck
-    EXPECT_TRUE(is(img, g.tl + 1, g.hip + 3, Color::hex("2a2a34")));        // pants
-    EXPECT_TRUE(is_or_shaded(img, g.tl + 1, Doll::GROUND - 1, Doll::SHOES)); // shoes
+    EXPECT_TRUE(is(img, g.tl + 1, g.neck + 4, Color::hex("6b6f78")));         // shirt
+    EXPECT_TRUE(is(img, 14, g.neck + 1, Color::hex("f0f0f0")));               // collar, under the neck
+    EXPECT_TRUE(is(img, g.tl + 1, g.hip + 3, Color::hex("2a2a34")));          // pants
+    EXPECT_TRUE(is_or_shaded(img, g.tl + 1, Doll::GROUND - 1, Doll::SHOES));  // shoes
     // Bare-headed: nothing but the short hair's cowlick rises above the head.
     for (int y = 0; y < g.top - 4; ++y)
         for (int x = 0; x < Doll::W; ++x) EXPECT_EQ(img.at(x, y).a, 0) << x << "," << y;
@@ -112,7 +112,8 @@ TEST(Doll, ALookWithoutDollKeysIsTheBareDefault) {
 
 TEST(Doll, HostileRecordsFallBackToDefaults) {
     const DollBody body = plain_body();
-    Json bad = {{"top", 5}, {"bottom", Json::array()}, {"c1", "zzzzzz"}, {"c2", 12}, {"prop", "laser"}, {"hat", nullptr}};
+    Json bad = {{"top", 5}, {"bottom", Json::array()}, {"c1", "zzzzzz"},
+                {"c2", 12}, {"prop", "laser"},         {"hat", nullptr}};
     EXPECT_EQ(Doll::render(body, look_of(bad)), Doll::render(body, look_of(Json::object())));
     EXPECT_EQ(Doll::render(body, look_of(Json("not an object"))), Doll::render(body, look_of(Json::object())));
     // Unknown garments draw nothing of their own, but a top still clothes the torso and a bottom
@@ -214,7 +215,8 @@ TEST(Doll, OnlyAHakamaPaintsTheBottomRow) {
         for (const char* prop : {"none", "polearm", "lantern", "broadsword"}) {
             for (int h : {29, 35, 40}) {
                 SCOPED_TRACE(bottom + " " + prop + " " + std::to_string(h));
-                Image img = Doll::render(plain_body(h), look_of(Json{{"bottom", bottom}, {"prop", prop}, {"acc", "cape"}}));
+                Image img =
+                    Doll::render(plain_body(h), look_of(Json{{"bottom", bottom}, {"prop", prop}, {"acc", "cape"}}));
                 int colour = 0, outline = 0;
                 for (int x = 0; x < Doll::W; ++x) {
                     Rgba8 p = img.at(x, Doll::GROUND);
@@ -245,8 +247,10 @@ TEST(Doll, EveryOptionRendersAndChangesThePicture) {
         const std::vector<std::string>* options;
         const char* plain;
     };
-    const Layer layers[] = {{"top", &Doll::TOPS, "shirt"},   {"bottom", &Doll::BOTTOMS, "pants"},
-                            {"hat", &Doll::HATS, "none"},    {"acc", &Doll::ACCS, "none"},
+    const Layer layers[] = {{"top", &Doll::TOPS, "shirt"},
+                            {"bottom", &Doll::BOTTOMS, "pants"},
+                            {"hat", &Doll::HATS, "none"},
+                            {"acc", &Doll::ACCS, "none"},
                             {"prop", &Doll::PROPS, "none"}};
     for (const Layer& layer : layers)
         for (const std::string& opt : *layer.options) {

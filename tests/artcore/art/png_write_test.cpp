@@ -87,9 +87,10 @@ Image sample(int w, int h, bool with_alpha) {
         for (int x = 0; x < w; ++x) {
             seed = seed * 1664525u + 1013904223u;
             uint8_t noise = static_cast<uint8_t>(seed >> 28);
-            img.set(x, y, {static_cast<uint8_t>(x * 255 / w), static_cast<uint8_t>((y * 7 + noise) & 255),
-                           static_cast<uint8_t>(x > w / 2 ? 200 : 20),
-                           static_cast<uint8_t>(with_alpha ? (x + y) & 255 : 255)});
+            img.set(
+                x, y,
+                {static_cast<uint8_t>(x * 255 / w), static_cast<uint8_t>((y * 7 + noise) & 255),
+                 static_cast<uint8_t>(x > w / 2 ? 200 : 20), static_cast<uint8_t>(with_alpha ? (x + y) & 255 : 255)});
         }
     }
     return img;
@@ -120,7 +121,8 @@ TEST(PngWrite, CompressesAndTheSmallEffortWinsOnSmoothPictures) {
     Image img(512, 256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 512; ++x)
-            img.set(x, y, {static_cast<uint8_t>(x / 2), static_cast<uint8_t>(y), static_cast<uint8_t>((x + y) / 3), 255});
+            img.set(x, y,
+                    {static_cast<uint8_t>(x / 2), static_cast<uint8_t>(y), static_cast<uint8_t>((x + y) / 3), 255});
     const size_t small = PngWrite::encode(img, PngWrite::Effort::SMALL).size();
     const size_t fast = PngWrite::encode(img, PngWrite::Effort::FAST).size();
     EXPECT_LT(fast, 512u * 256u * 3u / 4u);

@@ -105,9 +105,12 @@ TEST(Sprites, UnknownKeysGetTheOutlinedMagentaSquare) {
 
 TEST(Sprites, EveryEnemyHasItsOwnDrawing) {
     const std::map<std::string, Image (*)()> drawings = {
-        {"rat", &Sprites::rat},       {"hound", &Sprites::hound},
-        {"moth", &Sprites::moth},     {"wraith", &Sprites::wraith},
-        {"bell_warden", &Sprites::bell_warden}, {"clockmaker", &Sprites::clockmaker},
+        {"rat", &Sprites::rat},
+        {"hound", &Sprites::hound},
+        {"moth", &Sprites::moth},
+        {"wraith", &Sprites::wraith},
+        {"bell_warden", &Sprites::bell_warden},
+        {"clockmaker", &Sprites::clockmaker},
     };
     EXPECT_EQ(Sprites::KEYS.size(), drawings.size());
     for (const auto& [key, rec] : Db::ENEMIES.items()) {

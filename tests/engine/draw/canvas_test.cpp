@@ -104,9 +104,9 @@ TEST_F(CanvasTest, ShadowFollowsItsOffset) {
     EXPECT_TRUE(near(px(60, 60), 255, 255, 255));  // the box covers its own shadow
     EXPECT_TRUE(near(px(105, 84), 0, 0, 0));       // right of and below the box
     EXPECT_TRUE(near(px(55, 83), 0, 0, 0));
-    EXPECT_TRUE(near(px(45, 83), 100, 100, 100));  // left of the shadow
-    EXPECT_TRUE(near(px(105, 43), 100, 100, 100)); // above the shadow
-    EXPECT_TRUE(near(px(111, 60), 100, 100, 100)); // past its right end
+    EXPECT_TRUE(near(px(45, 83), 100, 100, 100));   // left of the shadow
+    EXPECT_TRUE(near(px(105, 43), 100, 100, 100));  // above the shadow
+    EXPECT_TRUE(near(px(111, 60), 100, 100, 100));  // past its right end
 }
 
 TEST_F(CanvasTest, TranslucentBoxOverItsShadowBlendsItsAreaOnce) {
@@ -259,9 +259,9 @@ TEST_F(CanvasTest, DegenerateShapesDrawNothingOrSomethingButNeverCrash) {
         {},
         {{10, 10}},
         {{10, 10}, {20, 20}},
-        {{10, 10}, {20, 10}, {30, 10}},                      // collinear
-        {{10, 10}, {10, 10}, {10, 10}, {10, 10}},            // one point repeated
-        {{10, 10}, {60, 60}, {60, 10}, {10, 60}},            // bow tie (self-crossing)
+        {{10, 10}, {20, 10}, {30, 10}},            // collinear
+        {{10, 10}, {10, 10}, {10, 10}, {10, 10}},  // one point repeated
+        {{10, 10}, {60, 60}, {60, 10}, {10, 60}},  // bow tie (self-crossing)
         {{10, 10}, {nan, 20}, {30, 40}},
         {{-1e9f, -1e9f}, {1e9f, -1e9f}, {1e9f, 1e9f}, {-1e9f, 1e9f}},
     };

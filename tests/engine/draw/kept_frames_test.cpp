@@ -38,7 +38,8 @@ protected:
         std::vector<uint32_t> out(static_cast<size_t>(W) * H);
         for (int y = 0; y < H; ++y)
             std::memcpy(out.data() + static_cast<size_t>(y) * W,
-                        static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch, W * 4);
+                        static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch,
+                        W * 4);
         return out;
     }
 
@@ -63,8 +64,8 @@ protected:
             size_t differ = 0, first = 0;
             for (size_t i = 0; i < want.size(); ++i)
                 if (want[i] != got[i] && differ++ == 0) first = i;
-            EXPECT_EQ(differ, 0u) << "frame " << f << ", first at " << first % W << "," << first / W << ": "
-                                  << std::hex << got[first] << " instead of " << want[first];
+            EXPECT_EQ(differ, 0u) << "frame " << f << ", first at " << first % W << "," << first / W << ": " << std::hex
+                                  << got[first] << " instead of " << want[first];
             last_kept = kept.kept_screens();
         }
         return last_kept;

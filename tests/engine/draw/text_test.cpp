@@ -1,7 +1,7 @@
 #include "surface_fixture.hpp"
 
-#include "tree/rich_text_layout.hpp"
 #include "draw/text.hpp"
+#include "tree/rich_text_layout.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -268,8 +268,8 @@ TEST(FontStartup, NoFontAtAllNamesThePackageToInstall) {
 }
 
 TEST_F(TextTest, HostileTextLaysOutWithoutCrashing) {
-    const std::vector<std::string> texts = {std::string("\xff\xfe\xc3", 3), std::string("a\0b", 3), "\xe2\x82",
-                                            std::string(5000, 'W'), "\n\n\n", "\t tab"};
+    const std::vector<std::string> texts = {
+        std::string("\xff\xfe\xc3", 3), std::string("a\0b", 3), "\xe2\x82", std::string(5000, 'W'), "\n\n\n", "\t tab"};
     for (const std::string& s : texts) {
         for (int size : {-5, 0, 1, 16, 10000}) {
             TextParams p;

@@ -20,7 +20,8 @@ namespace {
 void write_wav(const fs::path& p, int rate, double seconds) {
     int n = static_cast<int>(rate * seconds);
     std::vector<int16_t> s(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) s[static_cast<size_t>(i)] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+    for (int i = 0; i < n; ++i)
+        s[static_cast<size_t>(i)] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
     auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(p, std::ios::binary);

@@ -16,7 +16,8 @@ namespace {
 class TempDir {
 public:
     TempDir() {
-        path_ = fs::temp_directory_path() / ("gw_files_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
+        path_ =
+            fs::temp_directory_path() / ("gw_files_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
         fs::create_directories(path_);
     }
     ~TempDir() {
@@ -56,9 +57,11 @@ TEST(Files, RelativeNamesCannotLeaveTheDataFolder) {
         bool safe;
     };
     const std::vector<Case> cases = {
-        {"art/bg/title.png", true}, {"res://art/sinners.json", true}, {"a..b/c", true},
-        {"", false},    {"/etc/passwd", false},    {"../profile.json", false},  {"art/../../x", false},
-        {"art/..", false}, {"res://../x", false}, {"art\\..\\x", false},
+        {"art/bg/title.png", true}, {"res://art/sinners.json", true},
+        {"a..b/c", true},           {"", false},
+        {"/etc/passwd", false},     {"../profile.json", false},
+        {"art/../../x", false},     {"art/..", false},
+        {"res://../x", false},      {"art\\..\\x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Files::safe_relative(c.name), c.safe) << c.name;
     Files::set_data_dir("/data");

@@ -23,7 +23,8 @@ std::optional<HttpResult> wait_for(Http& http, std::optional<HttpResult>& slot, 
 }  // namespace
 
 TEST(Http, GetDeliversTheBodyOnALaterPoll) {
-    LoopbackServer server(std::string("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nConnection: close\r\n\r\n{\"build\": 7, \"x\"}"));
+    LoopbackServer server(
+        std::string("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nConnection: close\r\n\r\n{\"build\": 7, \"x\"}"));
     ASSERT_GT(server.port(), 0);
     Http http;
     std::optional<HttpResult> got;
@@ -70,7 +71,8 @@ TEST(Http, OversizedBodiesAndOtherSchemesAreRefused) {
     LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + big);
     Http http;
     std::optional<HttpResult> big_result, file_result;
-    http.get(server.url(), 5.0, [&](const HttpResult& r) { big_result = r; }, 1000);
+    http.get(
+        server.url(), 5.0, [&](const HttpResult& r) { big_result = r; }, 1000);
     http.get("file:///etc/passwd", 5.0, [&](const HttpResult& r) { file_result = r; });
     ASSERT_TRUE(wait_for(http, big_result, 5.0).has_value());
     ASSERT_TRUE(wait_for(http, file_result, 5.0).has_value());

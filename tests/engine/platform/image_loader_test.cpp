@@ -1,6 +1,6 @@
-#include "platform/files.hpp"
-#include "draw/gradient.hpp"
 #include "platform/image_loader.hpp"
+#include "draw/gradient.hpp"
+#include "platform/files.hpp"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -41,7 +41,8 @@ TEST(ImageLoader, LoadsOncePerPathAndRemembersMisses) {
 }
 
 TEST(Gradient, StopsInterpolateAndShapesFollowTheirGeometry) {
-    const GradientStop stops[] = {{0.0f, Rgba(0, 0, 0, 0)}, {0.55f, Rgba(0, 0, 0, 0.08f)}, {1.0f, Rgba(0, 0, 0, 0.85f)}};
+    const GradientStop stops[] = {
+        {0.0f, Rgba(0, 0, 0, 0)}, {0.55f, Rgba(0, 0, 0, 0.08f)}, {1.0f, Rgba(0, 0, 0, 0.85f)}};
     EXPECT_FLOAT_EQ(Gradient::sample(stops, -1).a, 0.0f);
     EXPECT_NEAR(Gradient::sample(stops, 0.275f).a, 0.04f, 1e-6);
     EXPECT_NEAR(Gradient::sample(stops, 0.775f).a, 0.465f, 1e-6);

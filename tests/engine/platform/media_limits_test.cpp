@@ -60,9 +60,8 @@ std::string wav(uint32_t rate, uint16_t channels, uint32_t claimed, uint32_t hel
 }
 
 struct DataDir {
-    fs::path dir =
-        fs::temp_directory_path() / ("gw_media_" + std::to_string(::getpid()) + "_" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("gw_media_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     DataDir() {
         fs::remove_all(dir);
         fs::create_directories(dir / "art");
@@ -78,8 +77,7 @@ struct DataDir {
 std::string real_png(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
-    std::string path =
-        (fs::temp_directory_path() / ("gw_real_" + std::to_string(::getpid()) + ".png")).string();
+    std::string path = (fs::temp_directory_path() / ("gw_real_" + std::to_string(::getpid()) + ".png")).string();
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
     std::ifstream in(path, std::ios::binary);

@@ -12,7 +12,7 @@ TEST(WindowFit, FirstStartIsTheLargest16By9ThatFitsWithAMargin) {
     };
     const Case cases[] = {
         {{0, 0, 1920, 1040}, {121, 48, 1678, 944}},  // height-bound
-        {{0, 0, 1280, 680}, {121, 48, 1038, 584}},    // a 1280 x 720 display less its panel
+        {{0, 0, 1280, 680}, {121, 48, 1038, 584}},   // a 1280 x 720 display less its panel
         {{0, 0, 3840, 2160}, {85, 48, 3669, 2064}},
         {{1920, 0, 1280, 1024}, {1920 + 48, 179, 1184, 666}},  // width-bound
     };

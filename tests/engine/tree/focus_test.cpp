@@ -1,7 +1,7 @@
-#include "tree/button.hpp"
-#include "tree/widgets.hpp"
 #include "loop/harness.hpp"
+#include "tree/button.hpp"
 #include "tree/theme.hpp"
+#include "tree/widgets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +42,9 @@ TEST(Focus, ArrowsMoveToTheNearestControlInThatDirection) {
         const char* lands;
     };
     const std::vector<Step> steps = {
-        {SDLK_DOWN, "r0c0"},  // nothing focused: the first control
+        {SDLK_DOWN, "r0c0"},                                               // nothing focused: the first control
         {SDLK_RIGHT, "r0c1"}, {SDLK_RIGHT, "r0c2"}, {SDLK_RIGHT, "r0c2"},  // the edge holds
-        {SDLK_DOWN, "r1c2"},  {SDLK_LEFT, "r1c1"},  {SDLK_UP, "r0c1"},     {SDLK_UP, "r0c1"},
+        {SDLK_DOWN, "r1c2"},  {SDLK_LEFT, "r1c1"},  {SDLK_UP, "r0c1"},    {SDLK_UP, "r0c1"},
     };
     for (const Step& s : steps) {
         g.h.press_key(s.key);

@@ -1,6 +1,6 @@
-#include "platform/input.hpp"
-#include "loop/main_loop.hpp"
 #include "tree/node.hpp"
+#include "loop/main_loop.hpp"
+#include "platform/input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,13 @@ TEST(Node, LookupsByNameSkipNodesQueuedForDeletionAndWhatTheyHold) {
     //      └ fresh("card") ─ label("title")
     struct Case {
         const char* name;
-        bool from_root;  // searched from the root, or from the queued node itself
+        bool from_root;    // searched from the root, or from the queued node itself
         const char* want;  // "fresh", "fresh_title" or "" for none
     };
     const Case cases[] = {
-        {"card", true, "fresh"},          // the old card is passed over for the new one
-        {"title", true, "fresh_title"},   // so is everything inside the old card
-        {"card", false, ""},              // a queued node does not find even itself
+        {"card", true, "fresh"},         // the old card is passed over for the new one
+        {"title", true, "fresh_title"},  // so is everything inside the old card
+        {"card", false, ""},             // a queued node does not find even itself
         {"title", false, ""},
         {"missing", true, ""},
     };
@@ -61,7 +61,9 @@ TEST(Node, LookupsByNameSkipNodesQueuedForDeletionAndWhatTheyHold) {
         Node* fresh = root.make<Node>("card");
         Node* fresh_title = fresh->make<Node>("title");
         Node* from = c.from_root ? &root : old_card;
-        Node* want = std::string_view(c.want) == "fresh" ? fresh : std::string_view(c.want) == "fresh_title" ? fresh_title : nullptr;
+        Node* want = std::string_view(c.want) == "fresh"         ? fresh
+                     : std::string_view(c.want) == "fresh_title" ? fresh_title
+                                                                 : nullptr;
         EXPECT_EQ(from->find(c.name), want);
         root.free_queued();
     }

@@ -1,6 +1,6 @@
+#include "loop/harness.hpp"
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
-#include "loop/harness.hpp"
 #include "tree/theme.hpp"
 #include "tree/widgets.hpp"
 
@@ -34,7 +34,7 @@ TEST(Stage, DrawingOrderAndPointerPickingAgree) {
     // but a higher one than its parent's order, and e sits under everything despite coming last.
     ColorRect* a = rect(s, "a", {100, 100, 400, 400}, Rgba(1, 0, 0));
     ColorRect* b = rect(s, "b", {300, 100, 400, 400}, Rgba(0, 1, 0), 5);
-    ColorRect* c = rect(a, "c", {150, 50, 100, 100}, Rgba(0, 0, 1), 10);  // at 250..350, 150..250
+    ColorRect* c = rect(a, "c", {150, 50, 100, 100}, Rgba(0, 0, 1), 10);    // at 250..350, 150..250
     ColorRect* d = rect(b, "d", {-100, 250, 100, 100}, Rgba(1, 1, 0), -3);  // z 2, at 200..300, 350..450
     ColorRect* e = rect(s, "e", {0, 0, 1000, 1000}, Rgba(0.5f, 0.5f, 0.5f), -1);
     h.open(std::move(screen));
@@ -67,7 +67,7 @@ TEST(Stage, ModulateMultipliesDownTheTreeAndClippingHidesChildren) {
     h.render();
     EXPECT_TRUE(same_rgb(h.pixel(150, 150), Rgba(1, 0.5f, 1)));
     EXPECT_TRUE(same_rgb(h.pixel(250, 250), Rgba(0, 0, 0)));  // clipped away
-    EXPECT_EQ(h.stage().node_at({250, 250}), nullptr);  // and not clickable there
+    EXPECT_EQ(h.stage().node_at({250, 250}), nullptr);        // and not clickable there
     EXPECT_EQ(h.stage().node_at({150, 150}), inner);
 }
 

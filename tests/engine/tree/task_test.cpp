@@ -191,7 +191,8 @@ TEST(Timer, TimeScaleSlowsGameTimersTwentyfoldButNotRealTimeOnes) {
     Node* n = stage.screen();
     int game_fired = -1, real_fired = -1, frame = 0;
     n->after(1.0, [&] { game_fired = frame; });
-    n->after(1.0, [&] { real_fired = frame; }, Clock::REAL);
+    n->after(
+        1.0, [&] { real_fired = frame; }, Clock::REAL);
     stage.set_time_scale(0.05);
     for (frame = 1; frame <= 60 * 21; ++frame) stage.frame(FRAME);
     EXPECT_EQ(real_fired, 60);

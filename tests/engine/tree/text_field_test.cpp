@@ -1,5 +1,5 @@
-#include "loop/harness.hpp"
 #include "tree/text_field.hpp"
+#include "loop/harness.hpp"
 
 #include <gtest/gtest.h>
 

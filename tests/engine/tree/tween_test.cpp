@@ -33,14 +33,15 @@ TEST_P(TweenEasing, ReachesItsEndValueExactlyAtItsEndTime) {
     EXPECT_EQ(n.tween_count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllEasings, TweenEasing,
-    testing::Values(EaseCase{Trans::LINEAR, Ease::IN}, EaseCase{Trans::SINE, Ease::IN}, EaseCase{Trans::SINE, Ease::OUT},
-                    EaseCase{Trans::SINE, Ease::IN_OUT}, EaseCase{Trans::QUAD, Ease::IN}, EaseCase{Trans::QUAD, Ease::OUT},
-                    EaseCase{Trans::QUAD, Ease::IN_OUT}, EaseCase{Trans::CUBIC, Ease::IN}, EaseCase{Trans::CUBIC, Ease::OUT},
-                    EaseCase{Trans::CUBIC, Ease::IN_OUT}, EaseCase{Trans::EXPO, Ease::IN}, EaseCase{Trans::EXPO, Ease::OUT},
-                    EaseCase{Trans::EXPO, Ease::IN_OUT}, EaseCase{Trans::BACK, Ease::IN}, EaseCase{Trans::BACK, Ease::OUT},
-                    EaseCase{Trans::BACK, Ease::IN_OUT}));
+INSTANTIATE_TEST_SUITE_P(AllEasings, TweenEasing,
+                         testing::Values(EaseCase{Trans::LINEAR, Ease::IN}, EaseCase{Trans::SINE, Ease::IN},
+                                         EaseCase{Trans::SINE, Ease::OUT}, EaseCase{Trans::SINE, Ease::IN_OUT},
+                                         EaseCase{Trans::QUAD, Ease::IN}, EaseCase{Trans::QUAD, Ease::OUT},
+                                         EaseCase{Trans::QUAD, Ease::IN_OUT}, EaseCase{Trans::CUBIC, Ease::IN},
+                                         EaseCase{Trans::CUBIC, Ease::OUT}, EaseCase{Trans::CUBIC, Ease::IN_OUT},
+                                         EaseCase{Trans::EXPO, Ease::IN}, EaseCase{Trans::EXPO, Ease::OUT},
+                                         EaseCase{Trans::EXPO, Ease::IN_OUT}, EaseCase{Trans::BACK, Ease::IN},
+                                         EaseCase{Trans::BACK, Ease::OUT}, EaseCase{Trans::BACK, Ease::IN_OUT}));
 
 TEST(TweenEase, CurvesHaveTheirShapes) {
     // In starts slow, out starts fast, in-out is symmetric about the middle; back overshoots.

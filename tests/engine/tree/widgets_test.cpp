@@ -1,9 +1,9 @@
+#include "tree/widgets.hpp"
+#include "loop/harness.hpp"
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
-#include "loop/harness.hpp"
 #include "tree/particles.hpp"
 #include "tree/rich_text.hpp"
-#include "tree/widgets.hpp"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -106,7 +106,8 @@ TEST(Widgets, LongLogAppendsInConstantWorkAndDrawsOnlyWhatIsInView) {
 
     // Hidden, the log takes its lines without laying any out.
     panel->set_visible(false);
-    for (int i = 0; i < 2500; ++i) log->append("[b]Koi[/b] coin " + std::to_string(i) + " \u2192 [color=e9b949]4 dmg[/color]\n");
+    for (int i = 0; i < 2500; ++i)
+        log->append("[b]Koi[/b] coin " + std::to_string(i) + " \u2192 [color=e9b949]4 dmg[/color]\n");
     h.step();
     h.render();
     EXPECT_EQ(log->layouts_done(), 0);
@@ -166,7 +167,8 @@ TEST(Widgets, ParticlesPreRunFillTheFieldAndFollowTheirSettings) {
     p.set_gravity({0, -6});
     p.set_speed(25, 70);
     p.set_scale(1.5f, 4);
-    p.set_color_ramp({{0, Rgba(1, 0.55f, 0.2f, 0)}, {0.2f, Rgba(1, 0.5f, 0.2f, 0.75f)}, {1, Rgba(0.9f, 0.15f, 0.2f, 0)}});
+    p.set_color_ramp(
+        {{0, Rgba(1, 0.55f, 0.2f, 0)}, {0.2f, Rgba(1, 0.5f, 0.2f, 0.75f)}, {1, Rgba(0.9f, 0.15f, 0.2f, 0)}});
     EXPECT_EQ(p.live_count(), 0);
     p.preprocess(9);
     EXPECT_GE(p.live_count(), 39);

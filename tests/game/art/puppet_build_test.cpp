@@ -53,9 +53,9 @@ TEST(PuppetBuild, SkeletonHangsBonesAtTheirRestOffsets) {
         const char* parent;
         Vec2 offset;
     };
-    for (const Case& c : {Case{"hips", "root", {0, -500}}, Case{"chest", "hips", {0, -200}},
-                          Case{"upper", "chest", {60, -180}}, Case{"elbow", "upper", {0, 140}},
-                          Case{"leg", "hips", {0, 0}}}) {
+    for (const Case& c :
+         {Case{"hips", "root", {0, -500}}, Case{"chest", "hips", {0, -200}}, Case{"upper", "chest", {60, -180}},
+          Case{"elbow", "upper", {0, 140}}, Case{"leg", "hips", {0, 0}}}) {
         Node* b = p.bones.at(c.bone);
         EXPECT_EQ(b->parent(), p.bones.at(c.parent)) << c.bone;
         EXPECT_EQ(b->position(), c.offset) << c.bone;
@@ -210,8 +210,9 @@ TEST(PuppetBuild, MissingAndUnsafeItemsAreSkippedWithTheWarning) {
     ASSERT_TRUE(p.build("koi_base"));
     data.warnings.clear();
     const size_t before = p.meshes().size();
-    const std::vector<std::string> bad = {"hat/none", "top/coat/inner", "../secret", "top/../../secret",
-                                          "top/../../../outside", "/abs/x", "top\\coat", "coat", ""};
+    const std::vector<std::string> bad = {
+        "hat/none",  "top/coat/inner", "../secret", "top/../../secret", "top/../../../outside", "/abs/x",
+        "top\\coat", "coat",           ""};
     for (const std::string& name : bad) p.wear(name);
     EXPECT_EQ(p.meshes().size(), before);
     ASSERT_EQ(data.warnings.size(), bad.size());
@@ -319,7 +320,7 @@ TEST(PuppetBuild, ClearingOutfitsKeepsTheBody) {
     data.standard();
     Puppet p;
     ASSERT_TRUE(p.build("koi", {"shoes/boots"}));
-    EXPECT_EQ(outfit_meshes(p).size(), 3u);  // coat, cap, then the extra boots
+    EXPECT_EQ(outfit_meshes(p).size(), 3u);     // coat, cap, then the extra boots
     EXPECT_EQ(count_alive(p.outfit_nodes), 4);  // and the sword
     p.clear_outfits();
     p.free_queued();
@@ -328,7 +329,7 @@ TEST(PuppetBuild, ClearingOutfitsKeepsTheBody) {
     EXPECT_EQ(p.meshes().size(), 2u);
     EXPECT_EQ(p.bones.at("elbow")->child_count(), 0u);
     EXPECT_EQ(p.skeleton_root()->child_count(), 3u);  // hips, torso, arm
-    p.set_pose("attack", 0);  // nothing left to turn but bones
+    p.set_pose("attack", 0);                          // nothing left to turn but bones
     p.wear("head/cap");
     EXPECT_EQ(outfit_meshes(p).size(), 1u);
 }

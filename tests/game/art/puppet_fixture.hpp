@@ -24,9 +24,8 @@ struct PuppetData {
     PuppetData() {
         static int counter = 0;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("gw_puppet_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + "_" +
-               (info ? info->name() : "x"));
+        dir = std::filesystem::temp_directory_path() / ("gw_puppet_" + std::to_string(::getpid()) + "_" +
+                                                        std::to_string(++counter) + "_" + (info ? info->name() : "x"));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Files::set_data_dir(dir.string());

@@ -14,9 +14,7 @@
 
 namespace {
 
-std::string lists(size_t depth) {
-    return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string lists(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 std::string dicts(size_t depth) {
     std::string s;
@@ -44,8 +42,8 @@ std::string chain_rig(size_t n) {
     std::string sk;
     for (size_t i = 0; i < n; ++i) {
         sk += (i ? "," : "") + std::string(R"({"name":"b)") + std::to_string(i) + R"(","parent":")" +
-              (i ? "b" + std::to_string(i - 1) : std::string()) + R"(","pos":[0,)" +
-              std::to_string(-double(i)) + R"(],"tip":[0,)" + std::to_string(-double(i + 1)) + "]}";
+              (i ? "b" + std::to_string(i - 1) : std::string()) + R"(","pos":[0,)" + std::to_string(-double(i)) +
+              R"(],"tip":[0,)" + std::to_string(-double(i + 1)) + "]}";
     }
     return R"({"height":1000,"skeleton":[)" + sk +
            R"(],"parts":[{"img":"torso.png","bone":"body","offset":[0,0]}],"anchors":{"body":[0,-100]},)"
@@ -66,8 +64,8 @@ TEST(PuppetHostile, DataFilesBeyondTheLimitsStillBuildAndDraw) {
     const Case cases[] = {
         {"a chain of 50,000 bones", chain_rig(50000), "", "", Puppet::MAX_BONES},
         {"a chain just at the bone limit", chain_rig(Puppet::MAX_BONES), "", "", Puppet::MAX_BONES},
-        {"rig poses nested 60,000 deep",
-         PuppetData::rig().dump().insert(1, R"("junk":)" + lists(60000) + ","), "", "", 5},
+        {"rig poses nested 60,000 deep", PuppetData::rig().dump().insert(1, R"("junk":)" + lists(60000) + ","), "", "",
+         5},
         {"a rig pose holding deep dictionaries",
          [] {
              Json r = PuppetData::rig();
@@ -76,9 +74,8 @@ TEST(PuppetHostile, DataFilesBeyondTheLimitsStillBuildAndDraw) {
          }(),
          "", "", 5},
         {"a Sinners look file nested 60,000 deep", "",
-         std::string(sane_sinners)
-             .insert(sane_sinners.find(R"("koi_base")"), R"("deep":)" + lists(60000) + ","),
-         "", 5},
+         std::string(sane_sinners).insert(sane_sinners.find(R"("koi_base")"), R"("deep":)" + lists(60000) + ","), "",
+         5},
         {"a look whose ID layer nests deep dictionaries", "",
          std::string(sane_sinners)
              .insert(sane_sinners.find(R"("koi_ronin":{)") + 13, R"("poses":)" + dicts(60000) + ","),
@@ -120,8 +117,7 @@ TEST(PuppetHostile, LongListsStopAtTheirLimits) {
     PuppetData data;
     data.standard();
     Json rig = PuppetData::rig();
-    for (int i = 0; i < 2000; ++i)
-        rig["parts"].push_back({{"img", "torso.png"}, {"bone", "body"}, {"offset", {0, 0}}});
+    for (int i = 0; i < 2000; ++i) rig["parts"].push_back({{"img", "torso.png"}, {"bone", "body"}, {"offset", {0, 0}}});
     data.write_json("art/puppet/rig.json", rig);
     Json sinners = PuppetData::sinners();
     for (int i = 0; i < 500; ++i) {

@@ -62,7 +62,8 @@ TEST(PuppetLook, SkinHeightAndPosesAreReplacedWhole) {
 TEST(PuppetLook, UnknownSinnerResolvesToAnEmptyLookWithTheLayers) {
     PuppetData data;
     data.standard();
-    Json look = Puppet::resolve_look("nobody", "x", Json::parse(R"({"items": ["top/coat"], "tints": {"top": "ff00ff"}})"));
+    Json look =
+        Puppet::resolve_look("nobody", "x", Json::parse(R"({"items": ["top/coat"], "tints": {"top": "ff00ff"}})"));
     EXPECT_EQ(items_of(look), Json::parse(R"(["top/coat"])"));
     EXPECT_EQ(look["tints"], Json::parse(R"({"top": "ff00ff"})"));
     // Wrong types in a hostile layer are ignored rather than thrown on.
@@ -85,7 +86,8 @@ TEST(PuppetLook, CustomLookOfBothKinds) {
     EXPECT_FALSE(c.contains("poses"));
 
     Json none = Puppet::custom_look("nobody", "", doll);
-    EXPECT_EQ(none, Json::parse(R"({"replace_items": true, "items": [], "weapons": {}, "tints": {}, "skin": "ffffff"})"));
+    EXPECT_EQ(none,
+              Json::parse(R"({"replace_items": true, "items": [], "weapons": {}, "tints": {}, "skin": "ffffff"})"));
 }
 
 TEST(PuppetFiles, SinnersFileIsRetriedUntilItReads) {
@@ -144,7 +146,7 @@ TEST(PuppetFiles, SlotOfAndSafeNames) {
     EXPECT_EQ(Puppet::slot_of("hat"), "hat");
     EXPECT_EQ(Puppet::slot_of(""), "");
     for (const char* ok : {"top/coat", "a/b"}) EXPECT_TRUE(Puppet::safe_item(ok)) << ok;
-    for (const char* bad : {"top", "top/", "/coat", "top/coat/x", "../coat", "top/..", "top\\coat", "/etc/passwd",
-                            "top/coat\\..\\x"})
+    for (const char* bad :
+         {"top", "top/", "/coat", "top/coat/x", "../coat", "top/..", "top\\coat", "/etc/passwd", "top/coat\\..\\x"})
         EXPECT_FALSE(Puppet::safe_item(bad)) << bad;
 }

@@ -1,6 +1,6 @@
 #include "art/puppet.hpp"
-#include "puppet_fixture.hpp"
 #include "art/puppet_rect.hpp"
+#include "puppet_fixture.hpp"
 
 #include <gtest/gtest.h>
 

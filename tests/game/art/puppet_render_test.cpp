@@ -1,6 +1,6 @@
-#include "puppet_fixture.hpp"
 #include "art/puppet_rect.hpp"
 #include "loop/harness.hpp"
+#include "puppet_fixture.hpp"
 #include "tree/widgets.hpp"
 
 #include <gtest/gtest.h>

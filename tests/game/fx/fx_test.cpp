@@ -2,8 +2,8 @@
 
 #include "art/image.hpp"
 #include "art/png_write.hpp"
-#include "fx_fixture.hpp"
 #include "fx/sfx.hpp"
+#include "fx_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +57,8 @@ TEST(FxRecipe, HitPicksTheRecipeOfItsDamageType) {
         const char* sound;
         double shake;
     } cases[] = {
-        {"slash", {"slash", "sparks"}, "hit_slash", 5},
-        {"pierce", {"pierce", "sparks"}, "hit_pierce", 4},
-        {"blunt", {"impact", "shards"}, "hit_blunt", 8},
-        {"fire", {"impact", "shards"}, "hit_blunt", 8},
+        {"slash", {"slash", "sparks"}, "hit_slash", 5},  {"pierce", {"pierce", "sparks"}, "hit_pierce", 4},
+        {"blunt", {"impact", "shards"}, "hit_blunt", 8}, {"fire", {"impact", "shards"}, "hit_blunt", 8},
         {"", {"impact", "shards"}, "hit_blunt", 8},
     };
     for (const auto& c : cases) {
@@ -141,8 +139,8 @@ TEST(FxRegistry, HasKnowsRecipesEffectsAndModules) {
 
 TEST(FxRegistry, TheDrawnEffectsAreRegisteredInOrder) {
     FxRig rig;
-    const Names want = {"slash", "pierce", "impact", "sparks", "shards", "clash_spark", "ring",
-                        "crit_burst", "ink_burst", "afterimage_ring", "motes", "drops", "embers", "ego_burst"};
+    const Names want = {"slash",      "pierce",    "impact",          "sparks", "shards", "clash_spark", "ring",
+                        "crit_burst", "ink_burst", "afterimage_ring", "motes",  "drops",  "embers",      "ego_burst"};
     EXPECT_EQ(rig.fx->effect_names(), want);
     rig.fx->register_effect("ring", [](Node&, Vec2, const FxOpts&) {});
     rig.fx->register_effect("rupture", [](Node&, Vec2, const FxOpts&) {});
@@ -380,7 +378,6 @@ TEST(FxSprite, MissingImagesFallBackAndMissesAreRemembered) {
     EXPECT_EQ(rig.sprites(), 1u);
     EXPECT_EQ(rig.shapes(), 3u);
 }
-
 
 TEST(FxSound, RecipesPlayThroughTheSoundPlayer) {
     TempDataDir dir;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,8 +30,8 @@ public:
     }
     void play(int voice, SampleId sample, double volume_db, double speed) override {
         RecordingAudio::play(voice, sample, volume_db, speed);
-        played.push_back({voice, fs::path(loaded.at(static_cast<size_t>(sample))).filename().string(),
-                          volume_db, speed});
+        played.push_back(
+            {voice, fs::path(loaded.at(static_cast<size_t>(sample))).filename().string(), volume_db, speed});
     }
 };
 
@@ -40,8 +40,7 @@ class SoundFolder {
 public:
     explicit SoundFolder(const std::vector<std::string>& files) {
         static int counter = 0;
-        root = fs::temp_directory_path() /
-               ("gw_sfx_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        root = fs::temp_directory_path() / ("gw_sfx_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::create_directories(root / Sfx::DIR);
         for (const std::string& f : files) std::ofstream(root / Sfx::DIR / f) << "x";
     }
@@ -62,8 +61,8 @@ std::vector<std::string> names(const std::vector<std::string>& rel) {
 }  // namespace
 
 TEST(Sfx, LooksUpExtensionsInOrderWithNumberedVariantsAndGaps) {
-    SoundFolder folder({"hit_slash.ogg", "hit_slash_2.ogg", "hit_slash.wav", "hit_slash_9.mp3",
-                        "hit_slash_10.ogg", "hit_slash.flac", "coin_3.wav", "coin_1.wav"});
+    SoundFolder folder({"hit_slash.ogg", "hit_slash_2.ogg", "hit_slash.wav", "hit_slash_9.mp3", "hit_slash_10.ogg",
+                        "hit_slash.flac", "coin_3.wav", "coin_1.wav"});
     RecordingOutput out;
     Rng rng(7);
     Sfx sfx(&out, folder.dir(), &rng);

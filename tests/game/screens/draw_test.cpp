@@ -1,6 +1,6 @@
+#include "screens/draw.hpp"
 #include "content/progress.hpp"
 #include "content/roster.hpp"
-#include "screens/draw.hpp"
 #include "screen_fixture.hpp"
 #include "ui_fixture.hpp"
 
@@ -25,9 +25,7 @@ protected:
         for (int i = 0; i < 600 && s->revealing(); ++i) h().step();
         ASSERT_FALSE(s->revealing());
     }
-    void own_whole_pool() {
-        game().owned = Progress::pool();
-    }
+    void own_whole_pool() { game().owned = Progress::pool(); }
     static int stars_of(Panel* c) {
         // Each star is one three-byte character.
         return static_cast<int>(c->find_as<Label>("Stars")->text().size() / 3);
@@ -65,7 +63,8 @@ TEST_F(DrawTest, InfoLineShowsRatesAndCollection) {
     DrawScreen* s = open_with(300);
     const std::string& text = h().find_as<Label>("Info")->text();
     const int pool = static_cast<int>(Progress::pool().size());
-    EXPECT_EQ(text.rfind("\u2605\u2605\u2605 15%   \u00b7   \u2605\u2605 85%   \u00b7   duplicates refund tokens", 0), 0u)
+    EXPECT_EQ(text.rfind("\u2605\u2605\u2605 15%   \u00b7   \u2605\u2605 85%   \u00b7   duplicates refund tokens", 0),
+              0u)
         << text;
     EXPECT_NE(text.find("collected 0 / " + std::to_string(pool)), std::string::npos) << text;
 
@@ -98,8 +97,9 @@ TEST_F(DrawTest, TenDrawShowsTheBalanceAfterRefundsBeforeAnyCard) {
     }
     EXPECT_EQ(refunds, game().tokens);
     const int pool = static_cast<int>(Progress::pool().size());
-    EXPECT_NE(h().find_as<Label>("Info")->text().find("collected " + std::to_string(pool) + " / " + std::to_string(pool)),
-              std::string::npos);
+    EXPECT_NE(
+        h().find_as<Label>("Info")->text().find("collected " + std::to_string(pool) + " / " + std::to_string(pool)),
+        std::string::npos);
     // Refunds alone never buy the next ten, so the buttons follow the balance again.
     EXPECT_EQ(h().find_as<Button>("Draw1")->disabled(), game().tokens < 100);
     EXPECT_EQ(h().find_as<Button>("Draw10")->disabled(), game().tokens < 1000);
@@ -133,8 +133,9 @@ TEST_F(DrawTest, FirstDrawSendsTheCoinOffAndLaterDrawsSkipTheAltar) {
     EXPECT_FALSE(altar->visible());
     ASSERT_NE(card(0), nullptr);
     auto coins = [&] {
-        return std::count_if(sounds.calls.begin(), sounds.calls.end(),
-                             [](const SoundCall& c) { return c == SoundCall{"coin", -4.0, 0.08}; });
+        return std::count_if(sounds.calls.begin(), sounds.calls.end(), [](const SoundCall& c) {
+            return c == SoundCall{"coin", -4.0, 0.08};
+        });
     };
     EXPECT_EQ(coins(), 1);
 

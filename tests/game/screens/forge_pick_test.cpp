@@ -1,10 +1,10 @@
+#include "screens/forge_pick.hpp"
 #include "content/forge.hpp"
 #include "content/roster.hpp"
+#include "screen_fixture.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
-#include "screens/forge_pick.hpp"
 #include "ui/ui.hpp"
-#include "screen_fixture.hpp"
 
 TEST_F(ScreenTest, ForgePickNamesTheExitFloor) {
     ASSERT_TRUE(h().open(ForgePickScreen::SCREEN));

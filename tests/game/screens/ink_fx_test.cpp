@@ -1,8 +1,8 @@
 // Dark ink effects drawn over the darkest backdrop still show: their rim and glow are light.
 
 #include "fx/fx.hpp"
-#include "tree/widgets.hpp"
 #include "screen_fixture.hpp"
+#include "tree/widgets.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 // fight (one die planned by focusing its card), past a pause, through the interlude and back.
 
 #include "content/floor_map.hpp"
+#include "screen_fixture.hpp"
 #include "screens/battle/actor.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/interlude.hpp"
@@ -10,7 +11,6 @@
 #include "screens/map/map.hpp"
 #include "screens/pause_menu.hpp"
 #include "screens/team.hpp"
-#include "screen_fixture.hpp"
 
 #include <functional>
 
@@ -27,16 +27,22 @@ protected:
     bool pad() const { return GetParam() == Device::PAD; }
 
     void next() {
-        if (pad()) h().press_pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-        else h().press_key(SDLK_TAB);
+        if (pad())
+            h().press_pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        else
+            h().press_key(SDLK_TAB);
     }
     void accept() {
-        if (pad()) h().press_pad(SDL_CONTROLLER_BUTTON_A);
-        else h().press_key(SDLK_RETURN);
+        if (pad())
+            h().press_pad(SDL_CONTROLLER_BUTTON_A);
+        else
+            h().press_key(SDLK_RETURN);
     }
     void back() {
-        if (pad()) h().press_pad(SDL_CONTROLLER_BUTTON_START);
-        else h().press_key(SDLK_ESCAPE);
+        if (pad())
+            h().press_pad(SDL_CONTROLLER_BUTTON_START);
+        else
+            h().press_key(SDLK_ESCAPE);
     }
 
     /// Moves the focus onto `target` the way a player would (Tab, or the right shoulder) and
@@ -127,7 +133,8 @@ TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
 
     if (game().last_result == Outcome::win) {
         ASSERT_TRUE(reach_and_press(h().find("Skip") ? h().find("Skip") : h().find("Continue")));
-        ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0)) << "the interlude did not lead back";
+        ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0))
+            << "the interlude did not lead back";
         EXPECT_EQ(game().floor_num, 1);
     } else {
         ASSERT_TRUE(reach_and_press(h().find("BackToTitle")));
@@ -162,7 +169,9 @@ TEST_P(InputOnlyClimb, ATurnPlannedDieByDieWithTheFocus) {
     }
     EXPECT_EQ(static_cast<size_t>(planned), b->logic.ally_slots().size());
     // Clash by the device's own key.
-    if (pad()) h().press_pad(SDL_CONTROLLER_BUTTON_Y);
-    else h().press_key(SDLK_SPACE);
+    if (pad())
+        h().press_pad(SDL_CONTROLLER_BUTTON_Y);
+    else
+        h().press_key(SDLK_SPACE);
     EXPECT_TRUE(b->busy);
 }

@@ -1,13 +1,13 @@
-#include "combat/unit.hpp"
+#include "screens/interlude.hpp"
 #include "combat/db.hpp"
+#include "combat/unit.hpp"
 #include "content/floor_map.hpp"
 #include "content/forge.hpp"
 #include "content/roster.hpp"
-#include "tree/button.hpp"
-#include "screens/editor/editor.hpp"
-#include "screens/interlude.hpp"
-#include "screens/map/map.hpp"
 #include "screen_fixture.hpp"
+#include "screens/editor/editor.hpp"
+#include "screens/map/map.hpp"
+#include "tree/button.hpp"
 
 #include <cstdio>
 #include <functional>
@@ -46,8 +46,10 @@ TEST_F(InterludeTest, ALostBattleShowsTheEndViewInEachMode) {
         {true, "THE BUILD IS LOST", "Koi fell on floor 3 before finding a way out."},
     };
     for (const Case& c : cases) {
-        if (c.builder) game().new_builder_run("koi");
-        else game().new_tower_run();
+        if (c.builder)
+            game().new_builder_run("koi");
+        else
+            game().new_tower_run();
         ASSERT_NE(open_after(RoomType::guardian, 3, Outcome::lose), nullptr);
         EXPECT_EQ(text_of(h().find("Title")), c.title);
         EXPECT_EQ(text_of(h().find("Line")), c.line);
@@ -152,8 +154,10 @@ TEST_F(InterludeTest, BuilderFightOffersUpgradesSometimes) {
     for (int i = 0; i < runs; ++i) {
         game().new_builder_run("koi");
         open_after(RoomType::fight, 2);
-        if (h().find("Choices")) ++offered;
-        else EXPECT_EQ(text_of(h().find("Continue")), "BACK TO THE MAP");
+        if (h().find("Choices"))
+            ++offered;
+        else
+            EXPECT_EQ(text_of(h().find("Continue")), "BACK TO THE MAP");
     }
     EXPECT_GT(offered, runs / 3);
     EXPECT_LT(offered, runs);
@@ -221,8 +225,10 @@ TEST_F(InterludeTest, HealNoteByModeAndFloor) {
         {false, 2, "Climbing the stairs heals 20% HP; the fallen stand back up."},
     };
     for (const Case& c : cases) {
-        if (c.builder) game().new_builder_run("yaksovic");
-        else game().new_tower_run();
+        if (c.builder)
+            game().new_builder_run("yaksovic");
+        else
+            game().new_tower_run();
         ASSERT_NE(open_after(game().is_boss_floor(c.floor) ? RoomType::boss : RoomType::guardian, c.floor), nullptr);
         EXPECT_EQ(text_of(h().find("HealNote")), c.note);
     }
@@ -231,8 +237,10 @@ TEST_F(InterludeTest, HealNoteByModeAndFloor) {
 TEST_F(InterludeTest, AFloorPlayedFromMapToBattleToInterludeAndUpTheStairs) {
     game().new_tower_run();
     for (MapNode& n : game().map.nodes) {
-        if (n.col == 1) n.type = RoomType::fight;
-        else if (n.col == 2 || n.col == 3) n.type = RoomType::treasure;
+        if (n.col == 1)
+            n.type = RoomType::fight;
+        else if (n.col == 2 || n.col == 3)
+            n.type = RoomType::treasure;
     }
     auto walk = [&] {
         const int id = game().map.choices().front();
@@ -316,8 +324,8 @@ TEST_F(InterludeTest, EveryBuildSummaryShowsTheNumbersTheUnitFightsWith) {
         // The summary's own line, not the interlude's "HP now" above it.
         const size_t at = sum.find("\nHP ");
         ASSERT_NE(at, std::string::npos) << sum;
-        ASSERT_EQ(std::sscanf(sum.c_str() + at + 1, "HP %d \xc2\xb7 Speed %d-%d \xc2\xb7 Level %d", &hp, &lo, &hi, &level),
-                  4)
+        ASSERT_EQ(
+            std::sscanf(sum.c_str() + at + 1, "HP %d \xc2\xb7 Speed %d-%d \xc2\xb7 Level %d", &hp, &lo, &hi, &level), 4)
             << sum;
         ASSERT_FALSE(game().party.empty());
         const Unit& u = *game().party.front();
@@ -340,7 +348,8 @@ TEST_F(InterludeTest, ABuilderInterludeSpeaksToItsOneSinner) {
                  {RoomType::guardian, Outcome::win, true},
                  {RoomType::guardian, Outcome::lose, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(room_key(c.room)) + (c.result == Outcome::win ? " won" : " lost") + (c.door ? " at the door" : ""));
+        SCOPED_TRACE(std::string(room_key(c.room)) + (c.result == Outcome::win ? " won" : " lost") +
+                     (c.door ? " at the door" : ""));
         game().new_builder_run("koi");
         if (c.door) {
             game().exit_door = true;

@@ -1,5 +1,5 @@
-#include "content/progress.hpp"
 #include "screens/missions.hpp"
+#include "content/progress.hpp"
 #include "screen_fixture.hpp"
 #include "ui_fixture.hpp"
 

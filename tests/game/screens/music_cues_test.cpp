@@ -1,9 +1,9 @@
 // The one table from screens to music, read against the game's state, and the screens asking it
 // as they open.
 
-#include "platform/files.hpp"
-#include "loop/music_player.hpp"
 #include "fx/music_cues.hpp"
+#include "loop/music_player.hpp"
+#include "platform/files.hpp"
 #include "screen_fixture.hpp"
 
 #include <optional>
@@ -14,7 +14,7 @@ class MusicCuesTest : public ScreenTest {};
 
 struct Case {
     ScreenId screen;
-    const char* mode;    // "tower" or "builder"
+    const char* mode;  // "tower" or "builder"
     const char* room;
     const char* result;  // last_result
     bool final_floor;

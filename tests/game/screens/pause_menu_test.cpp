@@ -1,15 +1,15 @@
 // The pause menu: opened by Escape and the pad's Start on the run and collection screens, holding game
 // time still, and leading to settings, the help, the title or out of the run.
 
+#include "screens/pause_menu.hpp"
 #include "content/floor_map.hpp"
 #include "loop/music_player.hpp"
+#include "screen_fixture.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/main_menu/main_menu.hpp"
 #include "screens/map/map.hpp"
-#include "screens/pause_menu.hpp"
-#include "screen_fixture.hpp"
-#include "ui/settings_panel.hpp"
 #include "tree/theme.hpp"
+#include "ui/settings_panel.hpp"
 
 #include <cstdlib>
 
@@ -37,8 +37,8 @@ TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
         bool run;
         bool by_pad;
     };
-    const Case cases[] = {{ScreenId::Map, true, false},      {ScreenId::Interlude, true, true},
-                          {ScreenId::Team, false, false},    {ScreenId::Draw, false, true},
+    const Case cases[] = {{ScreenId::Map, true, false},       {ScreenId::Interlude, true, true},
+                          {ScreenId::Team, false, false},     {ScreenId::Draw, false, true},
                           {ScreenId::Missions, false, false}, {ScreenId::ForgePick, false, true},
                           {ScreenId::Battle, true, false}};
     for (const Case& c : cases) {
@@ -54,8 +54,10 @@ TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
             for (int i = 0; i < 600 && dynamic_cast<Battle*>(h().stage().screen())->busy; ++i) h().step();
         }
         ASSERT_EQ(pause(), nullptr);
-        if (c.by_pad) h().press_pad(SDL_CONTROLLER_BUTTON_START);
-        else h().press_key(SDLK_ESCAPE);
+        if (c.by_pad)
+            h().press_pad(SDL_CONTROLLER_BUTTON_START);
+        else
+            h().press_key(SDLK_ESCAPE);
         ASSERT_NE(pause(), nullptr);
         EXPECT_TRUE(h().stage().paused());
         EXPECT_TRUE(program().music().ducked());
@@ -71,8 +73,10 @@ TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
             shot("pause_map.png");
         }
         // Escape (B) resumes.
-        if (c.by_pad) h().press_pad(SDL_CONTROLLER_BUTTON_B);
-        else h().press_key(SDLK_ESCAPE);
+        if (c.by_pad)
+            h().press_pad(SDL_CONTROLLER_BUTTON_B);
+        else
+            h().press_key(SDLK_ESCAPE);
         h().step();
         EXPECT_EQ(pause(), nullptr);
         EXPECT_FALSE(h().stage().paused());

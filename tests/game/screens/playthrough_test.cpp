@@ -5,12 +5,12 @@
 #include "content/floor_map.hpp"
 #include "loop/music_player.hpp"
 #include "platform/files.hpp"
+#include "screen_fixture.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/interlude.hpp"
 #include "screens/main_menu/main_menu.hpp"
 #include "screens/map/map.hpp"
 #include "screens/team.hpp"
-#include "screen_fixture.hpp"
 
 #include <cmath>
 #include <functional>
@@ -84,14 +84,16 @@ TEST_F(PlaythroughTest, FromTheMenuThroughAFightAndBack) {
     ASSERT_TRUE(run_until([&] { return screen<Battle>() != nullptr; }, 5.0)) << "the fight room did not open a battle";
 
     ASSERT_TRUE(win_or_lose_battle()) << "the battle never ended";
-    ASSERT_TRUE(run_until([&] { return screen<Interlude>() != nullptr; }, 5.0)) << "the battle did not lead to the interlude";
+    ASSERT_TRUE(run_until([&] { return screen<Interlude>() != nullptr; }, 5.0))
+        << "the battle did not lead to the interlude";
     ASSERT_NE(game().last_result, Outcome::none);
     h().run_for(1.5);
 
     if (game().last_result == Outcome::win) {
         // A gift may be offered after a fight: skipping it moves on, as BACK TO THE MAP does.
         ASSERT_TRUE(h().press(h().find("Skip") ? "Skip" : "Continue"));
-        ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0)) << "the interlude did not lead back";
+        ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0))
+            << "the interlude did not lead back";
         EXPECT_EQ(game().floor_num, 1);
         EXPECT_GT(game().stat("wins") + game().cinders, 0);
     } else {
@@ -148,8 +150,7 @@ TEST_F(PlaythroughTest, EveryScreenOfTheClimbPlaysItsTrack) {
     const std::vector<std::string> expected =
         won ? std::vector<std::string>{file("title"), file("tower_map"), file("battle"), file("victory"),
                                        file("tower_map")}
-            : std::vector<std::string>{file("title"), file("tower_map"), file("battle"), file("defeat"),
-                                       file("title")};
+            : std::vector<std::string>{file("title"), file("tower_map"), file("battle"), file("defeat"), file("title")};
     EXPECT_EQ(started, expected);
 
     // Every track after the first fades in over the cross-fade while the one before fades out.
@@ -162,8 +163,7 @@ TEST_F(PlaythroughTest, EveryScreenOfTheClimbPlaysItsTrack) {
         bool faded = false;
         for (size_t j = 0; j < i; ++j) {
             const RecordingMusic::Call& f = out.calls[j];
-            if (f.kind == Kind::FADE && f.then_stop && f.gain == 0.0 && f.seconds == MusicPlayer::FADE &&
-                j + 1 == i)
+            if (f.kind == Kind::FADE && f.then_stop && f.gain == 0.0 && f.seconds == MusicPlayer::FADE && j + 1 == i)
                 faded = true;
         }
         EXPECT_TRUE(faded) << "no cross-fade into " << c.path;

@@ -2,8 +2,8 @@
 // The game's own puppet data, written by the generator into a temporary data folder of this test
 // alone, so that a test may damage or remove files without touching another's.
 
-#include "assetgen/puppets.hpp"
 #include "art/png_write.hpp"
+#include "assetgen/puppets.hpp"
 #include "platform/files.hpp"
 
 #include <gtest/gtest.h>
@@ -21,9 +21,8 @@ struct GeneratedPuppets {
     GeneratedPuppets() {
         static int counter = 0;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               ("gw_gen_puppets_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + "_" +
-                (info ? info->name() : "x"));
+        root = std::filesystem::temp_directory_path() / ("gw_gen_puppets_" + std::to_string(::getpid()) + "_" +
+                                                         std::to_string(++counter) + "_" + (info ? info->name() : "x"));
         dir = root / "data";
         std::filesystem::remove_all(root);
         for (const PuppetRig::File& f : files()) {

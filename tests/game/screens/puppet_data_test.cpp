@@ -8,9 +8,9 @@
 #include "content/roster.hpp"
 #include "loop/harness.hpp"
 #include "platform/image_loader.hpp"
-#include "tree/widgets.hpp"
 #include "puppet_data_fixture.hpp"
 #include "screen_fixture.hpp"
+#include "tree/widgets.hpp"
 #include "ui/ui_views.hpp"
 
 #include <cmath>
@@ -132,7 +132,8 @@ TEST(GeneratedPuppets, EverySinnerAndIdBuildsDressedAndArmed) {
             const std::string main = rec_str(p.look["weapons"], "arm_f");
             ASSERT_FALSE(main.empty()) << id;
             EXPECT_TRUE(p.weapons.count("w_arm_f")) << id;
-            for (const char* key : {"hair_front", "hair_back", "face"}) EXPECT_TRUE(p.look["tints"].contains(key)) << id;
+            for (const char* key : {"hair_front", "hair_back", "face"})
+                EXPECT_TRUE(p.look["tints"].contains(key)) << id;
         }
         // The three IDs of a Sinner are told apart by outfit, tint or weapon.
         for (size_t i = 0; i < looks.size(); ++i)
@@ -246,16 +247,23 @@ TEST(GeneratedPuppets, DamagedOrHostileFilesFallBackAndNeverReadOutside) {
          },
          true},
         {"item: bad JSON", "art/items/top/hoodie/item.json", "{\"parts\": [", {}, true},
-        {"item: missing keys and huge numbers", "art/items/top/hoodie/item.json",
+        {"item: missing keys and huge numbers",
+         "art/items/top/hoodie/item.json",
          R"({"parts": [{"bone": "torso"}, {"img": "top.png"}, {"img": "top.png", "offset": [1e308, -1e308],
              "scale": 1e300, "z": -1e300, "tint": "zzzzzz"}, 5, null]})",
-         {}, true},
-        {"item: an image outside", "art/items/top/hoodie/item.json",
-         R"({"parts": [{"img": "../../../../)" + trap_rel() + R"(", "bone": "torso", "offset": [0, 0]}]})", {}, true},
-        {"weapon: bad values", "art/weapons/knife/weapon.json",
+         {},
+         true},
+        {"item: an image outside",
+         "art/items/top/hoodie/item.json",
+         R"({"parts": [{"img": "../../../../)" + trap_rel() + R"(", "bone": "torso", "offset": [0, 0]}]})",
+         {},
+         true},
+        {"weapon: bad values",
+         "art/weapons/knife/weapon.json",
          R"({"img": "../../)" + trap_rel() + R"(", "grip": [1e308, "x"], "angle": 1e308, "scale": 1e300,
              "image_scale": 0, "flip": "yes"})",
-         {}, true},
+         {},
+         true},
     };
     for (const Damage& d : table) {
         SCOPED_TRACE(d.what);
@@ -313,7 +321,8 @@ TEST_F(GeneratedPuppetScreens, ScreensShowPuppetsAndFallBackToDollsWithoutThem) 
     for (bool removed : {false, true}) {
         GeneratedPuppets data;
         if (removed) data.remove_puppets();
-        for (ScreenId screen : {ScreenId::MainMenu, ScreenId::Team, ScreenId::ForgePick, ScreenId::Draw, ScreenId::Editor}) {
+        for (ScreenId screen :
+             {ScreenId::MainMenu, ScreenId::Team, ScreenId::ForgePick, ScreenId::Draw, ScreenId::Editor}) {
             ASSERT_TRUE(h().open(screen)) << screen_name(screen);
             h().run_for(0.5);
             const size_t n = count_puppets(h().stage().screen());

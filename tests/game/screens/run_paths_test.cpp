@@ -5,10 +5,10 @@
 
 #include "content/events.hpp"
 #include "content/floor_map.hpp"
+#include "screen_fixture.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/interlude.hpp"
 #include "screens/map/map.hpp"
-#include "screen_fixture.hpp"
 #include "sim/run_simulator.hpp"
 
 #include <deque>
@@ -29,12 +29,24 @@ Json snapshot(const Game& g) {
                              {"stagger", u->stagger_marks}});
     }
     Rng peek = g.rng;
-    return Json{{"mode", g.mode},           {"floor", g.floor_num},       {"gifts", g.gifts},
-                {"last_result", g.last_result}, {"resources", g.resources}, {"build", g.build},
-                {"exit_door", g.exit_door}, {"map", g.map},               {"room", g.room},
-                {"cinders", g.cinders},     {"level_bonus", g.level_bonus}, {"events_seen", g.events_seen},
-                {"shop", g.shop},           {"last_cinders", g.last_cinders}, {"tokens", g.tokens},
-                {"stats", g.stats},         {"party", party},             {"rng", peek.next_u64()}};
+    return Json{{"mode", g.mode},
+                {"floor", g.floor_num},
+                {"gifts", g.gifts},
+                {"last_result", g.last_result},
+                {"resources", g.resources},
+                {"build", g.build},
+                {"exit_door", g.exit_door},
+                {"map", g.map},
+                {"room", g.room},
+                {"cinders", g.cinders},
+                {"level_bonus", g.level_bonus},
+                {"events_seen", g.events_seen},
+                {"shop", g.shop},
+                {"last_cinders", g.last_cinders},
+                {"tokens", g.tokens},
+                {"stats", g.stats},
+                {"party", party},
+                {"rng", peek.next_u64()}};
 }
 
 class RunPathsTest : public ScreenTest {
@@ -105,13 +117,20 @@ protected:
             }
             const std::string move = moves.empty() ? std::string() : moves.front();
             std::string press;
-            if (move == "rest") press = "Choice:Rest";
-            else if (move == "steel") press = "Choice:Steel yourselves";
-            else if (move == "train") press = "Choice:Train";
-            else if (move == "mend") press = "Mending";
-            else if (move.rfind("buy ", 0) == 0) press = "ShopCard" + move.substr(4);
-            else if (move == "pick 0" && exists("Offer0")) press = "Offer0";
-            else if (move.rfind("choice ", 0) == 0) press = "Choice:" + choice_label(std::stoul(move.substr(7)));
+            if (move == "rest")
+                press = "Choice:Rest";
+            else if (move == "steel")
+                press = "Choice:Steel yourselves";
+            else if (move == "train")
+                press = "Choice:Train";
+            else if (move == "mend")
+                press = "Mending";
+            else if (move.rfind("buy ", 0) == 0)
+                press = "ShopCard" + move.substr(4);
+            else if (move == "pick 0" && exists("Offer0"))
+                press = "Offer0";
+            else if (move.rfind("choice ", 0) == 0)
+                press = "Choice:" + choice_label(std::stoul(move.substr(7)));
             if (!press.empty()) {
                 if (exists(press) && h().press(press)) moves.pop_front();
                 continue;
@@ -142,8 +161,10 @@ protected:
         sim_game_->rng.seed_with(seed);
         RunSimulator sim(*sim_game_, SimPolicy::automatic);
         sim.start_run(mode, "koi");
-        if (mode == Mode::builder) game().new_builder_run("koi");
-        else game().new_tower_run();
+        if (mode == Mode::builder)
+            game().new_builder_run("koi");
+        else
+            game().new_tower_run();
         ASSERT_EQ(snapshot(game()).dump(1), snapshot(*sim_game_).dump(1));
         ASSERT_TRUE(h().open(ScreenId::Map));
         RunOutcome out;

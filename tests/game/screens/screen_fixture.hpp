@@ -2,11 +2,11 @@
 // A whole program started headless for screen tests: a temporary user folder (never the player's), a
 // fixed seed, silent sound, and a harness stage the screens open on.
 
+#include "fx/fx.hpp"
+#include "run/game.hpp"
 #include "start/program.hpp"
 #include "support/screen_harness.hpp"
 #include "tree/screen_stage.hpp"
-#include "fx/fx.hpp"
-#include "run/game.hpp"
 
 #include <gtest/gtest.h>
 

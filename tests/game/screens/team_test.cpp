@@ -1,11 +1,11 @@
+#include "screens/team.hpp"
 #include "combat/db.hpp"
 #include "content/roster.hpp"
+#include "screen_fixture.hpp"
+#include "screens/editor/editor.hpp"
 #include "tree/button.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
-#include "screens/editor/editor.hpp"
-#include "screens/team.hpp"
-#include "screen_fixture.hpp"
 
 #include <fstream>
 #include <sstream>

@@ -5,16 +5,16 @@
 #include "combat/db.hpp"
 #include "content/forge.hpp"
 #include "content/progress.hpp"
-#include "tree/button.hpp"
-#include "tree/rich_text.hpp"
-#include "tree/text_field.hpp"
-#include "tree/widgets.hpp"
+#include "screen_fixture.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/draw.hpp"
 #include "screens/map/map.hpp"
 #include "screens/pause_menu.hpp"
+#include "tree/button.hpp"
+#include "tree/rich_text.hpp"
+#include "tree/text_field.hpp"
+#include "tree/widgets.hpp"
 #include "ui/ui.hpp"
-#include "screen_fixture.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +75,8 @@ protected:
     void expect_legible(const std::string& state, Node* within = nullptr) {
         h().step();
         std::vector<Small> small;
-        if (within) walk(*within, small);
+        if (within)
+            walk(*within, small);
         else {
             if (Node* s = h().stage().screen()) walk(*s, small);
             walk(*h().stage().overlay(), small);
@@ -146,8 +147,10 @@ TEST_F(TextSizeTest, EveryScreenReadsAtTheSmallestWindow) {
     for (const bool builder : {false, true}) {
         for (const Panel& p : panels) {
             if (!builder && std::string(p.name) == "upgrade pick") continue;
-            if (builder) game().new_builder_run("koi");
-            else game().new_tower_run();
+            if (builder)
+                game().new_builder_run("koi");
+            else
+                game().new_tower_run();
             game().level_bonus = 1;
             ASSERT_TRUE(h().open(ScreenId::Map));
             h().run_for(1.5);

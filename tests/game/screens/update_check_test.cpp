@@ -1,9 +1,9 @@
 // The update check end to end: a real request to a server on the loopback address, the feed's
 // meaning, and the main menu's button showing (or not) what came back.
 #include "platform/http.hpp"
-#include "screens/main_menu/main_menu.hpp"
-#include "screen_fixture.hpp"
 #include "run/updater.hpp"
+#include "screen_fixture.hpp"
+#include "screens/main_menu/main_menu.hpp"
 #include "screens/screens.hpp"
 #include "support/loopback_server.hpp"
 
@@ -93,10 +93,12 @@ std::string lists(size_t depth) { return std::string(depth, '[') + std::string(d
 TEST_F(UpdateCheckTest, TheMenuShowsWhatTheFeedSays) {
     const FeedCase cases[] = {
         {"newer build, relative apk",
-         LoopbackServer::reply("200 OK", R"({"build": 5, "version": "0.5.0", "notes": "Faster clashes", "apk": "files/gw-0.5.0.apk"})"),
+         LoopbackServer::reply(
+             "200 OK", R"({"build": 5, "version": "0.5.0", "notes": "Faster clashes", "apk": "files/gw-0.5.0.apk"})"),
          true, "UPDATE v0.5.0 \u2014 DOWNLOAD", "Faster clashes", "/files/gw-0.5.0.apk"},
         {"newer build, absolute apk",
-         LoopbackServer::reply("200 OK", R"({"build": 9, "version": "1.0", "notes": ["a", 2], "apk": "https://dl.example.org/gw.apk"})"),
+         LoopbackServer::reply(
+             "200 OK", R"({"build": 9, "version": "1.0", "notes": ["a", 2], "apk": "https://dl.example.org/gw.apk"})"),
          true, "UPDATE v1.0 \u2014 DOWNLOAD", R"(["a",2])", "https://dl.example.org/gw.apk"},
         {"newer build, no apk, no version", LoopbackServer::reply("200 OK", R"({"build": 6})"), true,
          "UPDATE v? \u2014 DOWNLOAD", "", "/"},

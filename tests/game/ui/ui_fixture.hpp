@@ -21,9 +21,8 @@ struct KitDataDir {
 
     KitDataDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = std::filesystem::temp_directory_path() /
-               (std::string("gw_kit_") + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-                info->name());
+        path = std::filesystem::temp_directory_path() / (std::string("gw_kit_") + std::to_string(::getpid()) + "_" +
+                                                         info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         previous = Files::data_dir();

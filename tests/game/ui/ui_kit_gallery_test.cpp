@@ -14,12 +14,13 @@ namespace {
 struct GalleryContext {
     Rng rng;
     App app;
-    explicit GalleryContext(Fx* fx = nullptr) : app([this, fx] {
-        App::Parts p;
-        p.rng = &rng;
-        p.fx = fx;
-        return p;
-    }()) {
+    explicit GalleryContext(Fx* fx = nullptr)
+        : app([this, fx] {
+              App::Parts p;
+              p.rng = &rng;
+              p.fx = fx;
+              return p;
+          }()) {
         KitGallery::install(app);
     }
 };

@@ -111,18 +111,14 @@ TEST(UiBoxes, PanelBoxCutsItsCorners) {
 }
 
 TEST(UiText, HeadingOutlineGrowsWithSize) {
-    const struct {
-        int size, outline;
-    } cases[] = {{16, 4}, {28, 4}, {39, 4}, {40, 5}, {63, 7}, {64, 8}, {100, 12}};
+    const struct { int size, outline; } cases[] = {{16, 4}, {28, 4}, {39, 4}, {40, 5}, {63, 7}, {64, 8}, {100, 12}};
     for (const auto& c : cases) EXPECT_EQ(UI::heading_outline(c.size), c.outline) << c.size;
 }
 
 TEST(UiText, HeadingDrawsItsOutlineAtThatWidth) {
     // A white "I" on a white ground: only the outline is dark. The outline stroke is centred on
     // the glyph's edge, so the dark run left of the letter is half its width.
-    const struct {
-        int size, outline;
-    } cases[] = {{28, 4}, {64, 8}};
+    const struct { int size, outline; } cases[] = {{28, 4}, {64, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         Harness h;
@@ -393,9 +389,9 @@ TEST(UiFurniture, BackdropDimsTheImageWithAVioletCast) {
         float dim;
         Rgba tint;
     };
-    for (const Case& c : {Case{"", 0.55f, Rgba(0.28f, 0.266f, 0.3024f, 1)},
-                          Case{"title", 0.62f, Rgba(0.62f, 0.589f, 0.6696f, 1)},
-                          Case{"", 0.1f, UI::backdrop_tint(0.1f)}}) {
+    for (const Case& c :
+         {Case{"", 0.55f, Rgba(0.28f, 0.266f, 0.3024f, 1)}, Case{"title", 0.62f, Rgba(0.62f, 0.589f, 0.6696f, 1)},
+          Case{"", 0.1f, UI::backdrop_tint(0.1f)}}) {
         SCOPED_TRACE(c.art + " " + std::to_string(c.dim));
         auto root = screen_root();
         ImageRect* layer = UI::backdrop(root.get(), c.art, c.dim, false);

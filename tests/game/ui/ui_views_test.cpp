@@ -1,7 +1,6 @@
 #include "ui/ui_views.hpp"
 
 #include "art/doll_cache.hpp"
-#include "puppet_fixture.hpp"
 #include "art/puppet_rect.hpp"
 #include "art/sprite_cache.hpp"
 #include "combat/db.hpp"
@@ -10,6 +9,7 @@
 #include "combat/unit.hpp"
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
+#include "puppet_fixture.hpp"
 #include "tree/button.hpp"
 #include "ui/ui.hpp"
 
@@ -135,11 +135,10 @@ TEST(UIViews, FitRectScalesSmallArtByWholeNumbers) {
         Filter filter;
     };
     const std::vector<Case> cases = {
-        {64, 64, {230, 215}, {192, 192}, Filter::NEAREST},
-        {64, 64, {150, 150}, {128, 128}, Filter::NEAREST},
-        {64, 75, {150, 150}, {128, 150}, Filter::NEAREST},   // exactly half the height is still small
-        {64, 76, {150, 150}, {150, 150}, Filter::LINEAR},    // taller than half: smooth, full box
-        {200, 40, {150, 150}, {150, 150}, Filter::LINEAR},   // too wide even at 1x: fitted smoothly
+        {64, 64, {230, 215}, {192, 192}, Filter::NEAREST}, {64, 64, {150, 150}, {128, 128}, Filter::NEAREST},
+        {64, 75, {150, 150}, {128, 150}, Filter::NEAREST},  // exactly half the height is still small
+        {64, 76, {150, 150}, {150, 150}, Filter::LINEAR},   // taller than half: smooth, full box
+        {200, 40, {150, 150}, {150, 150}, Filter::LINEAR},  // too wide even at 1x: fitted smoothly
     };
     Surface s;
     for (const Case& c : cases) {
@@ -294,7 +293,8 @@ TEST(UIViews, SkillLineNamesTheSkillAndAddsEffectsOnlyWhenThereAreAny) {
     const std::string gloom = UI::hex(UI::col(Sin::color("gloom")));
     EXPECT_EQ(UIViews::skill_line("S1", plain), "[color=" + gloom + "]S1 · Cut[/color] 4 +3 x2 Slash\n");
 
-    Json two = Roster::sk("Jab", "wrath", "blunt", 3, -2, 3, Json::array({Roster::hit("bleed", 2), Roster::use_self("power", 1)}));
+    Json two = Roster::sk("Jab", "wrath", "blunt", 3, -2, 3,
+                          Json::array({Roster::hit("bleed", 2), Roster::use_self("power", 1)}));
     std::string line = UIViews::skill_line("S2", two);
     EXPECT_NE(line.find("]S2 · Jab[/color] 3 -2 x3 Blunt — "), std::string::npos) << line;
     std::string eff = Skill::from_dict("x", two).effect_text();
@@ -314,7 +314,8 @@ TEST(UIViews, SkillLineNamesTheSkillAndAddsEffectsOnlyWhenThereAreAny) {
 
 TEST(UIViews, IdSummaryOfABareRecordHasThreeLinesAndItsSkills) {
     Json d = Json::parse(R"({"sinner": "koi", "name": "Bare", "hp": 70, "speed": [3, 6], "res": [1.0, 1.5, 0.5]})");
-    d["skills"] = Json::array({Roster::sk("A", "sloth", "slash", 4, 3, 2), Roster::sk("B", "pride", "pierce", 5, 2, 2)});
+    d["skills"] =
+        Json::array({Roster::sk("A", "sloth", "slash", 4, 3, 2), Roster::sk("B", "pride", "pierce", 5, 2, 2)});
     std::string text = UIViews::id_summary(d);
     auto lines = lines_of(text);
     ASSERT_EQ(lines.size(), 5u) << text;
@@ -356,7 +357,7 @@ TEST(UiViewsGifts, EveryGiftHasAnIconAndACardThatShowsIt) {
         const char* key;
         const char* icon;
     };
-    const Case cases[] = {{"rain_jar", "sin_gloom"},  {"rusty_nail", "bleed"},    {"spare_gears", "haste"},
+    const Case cases[] = {{"rain_jar", "sin_gloom"},     {"rusty_nail", "bleed"},    {"spare_gears", "haste"},
                           {"lucky_penny", "coin_heads"}, {"steady_breath", "poise"}, {"bottled_sin", "ego"}};
     for (const Case& c : cases) EXPECT_EQ(UIViews::gift_icon(c.key), c.icon) << c.key;
     EXPECT_EQ(UIViews::gift_color("rain_jar"), UI::col(Sin::color("gloom")));

@@ -28,15 +28,18 @@ TEST(CombatBadInput, HostileRecordsStillGiveAFight) {
     }
     std::vector<std::unique_ptr<Unit>> foes;
     foes.push_back(Unit::from_data("e", Json::parse(R"({"hp": -5, "skills": [["poke", 1e20], ["zero"], [7, 1]],
-        "res_sin": {"wrath": "x", "lust": 0.5}, "uses_sp": "yes", "ego": 4})"), false, skill_source()));
-    foes.push_back(Unit::from_data("e2", Json::parse(R"({"hp": 500, "dice": 3, "skills": [["big", 2]]})"), false, skill_source()));
+        "res_sin": {"wrath": "x", "lust": 0.5}, "uses_sp": "yes", "ego": 4})"),
+                                   false, skill_source()));
+    foes.push_back(
+        Unit::from_data("e2", Json::parse(R"({"hp": 500, "dice": 3, "skills": [["big", 2]]})"), false, skill_source()));
     foes.push_back(Unit::from_data("e3", Json("nonsense"), false, nullptr));
 
     BattleLogic logic;
     std::vector<Unit*> allies;
     for (auto& u : party) allies.push_back(u.get());
     logic.setup(allies, std::move(foes), Json::parse(R"({"heads": "lots", "speed": 1e40, "status_bonus": [1],
-        "sin_power": {"wrath": 1e12}, "start_res": -7})"), 3);
+        "sin_power": {"wrath": 1e12}, "start_res": -7})"),
+                3);
     for (int t = 0; t < 100 && logic.result == Outcome::none; ++t) {
         logic.begin_turn();
         for (Slot* s : logic.ally_slots()) {

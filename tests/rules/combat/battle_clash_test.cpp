@@ -186,7 +186,8 @@ TEST(CombatClash, RecordOrderOfAClashWithEffectsAndPassives) {
     f.start(foes(enemy(Json{{"hp", 1000}})));
     f.logic.begin_turn();
     const auto& ev = f.logic.resolve();
-    std::vector<std::string> expect = {"use", "status", "use", "clash", "sp", "status", "sp", "status", "hit", "turn_end"};
+    std::vector<std::string> expect = {"use",    "status", "use",    "clash", "sp",
+                                       "status", "sp",     "status", "hit",   "turn_end"};
     ASSERT_EQ(types(ev), expect);
     EXPECT_EQ(ev[3].rounds[0].pa, 10);  // Power from the on-use effect counts in the clash
     EXPECT_EQ(ev[4].amount, 10);
@@ -352,10 +353,13 @@ TEST(CombatClash, FlatBonusSourcesShowInGuardPower) {
     };
     for (const Case& c : cases) {
         Fight f;
-        f.party.push_back(ally(Json{{"sinner", "velvet"}, {"defense", guard}, {"passives", {Json{{"fx", {leash}}}}}}, "velvet"));
+        f.party.push_back(
+            ally(Json{{"sinner", "velvet"}, {"defense", guard}, {"passives", {Json{{"fx", {leash}}}}}}, "velvet"));
         f.party.push_back(ally(Json{{"sinner", "nekomata"}, {"defense", guard}}, "nekomata"));
-        f.party.push_back(ally(Json{{"sinner", "koi"}, {"defense", guard},
-                                    {"passives", {Json{{"fx", {seething, patience, one_sided_only}}}}}}, "koi"));
+        f.party.push_back(ally(Json{{"sinner", "koi"},
+                                    {"defense", guard},
+                                    {"passives", {Json{{"fx", {seething, patience, one_sided_only}}}}}},
+                               "koi"));
         f.start(foes(enemy(Json{{"dice", 0}})), Json{{"sin_power", {{"wrath", 1}, {"lust", 5}}}});
         if (!c.nekomata_alive) f.party[1]->hp = 0;
         f.party[2]->sp = 19;  // "sp_above" 19 does not hold at 19

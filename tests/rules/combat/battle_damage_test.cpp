@@ -185,8 +185,12 @@ TEST(CombatDamage, EvasionSpendsCoinsAndEndsOnFailure) {
     };
     const Case cases[] = {
         {"both coins evaded", 5, "cut", {"use", "evade_ready", "evade", "sp", "evade", "sp", "turn_end"}, 10, 0},
-        {"tie fails, then every coin hits", 4, "cut",
-         {"use", "evade_ready", "evade_fail", "hit", "status", "hit", "status", "turn_end"}, 0, 2},
+        {"tie fails, then every coin hits",
+         4,
+         "cut",
+         {"use", "evade_ready", "evade_fail", "hit", "status", "hit", "status", "turn_end"},
+         0,
+         2},
     };
     for (const Case& c : cases) {
         Fight f;
@@ -345,9 +349,10 @@ TEST(CombatDamage, EndCheckWinsMidTurnOrAfterBurn) {
 TEST(CombatDamage, EffectsReachAlliesAndSkipTheFallen) {
     Fight f;
     Json skill = flat_skill(1);
-    skill["effects"] = Json::array({Json{{"when", "use"}, {"target", "allies"}, {"status", "bleed"}, {"pot", 1}, {"cnt", 1}},
-                                    Json{{"when", "use"}, {"target", "self"}, {"do", "heal"}, {"amount", 7}},
-                                    Json{{"when", "hit"}, {"do", "sp"}, {"amount", 4}}});
+    skill["effects"] =
+        Json::array({Json{{"when", "use"}, {"target", "allies"}, {"status", "bleed"}, {"pot", 1}, {"cnt", 1}},
+                     Json{{"when", "use"}, {"target", "self"}, {"do", "heal"}, {"amount", 7}},
+                     Json{{"when", "hit"}, {"do", "sp"}, {"amount", 4}}});
     Json bonus = Json{{"type", "status_bonus"}, {"status", "bleed"}, {"value", 1}};
     f.party.push_back(ally_with(skill, Json{{"passives", {Json{{"fx", {bonus}}}}}}));
     f.party.push_back(ally(Json{{"dice", 0}}, "friend"));
@@ -478,7 +483,8 @@ TEST(CombatDamage, ExactHalvesRoundAwayFromZero) {
 TEST(CombatDamage, ScaledSpLossLandsOnItsHalf) {
     // Sinking 45 on an ally that loses 0.7 of its SP: 31.5 rounds to 32 (a real product gives 31).
     Fight f;
-    f.party.push_back(ally(Json{{"dice", 0}, {"passives", {Json{{"fx", {Json{{"type", "sp_loss_mult"}, {"value", 0.7}}}}}}}}));
+    f.party.push_back(
+        ally(Json{{"dice", 0}, {"passives", {Json{{"fx", {Json{{"type", "sp_loss_mult"}, {"value", 0.7}}}}}}}}));
     f.start(foes(enemy()));
     f.party[0]->sp = 45;
     f.party[0]->add_status(Status::SINKING, 45, 1);

@@ -17,7 +17,8 @@ std::vector<std::unique_ptr<Unit>> one_enemy(const Json& patch = Json::object())
 
 TEST(CombatPlanning, SetupAppliesModsAndStartPassives) {
     Fight f;
-    f.party.push_back(ally(Json{{"passives", {Json{{"fx", {Json{{"type", "start_status"}, {"status", "haste"}, {"pot", 3}}}}}}}}));
+    f.party.push_back(
+        ally(Json{{"passives", {Json{{"fx", {Json{{"type", "start_status"}, {"status", "haste"}, {"pot", 3}}}}}}}}));
     f.party.push_back(ally());
     f.party[1]->hp = 0;
     f.party[0]->add_status(Status::BLEED, 4, 4);
@@ -60,7 +61,8 @@ TEST(CombatPlanning, SpeedRollsStatusesAndActionOrder) {
     ASSERT_EQ(f.logic.slots.size(), 5u);
     EXPECT_EQ(f.logic.slots[0], a2[0]);
     EXPECT_FALSE(f.logic.slots[1]->unit->is_ally);  // speed 3 enemy before the bound ally dice
-    for (size_t i = 0; i + 1 < f.logic.slots.size(); ++i) EXPECT_GE(f.logic.slots[i]->speed, f.logic.slots[i + 1]->speed);
+    for (size_t i = 0; i + 1 < f.logic.slots.size(); ++i)
+        EXPECT_GE(f.logic.slots[i]->speed, f.logic.slots[i + 1]->speed);
     for (Slot* s : f.logic.ally_slots()) {
         EXPECT_NE(s->options[0], nullptr);
         EXPECT_NE(s->options[1], nullptr);

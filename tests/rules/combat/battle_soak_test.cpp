@@ -29,66 +29,118 @@ Json sk(const char* sin, const char* dtype, int base, int coin, int coins, Json 
 // Six allies whose skills and passives between them use every status, trigger and fx type.
 const std::vector<Json>& ally_pool() {
     static const std::vector<Json> pool = [] {
-    std::vector<Json> pool;
-    pool.push_back(ally_record(Json{
-        {"sinner", "melody"}, {"hp", 60}, {"speed", {4, 8}}, {"level", 3}, {"stagger", {0.6, 0.3}},
-        {"skills", {sk("gloom", "pierce", 3, 3, 2, {eff("heads_hit", "bleed", 1, 1)}),
-                    sk("sloth", "slash", 4, 4, 2, {eff("use", "haste", 1, 0, "self"), eff("hit", "sinking", 1, 1)}),
-                    sk("gloom", "slash", 5, 3, 3, {eff("hit", "bleed", 2, 1)})}},
-        {"defense", Json{{"kind", "evade"}, {"sin", "sloth"}, {"base", 5}, {"coin", 6}, {"coins", 1}}},
-        {"ego", Json{{"sin", "gloom"}, {"base", 12}, {"coin", 5}, {"coins", 3}, {"cost", {{"gloom", 4}, {"sloth", 2}}},
-                     {"effects", {eff("hit", "bleed", 3, 1)}}}},
-        {"passives", {Json{{"fx", {fx("dmg", {{"value", 0.2}, {"cond", {{"one_sided", true}}}}),
-                                   fx("turn_status", {{"status", "haste"}, {"pot", 2}, {"cond", {{"sp_below", 1}}}})}}}}}}));
-    pool.push_back(ally_record(Json{
-        {"sinner", "yaksovic"}, {"hp", 88}, {"speed", {3, 6}}, {"level", 3}, {"stagger", {0.5, 0.25}},
-        {"skills", {sk("wrath", "blunt", 4, 3, 2, {eff("heads_hit", "rupture", 1, 1)}),
-                    sk("wrath", "blunt", 5, 4, 2, {eff("use", "power", 1, 0, "self"), eff("hit", "rupture", 1, 1)}),
-                    sk("gluttony", "blunt", 4, 3, 4, {eff("clash_win", "rupture", 2, 1)})}},
-        {"defense", Json{{"kind", "guard"}, {"sin", "pride"}, {"base", 7}, {"coin", 5}, {"coins", 1}}},
-        {"passives", {Json{{"fx", {fx("turn_status", {{"status", "power"}, {"pot", 2}, {"cond", {{"hp_below", 0.6}}}}),
-                                   fx("ally_down", {{"perm_power", 1}, {"sp", 15}}),
-                                   fx("power", {{"value", 1}, {"cond", {{"sin", "wrath"}}}})}}}}}}));
-    pool.push_back(ally_record(Json{
-        {"sinner", "koi"}, {"hp", 80}, {"speed", {3, 6}}, {"level", 4}, {"stagger", {0.5, 0.25}},
-        {"skills", {sk("sloth", "slash", 4, 4, 2, {Json{{"when", "heads_hit"}, {"target", "self"}, {"status", "poise"}, {"pot", 2}, {"cnt", 1}}}),
-                    sk("pride", "slash", 5, 3, 3, {eff("use", "protection", 2, 0, "allies")}),
-                    sk("lust", "slash", 6, 5, 2, {Json{{"when", "use"}, {"target", "allies"}, {"do", "sp"}, {"amount", 3}}})}},
-        {"defense", Json{{"kind", "guard"}, {"sin", "sloth"}, {"base", 6}, {"coin", 4}, {"coins", 1}}},
-        {"passives", {Json{{"fx", {fx("sp_loss_mult", {{"value", 0.5}}),
-                                   fx("turn_status", {{"status", "poise"}, {"pot", 1}, {"cnt", 1}}),
-                                   fx("turn_sp_lowest_ally", {{"value", 5}}),
-                                   fx("power", {{"value", 1}, {"cond", {{"sp_above", 19}}}})}}}}}}));
-    pool.push_back(ally_record(Json{
-        {"sinner", "scarlet"}, {"hp", 72}, {"speed", {4, 7}}, {"level", 3}, {"stagger", {0.55, 0.25}},
-        {"skills", {sk("pride", "pierce", 3, 4, 2, {eff("hit", "burn", 1, 1)}),
-                    sk("wrath", "pierce", 4, 3, 3, {eff("hit", "bind", 1, 0)}),
-                    sk("lust", "pierce", 5, 5, 2, {eff("hit", "burn", 2, 2), Json{{"when", "kill"}, {"target", "self"}, {"do", "heal"}, {"amount", 6}}})}},
-        {"defense", Json{{"kind", "evade"}, {"sin", "pride"}, {"base", 4}, {"coin", 6}, {"coins", 1}}},
-        {"ego", Json{{"sin", "pride"}, {"base", 13}, {"coin", 6}, {"coins", 3}, {"cost", {{"pride", 4}, {"wrath", 2}}}}},
-        {"passives", {Json{{"fx", {fx("dmg", {{"value", 0.25}, {"cond", {{"target_weak", true}}}}),
-                                   fx("kill", {{"sp", 15}, {"heal", 5}}),
-                                   fx("status_bonus", {{"status", "burn"}, {"value", 1}})}}}}}}));
-    pool.push_back(ally_record(Json{
-        {"sinner", "nekomata"}, {"hp", 66}, {"speed", {5, 8}}, {"level", 3}, {"stagger", {0.6, 0.3}},
-        {"skills", {sk("lust", "pierce", 3, 3, 2, {eff("hit", "bleed", 1, 1)}),
-                    sk("envy", "pierce", 4, 4, 2, {eff("use", "haste", 2, 0, "self")}),
-                    sk("gluttony", "pierce", 5, 4, 3, {Json{{"when", "hit"}, {"coin", 0}, {"status", "bleed"}, {"pot", 3}, {"cnt", 1}}})}},
-        {"defense", Json{{"kind", "evade"}, {"sin", "lust"}, {"base", 5}, {"coin", 5}, {"coins", 1}}},
-        {"passives", {Json{{"fx", {fx("clash_win", {{"sp", 5}, {"status", "haste"}, {"pot", 1}}),
-                                   fx("start_status", {{"status", "haste"}, {"pot", 3}}),
-                                   fx("dmg", {{"value", 0.15}, {"cond", {{"target_status", "bleed"}}}}),
-                                   fx("speed", {{"value", 1}}), fx("heads", {{"value", 0.05}})}}}}}}));
-    pool.push_back(ally_record(Json{
-        {"sinner", "velvet"}, {"hp", 92}, {"speed", {2, 5}}, {"level", 3}, {"stagger", {0.5, 0.25}},
-        {"skills", {sk("gloom", "slash", 4, 3, 2, {eff("hit", "sinking", 2, 1)}),
-                    sk("pride", "slash", 5, -2, 3, {eff("use", "protection", 1, 0, "self")}),
-                    sk("sloth", "slash", 6, 4, 2, {eff("hit", "bind", 2, 0)})}},
-        {"defense", Json{{"kind", "guard"}, {"sin", "gloom"}, {"base", 8}, {"coin", 4}, {"coins", 1}}},
-        {"ego", Json{{"sin", "gloom"}, {"base", 14}, {"coin", 5}, {"coins", 2}, {"cost", {{"gloom", 3}}}}},
-        {"passives", {Json{{"fx", {fx("partner_power", {{"with", "nekomata"}, {"value", 1}}),
-                                   fx("dmg", {{"value", 0.25}, {"cond", {{"target_staggered", true}}}})}}}}}}));
-    return pool;
+        std::vector<Json> pool;
+        pool.push_back(ally_record(
+            Json{{"sinner", "melody"},
+                 {"hp", 60},
+                 {"speed", {4, 8}},
+                 {"level", 3},
+                 {"stagger", {0.6, 0.3}},
+                 {"skills",
+                  {sk("gloom", "pierce", 3, 3, 2, {eff("heads_hit", "bleed", 1, 1)}),
+                   sk("sloth", "slash", 4, 4, 2, {eff("use", "haste", 1, 0, "self"), eff("hit", "sinking", 1, 1)}),
+                   sk("gloom", "slash", 5, 3, 3, {eff("hit", "bleed", 2, 1)})}},
+                 {"defense", Json{{"kind", "evade"}, {"sin", "sloth"}, {"base", 5}, {"coin", 6}, {"coins", 1}}},
+                 {"ego", Json{{"sin", "gloom"},
+                              {"base", 12},
+                              {"coin", 5},
+                              {"coins", 3},
+                              {"cost", {{"gloom", 4}, {"sloth", 2}}},
+                              {"effects", {eff("hit", "bleed", 3, 1)}}}},
+                 {"passives",
+                  {Json{{"fx",
+                         {fx("dmg", {{"value", 0.2}, {"cond", {{"one_sided", true}}}}),
+                          fx("turn_status", {{"status", "haste"}, {"pot", 2}, {"cond", {{"sp_below", 1}}}})}}}}}}));
+        pool.push_back(ally_record(
+            Json{{"sinner", "yaksovic"},
+                 {"hp", 88},
+                 {"speed", {3, 6}},
+                 {"level", 3},
+                 {"stagger", {0.5, 0.25}},
+                 {"skills",
+                  {sk("wrath", "blunt", 4, 3, 2, {eff("heads_hit", "rupture", 1, 1)}),
+                   sk("wrath", "blunt", 5, 4, 2, {eff("use", "power", 1, 0, "self"), eff("hit", "rupture", 1, 1)}),
+                   sk("gluttony", "blunt", 4, 3, 4, {eff("clash_win", "rupture", 2, 1)})}},
+                 {"defense", Json{{"kind", "guard"}, {"sin", "pride"}, {"base", 7}, {"coin", 5}, {"coins", 1}}},
+                 {"passives",
+                  {Json{{"fx",
+                         {fx("turn_status", {{"status", "power"}, {"pot", 2}, {"cond", {{"hp_below", 0.6}}}}),
+                          fx("ally_down", {{"perm_power", 1}, {"sp", 15}}),
+                          fx("power", {{"value", 1}, {"cond", {{"sin", "wrath"}}}})}}}}}}));
+        pool.push_back(ally_record(
+            Json{{"sinner", "koi"},
+                 {"hp", 80},
+                 {"speed", {3, 6}},
+                 {"level", 4},
+                 {"stagger", {0.5, 0.25}},
+                 {"skills",
+                  {sk("sloth", "slash", 4, 4, 2,
+                      {Json{{"when", "heads_hit"}, {"target", "self"}, {"status", "poise"}, {"pot", 2}, {"cnt", 1}}}),
+                   sk("pride", "slash", 5, 3, 3, {eff("use", "protection", 2, 0, "allies")}),
+                   sk("lust", "slash", 6, 5, 2,
+                      {Json{{"when", "use"}, {"target", "allies"}, {"do", "sp"}, {"amount", 3}}})}},
+                 {"defense", Json{{"kind", "guard"}, {"sin", "sloth"}, {"base", 6}, {"coin", 4}, {"coins", 1}}},
+                 {"passives",
+                  {Json{{"fx",
+                         {fx("sp_loss_mult", {{"value", 0.5}}),
+                          fx("turn_status", {{"status", "poise"}, {"pot", 1}, {"cnt", 1}}),
+                          fx("turn_sp_lowest_ally", {{"value", 5}}),
+                          fx("power", {{"value", 1}, {"cond", {{"sp_above", 19}}}})}}}}}}));
+        pool.push_back(ally_record(Json{
+            {"sinner", "scarlet"},
+            {"hp", 72},
+            {"speed", {4, 7}},
+            {"level", 3},
+            {"stagger", {0.55, 0.25}},
+            {"skills",
+             {sk("pride", "pierce", 3, 4, 2, {eff("hit", "burn", 1, 1)}),
+              sk("wrath", "pierce", 4, 3, 3, {eff("hit", "bind", 1, 0)}),
+              sk("lust", "pierce", 5, 5, 2,
+                 {eff("hit", "burn", 2, 2),
+                  Json{{"when", "kill"}, {"target", "self"}, {"do", "heal"}, {"amount", 6}}})}},
+            {"defense", Json{{"kind", "evade"}, {"sin", "pride"}, {"base", 4}, {"coin", 6}, {"coins", 1}}},
+            {"ego",
+             Json{{"sin", "pride"}, {"base", 13}, {"coin", 6}, {"coins", 3}, {"cost", {{"pride", 4}, {"wrath", 2}}}}},
+            {"passives",
+             {Json{{"fx",
+                    {fx("dmg", {{"value", 0.25}, {"cond", {{"target_weak", true}}}}),
+                     fx("kill", {{"sp", 15}, {"heal", 5}}),
+                     fx("status_bonus", {{"status", "burn"}, {"value", 1}})}}}}}}));
+        pool.push_back(ally_record(
+            Json{{"sinner", "nekomata"},
+                 {"hp", 66},
+                 {"speed", {5, 8}},
+                 {"level", 3},
+                 {"stagger", {0.6, 0.3}},
+                 {"skills",
+                  {sk("lust", "pierce", 3, 3, 2, {eff("hit", "bleed", 1, 1)}),
+                   sk("envy", "pierce", 4, 4, 2, {eff("use", "haste", 2, 0, "self")}),
+                   sk("gluttony", "pierce", 5, 4, 3,
+                      {Json{{"when", "hit"}, {"coin", 0}, {"status", "bleed"}, {"pot", 3}, {"cnt", 1}}})}},
+                 {"defense", Json{{"kind", "evade"}, {"sin", "lust"}, {"base", 5}, {"coin", 5}, {"coins", 1}}},
+                 {"passives",
+                  {Json{{"fx",
+                         {fx("clash_win", {{"sp", 5}, {"status", "haste"}, {"pot", 1}}),
+                          fx("start_status", {{"status", "haste"}, {"pot", 3}}),
+                          fx("dmg", {{"value", 0.15}, {"cond", {{"target_status", "bleed"}}}}),
+                          fx("speed", {{"value", 1}}), fx("heads", {{"value", 0.05}})}}}}}}));
+        pool.push_back(ally_record(
+            Json{{"sinner", "velvet"},
+                 {"hp", 92},
+                 {"speed", {2, 5}},
+                 {"level", 3},
+                 {"stagger", {0.5, 0.25}},
+                 {"skills",
+                  {sk("gloom", "slash", 4, 3, 2, {eff("hit", "sinking", 2, 1)}),
+                   sk("pride", "slash", 5, -2, 3, {eff("use", "protection", 1, 0, "self")}),
+                   sk("sloth", "slash", 6, 4, 2, {eff("hit", "bind", 2, 0)})}},
+                 {"defense", Json{{"kind", "guard"}, {"sin", "gloom"}, {"base", 8}, {"coin", 4}, {"coins", 1}}},
+                 {"ego", Json{{"sin", "gloom"}, {"base", 14}, {"coin", 5}, {"coins", 2}, {"cost", {{"gloom", 3}}}}},
+                 {"passives",
+                  {Json{{"fx",
+                         {fx("partner_power", {{"with", "nekomata"}, {"value", 1}}),
+                          fx("dmg", {{"value", 0.25}, {"cond", {{"target_staggered", true}}}})}}}}}}));
+        return pool;
     }();
     return pool;
 }
@@ -115,9 +167,14 @@ std::unique_ptr<Unit> soak_enemy(Rng& pick, int i) {
         for (int n = 0; n < 32; ++n) {
             Json skills = Json::array();
             for (int k = 0; k < 3; ++k) skills.push_back(Json::array({keys[r.pick_index(6)], 1 + k % 2}));
-            Json rec = Json{{"hp", r.randi_range(60, 320)}, {"speed", {r.randi_range(2, 4), r.randi_range(5, 7)}},
-                            {"level", r.randi_range(2, 5)}, {"dice", r.randi_range(1, 3)}, {"res", {1.0, 1.25, 0.75}},
-                            {"stagger", {0.6, 0.3}}, {"skills", skills}, {"uses_sp", r.randf() < 0.2}};
+            Json rec = Json{{"hp", r.randi_range(60, 320)},
+                            {"speed", {r.randi_range(2, 4), r.randi_range(5, 7)}},
+                            {"level", r.randi_range(2, 5)},
+                            {"dice", r.randi_range(1, 3)},
+                            {"res", {1.0, 1.25, 0.75}},
+                            {"stagger", {0.6, 0.3}},
+                            {"skills", skills},
+                            {"uses_sp", r.randf() < 0.2}};
             if (r.randf() < 0.2) rec["defense"] = "dodge";
             out.push_back(rec);
         }
@@ -141,13 +198,14 @@ uint64_t digest(const BattleEvent& e, const std::map<const Unit*, int>& place) {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
     mix(static_cast<int>(e.t));
-    for (const Unit* u : {e.unit, e.foe, e.target, e.a, e.b, e.winner, e.loser, e.src, e.dst}) mix(u ? place.at(u) : -1);
+    for (const Unit* u : {e.unit, e.foe, e.target, e.a, e.b, e.winner, e.loser, e.src, e.dst})
+        mix(u ? place.at(u) : -1);
     for (const Skill* s : {e.skill, e.sa, e.sb})
         for (char c : s ? s->id : std::string("-")) mix(c);
     for (const ClashRound& r : e.rounds)
         for (int64_t v : {static_cast<int64_t>(r.fa), static_cast<int64_t>(r.fb), int64_t{r.pa}, int64_t{r.pb}}) mix(v);
-    for (int v : {e.n, e.amount, e.ep, e.ap, e.coin, e.power, e.dmg, e.absorbed, e.rupture, e.sinking, e.hp, e.pot, e.cnt,
-                  e.sp, e.turn, int{e.heads}, int{e.crit}})
+    for (int v : {e.n, e.amount, e.ep, e.ap, e.coin, e.power, e.dmg, e.absorbed, e.rupture, e.sinking, e.hp, e.pot,
+                  e.cnt, e.sp, e.turn, int{e.heads}, int{e.crit}})
         mix(v);
     mix(static_cast<int64_t>(e.mult * 1e6));
     for (char c : e.status) mix(c);
@@ -170,8 +228,14 @@ void play_fight(std::vector<std::unique_ptr<Unit>>& party, Rng& pick, int64_t se
     size_t n_foes = 1 + pick.pick_index(4);
     for (size_t i = 0; i < n_foes; ++i) foes.push_back(soak_enemy(pick, static_cast<int>(i)));
     Json mods = Json::object();
-    if (pick.randf() < 0.3) mods = Json{{"heads", 0.05}, {"speed", 1}, {"start_sp", 15}, {"start_poise", 3}, {"start_res", 3},
-                                        {"status_bonus", {{"bleed", 1}}}, {"sin_power", {{"wrath", 1}}}};
+    if (pick.randf() < 0.3)
+        mods = Json{{"heads", 0.05},
+                    {"speed", 1},
+                    {"start_sp", 15},
+                    {"start_poise", 3},
+                    {"start_res", 3},
+                    {"status_bonus", {{"bleed", 1}}},
+                    {"sin_power", {{"wrath", 1}}}};
 
     BattleLogic logic;
     std::vector<Unit*> allies;
@@ -197,9 +261,13 @@ void play_fight(std::vector<std::unique_ptr<Unit>>& party, Rng& pick, int64_t se
         std::vector<Slot*> foe_dice = logic.enemy_slots();
         for (Slot* d : logic.ally_slots()) {
             double r = pick.randf();
-            Skill* choice = r < 0.6 ? d->options[0] : r < 0.8 ? d->options[1] : r < 0.9 ? d->unit->defense() : d->unit->ego();
+            Skill* choice = r < 0.6   ? d->options[0]
+                            : r < 0.8 ? d->options[1]
+                            : r < 0.9 ? d->unit->defense()
+                                      : d->unit->ego();
             if (choice) logic.choose_skill(*d, choice);
-            if (!foe_dice.empty() && pick.randf() < 0.7) logic.set_target(*d, foe_dice[pick.pick_index(foe_dice.size())]);
+            if (!foe_dice.empty() && pick.randf() < 0.7)
+                logic.set_target(*d, foe_dice[pick.pick_index(foe_dice.size())]);
             if (!foe_dice.empty() && pick.randf() < 0.05) logic.clash_odds(*d, *foe_dice[0], 50);
         }
         const auto& events = logic.resolve();

@@ -25,7 +25,9 @@ inline const Json& skill_table() {
         {"jab", flat_skill(4, 2)},
         {"big", flat_skill(30, 3)},
         {"zero", flat_skill(0, 1)},
-        {"cut", Json{{"base", 4}, {"coin", 0}, {"coins", 2},
+        {"cut", Json{{"base", 4},
+                     {"coin", 0},
+                     {"coins", 2},
                      {"effects", Json::array({Json{{"when", "hit"}, {"status", "bleed"}, {"pot", 1}, {"cnt", 1}}})}}},
         {"evade", Json{{"kind", "evade"}, {"base", 50}, {"coin", 0}, {"coins", 1}}},
         {"guard", Json{{"kind", "guard"}, {"base", 7}, {"coin", 0}, {"coins", 1}}},
@@ -43,16 +45,27 @@ inline SkillSource skill_source() {
 
 /// An enemy: 100 HP, speed 3, level 1, no stagger marks, one die of "poke"; `patch` overrides.
 inline std::unique_ptr<Unit> enemy(const Json& patch = Json::object(), const std::string& id = "foe") {
-    Json rec = Json{{"name", id}, {"hp", 100}, {"speed", {3, 3}}, {"level", 1}, {"dice", 1},
-                    {"res", {1.0, 1.0, 1.0}}, {"stagger", Json::array()}, {"skills", Json::array({Json::array({"poke", 1})})}};
+    Json rec = Json{{"name", id},
+                    {"hp", 100},
+                    {"speed", {3, 3}},
+                    {"level", 1},
+                    {"dice", 1},
+                    {"res", {1.0, 1.0, 1.0}},
+                    {"stagger", Json::array()},
+                    {"skills", Json::array({Json::array({"poke", 1})})}};
     rec.merge_patch(patch);
     return Unit::from_data(id, rec, false, skill_source());
 }
 
 /// An ally ID record: 100 HP, speed 5, level 1, no stagger marks, three flat skills.
 inline Json ally_record(const Json& patch = Json::object()) {
-    Json rec = Json{{"sinner", "melody"}, {"name", "Test"}, {"hp", 100}, {"speed", {5, 5}}, {"level", 1},
-                    {"res", {1.0, 1.0, 1.0}}, {"stagger", Json::array()},
+    Json rec = Json{{"sinner", "melody"},
+                    {"name", "Test"},
+                    {"hp", 100},
+                    {"speed", {5, 5}},
+                    {"level", 1},
+                    {"res", {1.0, 1.0, 1.0}},
+                    {"stagger", Json::array()},
                     {"skills", {flat_skill(5, 1), flat_skill(6, 1), flat_skill(7, 1)}}};
     rec.merge_patch(patch);
     return rec;

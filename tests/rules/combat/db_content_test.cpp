@@ -27,7 +27,9 @@ void check_effect(const Json& e, const std::string& where) {
     SkillEffect parsed = SkillEffect::from_dict(e);
     EXPECT_NE(parsed.trigger, EffectWhen::OTHER);
     EXPECT_NE(e.contains("status"), e.contains("do")) << "exactly one of status and do";
-    if (e.contains("status")) { EXPECT_GE(parsed.status_id, 0); }
+    if (e.contains("status")) {
+        EXPECT_GE(parsed.status_id, 0);
+    }
     if (e.contains("do")) {
         EXPECT_TRUE(parsed.action == "sp" || parsed.action == "heal");
         EXPECT_TRUE(e.contains("amount"));
@@ -37,7 +39,9 @@ void check_effect(const Json& e, const std::string& where) {
         EXPECT_TRUE(t == "target" || t == "self" || t == "allies") << t;
     }
     static const std::set<std::string> keys = {"when", "coin", "target", "status", "pot", "cnt", "do", "amount"};
-    for (const auto& [k, v] : e.items()) { EXPECT_TRUE(keys.count(k)) << "effect key " << k; }
+    for (const auto& [k, v] : e.items()) {
+        EXPECT_TRUE(keys.count(k)) << "effect key " << k;
+    }
 }
 
 void check_skill(const Json& s, const std::string& where) {
@@ -54,9 +58,11 @@ void check_skill(const Json& s, const std::string& where) {
     }
     EXPECT_EQ(parsed.cost.size(), rec_obj(s, "cost").size());
     for (const Json& e : rec_arr(s, "effects")) check_effect(e, where);
-    static const std::set<std::string> keys = {"name", "sin", "dtype", "base", "coin", "coins", "kind",
-                                               "effects", "cost", "tier", "desc"};
-    for (const auto& [k, v] : s.items()) { EXPECT_TRUE(keys.count(k)) << "skill key " << k; }
+    static const std::set<std::string> keys = {"name", "sin",     "dtype", "base", "coin", "coins",
+                                               "kind", "effects", "cost",  "tier", "desc"};
+    for (const auto& [k, v] : s.items()) {
+        EXPECT_TRUE(keys.count(k)) << "skill key " << k;
+    }
 }
 
 // Each condition key, with how to see that the rules parsed it.
@@ -78,8 +84,12 @@ void check_fx(const Json& f, const std::string& where) {
     SCOPED_TRACE(where + " fx " + f.dump());
     PassiveFx parsed = PassiveFx::from_dict(f);
     EXPECT_NE(parsed.kind, PassiveFx::Kind::OTHER) << "fx type " << parsed.type;
-    if (f.contains("status")) { EXPECT_TRUE(is_status(f["status"])); }
-    if (f.contains("with")) { EXPECT_TRUE(Roster::SINNERS.contains(f["with"].get<std::string>())); }
+    if (f.contains("status")) {
+        EXPECT_TRUE(is_status(f["status"]));
+    }
+    if (f.contains("with")) {
+        EXPECT_TRUE(Roster::SINNERS.contains(f["with"].get<std::string>()));
+    }
     if (f.contains("cond")) {
         ASSERT_TRUE(f["cond"].is_object());
         EXPECT_TRUE(parsed.has_cond);
@@ -96,7 +106,8 @@ void check_fx(const Json& f, const std::string& where) {
 TEST(DbContent, EveryIdUsesOnlyWordsTheRulesKnow) {
     for (const auto& [key, rec] : Roster::ids().items()) {
         ASSERT_TRUE(Roster::SINNERS.contains(rec_str(rec, "sinner"))) << key;
-        for (size_t i = 0; i < rec["skills"].size(); ++i) check_skill(rec["skills"][i], key + " S" + std::to_string(i + 1));
+        for (size_t i = 0; i < rec["skills"].size(); ++i)
+            check_skill(rec["skills"][i], key + " S" + std::to_string(i + 1));
         check_skill(rec["defense"], key + " defense");
         EXPECT_TRUE(rec["defense"]["kind"] == "guard" || rec["defense"]["kind"] == "evade") << key;
         check_skill(rec["ego"], key + " ego");
@@ -122,8 +133,12 @@ TEST(DbContent, SinnerKitsNameRealSinsAndStatuses) {
     for (const auto& [key, s] : Roster::SINNERS.items()) {
         const Json& kit = s["kit"];
         EXPECT_GE(Sin::dtype_index(rec_str(kit, "dtype")), 0) << key;
-        for (const Json& sin : kit["sins"]) { EXPECT_TRUE(is_sin(sin)) << key; }
-        for (const Json& st : kit["statuses"]) { EXPECT_TRUE(is_status(st)) << key; }
+        for (const Json& sin : kit["sins"]) {
+            EXPECT_TRUE(is_sin(sin)) << key;
+        }
+        for (const Json& st : kit["statuses"]) {
+            EXPECT_TRUE(is_status(st)) << key;
+        }
         EXPECT_FALSE(kit["adj"].empty());
         EXPECT_FALSE(kit["noun"].empty());
     }
@@ -154,9 +169,13 @@ TEST(DbContent, EveryEnemyAndFloorIsBuildable) {
     EXPECT_EQ(used.size(), Db::SKILLS.size()) << "every enemy skill has an owner";
     for (const Json* floors : {&Db::FLOORS, &Db::BUILDER_FLOORS})
         for (const Json& f : *floors)
-            for (const Json& foe : f["foes"]) { EXPECT_TRUE(Db::ENEMIES.contains(foe.get<std::string>())) << foe; }
+            for (const Json& foe : f["foes"]) {
+                EXPECT_TRUE(Db::ENEMIES.contains(foe.get<std::string>())) << foe;
+            }
     for (int f = 0; f <= 11; ++f)
-        for (const std::string& k : Db::pool_for(f)) { EXPECT_TRUE(Db::ENEMIES.contains(k)) << k; }
+        for (const std::string& k : Db::pool_for(f)) {
+            EXPECT_TRUE(Db::ENEMIES.contains(k)) << k;
+        }
 }
 
 TEST(DbContent, GiftsModifyOnlyKnownRunModifiers) {
@@ -169,9 +188,13 @@ TEST(DbContent, GiftsModifyOnlyKnownRunModifiers) {
             ASSERT_TRUE(neutral.contains(k)) << k;
             EXPECT_EQ(v.is_object(), neutral[k].is_object()) << k;
             if (k == "status_bonus")
-                for (const auto& [st, n] : v.items()) { EXPECT_GE(Status::index(st), 0) << st; }
+                for (const auto& [st, n] : v.items()) {
+                    EXPECT_GE(Status::index(st), 0) << st;
+                }
             if (k == "sin_power")
-                for (const auto& [sin, n] : v.items()) { EXPECT_GE(Sin::index(sin), 0) << sin; }
+                for (const auto& [sin, n] : v.items()) {
+                    EXPECT_GE(Sin::index(sin), 0) << sin;
+                }
         }
     }
 }

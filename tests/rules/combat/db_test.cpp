@@ -75,7 +75,9 @@ TEST(DbFloors, FixedLineUpsScaleWithTheFloor) {
 
 TEST(DbFloors, BossFloorsAreTheSingleManyDiceFoes) {
     for (const Json* floors : {&Db::FLOORS, &Db::BUILDER_FLOORS}) {
-        for (int f = 1; f <= 10; ++f) { EXPECT_EQ(Db::is_boss(*floors, f), f == 5 || f == 10) << f; }
+        for (int f = 1; f <= 10; ++f) {
+            EXPECT_EQ(Db::is_boss(*floors, f), f == 5 || f == 10) << f;
+        }
     }
     // A single foe with one die is a guardian, not a boss.
     EXPECT_EQ(Db::BUILDER_FLOORS[0]["foes"].size(), 1u);
@@ -184,8 +186,8 @@ TEST(DbEncounters, GroupsFollowTheirRulesAndDrawOrder) {
             double h = low ? c.h_low : c.h_high;
             ASSERT_EQ(foes.size(), n);
             sizes.insert(n);
-            std::vector<std::string> pool = (c.solo && c.floor <= 1) ? std::vector<std::string>{"rat"}
-                                                                      : Db::pool_for(c.floor);
+            std::vector<std::string> pool =
+                (c.solo && c.floor <= 1) ? std::vector<std::string>{"rat"} : Db::pool_for(c.floor);
             const bool elite = c.room == RoomType::elite;
             for (const auto& u : foes) {
                 const std::string key = pool[twin.pick_index(pool.size())];
@@ -198,7 +200,9 @@ TEST(DbEncounters, GroupsFollowTheirRulesAndDrawOrder) {
             }
             EXPECT_EQ(rng.next_u64(), twin.next_u64()) << "no draw beyond the documented ones";
         }
-        if (c.size_is_drawn && c.n_low != c.n_high) { EXPECT_EQ(sizes.size(), 2u) << c.label << ": both sizes occur"; }
+        if (c.size_is_drawn && c.n_low != c.n_high) {
+            EXPECT_EQ(sizes.size(), 2u) << c.label << ": both sizes occur";
+        }
     }
 }
 
@@ -216,7 +220,8 @@ TEST(DbEncounters, DocumentedExamples) {
     EXPECT_EQ(solo[0]->max_hp, 31);
     // Guardian and boss rooms ignore the generator and give the fixed line-up.
     Rng a(3), b(3);
-    EXPECT_EQ(names_of(Db::encounter(Db::FLOORS, 5, RoomType::boss, false, a)), std::vector<std::string>{"Bell Warden"});
+    EXPECT_EQ(names_of(Db::encounter(Db::FLOORS, 5, RoomType::boss, false, a)),
+              std::vector<std::string>{"Bell Warden"});
     EXPECT_EQ(Db::encounter(Db::FLOORS, 2, RoomType::guardian, false, a).size(), 3u);
     EXPECT_EQ(a.next_u64(), b.next_u64());
 }
@@ -237,17 +242,17 @@ TEST(DbEncounters, CindersPerRoom) {
 
 TEST(DbHealing, AfterFightRevivesHealsAndRestoresMarks) {
     auto party = party_of({"melody_base", "yaksovic_base", "koi_base"});
-    Unit& fallen = *party[0];   // 60 max HP
-    Unit& hurt = *party[1];     // 88 max HP
-    Unit& nearly = *party[2];   // 80 max HP
+    Unit& fallen = *party[0];  // 60 max HP
+    Unit& hurt = *party[1];    // 88 max HP
+    Unit& nearly = *party[2];  // 80 max HP
     fallen.hp = 0;
     hurt.hp = 30;
     hurt.stagger_marks.clear();
     nearly.hp = 79;
     Db::after_fight(party, 0.05);
-    EXPECT_EQ(fallen.hp, 12);    // 20% of 60
-    EXPECT_EQ(hurt.hp, 34);      // + 5% of 88 = 4
-    EXPECT_EQ(nearly.hp, 80);    // never above max
+    EXPECT_EQ(fallen.hp, 12);  // 20% of 60
+    EXPECT_EQ(hurt.hp, 34);    // + 5% of 88 = 4
+    EXPECT_EQ(nearly.hp, 80);  // never above max
     EXPECT_EQ(hurt.stagger_marks, hurt.base_stagger);
     EXPECT_EQ(hurt.stagger_marks, (std::vector<double>{0.5, 0.25}));
 
@@ -268,11 +273,8 @@ TEST(DbHealing, HealPartyFractions) {
         int living_hp, fallen_hp;  // living starts at 20 of 88, the fallen one has 60 max HP
     };
     const Case cases[] = {
-        {"full", 1.0, 1.0, 88, 60},
-        {"stairs", 0.3, 0.3, 46, 18},
-        {"merchant", 0.3, 0.3, 46, 18},
-        {"rest", 0.35, 0.35, 50, 21},
-        {"none", 0.0, 0.3, 20, 18},
+        {"full", 1.0, 1.0, 88, 60},   {"stairs", 0.3, 0.3, 46, 18}, {"merchant", 0.3, 0.3, 46, 18},
+        {"rest", 0.35, 0.35, 50, 21}, {"none", 0.0, 0.3, 20, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -304,8 +306,14 @@ TEST(DbGifts, TableInPoolOrder) {
 
 TEST(DbGifts, MergeModsAddsUpInOrder) {
     Json neutral = Db::merge_mods({});
-    EXPECT_EQ(neutral, Json({{"heads", 0.0}, {"speed", 0}, {"heal_after", 0.0}, {"start_sp", 0}, {"start_poise", 0},
-                             {"start_res", 0}, {"status_bonus", Json::object()}, {"sin_power", Json::object()}}));
+    EXPECT_EQ(neutral, Json({{"heads", 0.0},
+                             {"speed", 0},
+                             {"heal_after", 0.0},
+                             {"start_sp", 0},
+                             {"start_poise", 0},
+                             {"start_res", 0},
+                             {"status_bonus", Json::object()},
+                             {"sin_power", Json::object()}}));
     EXPECT_TRUE(neutral["heads"].is_number_float());
 
     Json two = Db::merge_mods({"rusty_nail", "matchbook"});

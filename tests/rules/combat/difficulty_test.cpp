@@ -1,7 +1,7 @@
 // Difficulties on the encounter numbers: "Standard" leaves every table as it is, the others move
 // enemy HP, levels and dice and the cinders of won rooms, and none of them changes a draw.
-#include "combat/db.hpp"
 #include "combat/difficulty.hpp"
+#include "combat/db.hpp"
 #include "combat/rng.hpp"
 #include "combat/unit.hpp"
 
@@ -87,8 +87,10 @@ TEST(Difficulty, DocumentedLineUps) {
     const DifficultyMods& c = Difficulties::mods(Difficulty::cruel);
     // Floor 1's rats, floor 5's Bell Warden and floor 10's Clockmaker.
     const Case cases[] = {
-        {Difficulty::gentle, 1, RoomType::guardian, 42, 1.6 * g.enemy_hp, 2 + g.enemy_level, std::max(1, 1 + g.enemy_dice)},
-        {Difficulty::cruel, 1, RoomType::guardian, 42, 1.6 * c.enemy_hp, 2 + c.enemy_level, std::max(1, 1 + c.enemy_dice)},
+        {Difficulty::gentle, 1, RoomType::guardian, 42, 1.6 * g.enemy_hp, 2 + g.enemy_level,
+         std::max(1, 1 + g.enemy_dice)},
+        {Difficulty::cruel, 1, RoomType::guardian, 42, 1.6 * c.enemy_hp, 2 + c.enemy_level,
+         std::max(1, 1 + c.enemy_dice)},
         {Difficulty::gentle, 5, RoomType::boss, 190 * 1.24, 3.0 * g.enemy_hp, 5 + g.enemy_level, 3 + g.enemy_dice},
         {Difficulty::cruel, 5, RoomType::boss, 190 * 1.24, 3.0 * c.enemy_hp, 5 + c.enemy_level, 3 + c.enemy_dice},
         {Difficulty::gentle, 10, RoomType::boss, 300 * 1.54, 3.0 * g.enemy_hp, 7 + g.enemy_level, 4 + g.enemy_dice},

@@ -41,8 +41,16 @@ TEST(CombatExact, HalvesRoundAwayFromZeroAndTruncationGoesTowardIt) {
         int64_t rounded, truncated;
     };
     const Case cases[] = {
-        {63, 2, 32, 31},  {-63, 2, -32, -31}, {5, 2, 3, 2},     {1, 2, 1, 0},   {-1, 2, -1, 0},
-        {4, 3, 1, 1},     {5, 3, 2, 1},       {-5, 3, -2, -1},  {12, 4, 3, 3},  {0, 7, 0, 0},
+        {63, 2, 32, 31},
+        {-63, 2, -32, -31},
+        {5, 2, 3, 2},
+        {1, 2, 1, 0},
+        {-1, 2, -1, 0},
+        {4, 3, 1, 1},
+        {5, 3, 2, 1},
+        {-5, 3, -2, -1},
+        {12, 4, 3, 3},
+        {0, 7, 0, 0},
         {INT64_MAX, 2, INT64_MAX / 2 + 1, INT64_MAX / 2},
     };
     for (const Case& c : cases) {

@@ -17,7 +17,9 @@ TEST(Rng, SameSeedSameSequence) {
 }
 
 TEST(Rng, RangesIncludeBothEnds) {
-    struct Case { int64_t a, b; };
+    struct Case {
+        int64_t a, b;
+    };
     for (Case c : {Case{0, 1}, Case{-3, 3}, Case{5, 5}, Case{1, 6}}) {
         Rng rng(7);
         bool seen_lo = false, seen_hi = false;

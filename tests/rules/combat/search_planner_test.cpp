@@ -1,8 +1,8 @@
 // Forks of a fight and the search planner that plays candidate plans on them: a fork plays exactly
 // like its origin and never reaches it, and planning leaves the fight and its replay untouched.
+#include "combat/search_planner.hpp"
 #include "combat/battle_logic.hpp"
 #include "combat/db.hpp"
-#include "combat/search_planner.hpp"
 #include "combat_fixture.hpp"
 #include "content/roster.hpp"
 
@@ -21,10 +21,18 @@ Json fight_state(const BattleLogic& b) {
         for (const StatusStack& s : u.statuses) st.push_back(Json::array({s.pot, s.cnt}));
         Json bag = Json::array();
         for (const Skill* s : u.bag) bag.push_back(s ? s->id : "?");
-        return Json{{"id", u.id},         {"hp", u.hp},          {"max_hp", u.max_hp},   {"sp", u.sp},
-                    {"stagger", u.stagger_marks},                {"stagger_turns", u.stagger_turns},
-                    {"panicked", u.panicked}, {"panic_turns", u.panic_turns},        {"statuses", st},
-                    {"bag", bag},         {"shield", u.shield},  {"perm_power", u.perm_power}};
+        return Json{{"id", u.id},
+                    {"hp", u.hp},
+                    {"max_hp", u.max_hp},
+                    {"sp", u.sp},
+                    {"stagger", u.stagger_marks},
+                    {"stagger_turns", u.stagger_turns},
+                    {"panicked", u.panicked},
+                    {"panic_turns", u.panic_turns},
+                    {"statuses", st},
+                    {"bag", bag},
+                    {"shield", u.shield},
+                    {"perm_power", u.perm_power}};
     };
     Json allies = Json::array(), enemies = Json::array(), slots = Json::array();
     for (const Unit* u : b.allies) allies.push_back(unit_state(*u));
@@ -34,21 +42,21 @@ Json fight_state(const BattleLogic& b) {
         return it == b.slots.end() ? -1 : static_cast<int>(it - b.slots.begin());
     };
     for (const Slot* s : b.slots) {
-        slots.push_back(Json{{"unit", s->unit->id},
-                             {"die", s->die},
-                             {"speed", s->speed},
-                             {"options", {s->options[0] ? s->options[0]->id : "", s->options[1] ? s->options[1]->id : ""}},
-                             {"skill", s->skill ? s->skill->id : ""},
-                             {"target", index_of(s->target)},
-                             {"target_unit", s->target_unit ? s->target_unit->id : ""},
-                             {"order", s->order},
-                             {"done", s->done},
-                             {"res_bonus", s->res_bonus}});
+        slots.push_back(
+            Json{{"unit", s->unit->id},
+                 {"die", s->die},
+                 {"speed", s->speed},
+                 {"options", {s->options[0] ? s->options[0]->id : "", s->options[1] ? s->options[1]->id : ""}},
+                 {"skill", s->skill ? s->skill->id : ""},
+                 {"target", index_of(s->target)},
+                 {"target_unit", s->target_unit ? s->target_unit->id : ""},
+                 {"order", s->order},
+                 {"done", s->done},
+                 {"res_bonus", s->res_bonus}});
     }
     Rng next = b.rng;
-    return Json{{"allies", allies}, {"enemies", enemies}, {"slots", slots},   {"turn", b.turn},
-                {"res", b.res},     {"reserved", b.reserved},                 {"result", b.result},
-                {"next_draw", next.next_u64()}};
+    return Json{{"allies", allies}, {"enemies", enemies},     {"slots", slots},     {"turn", b.turn},
+                {"res", b.res},     {"reserved", b.reserved}, {"result", b.result}, {"next_draw", next.next_u64()}};
 }
 
 Json records(const std::vector<BattleEvent>& events) {
@@ -223,14 +231,23 @@ TEST(SearchPlanner, TakesTheCardThatPays) {
     const Json huge_hit = Json{{"skills", Json::array({Json::array({"big", 1})})}, {"speed", {1, 1}}};
     const std::vector<PaysCase> cases = {
         // A 30-power, three-coin hit it cannot out-clash: the evade (50 power) spends every coin.
-        {"evades what it cannot win", Json{{"defense", {{"kind", "evade"}, {"base", 50}, {"coin", 0}, {"coins", 1}}}},
-         {huge_hit}, 0, PlanCard::defense},
+        {"evades what it cannot win",
+         Json{{"defense", {{"kind", "evade"}, {"base", 50}, {"coin", 0}, {"coins", 1}}}},
+         {huge_hit},
+         0,
+         PlanCard::defense},
         // The same hit against a big guard: the shield soaks it.
-        {"guards what it cannot win", Json{{"defense", {{"kind", "guard"}, {"base", 80}, {"coin", 0}, {"coins", 1}}}},
-         {huge_hit}, 0, PlanCard::defense},
+        {"guards what it cannot win",
+         Json{{"defense", {{"kind", "guard"}, {"base", 80}, {"coin", 0}, {"coins", 1}}}},
+         {huge_hit},
+         0,
+         PlanCard::defense},
         // The E.G.O fells the last enemy now; the deck's skills would take many turns.
-        {"spends E.G.O to win", Json{{"ego", {{"base", 90}, {"coin", 0}, {"coins", 1}, {"cost", {{"wrath", 3}}}}}},
-         {Json{{"hp", 60}}}, 5, PlanCard::ego},
+        {"spends E.G.O to win",
+         Json{{"ego", {{"base", 90}, {"coin", 0}, {"coins", 1}, {"cost", {{"wrath", 3}}}}}},
+         {Json{{"hp", 60}}},
+         5,
+         PlanCard::ego},
     };
     for (const PaysCase& c : cases) {
         Fight f;

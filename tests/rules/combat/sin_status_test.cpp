@@ -9,9 +9,9 @@ TEST(CombatSin, ResistLabelGrades) {
         const char* label;
     };
     const Case cases[] = {
-        {3.0, "FATAL"}, {2.0, "FATAL"},     {1.99, "Weak"},     {1.5, "Weak"},          {1.25, "Vulnerable"},
-        {1.0, "Normal"}, {0.99, "Endured"}, {0.75, "Endured"},  {0.5, "Resistant"},     {0.25, "Ineffective"},
-        {0.0, "Ineffective"},
+        {3.0, "FATAL"},       {2.0, "FATAL"},        {1.99, "Weak"},       {1.5, "Weak"},
+        {1.25, "Vulnerable"}, {1.0, "Normal"},       {0.99, "Endured"},    {0.75, "Endured"},
+        {0.5, "Resistant"},   {0.25, "Ineffective"}, {0.0, "Ineffective"},
     };
     for (const Case& c : cases) EXPECT_EQ(Sin::resist_label(c.mult), c.label) << c.mult;
 }

@@ -76,12 +76,14 @@ TEST(CombatSkill, EffectLines) {
     };
     const Case cases[] = {
         {Json{{"when", "hit"}, {"status", "bleed"}, {"pot", 2}, {"cnt", 1}}, "On hit: give target 2 Bleed x1"},
-        {Json{{"when", "use"}, {"target", "self"}, {"status", "haste"}, {"pot", 1}, {"cnt", 0}}, "On use: give self 1 Haste"},
+        {Json{{"when", "use"}, {"target", "self"}, {"status", "haste"}, {"pot", 1}, {"cnt", 0}},
+         "On use: give self 1 Haste"},
         {Json{{"when", "use"}, {"target", "allies"}, {"do", "sp"}, {"amount", 3}}, "On use: +3 SP"},
         {Json{{"when", "use"}, {"target", "allies"}, {"status", "power"}, {"pot", 1}}, "On use: give target 1 Power"},
         {Json{{"when", "heads_hit"}, {"coin", 0}, {"status", "poise"}, {"pot", 3}, {"cnt", 2}},
          "Heads hit (coin 1): give target 3 Poise x2"},
-        {Json{{"when", "clash_win"}, {"status", "rupture"}, {"pot", 2}, {"cnt", 1}}, "Clash win: give target 2 Rupture x1"},
+        {Json{{"when", "clash_win"}, {"status", "rupture"}, {"pot", 2}, {"cnt", 1}},
+         "Clash win: give target 2 Rupture x1"},
         {Json{{"when", "kill"}, {"target", "self"}, {"do", "heal"}, {"amount", 5}}, "On kill: heal 5 HP"},
         {Json{{"when", "later"}, {"status", "burn"}}, "later: give target 1 Burn"},
     };
@@ -89,8 +91,8 @@ TEST(CombatSkill, EffectLines) {
         Skill s = Skill::from_dict("s", Json{{"effects", Json::array({c.effect})}});
         EXPECT_EQ(s.effect_text(), c.line);
     }
-    Skill two = Skill::from_dict("s", Json{{"effects", Json::array({cases[0].effect, cases[2].effect})},
-                                           {"desc", "Extra rule."}});
+    Skill two = Skill::from_dict(
+        "s", Json{{"effects", Json::array({cases[0].effect, cases[2].effect})}, {"desc", "Extra rule."}});
     EXPECT_EQ(two.effect_text(), "On hit: give target 2 Bleed x1\nOn use: +3 SP\nExtra rule.");
     EXPECT_EQ(Skill::from_dict("s", Json{{"desc", "Only desc."}}).effect_text(), "Only desc.");
 }

@@ -1,5 +1,5 @@
-#include "combat/rng.hpp"
 #include "combat/unit.hpp"
+#include "combat/rng.hpp"
 #include "combat_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,8 @@ TEST(CombatUnit, SpAndHeadsChance) {
         double bonus;
         double chance;
     };
-    const Case cases[] = {{0, 0.0, 0.5}, {45, 0.0, 0.95}, {-45, 0.0, 0.05}, {45, 0.05, 0.95}, {10, 0.05, 0.65}, {-45, -0.2, 0.05}};
+    const Case cases[] = {{0, 0.0, 0.5},    {45, 0.0, 0.95},  {-45, 0.0, 0.05},
+                          {45, 0.05, 0.95}, {10, 0.05, 0.65}, {-45, -0.2, 0.05}};
     for (const Case& c : cases) {
         a->sp = c.sp;
         EXPECT_NEAR(a->heads_chance(c.bonus), c.chance, 1e-12) << c.sp << " " << c.bonus;
@@ -140,12 +141,13 @@ TEST(CombatUnit, DeckDrawsEachCopyOnceBeforeRefilling) {
 }
 
 TEST(CombatUnit, FromIdBuildsDeckTiersAndSpecialSkills) {
-    Json rec = ally_record(Json{{"skills", {flat_skill(1), flat_skill(2), flat_skill(3), flat_skill(4)}},
-                                {"defense", Json{{"kind", "guard"}, {"tier", 9}}},
-                                {"ego", Json{{"cost", {{"gloom", 4}}}, {"tier", 1}}},
-                                {"passives", {Json{{"name", "P"}, {"fx", {Json{{"type", "speed"}, {"value", 2}}}}},
-                                              Json{{"name", "Q"}, {"fx", {Json{{"type", "heads"}, {"value", 0.1}},
-                                                                          Json{{"type", "bogus"}}}}}}}});
+    Json rec = ally_record(
+        Json{{"skills", {flat_skill(1), flat_skill(2), flat_skill(3), flat_skill(4)}},
+             {"defense", Json{{"kind", "guard"}, {"tier", 9}}},
+             {"ego", Json{{"cost", {{"gloom", 4}}}, {"tier", 1}}},
+             {"passives",
+              {Json{{"name", "P"}, {"fx", {Json{{"type", "speed"}, {"value", 2}}}}},
+               Json{{"name", "Q"}, {"fx", {Json{{"type", "heads"}, {"value", 0.1}}, Json{{"type", "bogus"}}}}}}}});
     auto u = Unit::from_id("melody_x", rec);
     EXPECT_EQ(u->name, "Melody");
     EXPECT_EQ(u->id_name, "Test");
@@ -165,7 +167,10 @@ TEST(CombatUnit, FromIdBuildsDeckTiersAndSpecialSkills) {
 }
 
 TEST(CombatUnit, FromDataScalesAndSurvivesBadRecords) {
-    Json rec = Json{{"name", "Rat"}, {"hp", 42}, {"speed", {2, 5}}, {"level", 2},
+    Json rec = Json{{"name", "Rat"},
+                    {"hp", 42},
+                    {"speed", {2, 5}},
+                    {"level", 2},
                     {"skills", Json::array({Json::array({"poke", 2}), Json::array({"missing", 3}), 7})},
                     {"defense", "guard"}};
     auto u = Unit::from_data("rat", rec, false, skill_source(), 1.25, 1);
@@ -178,7 +183,8 @@ TEST(CombatUnit, FromDataScalesAndSurvivesBadRecords) {
     EXPECT_EQ(u->sprite, "rat");
 
     auto junk = Unit::from_data("j", Json::parse(R"({"hp": "many", "speed": "fast", "res": [null, 2], "stagger": 3,
-        "dice": -4, "skills": {"a": 1}, "uses_sp": true})"), false, skill_source());
+        "dice": -4, "skills": {"a": 1}, "uses_sp": true})"),
+                                false, skill_source());
     EXPECT_EQ(junk->max_hp, 80);
     EXPECT_EQ(junk->speed_min, 1);
     EXPECT_EQ(junk->dice, 0);

@@ -25,8 +25,7 @@ TEST(Events, TableShapeIsComplete) {
     EXPECT_EQ(ids.size(), 10u);
     // Spot checks of outcome records against their descriptions.
     const Json& dice = Events::LIST[9];
-    EXPECT_EQ(dice["choices"][0]["fx"],
-              Json::parse(R"({"cost":20,"cinders":-20,"chance":[0.5,{"cinders":80},{}]})"));
+    EXPECT_EQ(dice["choices"][0]["fx"], Json::parse(R"({"cost":20,"cinders":-20,"chance":[0.5,{"cinders":80},{}]})"));
     const Json& choir = Events::LIST[6];
     EXPECT_EQ(choir["choices"][0]["fx"]["cost"], 30);
     EXPECT_EQ(choir["choices"][1]["fx"], Json::parse(R"({"fight":"elite"})"));
@@ -68,8 +67,8 @@ TEST(Events, SoloWordingSpeaksToOneSinner) {
     ASSERT_EQ(Events::SOLO_LIST.size(), Events::LIST.size());
     EXPECT_EQ(&Events::list(true), &Events::SOLO_LIST);
     EXPECT_EQ(&Events::list(false), &Events::LIST);
-    const char* party_words[] = {"Everyone", "everyone", "Party", "party", "yourselves", "your names", "gift",
-                                 "weapons"};
+    const char* party_words[] = {"Everyone",   "everyone",   "Party", "party",
+                                 "yourselves", "your names", "gift",  "weapons"};
     int reworded = 0;
     for (size_t i = 0; i < Events::LIST.size(); ++i) {
         const Json& e = Events::LIST[i];
@@ -88,7 +87,9 @@ TEST(Events, SoloWordingSpeaksToOneSinner) {
             texts.push_back(sc["desc"]);
             reworded += sc["desc"] != ec["desc"];
             // The party wording keeps "Everyone" where the outcome touches HP.
-            if (ec["fx"].contains("hp")) { EXPECT_NE(ec["desc"].get<std::string>().find("veryone"), std::string::npos); }
+            if (ec["fx"].contains("hp")) {
+                EXPECT_NE(ec["desc"].get<std::string>().find("veryone"), std::string::npos);
+            }
             if (ec["fx"].contains("gift")) {
                 EXPECT_NE(sc["desc"].get<std::string>().find("upgrade"), std::string::npos) << sc["desc"];
             }

@@ -40,10 +40,18 @@ void check_map(const Json& map, int floor, bool boss) {
             EXPECT_EQ(n["lane"], 1);
         }
         std::string type = n["type"];
-        if (type == "rest") { EXPECT_EQ(col, 3); }
-        if (floor == 1) { EXPECT_NE(type, "elite"); }
-        for (const Json& j : n["next"]) { EXPECT_EQ(nodes[j.get<size_t>()]["col"], col + 1); }
-        if (col < 4) { EXPECT_FALSE(n["next"].empty()) << "node " << i << " leads nowhere"; }
+        if (type == "rest") {
+            EXPECT_EQ(col, 3);
+        }
+        if (floor == 1) {
+            EXPECT_NE(type, "elite");
+        }
+        for (const Json& j : n["next"]) {
+            EXPECT_EQ(nodes[j.get<size_t>()]["col"], col + 1);
+        }
+        if (col < 4) {
+            EXPECT_FALSE(n["next"].empty()) << "node " << i << " leads nowhere";
+        }
     }
     EXPECT_EQ(nodes[0]["type"], "start");
     EXPECT_EQ(nodes.back()["type"], boss ? "boss" : "guardian");
@@ -61,7 +69,9 @@ void check_map(const Json& map, int floor, bool boss) {
     bool fight = false;
     for (const Json* n : first) {
         fight |= (*n)["type"] == "fight";
-        if (floor == 1) { EXPECT_EQ((*n)["type"], "fight"); }
+        if (floor == 1) {
+            EXPECT_EQ((*n)["type"], "fight");
+        }
     }
     EXPECT_TRUE(fight);
     for (int c = 1; c <= 3; ++c) {
@@ -77,12 +87,16 @@ void check_map(const Json& map, int floor, bool boss) {
             if (reaches(j.get<int>())) return true;
         return false;
     };
-    for (const Json* n : first) { EXPECT_TRUE(reaches((*n)["id"].get<int>())); }
+    for (const Json* n : first) {
+        EXPECT_TRUE(reaches((*n)["id"].get<int>()));
+    }
     // Every room past the stairwell can be entered from the column before.
     std::set<int> entered;
     for (const Json& n : nodes)
         for (const Json& j : n["next"]) entered.insert(j.get<int>());
-    for (size_t i = 1; i < nodes.size(); ++i) { EXPECT_TRUE(entered.count(static_cast<int>(i))) << "node " << i; }
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        EXPECT_TRUE(entered.count(static_cast<int>(i))) << "node " << i;
+    }
 }
 
 }  // namespace
@@ -133,8 +147,10 @@ TEST(FloorMap, NamesClampAndChoicesFollowTheCurrentNode) {
     EXPECT_EQ(map.node(-1), nullptr);
     EXPECT_EQ(map.node(99), nullptr);
 
-    for (RoomType t : {RoomType::fight, RoomType::elite, RoomType::guardian, RoomType::boss}) EXPECT_TRUE(is_battle_room(t));
-    for (RoomType t : {RoomType::start, RoomType::rest, RoomType::event, RoomType::shop, RoomType::treasure, RoomType::none})
+    for (RoomType t : {RoomType::fight, RoomType::elite, RoomType::guardian, RoomType::boss})
+        EXPECT_TRUE(is_battle_room(t));
+    for (RoomType t :
+         {RoomType::start, RoomType::rest, RoomType::event, RoomType::shop, RoomType::treasure, RoomType::none})
         EXPECT_FALSE(is_battle_room(t));
     for (const auto& [type, room] : FloorMap::ROOMS.items()) {
         EXPECT_TRUE(FloorMap::COLORS.contains(type));
@@ -170,41 +186,50 @@ TEST(FloorMap, SeedsReplayTheExactSameMaps) {
         std::vector<std::string> rooms;
     };
     const Case cases[] = {
-        {1, false, 1, {
-            "0 0/1 start +0.0000 +0.0000 > 1 2 3",
-            "1 1/0 fight +0.0090 +0.0326 > 4 5",
-            "2 1/1 fight -0.0478 +0.0868 > 4 5 6",
-            "3 1/2 fight -0.1568 -0.1887 > 6",
-            "4 2/0 shop +0.0228 +0.1903 > 7 8",
-            "5 2/1 fight +0.1904 +0.0744 > 7 8",
-            "6 2/2 event +0.1718 -0.1846 > 9",
-            "7 3/0 fight -0.1919 -0.0162 > 10",
-            "8 3/1 event +0.0487 -0.0661 > 10",
-            "9 3/2 event -0.1267 -0.0495 > 10",
-            "10 4/1 guardian +0.0000 +0.0000 >",
-        }},
-        {4, false, 7, {
-            "0 0/1 start +0.0000 +0.0000 > 1 2",
-            "1 1/0 fight +0.2117 +0.2160 > 3",
-            "2 1/2 event -0.1933 -0.1740 > 3 4",
-            "3 2/1 fight +0.1020 +0.1931 > 5 6",
-            "4 2/2 fight -0.0214 +0.0268 > 6 7",
-            "5 3/0 shop -0.1511 -0.1612 > 8",
-            "6 3/1 treasure +0.0666 +0.0737 > 8",
-            "7 3/2 event +0.1098 -0.1633 > 8",
-            "8 4/1 guardian +0.0000 +0.0000 >",
-        }},
-        {5, true, 42, {
-            "0 0/1 start +0.0000 +0.0000 > 1 2",
-            "1 1/0 fight +0.1869 +0.2164 > 3",
-            "2 1/1 event +0.0965 +0.1540 > 3 4",
-            "3 2/0 fight -0.0921 +0.1325 > 5",
-            "4 2/2 fight +0.0929 +0.1662 > 6 7",
-            "5 3/0 treasure +0.0913 +0.0914 > 8",
-            "6 3/1 fight -0.1412 -0.0281 > 8",
-            "7 3/2 elite -0.0818 -0.0048 > 8",
-            "8 4/1 boss +0.0000 +0.0000 >",
-        }},
+        {1,
+         false,
+         1,
+         {
+             "0 0/1 start +0.0000 +0.0000 > 1 2 3",
+             "1 1/0 fight +0.0090 +0.0326 > 4 5",
+             "2 1/1 fight -0.0478 +0.0868 > 4 5 6",
+             "3 1/2 fight -0.1568 -0.1887 > 6",
+             "4 2/0 shop +0.0228 +0.1903 > 7 8",
+             "5 2/1 fight +0.1904 +0.0744 > 7 8",
+             "6 2/2 event +0.1718 -0.1846 > 9",
+             "7 3/0 fight -0.1919 -0.0162 > 10",
+             "8 3/1 event +0.0487 -0.0661 > 10",
+             "9 3/2 event -0.1267 -0.0495 > 10",
+             "10 4/1 guardian +0.0000 +0.0000 >",
+         }},
+        {4,
+         false,
+         7,
+         {
+             "0 0/1 start +0.0000 +0.0000 > 1 2",
+             "1 1/0 fight +0.2117 +0.2160 > 3",
+             "2 1/2 event -0.1933 -0.1740 > 3 4",
+             "3 2/1 fight +0.1020 +0.1931 > 5 6",
+             "4 2/2 fight -0.0214 +0.0268 > 6 7",
+             "5 3/0 shop -0.1511 -0.1612 > 8",
+             "6 3/1 treasure +0.0666 +0.0737 > 8",
+             "7 3/2 event +0.1098 -0.1633 > 8",
+             "8 4/1 guardian +0.0000 +0.0000 >",
+         }},
+        {5,
+         true,
+         42,
+         {
+             "0 0/1 start +0.0000 +0.0000 > 1 2",
+             "1 1/0 fight +0.1869 +0.2164 > 3",
+             "2 1/1 event +0.0965 +0.1540 > 3 4",
+             "3 2/0 fight -0.0921 +0.1325 > 5",
+             "4 2/2 fight +0.0929 +0.1662 > 6 7",
+             "5 3/0 treasure +0.0913 +0.0914 > 8",
+             "6 3/1 fight -0.1412 -0.0281 > 8",
+             "7 3/2 elite -0.0818 -0.0048 > 8",
+             "8 4/1 boss +0.0000 +0.0000 >",
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("floor " + std::to_string(c.floor) + " seed " + std::to_string(c.seed));

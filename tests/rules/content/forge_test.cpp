@@ -47,11 +47,10 @@ TEST(Forge, GeneratedSkillPowerFollowsTierAndFloor) {
         int low_coins, low_coin, high_coin;
     };
     const Case cases[] = {
-        {0, 1, 3, 2, 3, 2}, {0, 2, 4, 2, 4, 2},  {0, 3, 5, 3, 3, 2},  {5, 1, 5, 2, 5, 3},
-        {5, 2, 6, 2, 6, 4}, {5, 3, 7, 3, 4, 3},  {10, 1, 7, 2, 7, 4}, {10, 2, 9, 2, 8, 5},
-        {10, 3, 10, 3, 6, 4}, {12, 1, 8, 2, 7, 5}, {12, 2, 9, 2, 8, 6}, {12, 3, 11, 3, 6, 5},
-        {1, 2, 5, 2, 4, 3},   // budget 10: 4.5 rounds up
-        {1, 3, 6, 3, 3, 3},   // 4 coins: 2.5 rounds up to 3
+        {0, 1, 3, 2, 3, 2},  {0, 2, 4, 2, 4, 2},   {0, 3, 5, 3, 3, 2},  {5, 1, 5, 2, 5, 3},   {5, 2, 6, 2, 6, 4},
+        {5, 3, 7, 3, 4, 3},  {10, 1, 7, 2, 7, 4},  {10, 2, 9, 2, 8, 5}, {10, 3, 10, 3, 6, 4}, {12, 1, 8, 2, 7, 5},
+        {12, 2, 9, 2, 8, 6}, {12, 3, 11, 3, 6, 5}, {1, 2, 5, 2, 4, 3},  // budget 10: 4.5 rounds up
+        {1, 3, 6, 3, 3, 3},                                             // 4 coins: 2.5 rounds up to 3
     };
     for (const Case& c : cases) {
         std::set<int> coins_seen;
@@ -91,8 +90,9 @@ TEST(Forge, EffectsScaleWithFloorByStatusKind) {
             }
             Json f = Forge::gen_effect("scarlet", floor, rng);
             EXPECT_EQ(f["cnt"], 1);
-            if (f["when"] == "heads_hit") { EXPECT_EQ(f["pot"], p + 1); }
-            else {
+            if (f["when"] == "heads_hit") {
+                EXPECT_EQ(f["pot"], p + 1);
+            } else {
                 EXPECT_EQ(f["when"], "hit");
                 EXPECT_EQ(f["pot"], p);
             }
@@ -132,11 +132,19 @@ TEST(Forge, OffersFollowTheKitAndFloor) {
                 ego |= o["kind"] == "ego";
             }
             EXPECT_EQ(texts.size(), 3u);
-            if (floor < 2) { EXPECT_FALSE(ego); }
-            if (floor >= 4) { EXPECT_TRUE(ego) << "seed " << seed << " floor " << floor; }
+            if (floor < 2) {
+                EXPECT_FALSE(ego);
+            }
+            if (floor >= 4) {
+                EXPECT_TRUE(ego) << "seed " << seed << " floor " << floor;
+            }
         }
-        for (const Json& o : Forge::offers(with_ego, 6, rng)) { EXPECT_NE(o["kind"], "ego"); }
-        for (const Json& o : Forge::offers(full, 6, rng)) { EXPECT_NE(o["kind"], "passive"); }
+        for (const Json& o : Forge::offers(with_ego, 6, rng)) {
+            EXPECT_NE(o["kind"], "ego");
+        }
+        for (const Json& o : Forge::offers(full, 6, rng)) {
+            EXPECT_NE(o["kind"], "passive");
+        }
         for (const Json& o : Forge::offers(two_fx, 6, rng))
             if (o["kind"] == "upgrade") {
                 EXPECT_NE(o["field"], "fx");
@@ -173,7 +181,9 @@ TEST(Forge, OfferTextsReadAsCards) {
                 Json after = sk;
                 if (o["field"] == "base") after["base"] = sk["base"].get<int>() + 2;
                 if (o["field"] == "coin") after["coin"] = sk["coin"].get<int>() + 1;
-                if (o["field"] != "fx") { EXPECT_TRUE(text.ends_with(", now " + sum(after))) << text; }
+                if (o["field"] != "fx") {
+                    EXPECT_TRUE(text.ends_with(", now " + sum(after))) << text;
+                }
             } else if (kind == "passive") {
                 EXPECT_EQ(title, "Passive: " + o["passive"]["name"].get<std::string>());
                 EXPECT_EQ(text, o["passive"]["desc"]);
@@ -202,7 +212,9 @@ TEST(Forge, ApplyChangesTheKitAsItIsNow) {
     for (const ResCase& c : res_cases) {
         Json kit{{"res", c.before}};
         Forge::apply(kit, train_res);
-        for (size_t i = 0; i < 3; ++i) { EXPECT_DOUBLE_EQ(kit["res"][i].get<double>(), c.after[i].get<double>()) << c.before; }
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(kit["res"][i].get<double>(), c.after[i].get<double>()) << c.before;
+        }
     }
     Rng rng(4);
     Json kit = Forge::starting_kit("velvet", rng);
@@ -272,12 +284,12 @@ namespace {
 
 // The last word of a skill name against the damage types it must not be used for.
 bool noun_misfits(const std::string& name, const std::string& dtype) {
-    static const std::set<std::string> SLASH = {"Cut", "Slice", "Draw", "Stroke", "Arc", "Cleave", "Sweep", "Edge",
-                                                "Slash", "Rend"};
-    static const std::set<std::string> PIERCE = {"Stab", "Shot", "Volley", "Barrage", "Poke", "Lunge", "Chomp",
-                                                 "Thrust", "Needle"};
-    static const std::set<std::string> BLUNT = {"Hook", "Haymaker", "Uppercut", "Knuckle", "Pounce", "Smash",
-                                                "Crush", "Bash"};
+    static const std::set<std::string> SLASH = {"Cut",    "Slice", "Draw", "Stroke", "Arc",
+                                                "Cleave", "Sweep", "Edge", "Slash",  "Rend"};
+    static const std::set<std::string> PIERCE = {"Stab",  "Shot",  "Volley", "Barrage", "Poke",
+                                                 "Lunge", "Chomp", "Thrust", "Needle"};
+    static const std::set<std::string> BLUNT = {"Hook",   "Haymaker", "Uppercut", "Knuckle",
+                                                "Pounce", "Smash",    "Crush",    "Bash"};
     const std::string noun = name.substr(name.rfind(' ') + 1);
     if (dtype == "slash") return PIERCE.count(noun) || BLUNT.count(noun) || noun == "Jab" || noun == "Pop";
     if (dtype == "pierce") return SLASH.count(noun) || BLUNT.count(noun);
@@ -368,35 +380,45 @@ TEST(Forge, SeedsReplayTheExactSameKitAndOffers) {
         skills.push_back(s["name"].get<std::string>() + " | " + s["sin"].get<std::string>() + " " +
                          s["dtype"].get<std::string>() + " " + sum(s));
     EXPECT_EQ(skills, (std::vector<std::string>{
-        "Red Shot | pride pierce 3 +2 x3",
-        "Rude Taunt | pride pierce 4 +2 x3",
-        "Two-Tone Barrage | wrath pierce 5 +3 x3",
-    }));
+                          "Red Shot | pride pierce 3 +2 x3",
+                          "Rude Taunt | pride pierce 4 +2 x3",
+                          "Two-Tone Barrage | wrath pierce 5 +3 x3",
+                      }));
     struct Case {
         int floor;
         std::vector<std::string> offers;
     };
     const Case cases[] = {
-        {1, {
-            "Passive: Ambush | One-sided attacks deal +20% damage.",
-            "Passive: Bully | +20% damage to targets below 50% HP or staggered.",
-            "Passive: Bloodthirsty | On kill, gain 15 SP.",
-        }},
-        {2, {
-            "New S3: Loud Taunt | Pride pierce, 6 +3 x4\nOn hit: inflict 1 Burn\nReplaces Two-Tone Barrage (5 +3 x3) | pride pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
-            "E.G.O: Hidden Wound | 13 +5 x3, cost 4 Pride + 2 Wrath\nOn heads hit: inflict 3 Bind | pride pierce [{\"when\":\"heads_hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
-            "New S1: Red Barrage | Wrath pierce, 4 +3 x2\nOn hit: inflict 1 Burn\nReplaces Red Shot (3 +2 x3) | wrath pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
-        }},
-        {4, {
-            "E.G.O: Hidden Light | 15 +6 x3, cost 4 Pride + 2 Wrath\nOn hit: inflict 3 Bind | pride pierce [{\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
-            "Sharpen Two-Tone Barrage | S3 5 +3 x3: +2 base power, now 7 +3 x3",
-            "Passive: Ambush | One-sided attacks deal +20% damage.",
-        }},
-        {7, {
-            "Passive: Bully | +20% damage to targets below 50% HP or staggered.",
-            "Sharpen Two-Tone Barrage | S3 5 +3 x3: adds an effect\nOn hit: inflict 3 Bind | {\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}",
-            "E.G.O: Bright Heart | 18 +7 x3, cost 4 Pride + 2 Wrath\nOn hit: inflict 4 Bind | pride pierce [{\"when\":\"hit\",\"status\":\"bind\",\"pot\":4,\"cnt\":1}]",
-        }},
+        {1,
+         {
+             "Passive: Ambush | One-sided attacks deal +20% damage.",
+             "Passive: Bully | +20% damage to targets below 50% HP or staggered.",
+             "Passive: Bloodthirsty | On kill, gain 15 SP.",
+         }},
+        {2,
+         {
+             "New S3: Loud Taunt | Pride pierce, 6 +3 x4\nOn hit: inflict 1 Burn\nReplaces Two-Tone Barrage (5 +3 x3) "
+             "| pride pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
+             "E.G.O: Hidden Wound | 13 +5 x3, cost 4 Pride + 2 Wrath\nOn heads hit: inflict 3 Bind | pride pierce "
+             "[{\"when\":\"heads_hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
+             "New S1: Red Barrage | Wrath pierce, 4 +3 x2\nOn hit: inflict 1 Burn\nReplaces Red Shot (3 +2 x3) | wrath "
+             "pierce [{\"when\":\"hit\",\"status\":\"burn\",\"pot\":1,\"cnt\":1}]",
+         }},
+        {4,
+         {
+             "E.G.O: Hidden Light | 15 +6 x3, cost 4 Pride + 2 Wrath\nOn hit: inflict 3 Bind | pride pierce "
+             "[{\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}]",
+             "Sharpen Two-Tone Barrage | S3 5 +3 x3: +2 base power, now 7 +3 x3",
+             "Passive: Ambush | One-sided attacks deal +20% damage.",
+         }},
+        {7,
+         {
+             "Passive: Bully | +20% damage to targets below 50% HP or staggered.",
+             "Sharpen Two-Tone Barrage | S3 5 +3 x3: adds an effect\nOn hit: inflict 3 Bind | "
+             "{\"when\":\"hit\",\"status\":\"bind\",\"pot\":3,\"cnt\":1}",
+             "E.G.O: Bright Heart | 18 +7 x3, cost 4 Pride + 2 Wrath\nOn hit: inflict 4 Bind | pride pierce "
+             "[{\"when\":\"hit\",\"status\":\"bind\",\"pot\":4,\"cnt\":1}]",
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("floor " + std::to_string(c.floor));

@@ -100,8 +100,7 @@ TEST(RosterIds, RecordsCarryTheirBuiltRulesExactly) {
 }
 
 TEST(RosterPassives, TextsShowTheirValueAsAPercent) {
-    EXPECT_EQ(Roster::p_timid(0.25)["desc"],
-              "One-sided attacks deal +25% damage. She strikes when no one's looking.");
+    EXPECT_EQ(Roster::p_timid(0.25)["desc"], "One-sided attacks deal +25% damage. She strikes when no one's looking.");
     EXPECT_EQ(Roster::p_weak()["desc"], "+20% damage to targets below 50% HP or staggered.");
     EXPECT_EQ(Roster::p_weak(0.25)["fx"][0]["value"], 0.25);
     // 0.29 x 100 is a hair below 29 in binary reals; the player must still read 29%.
@@ -115,8 +114,7 @@ TEST(RosterPassives, TextsShowTheirValueAsAPercent) {
 }
 
 TEST(RosterSinners, TableHoldsEverySinnerInOrder) {
-    ASSERT_EQ(Roster::ORDER,
-              (std::vector<std::string>{"melody", "yaksovic", "koi", "scarlet", "nekomata", "velvet"}));
+    ASSERT_EQ(Roster::ORDER, (std::vector<std::string>{"melody", "yaksovic", "koi", "scarlet", "nekomata", "velvet"}));
     ASSERT_EQ(Roster::SINNERS.size(), 6u);
     for (const std::string& s : Roster::ORDER) {
         SCOPED_TRACE(s);

@@ -8,7 +8,8 @@
 
 namespace {
 
-const char* OLD = R"({"version":1,"tokens":420,"owned":[],"custom":{},"equipped":{},"stats":{"kills":7},"missions":{}})";
+const char* OLD =
+    R"({"version":1,"tokens":420,"owned":[],"custom":{},"equipped":{},"stats":{"kills":7},"missions":{}})";
 
 }  // namespace
 

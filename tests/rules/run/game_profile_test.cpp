@@ -100,9 +100,9 @@ TEST(Draws, RarityOddsAndFallbacks) {
         int rarity;
     };
     const Case cases[] = {
-        {0.0, true, true, 3},     {0.1499, true, true, 3}, {0.15, true, true, 2},  {0.99, true, true, 2},
-        {0.05, true, false, 2},   {0.5, true, false, 2},   {0.05, false, true, 3}, {0.5, false, true, 3},
-        {0.5, false, false, 0},   {0.05, false, false, 0},
+        {0.0, true, true, 3},   {0.1499, true, true, 3}, {0.15, true, true, 2},  {0.99, true, true, 2},
+        {0.05, true, false, 2}, {0.5, true, false, 2},   {0.05, false, true, 3}, {0.5, false, true, 3},
+        {0.5, false, false, 0}, {0.05, false, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Progress::draw_rarity(c.roll, c.have_2, c.have_3), c.rarity) << c.roll << c.have_2 << c.have_3;
@@ -173,9 +173,8 @@ TEST_F(GameTest, CustomKeysWithinOneSecondAndNames) {
     EXPECT_EQ(g->forge_build("x", Json::object()), "");
     EXPECT_EQ(g->stat("forged"), forged);
 
-    EXPECT_EQ(g->ids_for("koi"),
-              (std::vector<std::string>{"koi_base", "custom_koi_100", "custom_koi_100x", "custom_koi_100xx",
-                                        "custom_koi_101"}));
+    EXPECT_EQ(g->ids_for("koi"), (std::vector<std::string>{"koi_base", "custom_koi_100", "custom_koi_100x",
+                                                           "custom_koi_100xx", "custom_koi_101"}));
     int before = saves();
     g->update_custom("custom_koi_100", "  ", Json{{"items", Json::array()}});
     EXPECT_EQ(g->custom["custom_koi_100"]["name"], "Unnamed");
@@ -202,11 +201,14 @@ TEST_F(GameTest, EquippedIdFallsBackToTheBase) {
         const char* worn;
     };
     const Case cases[] = {
-        {"koi", "koi_teacher", "koi_teacher"},      {"koi", "koi_ronin", "koi_ronin"},
-        {"koi", "koi_base", "koi_base"},            {"melody", "melody_ghost", "melody_base"},  // not owned
+        {"koi", "koi_teacher", "koi_teacher"},
+        {"koi", "koi_ronin", "koi_ronin"},
+        {"koi", "koi_base", "koi_base"},
+        {"melody", "melody_ghost", "melody_base"},  // not owned
         {"melody", "melody_zzz", "melody_base"},    // owned but no data
         {"melody", "koi_base", "melody_base"},      // another Sinner's ID
-        {"koi", "custom_koi_5", "custom_koi_5"},    {"koi", "custom_koi_broken", "koi_base"},
+        {"koi", "custom_koi_5", "custom_koi_5"},
+        {"koi", "custom_koi_broken", "koi_base"},
         {"koi", "", "koi_base"},
     };
     for (const Case& c : cases) {
@@ -245,14 +247,22 @@ TEST(GameBuildable, RejectsRecordsThatCannotBuildAUnit) {
         Json value;
     };
     const Case cases[] = {
-        {"sinner", "nobody"},          {"sinner", 3},
-        {"hp", "80"},                  {"hp", 0},
-        {"hp", -5},                    {"hp", 1e12},
-        {"speed", Json::array({3})},   {"speed", Json::array({6, 3})},
-        {"speed", "3-6"},              {"res", Json::array({1, 1})},
-        {"res", Json::array({1, "x", 1})}, {"stagger", 0.5},
-        {"stagger", Json::array({"a"})}, {"skills", Json::array()},
-        {"skills", Json::array({1, 2, 3})}, {"skills", Json::object()},
+        {"sinner", "nobody"},
+        {"sinner", 3},
+        {"hp", "80"},
+        {"hp", 0},
+        {"hp", -5},
+        {"hp", 1e12},
+        {"speed", Json::array({3})},
+        {"speed", Json::array({6, 3})},
+        {"speed", "3-6"},
+        {"res", Json::array({1, 1})},
+        {"res", Json::array({1, "x", 1})},
+        {"stagger", 0.5},
+        {"stagger", Json::array({"a"})},
+        {"skills", Json::array()},
+        {"skills", Json::array({1, 2, 3})},
+        {"skills", Json::object()},
     };
     for (const Case& c : cases) {
         Json bad = good;

@@ -113,18 +113,36 @@ TEST_F(RunTest, ApplyFxMessagesInFixedKeyOrder) {
         {"zero", "tower", {{"cinders", 0}}, 4, "0 cinders.", 4},
         {"cost alone", "tower", {{"cost", 30}}, 40, "Nothing happens.", 40},
         {"fight", "tower", {{"fight", "elite"}}, 0, "Steel yourselves!", 0},
-        {"lucky, empty branch", "tower", {{"chance", Json::array({1.0, Json::object(), {{"cinders", 5}}})}}, 0,
-         "Lucky!", 0},
-        {"unlucky, empty branch", "tower", {{"chance", Json::array({0.0, {{"cinders", 5}}, Json::object()})}}, 0,
-         "Unlucky.", 0},
-        {"paid gamble won", "tower",
-         {{"cost", 20}, {"cinders", -20}, {"chance", Json::array({1.0, {{"cinders", 80}}, Json::object()})}}, 30,
-         "-20 cinders. Lucky! +80 cinders.", 90},
-        {"paid gamble lost", "tower",
-         {{"cost", 20}, {"cinders", -20}, {"chance", Json::array({0.0, {{"cinders", 80}}, Json::object()})}}, 30,
-         "-20 cinders. Unlucky.", 10},
-        {"order is fixed", "tower", {{"fight", "elite"}, {"level", 2}, {"cinders", 5}}, 0,
-         "+5 cinders. Party level +2. Steel yourselves!", 5},
+        {"lucky, empty branch",
+         "tower",
+         {{"chance", Json::array({1.0, Json::object(), {{"cinders", 5}}})}},
+         0,
+         "Lucky!",
+         0},
+        {"unlucky, empty branch",
+         "tower",
+         {{"chance", Json::array({0.0, {{"cinders", 5}}, Json::object()})}},
+         0,
+         "Unlucky.",
+         0},
+        {"paid gamble won",
+         "tower",
+         {{"cost", 20}, {"cinders", -20}, {"chance", Json::array({1.0, {{"cinders", 80}}, Json::object()})}},
+         30,
+         "-20 cinders. Lucky! +80 cinders.",
+         90},
+        {"paid gamble lost",
+         "tower",
+         {{"cost", 20}, {"cinders", -20}, {"chance", Json::array({0.0, {{"cinders", 80}}, Json::object()})}},
+         30,
+         "-20 cinders. Unlucky.",
+         10},
+        {"order is fixed",
+         "tower",
+         {{"fight", "elite"}, {"level", 2}, {"cinders", 5}},
+         0,
+         "+5 cinders. Party level +2. Steel yourselves!",
+         5},
         {"builder gift", "builder", {{"gift", 1}}, 0, "An upgrade awaits.", 0},
         {"hurt", "tower", {{"hp", -0.12}}, 0, "Everyone loses 12% HP.", 0},
         {"heal", "tower", {{"hp", 0.35}}, 0, "Everyone heals 35% HP.", 0},
@@ -132,8 +150,10 @@ TEST_F(RunTest, ApplyFxMessagesInFixedKeyOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.mode) == "builder") g->new_builder_run("koi");
-        else g->new_tower_run();
+        if (std::string(c.mode) == "builder")
+            g->new_builder_run("koi");
+        else
+            g->new_tower_run();
         g->cinders = c.cinders_before;
         Json report = g->apply_fx(c.outcome);
         EXPECT_EQ(report["text"], c.text);
@@ -201,16 +221,15 @@ TEST_F(RunTest, HealFractionsByModeFloorAndGifts) {
         double floor_heal, rest_heal;
     };
     const Case cases[] = {
-        {"tower", 1, {}, 0.2, 0.35},
-        {"tower", 3, {"field_rations"}, 0.35, 0.5},
-        {"tower", 5, {}, 1.0, 0.35},
-        {"tower", 10, {"field_rations"}, 1.0, 0.5},
-        {"builder", 1, {}, 0.35, 0.5},
-        {"builder", 5, {}, 1.0, 0.5},
+        {"tower", 1, {}, 0.2, 0.35},   {"tower", 3, {"field_rations"}, 0.35, 0.5},
+        {"tower", 5, {}, 1.0, 0.35},   {"tower", 10, {"field_rations"}, 1.0, 0.5},
+        {"builder", 1, {}, 0.35, 0.5}, {"builder", 5, {}, 1.0, 0.5},
     };
     for (const Case& c : cases) {
-        if (std::string(c.mode) == "builder") g->new_builder_run("scarlet");
-        else g->new_tower_run();
+        if (std::string(c.mode) == "builder")
+            g->new_builder_run("scarlet");
+        else
+            g->new_tower_run();
         g->floor_num = c.floor;
         g->gifts = c.gifts;
         EXPECT_NEAR(g->floor_heal(), c.floor_heal, 1e-9) << c.mode << " " << c.floor;
@@ -240,11 +259,13 @@ TEST_F(RunTest, BattleEndPaysTokensAndCountsStatistics) {
         {Mode::builder, 2, RoomType::fight, Outcome::lose, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(mode_key(c.mode)) + " " + std::to_string(c.floor) + " " + std::string(room_key(c.room)) + " " +
-                     std::string(outcome_key(c.result)));
+        SCOPED_TRACE(std::string(mode_key(c.mode)) + " " + std::to_string(c.floor) + " " +
+                     std::string(room_key(c.room)) + " " + std::string(outcome_key(c.result)));
         auto game = make_game(dir, files, clock, 9);
-        if (c.mode == Mode::builder) game->new_builder_run("koi");
-        else game->new_tower_run();
+        if (c.mode == Mode::builder)
+            game->new_builder_run("koi");
+        else
+            game->new_tower_run();
         game->floor_num = c.floor;
         game->room = c.room;
         game->cinders = 7;
@@ -273,8 +294,10 @@ TEST_F(RunTest, BattleEndRecoversTheParty) {
         double heal;
     };
     for (Case c : {Case{"tower", 0.05}, Case{"builder", 0.15}}) {
-        if (std::string(c.mode) == "builder") g->new_builder_run("yaksovic");
-        else g->new_tower_run();
+        if (std::string(c.mode) == "builder")
+            g->new_builder_run("yaksovic");
+        else
+            g->new_tower_run();
         Unit& a = *g->party[0];
         a.hp = 10;
         a.stagger_marks.clear();
@@ -337,7 +360,7 @@ TEST_F(RunTest, BuilderUnitKeepsItsHpRatioOnRebuild) {
     EXPECT_EQ(g->party[0]->level, 5);
     g->party[0]->hp = 0;
     g->apply_offer({{"kind", "stat"}, {"field", "level"}});
-    EXPECT_EQ(g->party[0]->hp, 24);  // a fallen unit comes back at a quarter: 23.5 rounded
+    EXPECT_EQ(g->party[0]->hp, 24);    // a fallen unit comes back at a quarter: 23.5 rounded
     EXPECT_EQ(g->party[0]->level, 6);  // kit level 4 plus the run's 2
 
     // 6 HP of 44 kept on a rebuild to 55 max is exactly 7.5, which binary reals put a hair below.

@@ -8,9 +8,7 @@
 
 namespace {
 
-std::string lists(size_t depth) {
-    return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string lists(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 // `inner` as the value at the deepest level kept: under MAX_DEPTH - 1 dictionaries {"x": ...}.
 std::string at_cap(const std::string& inner) {
@@ -56,10 +54,8 @@ TEST(JsonReader, KeepsWhatItCanAndRefusesTheRest) {
         {"a repeated key keeps its place and its last value", R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
         {"a scalar at the top", "12", "12"},
         {"a list nested at the cap", lists(JsonReader::MAX_DEPTH), nullptr},
-        {"a value one level too deep is dropped with its key", at_cap(R"({"keep":1,"deep":[1]})"),
-         R"({"keep":1})"},
-        {"a repeated key whose second value is too deep keeps the first", at_cap(R"({"a":1,"a":{}})"),
-         R"({"a":1})"},
+        {"a value one level too deep is dropped with its key", at_cap(R"({"keep":1,"deep":[1]})"), R"({"keep":1})"},
+        {"a repeated key whose second value is too deep keeps the first", at_cap(R"({"a":1,"a":{}})"), R"({"a":1})"},
         {"trailing text", R"({"a":1} x)", nullptr},
         {"cut short", R"({"a":[1,2)", nullptr},
         {"a number too large for a real", "[1e400]", nullptr},

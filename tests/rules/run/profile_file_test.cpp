@@ -94,8 +94,7 @@ TEST(ProfileFile, DamagedOrHostileFilesNeverLoseTheGoodProfile) {
              EXPECT_TRUE(g.missions.empty());
          }},
         {"null and huge numbers",
-         R"({"tokens":null,"stats":{"kills":18446744073709551616,"floors":-5,"ego":1e400,"x":null,"y":"3"}})",
-         false,
+         R"({"tokens":null,"stats":{"kills":18446744073709551616,"floors":-5,"ego":1e400,"x":null,"y":"3"}})", false,
          [](Game& g) {
              EXPECT_EQ(g.tokens, 300);
              EXPECT_EQ(g.stat("kills"), 1000000000000000);
@@ -240,7 +239,9 @@ TEST(ProfileFile, InjectedSaveFaultsLeaveThePreviousProfile) {
         } else {
             EXPECT_EQ(slurp(dir.file("profile.json")), before);
             EXPECT_EQ(loaded->tokens, 222);
-            if (c.backup_kept) { EXPECT_EQ(slurp(dir.file("profile.json.bak")), backup); }
+            if (c.backup_kept) {
+                EXPECT_EQ(slurp(dir.file("profile.json.bak")), backup);
+            }
             files.fault = F::none;
             EXPECT_TRUE(g->save_profile());
             EXPECT_EQ(make_game(dir, files, clock)->tokens, 333);
@@ -282,9 +283,9 @@ TEST(ProfileFile, RepairKeepsValidTextAndFixesTheRest) {
     const Case cases[] = {
         {R"({"a":"h\u00e9 \"q\"","b":[1,-2.5e3]})", R"({"a":"h\u00e9 \"q\"","b":[1,-2.5e3]})"},
         {"\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\"", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
-        {"\"\xc0\xaf\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},          // overlong
+        {"\"\xc0\xaf\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong
         {"\"\xed\xa0\x80\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
-        {"\"\xe2\x82\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},          // cut short
+        {"\"\xe2\x82\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // cut short
         {"[1e400,-1e999,1e308]", "[null,null,1e308]"},
         {"\"1e400\"", "\"1e400\""},
     };
@@ -359,8 +360,7 @@ TEST(ProfileFile, AHundredThousandKeysLoadInOrder) {
              ASSERT_EQ(g.missions.size(), static_cast<size_t>(N));
              EXPECT_EQ(g.missions["m5"]["tier"], 1);
          }},
-        {"unused", [](int i) { return "\"u" + std::to_string(i) + "\":0"; },
-         [](Game& g) { EXPECT_EQ(g.tokens, 12); }},
+        {"unused", [](int i) { return "\"u" + std::to_string(i) + "\":0"; }, [](Game& g) { EXPECT_EQ(g.tokens, 12); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -406,11 +406,15 @@ TEST(ProfileFile, ADamagedBackupBesideAGoodProfileIsKeptAside) {
         EXPECT_EQ(g->tokens, 420);
         const std::string aside = dir.file("profile.corrupt-" + std::to_string(clock.now) + ".json");
         EXPECT_EQ(file_exists(aside), c.aside);
-        if (c.aside) { EXPECT_EQ(slurp(aside), *c.backup); }
+        if (c.aside) {
+            EXPECT_EQ(slurp(aside), *c.backup);
+        }
         g->tokens = 5;
         ASSERT_TRUE(g->save_profile());
         EXPECT_EQ(slurp(dir.file("profile.json.bak")), GOOD);
-        if (c.aside) { EXPECT_EQ(slurp(aside), *c.backup); }
+        if (c.aside) {
+            EXPECT_EQ(slurp(aside), *c.backup);
+        }
     }
 }
 

@@ -17,8 +17,10 @@ struct RoomTest : ::testing::Test {
     std::unique_ptr<Game> g = make_game(dir, files, clock);
 
     void start(const std::string& mode, int floor) {
-        if (mode == "builder") g->new_builder_run("koi");
-        else g->new_tower_run();
+        if (mode == "builder")
+            g->new_builder_run("koi");
+        else
+            g->new_tower_run();
         g->floor_num = floor;
     }
 };
@@ -64,7 +66,7 @@ TEST_F(RoomTest, TreasurePaysItsCindersAndAGiftOrAnUpgrade) {
         bool gift, upgrade;
     };
     const Case cases[] = {
-        {"tower", 1, false, 22, true, false},   {"tower", 6, false, 32, true, false},
+        {"tower", 1, false, 22, true, false},       {"tower", 6, false, 32, true, false},
         {"tower", 10, true, 40 + 40, false, false}, {"builder", 1, false, 22, false, true},
         {"builder", 9, false, 38, false, true},
     };
@@ -143,8 +145,10 @@ TEST_F(RoomTest, MerchantSellsEachItemOnceAndMendsOnce) {
         ASSERT_TRUE(g->buy(0));
         EXPECT_EQ(g->cinders, 0);
         EXPECT_TRUE(g->shop.items[0].sold);
-        if (std::string(mode) == "tower") EXPECT_EQ(g->gifts, std::vector<std::string>{g->shop.items[0].gift});
-        else EXPECT_NE(g->build, build);
+        if (std::string(mode) == "tower")
+            EXPECT_EQ(g->gifts, std::vector<std::string>{g->shop.items[0].gift});
+        else
+            EXPECT_NE(g->build, build);
         EXPECT_FALSE(g->can_buy(1));
         EXPECT_FALSE(g->can_mend());
         g->cinders = 1000;
@@ -219,9 +223,9 @@ TEST_F(RoomTest, RunOverAfterALossOrTheLastGuardian) {
         int floor;
         bool over;
     };
-    const Case cases[] = {{Outcome::lose, RoomType::fight, 1, true},     {Outcome::win, RoomType::fight, 10, false},
-                          {Outcome::win, RoomType::guardian, 9, false},  {Outcome::win, RoomType::boss, 10, true},
-                          {Outcome::lose, RoomType::boss, 10, true},     {Outcome::win, RoomType::elite, 10, false}};
+    const Case cases[] = {{Outcome::lose, RoomType::fight, 1, true},    {Outcome::win, RoomType::fight, 10, false},
+                          {Outcome::win, RoomType::guardian, 9, false}, {Outcome::win, RoomType::boss, 10, true},
+                          {Outcome::lose, RoomType::boss, 10, true},    {Outcome::win, RoomType::elite, 10, false}};
     for (const Case& c : cases) {
         start("tower", c.floor);
         g->last_result = c.result;

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -92,11 +92,13 @@ TEST(RunSave, WrittenAtTheStartAndRemovedWhenTheRunEnds) {
     };
     const std::vector<Case> cases = {
         {"abandoned", [](Game& x) { x.end_run(); }},
-        {"lost", [](Game& x) {
+        {"lost",
+         [](Game& x) {
              x.enter_room(x.map.choices().front());
              x.on_battle_end(Outcome::lose);
          }},
-        {"won the last floor", [](Game& x) {
+        {"won the last floor",
+         [](Game& x) {
              x.floor_num = x.floor_total();
              x.new_map();
              x.room = RoomType::guardian;
@@ -125,10 +127,9 @@ TEST(RunSave, AFailureAtAnyStepOfTheWriteKeepsThePreviousRun) {
         bool replaced;  // the new run reaches the disk anyway
     };
     const Case cases[] = {
-        {F::open, 0, false},          {F::write_at, 0, false},    {F::write_at, 1, false},
-        {F::write_at, 200, false},    {F::write_zero, 0, false},  {F::fsync, 0, false},
-        {F::close, 0, false},         {F::rename_into_place, 0, false},
-        {F::short_writes, 0, true},   {F::link, 0, true},         {F::fsync_dir, 0, true},
+        {F::open, 0, false},        {F::write_at, 0, false}, {F::write_at, 1, false}, {F::write_at, 200, false},
+        {F::write_zero, 0, false},  {F::fsync, 0, false},    {F::close, 0, false},    {F::rename_into_place, 0, false},
+        {F::short_writes, 0, true}, {F::link, 0, true},      {F::fsync_dir, 0, true},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -155,7 +156,8 @@ TEST(RunSave, AFailureAtAnyStepOfTheWriteKeepsThePreviousRun) {
 
 TEST(RunSave, AFileCutAtEveryLengthLoadsWholeOrIsRefusedWhole) {
     const std::string text = stops_of("builder", 3, 5).at(4);
-    const std::string profile = R"({"version":1,"tokens":420,"owned":[],"custom":{},"equipped":{},"stats":{},"missions":{}})";
+    const std::string profile =
+        R"({"version":1,"tokens":420,"owned":[],"custom":{},"equipped":{},"stats":{},"missions":{}})";
     int refused = 0;
     for (size_t n = 0; n <= text.size(); ++n) {
         MemoryFiles files;
@@ -200,15 +202,23 @@ TEST(RunSave, DamagedHostileNewerOrStaleRunsAreRefusedWhole) {
         {"cinders as text", [](Json& j) { j["cinders"] = "12"; }},
         {"a huge level bonus", [](Json& j) { j["level_bonus"] = 1e12; }},
         {"a link to a missing room", [](Json& j) { j["map"]["nodes"][0]["next"].push_back(40); }},
-        {"a path off the links", [](Json& j) { j["map"]["visited"] = Json::array({0, 0}); }},
+        {"a path off the links",
+         [](Json& j) {
+             j["map"]["visited"] = Json::array({0, 0});
+         }},
         {"a map of another floor", [](Json& j) { j["map"]["floor"] = 7; }},
-        {"an empty generator", [](Json& j) { j["rng"] = Json::array({"0000000000000000", "0000000000000000", "0000000000000000", "0000000000000000"}); }},
+        {"an empty generator",
+         [](Json& j) {
+             j["rng"] = Json::array({"0000000000000000", "0000000000000000", "0000000000000000", "0000000000000000"});
+         }},
         {"a short generator", [](Json& j) { j["rng"].erase(j["rng"].begin()); }},
-        {"a battle stop in a rest", [](Json& j) {
+        {"a battle stop in a rest",
+         [](Json& j) {
              j["at"] = "battle";
              j["room"] = "rest";
          }},
-        {"a reward after a loss", [](Json& j) {
+        {"a reward after a loss",
+         [](Json& j) {
              j["at"] = "reward";
              j["last_result"] = "lose";
          }},
@@ -216,7 +226,8 @@ TEST(RunSave, DamagedHostileNewerOrStaleRunsAreRefusedWhole) {
         {"a list for a record", [](Json& j) { j["map"] = Json::array(); }},
         {"a battle speed of 3", [](Json& j) { j["battle_speed"] = 3; }},
     };
-    const std::string profile = R"({"version":1,"tokens":77,"owned":[],"custom":{},"equipped":{},"stats":{"kills":4},"missions":{}})";
+    const std::string profile =
+        R"({"version":1,"tokens":77,"owned":[],"custom":{},"equipped":{},"stats":{"kills":4},"missions":{}})";
     {
         MemoryFiles files;
         auto g = game_with_run(files, good.dump());

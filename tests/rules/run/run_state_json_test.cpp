@@ -55,8 +55,7 @@ TEST(RunStateJson, MapsWriteTheMapRecordAndReadBack) {
             EXPECT_EQ(j["floor"], floor);
             EXPECT_EQ(j["visited"], Json::array({0}));
             for (const Json& n : j["nodes"])
-                EXPECT_EQ(keys_of(n),
-                          (std::vector<std::string>{"id", "col", "lane", "type", "next", "jx", "jy"}));
+                EXPECT_EQ(keys_of(n), (std::vector<std::string>{"id", "col", "lane", "type", "next", "jx", "jy"}));
             EXPECT_EQ(j["nodes"][0]["type"], "start");
             EXPECT_EQ(j["nodes"].back()["type"], floor % 5 == 0 ? "boss" : "guardian");
             const FloorPlan back = j.get<FloorPlan>();
@@ -107,8 +106,7 @@ TEST(RunStateJson, ShopsWriteTheShopRecordAndReadBack) {
         EXPECT_EQ(j["mended"], false);
         ASSERT_EQ(j["items"].size(), 3u);
         const std::string what = mode == Mode::builder ? "offer" : "gift";
-        for (const Json& item : j["items"])
-            EXPECT_EQ(keys_of(item), (std::vector<std::string>{"price", "sold", what}));
+        for (const Json& item : j["items"]) EXPECT_EQ(keys_of(item), (std::vector<std::string>{"price", "sold", what}));
         EXPECT_EQ(j["items"][1]["sold"], true);
         EXPECT_EQ(j["items"][0]["sold"], false);
         if (mode == Mode::builder) {

@@ -24,8 +24,7 @@ TEST(SafeFile, ReadsOnlyRegularFilesAndNeverWaits) {
     const Case cases[] = {
         {"a regular file", [](const std::string& p) { spit(p, "{}"); }, SafeFile::Read::ok},
         {"nothing", [](const std::string&) {}, SafeFile::Read::missing},
-        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-         SafeFile::Read::error},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, SafeFile::Read::error},
         {"a link to a FIFO",
          [](const std::string& p) {
              ASSERT_EQ(::mkfifo((p + ".fifo").c_str(), 0644), 0);
@@ -34,8 +33,7 @@ TEST(SafeFile, ReadsOnlyRegularFilesAndNeverWaits) {
          SafeFile::Read::error},
         {"a folder", [](const std::string& p) { fs::create_directory(p); }, SafeFile::Read::error},
         {"a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, SafeFile::Read::error},
-        {"a file over the cap", [](const std::string& p) { spit(p, std::string(101, 'x')); },
-         SafeFile::Read::too_big},
+        {"a file over the cap", [](const std::string& p) { spit(p, std::string(101, 'x')); }, SafeFile::Read::too_big},
         {"a file under a file", [](const std::string& p) { spit(SafeFile::folder_of(p), "x"); },
          SafeFile::Read::missing},
     };

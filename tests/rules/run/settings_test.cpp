@@ -72,58 +72,85 @@ TEST(Settings, HostileFilesGiveDefaultsForWhatTheySpoil) {
         {"zero bytes", "", {}, [](const Settings& s) { EXPECT_EQ(s, Settings{}); }},
         {"not an object", "[100, true]", {}, [](const Settings& s) { EXPECT_EQ(s, Settings{}); }},
         {"truncated", R"({"master_volume":40,"mut)", {}, [](const Settings& s) { EXPECT_EQ(s, Settings{}); }},
-        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), {},
+        {"deep nesting",
+         std::string(100000, '[') + std::string(100000, ']'),
+         {},
          [](const Settings& s) { EXPECT_EQ(s, Settings{}); }},
-        {"volume as text", R"({"master_volume":"loud","effects_volume":30})", {"master_volume"},
+        {"volume as text",
+         R"({"master_volume":"loud","effects_volume":30})",
+         {"master_volume"},
          [](const Settings& s) {
              EXPECT_EQ(s.master_volume, 100);
              EXPECT_EQ(s.effects_volume, 30);
          }},
-        {"volume out of range", R"({"master_volume":101,"effects_volume":-1,"music_volume":1e300})",
+        {"volume out of range",
+         R"({"master_volume":101,"effects_volume":-1,"music_volume":1e300})",
          {"master_volume", "effects_volume", "music_volume"},
          [](const Settings& s) {
              EXPECT_EQ(s.master_volume, 100);
              EXPECT_EQ(s.effects_volume, 100);
              EXPECT_EQ(s.music_volume, 100);
          }},
-        {"huge unsigned", R"({"effects_volume":18446744073709551615})", {"effects_volume"},
+        {"huge unsigned",
+         R"({"effects_volume":18446744073709551615})",
+         {"effects_volume"},
          [](const Settings& s) { EXPECT_EQ(s.effects_volume, 100); }},
-        {"fractional volume", R"({"master_volume":50.5,"effects_volume":60.0})", {"master_volume"},
+        {"fractional volume",
+         R"({"master_volume":50.5,"effects_volume":60.0})",
+         {"master_volume"},
          [](const Settings& s) {
              EXPECT_EQ(s.master_volume, 100);
              EXPECT_EQ(s.effects_volume, 60);
          }},
-        {"flag as number", R"({"muted":1,"vsync":"no","reduced_effects":true})", {"muted", "vsync"},
+        {"flag as number",
+         R"({"muted":1,"vsync":"no","reduced_effects":true})",
+         {"muted", "vsync"},
          [](const Settings& s) {
              EXPECT_FALSE(s.muted);
              EXPECT_TRUE(s.vsync);
              EXPECT_TRUE(s.reduced_effects);
          }},
-        {"unknown window mode", R"({"window_mode":"exclusive"})", {"window_mode"},
+        {"unknown window mode",
+         R"({"window_mode":"exclusive"})",
+         {"window_mode"},
          [](const Settings& s) { EXPECT_EQ(s.window_mode, WindowMode::WINDOWED); }},
-        {"frame cap not offered", R"({"frame_cap":45,"battle_speed":3,"text_size":200})",
-         {"frame_cap", "battle_speed", "text_size"}, [](const Settings& s) {
+        {"frame cap not offered",
+         R"({"frame_cap":45,"battle_speed":3,"text_size":200})",
+         {"frame_cap", "battle_speed", "text_size"},
+         [](const Settings& s) {
              EXPECT_EQ(s.frame_cap, 60);
              EXPECT_EQ(s.battle_speed, 1);
              EXPECT_EQ(s.text_size, 100);
          }},
-        {"window too small", R"({"window":{"x":0,"y":0,"w":10,"h":720}})", {"window"},
+        {"window too small",
+         R"({"window":{"x":0,"y":0,"w":10,"h":720}})",
+         {"window"},
          [](const Settings& s) { EXPECT_FALSE(s.window.has_value()); }},
-        {"window too large", R"({"window":{"x":0,"y":0,"w":1280,"h":99999999}})", {"window"},
+        {"window too large",
+         R"({"window":{"x":0,"y":0,"w":1280,"h":99999999}})",
+         {"window"},
          [](const Settings& s) { EXPECT_FALSE(s.window.has_value()); }},
-        {"window partial", R"({"window":{"x":5,"w":1280,"h":720}})", {"window"},
+        {"window partial",
+         R"({"window":{"x":5,"w":1280,"h":720}})",
+         {"window"},
          [](const Settings& s) { EXPECT_FALSE(s.window.has_value()); }},
-        {"window a list", R"({"window":[1,2,3,4],"text_size":115})", {"window"},
+        {"window a list",
+         R"({"window":[1,2,3,4],"text_size":115})",
+         {"window"},
          [](const Settings& s) {
              EXPECT_FALSE(s.window.has_value());
              EXPECT_EQ(s.text_size, 115);
          }},
-        {"invalid UTF-8 and control bytes", "{\"window_mode\":\"full\xff\x01\",\"muted\":true}", {"window_mode"},
+        {"invalid UTF-8 and control bytes",
+         "{\"window_mode\":\"full\xff\x01\",\"muted\":true}",
+         {"window_mode"},
          [](const Settings& s) {
              EXPECT_EQ(s.window_mode, WindowMode::WINDOWED);
              EXPECT_TRUE(s.muted);
          }},
-        {"unknown keys ignored", R"({"future":{"a":[1]},"battle_speed":2})", {},
+        {"unknown keys ignored",
+         R"({"future":{"a":[1]},"battle_speed":2})",
+         {},
          [](const Settings& s) { EXPECT_EQ(s.battle_speed, 2); }},
     };
     for (const Case& c : cases) {
@@ -176,7 +203,7 @@ TEST(Settings, VolumesAndChoices) {
 
     const int* caps = Settings::FRAME_CAPS;
     EXPECT_EQ(Settings::step_choice(caps, 4, 60, 1), 120);
-    EXPECT_EQ(Settings::step_choice(caps, 4, 0, 1), 30);    // wraps forward
-    EXPECT_EQ(Settings::step_choice(caps, 4, 30, -1), 0);   // and back
-    EXPECT_EQ(Settings::step_choice(caps, 4, 45, 1), 30);   // a value not offered starts over
+    EXPECT_EQ(Settings::step_choice(caps, 4, 0, 1), 30);   // wraps forward
+    EXPECT_EQ(Settings::step_choice(caps, 4, 30, -1), 0);  // and back
+    EXPECT_EQ(Settings::step_choice(caps, 4, 45, 1), 30);  // a value not offered starts over
 }

@@ -80,7 +80,7 @@ public:
         short_writes,  ///< every write takes at most 7 bytes (legal, must still succeed)
         fsync,
         close,
-        link,          ///< no hard links on this file system
+        link,  ///< no hard links on this file system
         rename_into_place,
         rename_backup,  ///< moving anything onto the backup name fails
         fsync_dir,
@@ -99,19 +99,19 @@ public:
     }
     long write(int fd, const char* data, size_t n) override {
         switch (fault) {
-        case Fault::write_at: {
-            if (written_ >= byte_k) {
-                errno = ENOSPC;
-                return -1;
+            case Fault::write_at: {
+                if (written_ >= byte_k) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                size_t take = std::min(n, byte_k - written_);
+                long put = FileOps::write(fd, data, take);
+                if (put > 0) written_ += static_cast<size_t>(put);
+                return put;
             }
-            size_t take = std::min(n, byte_k - written_);
-            long put = FileOps::write(fd, data, take);
-            if (put > 0) written_ += static_cast<size_t>(put);
-            return put;
-        }
-        case Fault::write_zero: return 0;
-        case Fault::short_writes: return FileOps::write(fd, data, std::min<size_t>(n, 7));
-        default: return FileOps::write(fd, data, n);
+            case Fault::write_zero: return 0;
+            case Fault::short_writes: return FileOps::write(fd, data, std::min<size_t>(n, 7));
+            default: return FileOps::write(fd, data, n);
         }
     }
     bool fsync(int fd) override { return fault != Fault::fsync && FileOps::fsync(fd); }

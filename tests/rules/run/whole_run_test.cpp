@@ -70,8 +70,9 @@ struct Driver {
     }
 
     void outcome(const Json& fx) {
-        bool tokens = fx.contains("tokens") ||
-                      (fx.contains("chance") && (fx["chance"][1].contains("tokens") || fx["chance"][2].contains("tokens")));
+        bool tokens =
+            fx.contains("tokens") ||
+            (fx.contains("chance") && (fx["chance"][1].contains("tokens") || fx["chance"][2].contains("tokens")));
         int64_t before = g.tokens;
         Json report = g.apply_fx(fx);
         if (tokens && g.tokens != before) ++expected_saves;
@@ -86,8 +87,10 @@ struct Driver {
 
     void room_panel(RoomType type) {
         if (type == RoomType::rest) {
-            if (g.mode == Mode::tower) Db::heal_party(g.party, g.rest_heal(), 0.35);
-            else upgrade(0);
+            if (g.mode == Mode::tower)
+                Db::heal_party(g.party, g.rest_heal(), 0.35);
+            else
+                upgrade(0);
         } else if (type == RoomType::event) {
             const Json& e = Events::pick(g.rng, g.events_seen);
             g.events_seen.push_back(e["id"]);
@@ -103,14 +106,18 @@ struct Driver {
                 if (item.price > g.cinders) continue;
                 g.cinders -= item.price;
                 item.sold = true;
-                if (item.is_gift()) g.gifts.push_back(item.gift);
-                else g.apply_offer(item.offer);
+                if (item.is_gift())
+                    g.gifts.push_back(item.gift);
+                else
+                    g.apply_offer(item.offer);
             }
             g.shop = Shop{};
         } else if (type == RoomType::treasure) {
             g.cinders += 20 + 2 * g.floor_num;
-            if (g.mode == Mode::builder) upgrade(1);
-            else outcome(Json{{"gift", 1}});
+            if (g.mode == Mode::builder)
+                upgrade(1);
+            else
+                outcome(Json{{"gift", 1}});
         }
         check_saves("after a room panel");
     }
@@ -159,8 +166,10 @@ struct Driver {
             EXPECT_EQ(g.map.cur, id);
             EXPECT_EQ(g.map.visited.size(), visited + 1);
             fought = false;
-            if (is_battle_room(type)) battle();
-            else room_panel(type);
+            if (is_battle_room(type))
+                battle();
+            else
+                room_panel(type);
             if (HasFatalFailure()) return;
             if (fought && !interlude()) return;
         }

@@ -15,7 +15,8 @@ SearchOptions quick_search() {
 
 TEST(PlannerDuel, SearchBeatsGreedyOnTheSameSeededBattles) {
     // Hard rooms of three floors, where the greedy player loses often.
-    const std::vector<DuelCase> cases = {{4, RoomType::elite, 0.6}, {5, RoomType::boss, 1.0}, {8, RoomType::guardian, 1.0}};
+    const std::vector<DuelCase> cases = {
+        {4, RoomType::elite, 0.6}, {5, RoomType::boss, 1.0}, {8, RoomType::guardian, 1.0}};
     const DuelTable table = PlannerDuel::run({SimPolicy::greedy, SimPolicy::search}, cases, 20, 1, quick_search());
     ASSERT_EQ(table.scores.size(), cases.size());
     const DuelScore greedy = table.total(0);

@@ -14,7 +14,8 @@ TEST(ResumeCheck, RunsStoppedAnywhereEndAsTheStraightRun) {
     std::set<std::string> stops;
     for (const char* mode : {"tower", "builder"}) {
         for (uint64_t seed = 1; seed <= 10; ++seed) {
-            const ResumeCheck c = ResumeChecker::check(std::string(mode) == "builder" ? Mode::builder : Mode::tower, seed % 2 ? "koi" : "velvet", seed, seed * 7919);
+            const ResumeCheck c = ResumeChecker::check(std::string(mode) == "builder" ? Mode::builder : Mode::tower,
+                                                       seed % 2 ? "koi" : "velvet", seed, seed * 7919);
             EXPECT_TRUE(c.same) << mode << " seed " << seed << " stopped at " << c.stopped_at << " of " << c.stops
                                 << " (" << c.at << "): " << c.why;
             EXPECT_GT(c.stops, 3) << mode << " seed " << seed;
@@ -42,12 +43,9 @@ TEST(ResumeCheck, TheComparedStateSeesEveryPartOfTheRun) {
         std::function<void(Game&)> change;
     };
     const std::vector<Case> cases = {
-        {"cinders", [](Game& x) { x.cinders += 1; }},
-        {"a party HP", [](Game& x) { x.party[3]->hp -= 1; }},
-        {"the generator", [](Game& x) { x.rng.next_u64(); }},
-        {"tokens", [](Game& x) { x.tokens += 1; }},
-        {"a gift", [](Game& x) { x.gifts.push_back("x"); }},
-        {"the map", [](Game& x) { x.map.cur = 1; }},
+        {"cinders", [](Game& x) { x.cinders += 1; }},         {"a party HP", [](Game& x) { x.party[3]->hp -= 1; }},
+        {"the generator", [](Game& x) { x.rng.next_u64(); }}, {"tokens", [](Game& x) { x.tokens += 1; }},
+        {"a gift", [](Game& x) { x.gifts.push_back("x"); }},  {"the map", [](Game& x) { x.map.cur = 1; }},
     };
     for (const Case& c : cases) {
         MemoryFileOps own;

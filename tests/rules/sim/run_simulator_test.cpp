@@ -38,7 +38,8 @@ SimReport simulate(const SimCase& c, uint64_t seed, int runs) {
     SimReport report;
     for (int i = 0; i < runs; ++i) {
         // Every run ends by itself; a tripped cap throws and fails the test.
-        RunOutcome run = sim.play_run(std::string(c.mode) == "builder" ? Mode::builder : Mode::tower, i % 2 ? "koi" : "velvet");
+        RunOutcome run =
+            sim.play_run(std::string(c.mode) == "builder" ? Mode::builder : Mode::tower, i % 2 ? "koi" : "velvet");
         EXPECT_TRUE(run.won || run.death_floor > 0) << c.mode << " run " << i << " ended undecided";
         EXPECT_TRUE(game->map.empty());
         report.add(run);

@@ -53,8 +53,7 @@ TEST(RunValues, RoomsByTheSituation) {
         {"poor: a fight beats the merchant", at(0.9, 10), RoomType::fight, RoomType::shop},
         {"treasure beats an event", at(0.9), RoomType::treasure, RoomType::event},
     };
-    for (const Case& c : cases)
-        EXPECT_GT(RunValues::room(c.better, c.s), RunValues::room(c.worse, c.s)) << c.name;
+    for (const Case& c : cases) EXPECT_GT(RunValues::room(c.better, c.s), RunValues::room(c.worse, c.s)) << c.name;
     EXPECT_TRUE(RunValues::rest_heals(at(0.5)));
     EXPECT_TRUE(RunValues::rest_heals(at(0.95, 0, true)));
     EXPECT_FALSE(RunValues::rest_heals(at(0.95)));

@@ -1,5 +1,6 @@
 #include "screens/battle/actor.hpp"
 
+#include "art/anim.hpp"
 #include "art/puppet_rect.hpp"
 #include "combat/record.hpp"
 #include "combat/sin.hpp"
@@ -8,7 +9,6 @@
 #include "combat/status.hpp"
 #include "combat/unit.hpp"
 #include "draw/canvas.hpp"
-#include "art/anim.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
 
@@ -264,7 +264,8 @@ void Actor::set_hp(int v) {
     if (hp_label) hp_label->set_text(fmt_int("%d", v));
 }
 
-std::unique_ptr<Node> Actor::status_chip(const std::string& name, const StatusStack& rec, const std::string& icon_name) {
+std::unique_ptr<Node> Actor::status_chip(const std::string& name, const StatusStack& rec,
+                                         const std::string& icon_name) {
     const Rgba sc = UI::col(Status::color(name));
     auto row = std::make_unique<Row>(0.0f);
     row->set_name("Chip " + name);

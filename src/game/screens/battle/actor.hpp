@@ -8,10 +8,10 @@
 // Everything is placed relative to the actor's origin, which is its home point: the feet of the
 // body. The actor itself never takes the pointer; only its dice and chips do.
 
+#include "platform/texture.hpp"
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
-#include "platform/texture.hpp"
 #include "tree/widgets.hpp"
 
 #include <map>
@@ -33,18 +33,18 @@ public:
     ~Actor() override;
 
     // ---- state -----------------------------------------------------------------------------
-    Unit* unit = nullptr;              ///< the unit shown; not owned
-    Vec2 home{};                       ///< home point on the field (the feet), in field coordinates
-    float dir = 1;                     ///< facing: +1 for allies (facing right), -1 for enemies
-    Vec2 box = DEFAULT_BOX;            ///< size of the body in pixels
-    Node* body = nullptr;              ///< the unit's view, bottom centre at the origin; owned by the actor
-    PuppetRect* puppet_view = nullptr; ///< `body` when it is a puppet, else null
-    Column* hud = nullptr;             ///< dice row, state label, name row, HP bar, status row
-    float hud_top = 0;                 ///< y of the HUD's top edge (negative: above the feet)
+    Unit* unit = nullptr;                       ///< the unit shown; not owned
+    Vec2 home{};                                ///< home point on the field (the feet), in field coordinates
+    float dir = 1;                              ///< facing: +1 for allies (facing right), -1 for enemies
+    Vec2 box = DEFAULT_BOX;                     ///< size of the body in pixels
+    Node* body = nullptr;                       ///< the unit's view, bottom centre at the origin; owned by the actor
+    PuppetRect* puppet_view = nullptr;          ///< `body` when it is a puppet, else null
+    Column* hud = nullptr;                      ///< dice row, state label, name row, HP bar, status row
+    float hud_top = 0;                          ///< y of the HUD's top edge (negative: above the feet)
     static constexpr float PLATE_RISE = 78.0f;  ///< how far above the HUD a skill plate sits
-    std::map<const Slot*, Button*> dice;  ///< die of the present turn to its button
-    bool selected = false;             ///< gold ring
-    bool targeted = false;             ///< red ring (selection wins)
+    std::map<const Slot*, Button*> dice;        ///< die of the present turn to its button
+    bool selected = false;                      ///< gold ring
+    bool targeted = false;                      ///< red ring (selection wins)
 
     // Named parts of the HUD, found by tests and by the screen.
     Row* dice_row = nullptr;
@@ -53,8 +53,8 @@ public:
     Label* hp_label = nullptr;
     ProgressBar* hp_bar = nullptr;
     Row* status_row = nullptr;
-    Row* coin_row = nullptr;           ///< coins of the present clash round, or null
-    Node* skill_plate = nullptr;       ///< name plate of the skill in use, or null
+    Row* coin_row = nullptr;      ///< coins of the present clash round, or null
+    Node* skill_plate = nullptr;  ///< name plate of the skill in use, or null
 
     // ---- notifications ---------------------------------------------------------------------
     Signal<Slot*> die_clicked;  ///< one of its dice buttons was pressed
@@ -145,7 +145,7 @@ public:
     static std::string die_tooltip(const Slot& die);
     /// A status chip: icon (or a square in the status colour) and the potency, with a tooltip.
     static std::unique_ptr<Node> status_chip(const std::string& name, const StatusStack& rec,
-                                              const std::string& icon_name = "");
+                                             const std::string& icon_name = "");
 
     void on_draw(Canvas& canvas) override;
 

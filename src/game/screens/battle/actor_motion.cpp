@@ -91,9 +91,7 @@ bool Actor::moving() const { return running(move_); }
 
 // ---- movements -----------------------------------------------------------------------------------
 
-void Actor::_start_move(Tween& t) {
-    move_ = t.shared_from_this();
-}
+void Actor::_start_move(Tween& t) { move_ = t.shared_from_this(); }
 
 TweenRef Actor::move_to(Vec2 p, double t, const std::string& pose_name, Ease ease) {
     _pause_idle();

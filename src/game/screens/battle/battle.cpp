@@ -5,13 +5,13 @@
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
 #include "platform/files.hpp"
+#include "run/game.hpp"
 #include "screens/battle/actor.hpp"
-#include "ui/app.hpp"
 #include "screens/battle/battle_arrows.hpp"
+#include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +60,10 @@ Battle::Battle(App& app) : Screen(app, "Battle") {
     // Escape (Start) pauses while planning; during playback the menu waits for the end of the step.
     set_key_handler([this](const InputEvent& ev) {
         if (!PauseMenu::is_pause_key(ev)) return false;
-        if (!busy) PauseMenu::open(this, true);
-        else if (logic.result == Outcome::none) pause_wanted = true;
+        if (!busy)
+            PauseMenu::open(this, true);
+        else if (logic.result == Outcome::none)
+            pause_wanted = true;
         return true;
     });
     Game& g = game();
@@ -102,9 +104,8 @@ Battle::Battle(App& app) : Screen(app, "Battle") {
 Battle::~Battle() = default;
 
 std::string Battle::floor_backdrop(int floor) {
-    return background_for(floor, [](const std::string& name) {
-        return Files::data_exists(std::string(UI::BG_DIR) + name + ".png");
-    });
+    return background_for(
+        floor, [](const std::string& name) { return Files::data_exists(std::string(UI::BG_DIR) + name + ".png"); });
 }
 
 std::string Battle::background_for(int floor, const std::function<bool(const std::string&)>& exists) {
@@ -320,7 +321,7 @@ void Battle::_refresh_header() {
     std::string mode = "Tower";
     if (g.mode != Mode::tower) mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
     sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(),
-                          std::max(1, logic.turn)));  // the intro runs before turn 1 starts
+                           std::max(1, logic.turn)));  // the intro runs before turn 1 starts
 }
 
 void Battle::_clear(Node* n) {

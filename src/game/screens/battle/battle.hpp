@@ -11,9 +11,9 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
-#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
+#include "ui/app.hpp"
 
 #include <functional>
 #include <map>
@@ -157,8 +157,8 @@ public:
     void _dim_bystanders(bool on);
     static constexpr int ENGAGED_Z = 300;
     static constexpr float BYSTANDER_HUD_ALPHA = 0.35f;
-    static constexpr float CLASH_LANE = 46.0f;       ///< how far in front of the lines a clash meets
-    static constexpr float EGO_BANNER_TOP = 0.09f;   ///< above every figure
+    static constexpr float CLASH_LANE = 46.0f;      ///< how far in front of the lines a clash meets
+    static constexpr float EGO_BANNER_TOP = 0.09f;  ///< above every figure
     void _hitstop(double t);
     Actor* _actor(const Unit* u) const;
 

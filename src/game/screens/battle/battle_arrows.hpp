@@ -15,7 +15,7 @@ public:
         float bow = 50.0f;  ///< how far the curve's control point lies above the midpoint
         bool ally = true;   ///< allies draw solid with a light edge and a filled head; enemies dashed with an open head
         bool hot = false;   ///< the arrow of the die in focus: drawn wider
-        bool faded = false; ///< another die is in focus: drawn faint
+        bool faded = false;  ///< another die is in focus: drawn faint
     };
 
     BattleArrows();

@@ -6,13 +6,13 @@
 #include "combat/search_planner.hpp"
 #include "combat/sin.hpp"
 #include "combat/status.hpp"
+#include "run/game.hpp"
 #include "screens/battle/actor.hpp"
 #include "screens/battle/battle_arrows.hpp"
-#include "run/game.hpp"
+#include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
-#include "tree/screen_stage.hpp"
 #include "ui/ui_views.hpp"
 
 #include <SDL.h>
@@ -29,9 +29,7 @@ constexpr float CARD_W = 218.0f, CARD_H = 220.0f;
 constexpr float TEXT_W = CARD_W - 30.0f;
 constexpr int CARD_PX = 20;
 
-std::string colored(Rgba c, const std::string& text) {
-    return "[color=" + UI::hex(c) + "]" + text + "[/color]";
-}
+std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
 std::string esc(std::string_view s) { return UIViews::escape(s); }
 
@@ -136,22 +134,19 @@ bool Battle::on_unhandled_key(const InputEvent& ev) {
     if (ev.type != InputType::KEY_DOWN) return false;
     if (ev.from_pad()) {
         // The pad's A presses what has the focus; X fills the plan and Y clashes.
-        if (ev.pad_button == SDL_CONTROLLER_BUTTON_X) _on_auto();
-        else if (ev.pad_button == SDL_CONTROLLER_BUTTON_Y) _on_fight();
-        else return false;
+        if (ev.pad_button == SDL_CONTROLLER_BUTTON_X)
+            _on_auto();
+        else if (ev.pad_button == SDL_CONTROLLER_BUTTON_Y)
+            _on_fight();
+        else
+            return false;
         return true;
     }
     switch (ev.key) {
         case SDLK_SPACE:
-        case SDLK_RETURN:
-            _on_fight();
-            return true;
-        case SDLK_a:
-            _on_auto();
-            return true;
-        case SDLK_h:
-            _on_hint();
-            return true;
+        case SDLK_RETURN: _on_fight(); return true;
+        case SDLK_a: _on_auto(); return true;
+        case SDLK_h: _on_hint(); return true;
         case SDLK_1:
         case SDLK_2:
         case SDLK_3:
@@ -161,8 +156,7 @@ bool Battle::on_unhandled_key(const InputEvent& ev) {
             if (n < list.size()) _on_card(list[n]);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -311,7 +305,8 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
         while (el->minimum_size().y > room && !shown.empty()) {
             const size_t cut = shown.find_last_of(" \n");
             shown.resize(cut == std::string::npos ? 0 : cut);
-            while (!shown.empty() && (shown.back() == ',' || shown.back() == ':' || shown.back() == '.')) shown.pop_back();
+            while (!shown.empty() && (shown.back() == ',' || shown.back() == ':' || shown.back() == '.'))
+                shown.pop_back();
             el->set_text(shown.empty() ? std::string() : shown + "\u2026");
         }
         c->add(std::move(el));
@@ -371,7 +366,8 @@ void Battle::_refresh_info() {
         bool met = false;
         for (Slot* as : logic.ally_slots())
             if (as->target == es && logic.will_clash(*as)) met = true;
-        if (!met) threats.push_back(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(), es->skill->name.c_str()));
+        if (!met)
+            threats.push_back(fmt("%s's %s will hit unopposed.", es->unit->name.c_str(), es->skill->name.c_str()));
     }
     // Threats fill what room the panel has left; when they are more, the last line counts the rest.
     const int count = static_cast<int>(threats.size());
@@ -379,9 +375,9 @@ void Battle::_refresh_info() {
         std::string all = t;
         for (int i = 0; i < shown; ++i) all += "\n" + colored(UI::DANGER, esc(threats[static_cast<size_t>(i)]));
         if (const int rest = count - shown; rest > 0)
-            all += "\n" + colored(UI::DANGER, shown > 0 ? fmt("...and %d more will hit unopposed.", rest)
-                                                        : rest == 1 ? std::string("1 attack will hit unopposed.")
-                                                                    : fmt("%d attacks will hit unopposed.", rest));
+            all += "\n" + colored(UI::DANGER, shown > 0   ? fmt("...and %d more will hit unopposed.", rest)
+                                              : rest == 1 ? std::string("1 attack will hit unopposed.")
+                                                          : fmt("%d attacks will hit unopposed.", rest));
         info->set_text(all);
         if (info->size().y <= 0 || info->content_height() <= info->size().y) break;
     }

@@ -9,22 +9,20 @@
 #include "fx/fx.hpp"
 #include "fx/fx_shapes.hpp"
 #include "fx/music_cues.hpp"
+#include "run/game.hpp"
 #include "screens/battle/actor.hpp"
-#include "ui/app.hpp"
 #include "screens/battle/battle_arrows.hpp"
+#include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-std::string colored(Rgba c, const std::string& text) {
-    return "[color=" + UI::hex(c) + "]" + text + "[/color]";
-}
+std::string colored(Rgba c, const std::string& text) { return "[color=" + UI::hex(c) + "]" + text + "[/color]"; }
 
 std::string esc(std::string_view s) { return UIViews::escape(s); }
 
@@ -88,7 +86,8 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
             TaskRef home = start(_disengage());
             co_await home;
             size_t j = i + 1;
-            while (j < n && is(r[j], {EventType::STATUS, EventType::SP, EventType::USE, EventType::PASSIVE, EventType::HEAL}))
+            while (j < n &&
+                   is(r[j], {EventType::STATUS, EventType::SP, EventType::USE, EventType::PASSIVE, EventType::HEAL}))
                 ++j;
             if (j < n && r[j].t == EventType::CLASH && (r[j].a == e.unit || r[j].b == e.unit)) {
                 for (size_t k = i; k < j; ++k) {
@@ -110,8 +109,8 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
             ++i;
             continue;
         }
-        if (is(e, {EventType::GUARD, EventType::EGO, EventType::WIN, EventType::LOSE, EventType::RECOVER, EventType::CALM,
-                   EventType::REDIRECT, EventType::RESONANCE})) {
+        if (is(e, {EventType::GUARD, EventType::EGO, EventType::WIN, EventType::LOSE, EventType::RECOVER,
+                   EventType::CALM, EventType::REDIRECT, EventType::RESONANCE})) {
             TaskRef home = start(_disengage());
             co_await home;
         }
@@ -146,8 +145,8 @@ Task Battle::_end_battle() {
     } else {
         play_sound("lose", 0, 0.0);
         if (app().has_music()) music().stinger(MusicCues::DEFEAT);
-        TaskRef banner = start(_banner("DEFEAT", g.mode == Mode::builder ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE",
-                                       UI::DANGER, 1.3));
+        TaskRef banner = start(
+            _banner("DEFEAT", g.mode == Mode::builder ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE", UI::DANGER, 1.3));
         co_await banner;
     }
     g.finish_battle(logic);
@@ -217,7 +216,8 @@ void Battle::_dash_fx(Actor& a, Vec2 to) {
     for (int k = 0; k < 4; ++k) {
         const float len = rnd(vis, 60, 140);
         const float y = at.y - a.box.y * rnd(vis, 0.25f, 0.8f);
-        auto line = std::make_unique<FxShape>(std::vector<Vec2>{{0, -1.5f}, {0, 1.5f}, {-len * d, 0}}, Rgba(1, 1, 1, 0.7f));
+        auto line =
+            std::make_unique<FxShape>(std::vector<Vec2>{{0, -1.5f}, {0, 1.5f}, {-len * d, 0}}, Rgba(1, 1, 1, 0.7f));
         line->set_position(Vec2(at.x, y));
         FxShape* s = fxw->add(std::move(line));
         Tween& tw = s->create_tween();
@@ -393,10 +393,10 @@ Task Battle::_play_hit(BattleEvent e) {
     s->coin_pop(e.heads, sc);
     s->move_to(spot + Vec2(28 * s->dir, 0), _t(0.06), "");
     co_await _wait(0.05);
-    const Rgba dc = e.mult >= 2.0   ? UI::col("ff3030")
-                    : e.mult > 1.0  ? UI::col("ff9a3c")
-                    : e.mult < 1.0  ? UI::col("9a9aa8")
-                                    : UI::WHITE;
+    const Rgba dc = e.mult >= 2.0  ? UI::col("ff3030")
+                    : e.mult > 1.0 ? UI::col("ff9a3c")
+                    : e.mult < 1.0 ? UI::col("9a9aa8")
+                                   : UI::WHITE;
     if (Fx* fx = app().fx_or_null()) {
         FxOpts o;
         o.crit = e.crit;
@@ -497,8 +497,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             a->pose("attack", 0.15);
             return start(_play_ego(a, name_of(e.unit) + " — " + (e.skill ? e.skill->name : std::string()), sc));
         }
-        case EventType::CLASH:
-            return start(_play_clash(e));
+        case EventType::CLASH: return start(_play_clash(e));
         case EventType::REDIRECT:
             _log(esc(fmt("%s is faster and forces %s into a clash.", name_of(e.unit).c_str(), name_of(e.foe).c_str())));
             break;
@@ -507,14 +506,14 @@ TaskRef Battle::_play(const BattleEvent& e) {
             _popup(e.unit, fmt("SHIELD %d", e.amount), UI::col("e2cf9c"), 24);
             play_fx("guard", a, UI::col("e2cf9c"));
             if (e.skill) a->show_skill(e.skill);
-            _log(esc(fmt("%s braces with %s (shield %d).", name_of(e.unit).c_str(), e.skill ? e.skill->name.c_str() : "?",
-                         e.amount)));
+            _log(esc(fmt("%s braces with %s (shield %d).", name_of(e.unit).c_str(),
+                         e.skill ? e.skill->name.c_str() : "?", e.amount)));
             a->refresh();
             return start(_guard_tail(a));
-        case EventType::HIT:
-            return start(_play_hit(e));
+        case EventType::HIT: return start(_play_hit(e));
         case EventType::STATUS:
-            _popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot), UI::col(Status::color(e.status)), 22);
+            _popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot),
+                   UI::col(Status::color(e.status)), 22);
             if (fx && fx->has(e.status)) play_fx(std::string(e.status), a);
             if (a) a->refresh();
             break;
@@ -547,9 +546,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             a->knockback(60, _t(0.15));
             journal.push_back("knockback " + a->unit->name + " 60");
             return start(_evade_tail(a));
-        case EventType::EVADE_FAIL:
-            _popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 22);
-            break;
+        case EventType::EVADE_FAIL: _popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 22); break;
         case EventType::STAGGER:
             _popup(e.unit, "STAGGER", UI::GOLD, 40, true);
             play_fx("stagger", a, std::nullopt, cam_zoom);
@@ -580,11 +577,8 @@ TaskRef Battle::_play(const BattleEvent& e) {
             _log(esc(fmt("%s recovers from stagger.", name_of(e.unit).c_str())));
             if (a) a->settle();
             break;
-        case EventType::CALM:
-            _log(esc(fmt("%s calms down.", name_of(e.unit).c_str())));
-            break;
-        default:
-            break;
+        case EventType::CALM: _log(esc(fmt("%s calms down.", name_of(e.unit).c_str()))); break;
+        default: break;
     }
     return {};
 }

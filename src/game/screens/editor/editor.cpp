@@ -4,11 +4,11 @@
 #include "art/puppet_rect.hpp"
 #include "combat/unit.hpp"
 #include "content/roster.hpp"
+#include "run/game.hpp"
 #include "tree/containers.hpp"
 #include "ui/app.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 namespace {
 
@@ -49,7 +49,8 @@ EditorScreen::EditorScreen(App& app, std::string key) : Screen(app, "EditorScree
 
     UI::backdrop(this, "", 0.3f);
     UI::top_bar(this, forging() ? "Forge an ID" : "Edit ID",
-                "Dress the build: hair, clothes and weapons from the item library. Stats come from the climb.", std::nullopt);
+                "Dress the build: hair, clothes and weapons from the item library. Stats come from the climb.",
+                std::nullopt);
 
     auto* row = add(std::make_unique<Row>(24.0f));
     quiet(row);
@@ -120,8 +121,7 @@ void EditorScreen::_build_right(Node* parent) {
     auto* panel = parent->add(UI::panel());
     panel->set_size_flags_h(SIZE_EXPAND_FILL);
     auto* col = quiet(panel->make<Column>(8.0f));
-    col->add(UI::heading(UI::upper(Roster::sinner_name(sinner_)) + " \u00b7 APPEARANCE", 32,
-                         UI::lightened(sc, 0.3f)));
+    col->add(UI::heading(UI::upper(Roster::sinner_name(sinner_)) + " \u00b7 APPEARANCE", 32, UI::lightened(sc, 0.3f)));
     for (const auto& [slot, label] : SLOTS) _picker_row(col, slot, label);
     for (const auto& [slot, label] : WEAPON_SLOTS) _picker_row(col, slot, label);
 
@@ -184,8 +184,10 @@ Button* EditorScreen::_swatch(Node* parent, const std::string& hex, bool hair) {
     b->set_size_flags_v(SIZE_SHRINK_CENTER);
     b->set_tooltip("#" + hex);
     b->pressed.connect([this, hex, hair] {
-        if (hair) set_hair(hex);
-        else set_skin(hex);
+        if (hair)
+            set_hair(hex);
+        else
+            set_skin(hex);
         refresh();
     });
     (hair ? hair_swatches_ : skin_swatches_).emplace_back(b, hex);

@@ -9,10 +9,10 @@
 #include "combat/rng.hpp"
 #include "tree/button.hpp"
 #include "tree/node.hpp"
-#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/text_field.hpp"
 #include "tree/widgets.hpp"
+#include "ui/app.hpp"
 
 #include <array>
 #include <map>
@@ -30,14 +30,14 @@ public:
     using SlotLabel = std::pair<const char*, const char*>;
     /// Clothing slots in display order with their labels.
     static constexpr std::array<SlotLabel, 9> SLOTS{{{"face", "Face"},
-                                                    {"hair_front", "Front hair"},
-                                                    {"hair_back", "Back hair"},
-                                                    {"head", "Head"},
-                                                    {"back", "Tail / back"},
-                                                    {"top", "Top"},
-                                                    {"outer", "Outerwear"},
-                                                    {"bottom", "Bottom"},
-                                                    {"shoes", "Shoes"}}};
+                                                     {"hair_front", "Front hair"},
+                                                     {"hair_back", "Back hair"},
+                                                     {"head", "Head"},
+                                                     {"back", "Tail / back"},
+                                                     {"top", "Top"},
+                                                     {"outer", "Outerwear"},
+                                                     {"bottom", "Bottom"},
+                                                     {"shoes", "Shoes"}}};
     static constexpr std::array<SlotLabel, 2> WEAPON_SLOTS{{{"arm_f", "Main weapon"}, {"arm_b", "Off-hand"}}};
     /// Slots that may be left empty.
     static constexpr std::array<const char*, 4> OPTIONAL{"head", "back", "outer", "arm_b"};

@@ -45,7 +45,8 @@ std::vector<std::string> EditorScreen::options(std::string_view slot) const {
 std::string EditorScreen::current(std::string_view slot) const {
     if (is_weapon_slot(slot)) return rec_str(rec_obj(look_, "weapons"), slot);
     for (const Json& item : rec_arr(look_, "items"))
-        if (item.is_string() && Puppet::slot_of(item.get<std::string>()) == slot) return name_part(item.get<std::string>());
+        if (item.is_string() && Puppet::slot_of(item.get<std::string>()) == slot)
+            return name_part(item.get<std::string>());
     return "";
 }
 
@@ -98,8 +99,10 @@ void EditorScreen::_apply_fur_rule() {
     Json& tints = obj_field(look_, "tints");
     for (const char* slot : {"head", "back"}) {
         const std::string v = current(slot);
-        if (v.find("ears") != std::string::npos || v.find("tail") != std::string::npos) tints[slot] = h;
-        else tints.erase(slot);
+        if (v.find("ears") != std::string::npos || v.find("tail") != std::string::npos)
+            tints[slot] = h;
+        else
+            tints.erase(slot);
     }
 }
 
@@ -151,8 +154,10 @@ std::string EditorScreen::value_text(std::string_view v) {
             start = true;
             continue;
         }
-        if (c >= 'a' && c <= 'z' && start) c = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z' && !start) c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'a' && c <= 'z' && start)
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z' && !start)
+            c = static_cast<char>(c - 'A' + 'a');
         out += c;
         start = false;
     }

@@ -3,19 +3,19 @@
 #include "art/puppet_rect.hpp"
 #include "combat/rng.hpp"
 #include "content/roster.hpp"
-#include "platform/files.hpp"
 #include "draw/gradient.hpp"
+#include "platform/files.hpp"
 #include "platform/image_loader.hpp"
+#include "run/game.hpp"
+#include "run/updater.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
 #include "ui/backdrop_shade.hpp"
 #include "ui/format.hpp"
-#include "ui/ui.hpp"
 #include "ui/prefs.hpp"
 #include "ui/settings_panel.hpp"
+#include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
-#include "run/updater.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,8 +73,8 @@ StyleBox item_box(Rgba acc, bool primary, bool hot) {
     const Rgba ground = Rgba::hex("0d0a12");
     Rgba bg = UI::blended(UI::darkened(acc, primary ? 0.62f : 0.8f), primary ? 0.25f : 0.4f, ground);
     bg = UI::at_alpha(bg, primary ? 0.94f : 0.86f);
-    StyleBox s = UI::slab(hot ? UI::lightened(bg, 0.1f) : bg, hot ? UI::lightened(acc, 0.2f) : acc,
-                          hot ? 10.0f : 6.0f, 0.12f);
+    StyleBox s =
+        UI::slab(hot ? UI::lightened(bg, 0.1f) : bg, hot ? UI::lightened(acc, 0.2f) : acc, hot ? 10.0f : 6.0f, 0.12f);
     s.margin_left = 28;
     s.margin_right = 22;
     if (hot) {
@@ -100,8 +100,8 @@ const std::vector<MainMenu::Entry>& MainMenu::ENTRIES() {
     static const std::vector<Entry> e = {
         {"01", "CLIMB THE TOWER", "All six sinners \u00b7 ten floors \u00b7 bosses on 5 and 10", "map_guardian",
          ScreenId::Team, "e0284f", "ClimbItem"},
-        {"02", "BUILD AN ID", "One sinner climbs alone, then forges a new ID", "ego", ScreenId::ForgePick,
-         "b46cff", "BuildItem"},
+        {"02", "BUILD AN ID", "One sinner climbs alone, then forges a new ID", "ego", ScreenId::ForgePick, "b46cff",
+         "BuildItem"},
         {"03", "SINNERS & IDS", "Equip IDs, read kits, dress custom IDs", "guard", ScreenId::Team, "7fd8ff",
          "SinnersItem"},
         {"04", "MISSIONS", "", "map_treasure", ScreenId::Missions, "e9b949", "MissionsItem"},
@@ -319,8 +319,8 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     } else if (screen == ScreenId::Draw) {
         sub_text = draw_line(app().has_game() ? game().tokens : 0);
     }
-    auto* sub = texts->add(UI::label(sub_text, 20,
-                                     open ? (primary ? UI::lightened(UI::DIM, 0.35f) : UI::DIM) : Rgba::hex("5d5266")));
+    auto* sub = texts->add(
+        UI::label(sub_text, 20, open ? (primary ? UI::lightened(UI::DIM, 0.35f) : UI::DIM) : Rgba::hex("5d5266")));
     sub->set_name("Sub");
     if (claimable > 0) row->add(std::make_unique<Badge>(claimable));
     auto* arrow = row->add(UI::label("\u203a", primary ? 54 : 46, acc));
@@ -500,9 +500,9 @@ void MainMenu::open_settings() {
     if (!prefs || settings_.get()) return;
     Weak<Node> back = find("SettingsButton") ? find("SettingsButton")->weak() : Weak<Node>();
     settings_ = SettingsPanel::open(this, *prefs, [back] {
-        // The focus returns to where the player was.
-        if (Stage* st = back ? back->stage() : nullptr) st->focus_by_keys(back.get());
-    })->weak();
+                    // The focus returns to where the player was.
+                    if (Stage* st = back ? back->stage() : nullptr) st->focus_by_keys(back.get());
+                })->weak();
 }
 
 bool MainMenu::on_unhandled_key(const InputEvent& ev) {

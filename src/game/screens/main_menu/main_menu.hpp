@@ -8,9 +8,9 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
-#include "ui/app.hpp"
 #include "tree/rich_text.hpp"
 #include "tree/widgets.hpp"
+#include "ui/app.hpp"
 
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ public:
     struct Entry {
         const char* num;
         const char* title;
-        const char* sub;     ///< the fixed sub-line; the missions and draw items make theirs from the profile
+        const char* sub;  ///< the fixed sub-line; the missions and draw items make theirs from the profile
         const char* icon;
         ScreenId screen;
         const char* accent;  ///< rrggbb of its border, number and glow
@@ -62,9 +62,9 @@ public:
     ImageRect* backdrop_image = nullptr;  ///< null when the title image does not exist
     Node* logo = nullptr;
     Node* lineup = nullptr;
-    Node* help = nullptr;                 ///< the overlay; hidden until HOW TO PLAY
-    Button* update_button = nullptr;      ///< hidden until a newer build is known
-    std::vector<Node*> rows;              ///< the five items, then the small-button row
+    Node* help = nullptr;             ///< the overlay; hidden until HOW TO PLAY
+    Button* update_button = nullptr;  ///< hidden until a newer build is known
+    std::vector<Node*> rows;          ///< the five items, then the small-button row
 
     /// Shows the help overlay with its fade; does nothing while it is already open.
     void show_help();

@@ -4,11 +4,11 @@
 #include "screens/main_menu/main_menu.hpp"
 
 #include "content/roster.hpp"
+#include "run/game.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
-#include "run/game.hpp"
 
 #include <algorithm>
 
@@ -19,11 +19,12 @@ constexpr float SHIFT = 100;  // the column rises by one item and its gap to mak
 }  // namespace
 
 std::string MainMenu::continue_line(const Game& g) {
-    const int standing = static_cast<int>(
-        std::count_if(g.party.begin(), g.party.end(), [](const auto& u) { return u->alive(); }));
+    const int standing =
+        static_cast<int>(std::count_if(g.party.begin(), g.party.end(), [](const auto& u) { return u->alive(); }));
     if (g.mode == Mode::builder) {
         const std::string who = Roster::sinner_name(rec_str(g.build, "sinner"));
-        const int hp = g.party.empty() ? 0 : g.party.front()->hp, max_hp = g.party.empty() ? 0 : g.party.front()->max_hp;
+        const int hp = g.party.empty() ? 0 : g.party.front()->hp,
+                  max_hp = g.party.empty() ? 0 : g.party.front()->max_hp;
         return fmt("Build an ID \u00b7 %s \u00b7 floor %d of %d \u00b7 %d/%d HP", who.c_str(), g.floor_num,
                    g.floor_total(), hp, max_hp);
     }
@@ -88,9 +89,8 @@ void MainMenu::confirm_new_climb(ScreenId screen) {
     auto* col = panel->make<Column>(14.0f);
     col->add(UI::heading("START A NEW CLIMB?", 36, UI::INK));
     col->add(UI::rule(UI::DANGER, 640, 3));
-    auto* text = col->add(UI::label(fmt("Your saved climb (%s) is lost once the new one begins.",
-                                        continue_line(game()).c_str()),
-                                    17, UI::DIM));
+    auto* text = col->add(UI::label(
+        fmt("Your saved climb (%s) is lost once the new one begins.", continue_line(game()).c_str()), 17, UI::DIM));
     text->set_wrap(true);
     text->set_min_size(Vec2(640, 0));
     auto* row = col->make<Row>(14.0f);

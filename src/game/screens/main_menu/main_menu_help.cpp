@@ -1,8 +1,8 @@
 // The how-to-play overlay of the main menu: its rules text and its showing and hiding.
 #include "screens/main_menu/main_menu.hpp"
 
-#include "ui/ui.hpp"
 #include "tree/screen_stage.hpp"
+#include "ui/ui.hpp"
 
 #include <utility>
 

@@ -7,21 +7,18 @@
 #include "content/floor_map.hpp"
 #include "content/roster.hpp"
 #include "platform/files.hpp"
+#include "run/game.hpp"
 #include "tree/rich_text.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void MapScreen::install(App& app) {
     app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<MapScreen>(a); });
@@ -98,8 +95,8 @@ void MapScreen::_build_top_bar() {
                                 ? "Build-an-ID \u00b7 " + Roster::sinner_name(rec_str(g.build, "sinner"))
                                 : std::string("Tower climb");
     std::string title = fmt("Floor %d \u00b7 %s", g.floor_num, g.floor_name().c_str());
-    std::string sub = fmt("%s  \u00b7  floor %d of %d  \u00b7  choose your path", mode_text.c_str(), g.floor_num,
-                          g.floor_total());
+    std::string sub =
+        fmt("%s  \u00b7  floor %d of %d  \u00b7  choose your path", mode_text.c_str(), g.floor_num, g.floor_total());
     Row* right = UI::top_bar(this, title, sub, std::nullopt);
     top_right_ = right;
 
@@ -145,13 +142,11 @@ void MapScreen::_refresh_chips() {
     // A gift bought or won in a panel, or an offer that changes the build's rarity, shows at once.
     if (gifts_value_)
         gifts_value_->set_text(g.mode == Mode::builder ? fmt("%d\u2605", Roster::rarity(g.build))
-                                                   : std::to_string(g.gifts.size()));
+                                                       : std::to_string(g.gifts.size()));
     if (gifts_chip_) gifts_chip_->set_tooltip(_gift_text());
 }
 
-UIViews::FieldStats MapScreen::field_stats(const Unit& u) const {
-    return UIViews::field_stats(u, game().mods());
-}
+UIViews::FieldStats MapScreen::field_stats(const Unit& u) const { return UIViews::field_stats(u, game().mods()); }
 
 // ---- party panel ------------------------------------------------------------------------------
 
@@ -298,8 +293,12 @@ void MapScreen::walk_to(int id) {
 }
 
 void MapScreen::open_room(RoomType type) {
-    if (type == RoomType::rest) open_rest();
-    else if (type == RoomType::event) open_event();
-    else if (type == RoomType::shop) open_shop();
-    else if (type == RoomType::treasure) open_treasure();
+    if (type == RoomType::rest)
+        open_rest();
+    else if (type == RoomType::event)
+        open_event();
+    else if (type == RoomType::shop)
+        open_shop();
+    else if (type == RoomType::treasure)
+        open_treasure();
 }

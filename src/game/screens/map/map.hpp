@@ -10,8 +10,8 @@
 #include "tree/button.hpp"
 #include "tree/containers.hpp"
 #include "tree/node.hpp"
-#include "ui/app.hpp"
 #include "tree/widgets.hpp"
+#include "ui/app.hpp"
 #include "ui/ui_views.hpp"
 
 #include <functional>
@@ -136,8 +136,8 @@ private:
     /// Removes every button of the panel and shows `markup` (rich text) in gold, then CONTINUE.
     void _result(const std::string& markup);
     /// One card of an offer or a gift.
-    Button* _card(Node* row, const std::string& title, const std::string& text, Rgba color,
-                  const std::string& footer, Vec2 min_size);
+    Button* _card(Node* row, const std::string& title, const std::string& text, Rgba color, const std::string& footer,
+                  Vec2 min_size);
     void _build_shop();
 
     Node* board_ = nullptr;

@@ -1,6 +1,7 @@
 // The board of the map screen: rooms placed by column and lane, the path layer under them, and the
 // party marker on top.
 
+#include "art/anim.hpp"
 #include "art/doll_cache.hpp"
 #include "art/puppet.hpp"
 #include "art/puppet_rect.hpp"
@@ -8,12 +9,11 @@
 #include "content/floor_map.hpp"
 #include "content/roster.hpp"
 #include "draw/canvas.hpp"
-#include "art/anim.hpp"
-#include "ui/app.hpp"
+#include "run/game.hpp"
 #include "screens/map/map.hpp"
+#include "ui/app.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -77,8 +77,10 @@ std::string room_desc(RoomType type, const std::string& written, bool solo) {
     if (type == RoomType::fight)
         return solo ? "A pack of the tower's creatures.\nCinders, and maybe an upgrade."
                     : "A pack of the tower's creatures.\nCinders, and maybe a gift.";
-    if (type == RoomType::elite) return solo ? "A tougher, faster pack.\nA strong upgrade." : "A tougher, faster pack.\nA sure gift.";
-    if (type == RoomType::shop) return solo ? "Trade cinders for upgrades and mending." : "Trade cinders for gifts and mending.";
+    if (type == RoomType::elite)
+        return solo ? "A tougher, faster pack.\nA strong upgrade." : "A tougher, faster pack.\nA sure gift.";
+    if (type == RoomType::shop)
+        return solo ? "Trade cinders for upgrades and mending." : "Trade cinders for gifts and mending.";
     return written;
 }
 
@@ -92,16 +94,15 @@ std::unique_ptr<Node> MapScreen::_visited_mark(float size) { return std::make_un
 
 void MapScreen::_build_board() {
     board_ = make<Node>("Board");
-    board_->set_rect(Rect(board_left_, BOARD_TOP, size().x - board_left_ - BOARD_RIGHT,
-                          size().y - BOARD_TOP - BOARD_BOTTOM));
+    board_->set_rect(
+        Rect(board_left_, BOARD_TOP, size().x - board_left_ - BOARD_RIGHT, size().y - BOARD_TOP - BOARD_BOTTOM));
     board_->add(std::make_unique<PathLayer>(this));
     rooms_layer_ = board_->make<Node>("Rooms");
     board_->resized.connect([this] {
         if (placed_) _place_rooms();
     });
-    resized.connect([this] {
-        board_->set_size(Vec2(size().x - board_left_ - BOARD_RIGHT, size().y - BOARD_TOP - BOARD_BOTTOM));
-    });
+    resized.connect(
+        [this] { board_->set_size(Vec2(size().x - board_left_ - BOARD_RIGHT, size().y - BOARD_TOP - BOARD_BOTTOM)); });
 }
 
 Vec2 MapScreen::room_center(int id) const {
@@ -126,7 +127,8 @@ Button* MapScreen::room_button(int id) const {
 
 std::string MapScreen::_room_tooltip(const MapNode& node) const {
     const Json& info = FloorMap::info(node.type);
-    std::string tip = rec_str(info, "name") + "\n" + room_desc(node.type, rec_str(info, "desc"), game().mode == Mode::builder);
+    std::string tip =
+        rec_str(info, "name") + "\n" + room_desc(node.type, rec_str(info, "desc"), game().mode == Mode::builder);
     if (big(node)) {
         std::string names;
         for (const auto& u : Db::floor_enemies(game().floors(), game().floor_num))
@@ -162,8 +164,8 @@ void MapScreen::_make_rooms() {
         }
         if (big(node)) {
             // Under the icon, outside the button's own box (the button lays out its direct children).
-            auto* cap = icon->add(UI::heading(UI::upper(rec_str(info, "name")), 20,
-                                           UI::col(rec_str(FloorMap::COLORS, type))));
+            auto* cap =
+                icon->add(UI::heading(UI::upper(rec_str(info, "name")), 20, UI::col(rec_str(FloorMap::COLORS, type))));
             cap->set_name("Caption");
             cap->set_mouse_filter(MouseFilter::IGNORE);
             Vec2 m = cap->minimum_size();
@@ -177,8 +179,10 @@ void MapScreen::_make_rooms() {
             if (hovered_ == id) hovered_ = -1;
         });
         b->pressed.connect([this, id] {
-            if (can_enter(id)) walk_to(id);
-            else _refuse(id);
+            if (can_enter(id))
+                walk_to(id);
+            else
+                _refuse(id);
         });
         b->set_scale(Vec2(0, 0));
         Tween& t = b->create_tween();
@@ -211,8 +215,10 @@ void MapScreen::_restyle_rooms() {
         const MapNode* node = map.node(id);
         const bool can = std::find(open.begin(), open.end(), id) != open.end();
         Rgba tint = Rgba::white();
-        if (map.was_visited(id)) tint = TINT_VISITED;
-        else if (!can) tint = (node ? node->col : 0) > cur_col ? TINT_AHEAD : TINT_BEHIND;
+        if (map.was_visited(id))
+            tint = TINT_VISITED;
+        else if (!can)
+            tint = (node ? node->col : 0) > cur_col ? TINT_AHEAD : TINT_BEHIND;
         if (auto* icon = b->find_as<ImageRect>("Icon")) {
             icon->set_tint(tint);
             if (Node* glyph = icon->find("Glyph")) glyph->set_modulate(tint);
@@ -342,8 +348,8 @@ void MapScreen::draw_paths(Canvas& canvas) {
     const int64_t cur = map.cur;
     const float s4 = static_cast<float>(std::sin(4 * t_));
     const Rgba open_col = UI::blended(UI::GOLD, 0.3f + 0.3f * s4, Rgba::white());
-    const std::vector<std::pair<int, int>> route = hovered_ >= 0 && !walking_ ? route_to(hovered_)
-                                                                             : std::vector<std::pair<int, int>>{};
+    const std::vector<std::pair<int, int>> route =
+        hovered_ >= 0 && !walking_ ? route_to(hovered_) : std::vector<std::pair<int, int>>{};
     for (const MapNode& node : map.nodes) {
         const int64_t a = node.id;
         for (const int nb : node.next) {
@@ -367,8 +373,8 @@ void MapScreen::draw_paths(Canvas& canvas) {
                 col = open_col;
                 width = 4;
             }
-            const bool lit = std::find(route.begin(), route.end(), std::make_pair(static_cast<int>(a),
-                                                                                   static_cast<int>(b))) != route.end();
+            const bool lit = std::find(route.begin(), route.end(),
+                                       std::make_pair(static_cast<int>(a), static_cast<int>(b))) != route.end();
             if (lit) {
                 // The way to the room under the pointer: one unbroken bright line over a gold glow.
                 canvas.draw_line(from, to, UI::at_alpha(UI::GOLD, 0.35f), 12);

@@ -2,17 +2,17 @@
 // the candle rest, events, the merchant, treasure, the builder's upgrade pick and abandoning.
 
 #include "combat/db.hpp"
-#include "screens/pause_menu.hpp"
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
-#include "tree/rich_text.hpp"
 #include "fx/fx.hpp"
+#include "run/game.hpp"
+#include "screens/map/map.hpp"
+#include "screens/pause_menu.hpp"
+#include "tree/rich_text.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
-#include "screens/map/map.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
-#include "run/game.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -199,8 +199,8 @@ void MapScreen::open_rest() {
         auto* train = _choice(col, "Train", "Skip the rest. Pick an upgrade for the build.", UI::ACCENT);
         train->pressed.connect([this] { open_upgrade("Train"); });
     } else {
-        auto* steel = _choice(col, "Steel yourselves", "Skip the rest. Party level +1 for the rest of the climb.",
-                              UI::ACCENT);
+        auto* steel =
+            _choice(col, "Steel yourselves", "Skip the rest. Party level +1 for the rest of the climb.", UI::ACCENT);
         steel->pressed.connect([this] {
             game().steel();
             play_sound("ego", -6, 0.08);
@@ -298,7 +298,7 @@ void MapScreen::_build_shop() {
             }
             const std::string footer = sold ? "SOLD" : fmt("%d cinders", static_cast<int>(price));
             auto* card = it.is_gift() ? UIViews::gift_card(row, it.gift, Vec2(290, 190), footer)
-                                     : _card(row, title, text, color, footer, Vec2(290, 190));
+                                      : _card(row, title, text, color, footer, Vec2(290, 190));
             card->set_name("ShopCard" + std::to_string(i));
             card->set_disabled(!g.can_buy(i));
             if (card->disabled()) card->set_modulate(Rgba(1, 1, 1, 0.5f));
@@ -311,11 +311,12 @@ void MapScreen::_build_shop() {
     }
     const bool mended = g.shop.mended;
     const int64_t mend = g.shop.mend;
-    const std::string heal = g.mode == Mode::builder
-                                 ? fmt("You heal %d%% HP.", Roster::percent(Game::MEND_HEAL))
-                                 : fmt("Everyone heals %d%% HP and the fallen stand up.", Roster::percent(Game::MEND_HEAL));
-    auto* m = _choice(col, "Mending",
-                      heal + " " + (mended ? std::string("(used)") : fmt("%d cinders.", static_cast<int>(mend))), GREEN);
+    const std::string heal = g.mode == Mode::builder ? fmt("You heal %d%% HP.", Roster::percent(Game::MEND_HEAL))
+                                                     : fmt("Everyone heals %d%% HP and the fallen stand up.",
+                                                           Roster::percent(Game::MEND_HEAL));
+    auto* m =
+        _choice(col, "Mending",
+                heal + " " + (mended ? std::string("(used)") : fmt("%d cinders.", static_cast<int>(mend))), GREEN);
     m->set_name("Mending");
     m->set_disabled(!g.can_mend());
     if (m->disabled()) m->set_modulate(Rgba(1, 1, 1, 0.45f));
@@ -354,8 +355,8 @@ void MapScreen::open_treasure() {
         const std::string& gift = find.gift;
         if (!gift.empty()) {
             const Json& gr = rec_obj(Db::GIFTS, gift);
-            text += " and [color=" + UI::hex(UI::GOLD) + "]" + UIViews::escape(rec_str(gr, "name")) + "[/color] \u2014 " +
-                    UIViews::escape(rec_str(gr, "desc"));
+            text += " and [color=" + UI::hex(UI::GOLD) + "]" + UIViews::escape(rec_str(gr, "name")) +
+                    "[/color] \u2014 " + UIViews::escape(rec_str(gr, "desc"));
         }
         col->add(rich(sentence(text), 20, 780))->set_name("TreasureText");
         if (!gift.empty()) {

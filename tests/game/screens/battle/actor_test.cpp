@@ -1,6 +1,5 @@
 #include "screens/battle/actor.hpp"
 
-#include "puppet_fixture.hpp"
 #include "art/puppet_rect.hpp"
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
@@ -9,8 +8,9 @@
 #include "combat/status.hpp"
 #include "combat/unit.hpp"
 #include "content/roster.hpp"
-#include "ui/ui.hpp"
+#include "puppet_fixture.hpp"
 #include "screen_fixture.hpp"
+#include "ui/ui.hpp"
 
 #include <cmath>
 #include <memory>
@@ -207,9 +207,9 @@ TEST_F(ActorTest, DiceButtonsShowSpeedsAndReportPressesAndHovers) {
     EXPECT_EQ(ally->dice.at(&a)->text(), "4");
     EXPECT_EQ(ally->dice.at(&b)->text(), "7");
     EXPECT_EQ(ally->dice.at(&a)->tooltip(), ally_unit->name + " \u2014 Speed 4\n" + k->name + " (" +
-                                                   Sin::title(k->sin) + " " + k->dtype + ")  " + k->summary() +
-                                                   (k->effect_text().empty() ? "" : "\n" + k->effect_text()) +
-                                                   "\nTarget: " + enemy_unit->name);
+                                                Sin::title(k->sin) + " " + k->dtype + ")  " + k->summary() +
+                                                (k->effect_text().empty() ? "" : "\n" + k->effect_text()) +
+                                                "\nTarget: " + enemy_unit->name);
     EXPECT_EQ(ally->dice.at(&b)->tooltip(), ally_unit->name + " \u2014 Speed 7");
 
     std::vector<Slot*> clicked, hovered;

@@ -3,10 +3,10 @@
 // can be planned.
 
 #include "combat/battle_event.hpp"
+#include "screen_fixture.hpp"
 #include "screens/battle/actor.hpp"
 #include "screens/battle/battle.hpp"
 #include "ui/ui.hpp"
-#include "screen_fixture.hpp"
 
 #include <algorithm>
 #include <string>

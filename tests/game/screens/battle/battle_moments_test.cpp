@@ -125,10 +125,10 @@ TEST_P(BattleMoments, ClashMeetsInItsLaneAboveTheLine) {
 }
 
 TEST_P(BattleMoments, StrikeAndABurstOfPopupsReadWordByWord) {
-    TaskRef t = b->play_records({use(ally, foe, as), hit(ally, foe, as, 0, 14, 2.0, true), status(foe, ally, "bleed", 3),
-                                 status(foe, ally, "rupture", 2), status(foe, ally, "fragile", 1),
-                                 hit(ally, foe, as, 1, 6, 2.0)},
-                                false);
+    TaskRef t = b->play_records(
+        {use(ally, foe, as), hit(ally, foe, as, 0, 14, 2.0, true), status(foe, ally, "bleed", 3),
+         status(foe, ally, "rupture", 2), status(foe, ally, "fragile", 1), hit(ally, foe, as, 1, 6, 2.0)},
+        false);
     h().run_for(0.5);
     shot("strike");
     double shown_at = -1;

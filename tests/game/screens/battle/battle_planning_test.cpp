@@ -25,9 +25,7 @@ size_t shown(const Node* n) {
     return k;
 }
 
-Button* card(Battle* b, int n) {
-    return dynamic_cast<Button*>(b->cards->find("Card" + std::to_string(n)));
-}
+Button* card(Battle* b, int n) { return dynamic_cast<Button*>(b->cards->find("Card" + std::to_string(n))); }
 
 }  // namespace
 
@@ -312,7 +310,8 @@ TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
             from = end + 1;
             if (line.find("will hit unopposed.") == std::string::npos) continue;
             int rest = 0;
-            if (std::sscanf(line.c_str(), "...and %d more", &rest) == 1 || std::sscanf(line.c_str(), "%d attack", &rest) == 1)
+            if (std::sscanf(line.c_str(), "...and %d more", &rest) == 1 ||
+                std::sscanf(line.c_str(), "%d attack", &rest) == 1)
                 n += rest;
             else
                 ++n;

@@ -184,7 +184,9 @@ TEST_F(BattlePlayback, HitOnStaggeredUnitIsFatalAndHeavy) {
 TEST_F(BattlePlayback, FourTimesSpeedDropsHitStopsOfHitsButNotOfDeaths) {
     BattleEvent die = rec(EventType::DIE);
     die.unit = foe;
-    auto records = [&] { return std::vector<BattleEvent>{use(ally, foe, as), hit(ally, foe, as, 0, 3, 1.0, true), die}; };
+    auto records = [&] {
+        return std::vector<BattleEvent>{use(ally, foe, as), hit(ally, foe, as, 0, 3, 1.0, true), die};
+    };
     play(b, records());
     auto j = since();
     EXPECT_EQ(count_lines(j, "hitstop 0.10"), 1) << dump(j);

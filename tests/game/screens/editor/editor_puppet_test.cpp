@@ -5,12 +5,12 @@
 #include "art/puppet_rect.hpp"
 #include "combat/unit.hpp"
 #include "content/roster.hpp"
+#include "puppet_data_fixture.hpp"
+#include "screen_fixture.hpp"
+#include "screens/editor/editor.hpp"
 #include "tree/button.hpp"
 #include "tree/widgets.hpp"
-#include "puppet_data_fixture.hpp"
-#include "screens/editor/editor.hpp"
 #include "ui/ui_views.hpp"
-#include "screen_fixture.hpp"
 
 #include <algorithm>
 

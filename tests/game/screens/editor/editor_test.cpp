@@ -1,10 +1,10 @@
+#include "screens/editor/editor.hpp"
 #include "art/puppet.hpp"
 #include "content/roster.hpp"
+#include "screen_fixture.hpp"
 #include "tree/button.hpp"
 #include "tree/text_field.hpp"
 #include "tree/widgets.hpp"
-#include "screens/editor/editor.hpp"
-#include "screen_fixture.hpp"
 #include "ui_fixture.hpp"
 
 #include <fstream>

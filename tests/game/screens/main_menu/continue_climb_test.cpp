@@ -4,15 +4,15 @@
 // first, and a saved climb that cannot be restored is said once.
 
 #include "content/floor_map.hpp"
-#include "support/screen_harness.hpp"
+#include "run/game.hpp"
 #include "screens/battle/battle.hpp"
 #include "screens/interlude.hpp"
 #include "screens/main_menu/main_menu.hpp"
 #include "screens/map/map.hpp"
 #include "screens/team.hpp"
 #include "start/program.hpp"
+#include "support/screen_harness.hpp"
 #include "tree/screen_stage.hpp"
-#include "run/game.hpp"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +123,7 @@ protected:
             auto* l = h().find_as<Label>("PartyHp" + std::to_string(i));
             hp.push_back(l ? l->text() : "?");
         }
-        return Json{{"floor", game().floor_num}, {"visited", game().map.visited}, {"cur", game().map.cur},
-                    {"hp", hp}};
+        return Json{{"floor", game().floor_num}, {"visited", game().map.visited}, {"cur", game().map.cur}, {"hp", hp}};
     }
 
     std::string dir_;
@@ -233,9 +232,7 @@ TEST_F(ContinueClimbTest, ANewClimbAsksBeforeTheSavedOneIsReplaced) {
 
 TEST_F(ContinueClimbTest, ASavedClimbThatCannotBeRestoredIsSaidOnce) {
     quit();
-    {
-        std::ofstream(dir_ + "/run.json") << R"({"version":1,"at":"map","mode":"tower","floor":)";
-    }
+    { std::ofstream(dir_ + "/run.json") << R"({"version":1,"at":"map","mode":"tower","floor":)"; }
     start();
     ASSERT_TRUE(h().open(MainMenu::SCREEN));
     h().run_for(1.2);

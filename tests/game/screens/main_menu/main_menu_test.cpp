@@ -1,8 +1,8 @@
-#include "puppet_fixture.hpp"
+#include "screens/main_menu/main_menu.hpp"
 #include "art/puppet_rect.hpp"
 #include "content/progress.hpp"
 #include "content/roster.hpp"
-#include "screens/main_menu/main_menu.hpp"
+#include "puppet_fixture.hpp"
 #include "screen_fixture.hpp"
 #include "ui_fixture.hpp"
 
@@ -43,7 +43,8 @@ TEST_F(MainMenuTest, MissionsSubLineAndBadgeFollowTheClaimableCount) {
         int n;
         const char* line;
     };
-    const Case cases[] = {{0, "Goals that pay tokens"}, {1, "1 reward ready to claim"}, {2, "2 rewards ready to claim"}};
+    const Case cases[] = {
+        {0, "Goals that pay tokens"}, {1, "1 reward ready to claim"}, {2, "2 rewards ready to claim"}};
     for (const Case& c : cases) {
         // Each case adds one more claimable mission to the one before it.
         if (c.n > 0) {
@@ -66,8 +67,8 @@ TEST_F(MainMenuTest, MissionsSubLineAndBadgeFollowTheClaimableCount) {
 }
 
 TEST_F(MainMenuTest, DrawLineAndChipShowTheTokens) {
-    const std::pair<int64_t, std::string> cases[] = {{0, "Spend tokens on new IDs"}, {300, "Spend 300 tokens on new IDs"},
-                                                     {1, "Spend 1 token on new IDs"}};
+    const std::pair<int64_t, std::string> cases[] = {
+        {0, "Spend tokens on new IDs"}, {300, "Spend 300 tokens on new IDs"}, {1, "Spend 1 token on new IDs"}};
     for (const auto& [tokens, line] : cases) {
         game().tokens = tokens;
         ASSERT_NE(open_menu(0.2), nullptr);
@@ -252,9 +253,9 @@ TEST_F(MainMenuTest, HelpTextHasItsFourteenHeadingsInOrder) {
     auto* text = h().find_as<RichText>("HelpText");
     ASSERT_NE(text, nullptr);
     const std::string plain(text->visible_text());
-    const char* headings[] = {"Speed dice.", "Skills.",    "Targeting.", "Clash.",       "Sanity (SP).",
-                              "Resistances.", "Stagger.",  "Statuses.",  "Resonance.",   "E.G.O.",
-                              "The map.",   "Tower.",      "Build an ID.", "Missions and draws."};
+    const char* headings[] = {
+        "Speed dice.", "Skills.",    "Targeting.", "Clash.",   "Sanity (SP).", "Resistances.", "Stagger.",
+        "Statuses.",   "Resonance.", "E.G.O.",     "The map.", "Tower.",       "Build an ID.", "Missions and draws."};
     size_t at = 0;
     for (const char* hd : headings) {
         size_t p = plain.find(std::string(hd) + " ", at);

@@ -1,13 +1,13 @@
+#include "screens/map/map.hpp"
 #include "combat/db.hpp"
 #include "content/events.hpp"
 #include "content/floor_map.hpp"
 #include "content/forge.hpp"
 #include "content/roster.hpp"
+#include "screen_fixture.hpp"
 #include "tree/button.hpp"
 #include "tree/rich_text.hpp"
-#include "screens/map/map.hpp"
 #include "ui/ui.hpp"
-#include "screen_fixture.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -258,8 +258,10 @@ TEST_F(MapTest, GuardianTooltipNamesTheModesGuardians) {
         int floor;
     } cases[] = {{false, 1}, {false, 5}, {true, 1}, {true, 3}};
     for (const Case& c : cases) {
-        if (c.builder) game().new_builder_run(Roster::ORDER[1]);
-        else game().new_tower_run();
+        if (c.builder)
+            game().new_builder_run(Roster::ORDER[1]);
+        else
+            game().new_tower_run();
         game().floor_num = c.floor;
         game().new_map();
         MapScreen* m = open_map(0.1);
@@ -419,9 +421,12 @@ TEST_F(MapTest, RoomTintsAndPointersFollowTheWalk) {
         const bool visited = id == 0 || id == first;
         const bool can = std::find(open.begin(), open.end(), id) != open.end();
         Rgba want = Rgba::white();
-        if (visited) want = Rgba(0.55f, 0.5f, 0.58f, 0.85f);
-        else if (!can && n.col > cur_col) want = Rgba(0.62f, 0.58f, 0.66f, 0.9f), ++checked_ahead;
-        else if (!can) want = Rgba(0.3f, 0.27f, 0.33f, 0.7f), ++checked_behind;
+        if (visited)
+            want = Rgba(0.55f, 0.5f, 0.58f, 0.85f);
+        else if (!can && n.col > cur_col)
+            want = Rgba(0.62f, 0.58f, 0.66f, 0.9f), ++checked_ahead;
+        else if (!can)
+            want = Rgba(0.3f, 0.27f, 0.33f, 0.7f), ++checked_behind;
         EXPECT_FLOAT_EQ(tint.r, want.r) << id;
         EXPECT_FLOAT_EQ(tint.a, want.a) << id;
         EXPECT_EQ(b->cursor(), can ? Cursor::HAND : Cursor::ARROW) << id;
@@ -684,15 +689,15 @@ TEST_F(MapTest, GiftsChipFollowsEveryGiftGainedOnTheMap) {
 TEST_P(MapFrames, BuilderPartyPanelShowsTheUnitsOwnNumbers) {
     game().new_builder_run(Roster::ORDER[0]);
     game().cinders = 100;
-    game().shop = Json{{"items", Json::array({Json{{"price", 20}, {"sold", false}, {"offer", passive_offer("Quick Feet")}},
-                                             Json{{"price", 20},
-                                                  {"sold", false},
-                                                  {"offer", Json{{"kind", "stat"},
-                                                                 {"title", "Train"},
-                                                                 {"text", "+15 max HP"},
-                                                                 {"field", "hp"}}}}})},
-                       {"mend", 30},
-                       {"mended", false}};
+    game().shop = Json{
+        {"items",
+         Json::array(
+             {Json{{"price", 20}, {"sold", false}, {"offer", passive_offer("Quick Feet")}},
+              Json{{"price", 20},
+                   {"sold", false},
+                   {"offer", Json{{"kind", "stat"}, {"title", "Train"}, {"text", "+15 max HP"}, {"field", "hp"}}}}})},
+        {"mend", 30},
+        {"mended", false}};
     MapScreen* m = open_map();
     ASSERT_NE(m, nullptr);
     // The panel's lines and its build summary both read the unit that walks the map.
@@ -704,7 +709,8 @@ TEST_P(MapFrames, BuilderPartyPanelShowsTheUnitsOwnNumbers) {
         const size_t at = sum.find("HP ");
         EXPECT_NE(at, std::string::npos) << sum;
         if (at != std::string::npos) {
-            EXPECT_EQ(std::sscanf(sum.c_str() + at, "HP %d \xc2\xb7 Speed %d-%d \xc2\xb7 Level %d", &hp, &lo, &hi, &level), 4)
+            EXPECT_EQ(
+                std::sscanf(sum.c_str() + at, "HP %d \xc2\xb7 Speed %d-%d \xc2\xb7 Level %d", &hp, &lo, &hi, &level), 4)
                 << sum;
         }
         EXPECT_EQ(hp, u.max_hp);
@@ -764,7 +770,8 @@ TEST_P(MapFrames, MerchantKeepsItsGoldRuleAfterAPurchase) {
     const Rect r = rule->global_rect();
     // A 2-pixel rule is about one row of a small frame: the closest of the rows it covers.
     float nearest = 3;
-    for (float y = r.y - 1; y <= r.y + r.h + 1; y += 0.5f) nearest = std::min(nearest, distance(design_pixel(r.x + r.w / 2, y), UI::GOLD));
+    for (float y = r.y - 1; y <= r.y + r.h + 1; y += 0.5f)
+        nearest = std::min(nearest, distance(design_pixel(r.x + r.w / 2, y), UI::GOLD));
     EXPECT_LT(nearest, 0.25f);
     shot("merchant_after_purchase");
 }
@@ -839,8 +846,8 @@ TEST_F(MapTest, EveryMapTextFollowsTheRunsMode) {
     struct Case {
         const char* state;
         std::function<void(MapScreen*)> open;
-        const char* tower;    // a text the tower run shows
-        const char* builder;  // a text the builder run shows ("%s": the Sinner's name)
+        const char* tower;                // a text the tower run shows
+        const char* builder;              // a text the builder run shows ("%s": the Sinner's name)
         RoomType rooms = RoomType::none;  // every middle room of this type, for their tooltips
     } cases[] = {
         {"map and party panel", [](MapScreen*) {}, "PARTY", "BUILD"},
@@ -865,8 +872,10 @@ TEST_F(MapTest, EveryMapTextFollowsTheRunsMode) {
         for (const Case& c : cases) {
             if (!builder && std::string(c.state) == "upgrade pick") continue;
             SCOPED_TRACE(std::string(builder ? "builder: " : "tower: ") + c.state);
-            if (builder) game().new_builder_run(Roster::ORDER[2]);
-            else game().new_tower_run();
+            if (builder)
+                game().new_builder_run(Roster::ORDER[2]);
+            else
+                game().new_tower_run();
             game().cinders = 500;
             if (c.rooms != RoomType::none) retype_middle(game().map, c.rooms);
             MapScreen* m = open_map();

@@ -7,8 +7,8 @@
 #include "loop/music_player.hpp"
 #include "run/game.hpp"
 #include "run/settings_store.hpp"
-#include "screens/main_menu/main_menu.hpp"
 #include "screen_fixture.hpp"
+#include "screens/main_menu/main_menu.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/prefs.hpp"
 #include "ui/setting_row.hpp"
@@ -72,16 +72,16 @@ TEST_F(SettingsOverlayTest, EverySettingGoesFromTheOverlayToTheFileAndBackAfterA
         std::vector<SDL_Keycode> keys;
     };
     const std::vector<Step> steps = {
-        {{SDLK_LEFT, SDLK_LEFT}},             // master 100 -> 90
-        {{SDLK_LEFT}},                        // effects 100 -> 95
-        {{SDLK_LEFT, SDLK_LEFT}},             // music 100 -> 90
-        {{SDLK_RETURN}},                      // mute on
-        {{SDLK_RIGHT}},                       // fullscreen
-        {{SDLK_SPACE}},                       // vsync off
-        {{SDLK_RIGHT, SDLK_RIGHT}},           // frame cap 60 -> 120 -> unlimited
-        {{SDLK_RETURN}},                      // reduced effects on
-        {{SDLK_RIGHT, SDLK_RIGHT}},           // battle speed 1x -> 2x -> 4x
-        {{SDLK_LEFT}},                        // text size 100% -> 130% (wraps back)
+        {{SDLK_LEFT, SDLK_LEFT}},    // master 100 -> 90
+        {{SDLK_LEFT}},               // effects 100 -> 95
+        {{SDLK_LEFT, SDLK_LEFT}},    // music 100 -> 90
+        {{SDLK_RETURN}},             // mute on
+        {{SDLK_RIGHT}},              // fullscreen
+        {{SDLK_SPACE}},              // vsync off
+        {{SDLK_RIGHT, SDLK_RIGHT}},  // frame cap 60 -> 120 -> unlimited
+        {{SDLK_RETURN}},             // reduced effects on
+        {{SDLK_RIGHT, SDLK_RIGHT}},  // battle speed 1x -> 2x -> 4x
+        {{SDLK_LEFT}},               // text size 100% -> 130% (wraps back)
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         ASSERT_EQ(h().stage().focus(), panel->rows()[i]) << i;
