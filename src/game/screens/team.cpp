@@ -8,6 +8,7 @@
 #include "ui/app.hpp"
 #include "ui/difficulty_picker.hpp"
 #include "ui/format.hpp"
+#include "ui/new_climb_question.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
 
@@ -54,7 +55,11 @@ double num_at(const Json& a, size_t i, double fallback) {
 }  // namespace
 
 void TeamScreen::install(App& app) {
-    app.install(SCREEN, [](App& a, const ScreenRequest&) { return std::make_unique<TeamScreen>(a); });
+    app.install(SCREEN, [](App& a, const ScreenRequest& r) {
+        auto screen = std::make_unique<TeamScreen>(a);
+        screen->new_climb_agreed_ = r.new_climb_agreed;
+        return screen;
+    });
 }
 
 TeamScreen::TeamScreen(App& app) : Screen(app, "TeamScreen") {
@@ -327,6 +332,15 @@ void TeamScreen::_build_start(Node* parent) {
 }
 
 void TeamScreen::_climb() {
+    // Reached through SINNERS & IDS, no one has asked yet whether the saved climb may go.
+    if (!new_climb_agreed_ && game().has_run()) {
+        if (!question_.get()) question_ = ask_new_climb(this, game(), [this] { _start_climb(); })->weak();
+        return;
+    }
+    _start_climb();
+}
+
+void TeamScreen::_start_climb() {
     game().new_tower_run();
     UI::go(this, ScreenId::Map);
 }

@@ -58,8 +58,12 @@ private:
     void _fill(SinnerColumn& c);
     SinnerColumn* _column(const std::string& sinner);
     void _edit_look(const std::string& sinner);
+    /// The start button: asks first when a saved climb would be replaced and no one asked yet.
     void _climb();
+    void _start_climb();
 
+    bool new_climb_agreed_ = false;  ///< opened after the player agreed to replace the saved climb
+    Weak<Node> question_;
     std::vector<SinnerColumn> columns_;
     std::string focus_;
     Label* d_name_ = nullptr;

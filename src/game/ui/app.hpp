@@ -31,6 +31,8 @@ struct ScreenRequest {
     ScreenId id;
     /// The look editor's ID: the key of the custom ID to edit, "" to forge the run's build.
     std::string id_key;
+    /// The player already agreed that a new climb replaces the saved one (the screen need not ask).
+    bool new_climb_agreed = false;
 
     ScreenRequest(ScreenId screen) : id(screen) {}  // NOLINT: a bare id is a request without arguments
     ScreenRequest(ScreenId screen, std::string key) : id(screen), id_key(std::move(key)) {}

@@ -221,6 +221,21 @@ TEST_F(ContinueClimbTest, ANewClimbAsksBeforeTheSavedOneIsReplaced) {
         EXPECT_EQ(m->confirm_overlay(), nullptr) << item;
         EXPECT_EQ(screen<MainMenu>(), m) << item;
     }
+    // Through SINNERS & IDS nobody asked yet: the team screen's start asks.
+    ASSERT_TRUE(press_item("SinnersItem"));
+    ASSERT_TRUE(run_until([&] { return screen<TeamScreen>() != nullptr; }, 3.0));
+    h().run_for(0.5);
+    ASSERT_TRUE(h().press("Climb"));
+    h().run_for(0.3);
+    ASSERT_NE(h().find("NewClimbConfirm"), nullptr);
+    ASSERT_TRUE(h().press("KeepSavedClimb"));
+    h().run_for(0.3);
+    EXPECT_EQ(h().find("NewClimbConfirm"), nullptr);
+    EXPECT_NE(screen<TeamScreen>(), nullptr);
+    EXPECT_EQ(Json(game().map).dump(), saved);
+
+    ASSERT_TRUE(h().open(MainMenu::SCREEN));
+    h().run_for(1.2);
     ASSERT_TRUE(press_item("ClimbItem"));
     h().run_for(0.3);
     ASSERT_TRUE(h().press("StartNewClimb"));
@@ -228,6 +243,13 @@ TEST_F(ContinueClimbTest, ANewClimbAsksBeforeTheSavedOneIsReplaced) {
     // Nothing is dropped until the new climb starts.
     EXPECT_EQ(Json(game().map).dump(), saved);
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/run.json"));
+    // Agreed at the menu: the start does not ask again.
+    h().run_for(0.5);
+    ASSERT_TRUE(h().press("Climb"));
+    h().run_for(0.3);
+    EXPECT_EQ(h().find("NewClimbConfirm"), nullptr);
+    ASSERT_TRUE(run_until([&] { return screen<MapScreen>() != nullptr; }, 3.0));
+    EXPECT_NE(Json(game().map).dump(), saved);
 }
 
 TEST_F(ContinueClimbTest, ASavedClimbThatCannotBeRestoredIsSaidOnce) {
