@@ -54,18 +54,18 @@ public:
     Signal<> button_down;
 
     std::string_view visible_text() const override { return text_; }
-    void on_draw(Canvas& canvas) override;
-    bool on_gui_input(const InputEvent& ev) override;
     bool focusable() const override { return keyboard_focus_ && !disabled_; }
     bool focus_on_click() const override { return focus_on_press_ && !disabled_; }
-    /// Enter, keypad Enter, Space and the pad's A press the focused button.
-    bool on_focused_input(const InputEvent& ev) override;
-    void on_mouse_exit() override {}
 
     /// Presses it from code as if clicked (nothing happens while disabled).
     void press();
 
 protected:
+    void on_draw(Canvas& canvas) override;
+    bool on_gui_input(const InputEvent& ev) override;
+    /// Enter, keypad Enter, Space and the pad's A press the focused button.
+    bool on_focused_input(const InputEvent& ev) override;
+    void on_mouse_exit() override {}
     Vec2 on_content_min_size() const override;
     void on_layout() override;
     bool on_min_follows_children() const override { return true; }

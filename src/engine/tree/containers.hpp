@@ -114,9 +114,8 @@ public:
     void set_box(const StyleBox& b);
     void clear_box_override();
 
-    void on_draw(Canvas& canvas) override;
-
 protected:
+    void on_draw(Canvas& canvas) override;
     Vec2 on_content_min_size() const override;
     void on_layout() override;
 
@@ -141,9 +140,8 @@ public:
     /// The area is at least this tall in its parent's layout when content is taller.
     Node* content() const;
 
-    bool on_gui_input(const InputEvent& ev) override;
-
 protected:
+    bool on_gui_input(const InputEvent& ev) override;
     Vec2 on_content_min_size() const override;
     void on_layout() override;
 
@@ -159,9 +157,11 @@ private:
 class ScrollBar : public Node {
 public:
     explicit ScrollBar(ScrollBox* owner) : owner_(owner) { set_mouse_filter(MouseFilter::PASS); }
+    Rect grabber_rect() const;
+
+protected:
     void on_draw(Canvas& canvas) override;
     bool on_gui_input(const InputEvent& ev) override;
-    Rect grabber_rect() const;
 
 private:
     ScrollBox* owner_;

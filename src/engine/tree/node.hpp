@@ -262,31 +262,8 @@ public:
     /// queued, is only marked: its owner holds it). The stage calls it on its trees once a frame.
     void free_queued();
 
-    /// Draws this element alone (children are drawn by the tree in drawing order).
-    virtual void on_draw(Canvas& canvas) { (void)canvas; }
-    /// The pointer event, in local coordinates; true accepts it.
-    virtual bool on_gui_input(const InputEvent& ev) {
-        (void)ev;
-        return false;
-    }
-    /// A key or text event while this element has the keyboard focus; true takes it.
-    virtual bool on_focused_input(const InputEvent& ev) {
-        (void)ev;
-        return false;
-    }
-    /// A key press that no focused element took, offered to the screen root.
-    virtual bool on_unhandled_key(const InputEvent& ev) {
-        (void)ev;
-        return false;
-    }
     /// True when a local point belongs to the element (for the pointer).
     virtual bool has_point(Vec2 local) const { return Rect({}, size_).contains(local); }
-    virtual void on_mouse_enter() {}
-    /// Called after the size changed (before `resized` is emitted).
-    virtual void on_resized() {}
-    virtual void on_mouse_exit() {}
-    virtual void on_focus_enter() {}
-    virtual void on_focus_exit() {}
     /// Keyboard focus is only given to elements that want it.
     virtual bool focusable() const { return false; }
     /// Whether a pointer press on the element gives it the focus (keyboard and pad focus go to
@@ -312,6 +289,30 @@ public:
     void set_hovered(bool h);
 
 protected:
+    // ---- hooks, called by the tree and the stage --------------------------------------------
+    /// Draws this element alone (children are drawn by the tree in drawing order).
+    virtual void on_draw(Canvas& canvas) { (void)canvas; }
+    /// The pointer event, in local coordinates; true accepts it.
+    virtual bool on_gui_input(const InputEvent& ev) {
+        (void)ev;
+        return false;
+    }
+    /// A key or text event while this element has the keyboard focus; true takes it.
+    virtual bool on_focused_input(const InputEvent& ev) {
+        (void)ev;
+        return false;
+    }
+    /// A key press that no focused element took, offered to the screen root.
+    virtual bool on_unhandled_key(const InputEvent& ev) {
+        (void)ev;
+        return false;
+    }
+    virtual void on_mouse_enter() {}
+    /// Called after the size changed (before `resized` is emitted).
+    virtual void on_resized() {}
+    virtual void on_mouse_exit() {}
+    virtual void on_focus_enter() {}
+    virtual void on_focus_exit() {}
     /// The size the content needs, without the hand-set minimum.
     virtual Vec2 on_content_min_size() const { return {}; }
     /// Places the children; the default places anchored children and grows free ones to their

@@ -61,9 +61,8 @@ public:
     };
     const std::vector<Particle>& particles() const { return parts_; }
 
-    void on_draw(Canvas& canvas) override;
-
 protected:
+    void on_draw(Canvas& canvas) override;
     void on_process(double dt) override;
 
 private:

@@ -49,10 +49,10 @@ public:
 
     /// The text without markup (for searching).
     std::string_view visible_text() const override { return plain_; }
-    void on_draw(Canvas& canvas) override;
-    bool on_gui_input(const InputEvent& ev) override;
 
 protected:
+    void on_draw(Canvas& canvas) override;
+    bool on_gui_input(const InputEvent& ev) override;
     Vec2 on_content_min_size() const override;
     void on_resized() override;
 

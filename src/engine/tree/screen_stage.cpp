@@ -199,6 +199,8 @@ void Stage::draw(Canvas& canvas) {
     }
 }
 
+void Stage::draw_one(Node& node, Canvas& canvas) { node.on_draw(canvas); }
+
 void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
     for (const Item& it : items) {
         if (it.mod.a <= 0.0f) continue;  // fully transparent: nothing to see

@@ -58,6 +58,9 @@ public:
     void frame(double real_dt);
     /// Draws the screen, the overlay and the tooltip.
     void draw(Canvas& canvas);
+    /// Draws one element by itself, without its children, in the canvas's current transform (to
+    /// look at a single widget away from any tree).
+    static void draw_one(Node& node, Canvas& canvas);
     /// Measures and lays out every element again (after the text scale changed).
     void refresh_text();
     /// Elements laid out by the last frame (0 when nothing changed).

@@ -46,12 +46,12 @@ public:
 
     std::string_view visible_text() const override { return text_; }
     bool focusable() const override { return true; }
+
+protected:
     void on_draw(Canvas& canvas) override;
     bool on_gui_input(const InputEvent& ev) override;
     bool on_focused_input(const InputEvent& ev) override;
     void on_focus_enter() override;
-
-protected:
     Vec2 on_content_min_size() const override;
 
 private:

@@ -41,9 +41,9 @@ public:
     /// The laid-out text (for measuring).
     const TextLayout& layout() const;
     std::string_view visible_text() const override { return text_; }
-    void on_draw(Canvas& canvas) override;
 
 protected:
+    void on_draw(Canvas& canvas) override;
     Vec2 on_content_min_size() const override;
     void on_resized() override;
 
@@ -70,6 +70,8 @@ public:
     explicit ColorRect(Rgba color = Rgba::white(), Vec2 size = {});
     Rgba color() const { return color_; }
     void set_color(Rgba c) { color_ = c; }
+
+protected:
     void on_draw(Canvas& canvas) override;
 
 private:
@@ -82,6 +84,8 @@ public:
     explicit BoxRect(const StyleBox& box = {});
     const StyleBox& box() const { return box_; }
     void set_box(const StyleBox& b) { box_ = b; }
+
+protected:
     void on_draw(Canvas& canvas) override;
 
 private:
@@ -117,9 +121,9 @@ public:
     void set_size_from_texture(bool on);
     /// The rectangle the image covers inside the element (may overflow with COVER).
     Rect image_rect() const;
-    void on_draw(Canvas& canvas) override;
 
 protected:
+    void on_draw(Canvas& canvas) override;
     Vec2 on_content_min_size() const override;
 
 private:
@@ -152,6 +156,8 @@ public:
     const StyleBox& fill_box() const { return fill_; }
     /// Custom fill: called with the canvas and the filled rectangle instead of the fill box.
     void set_fill_drawer(std::function<void(Canvas&, const Rect&)> fn) { fill_fn_ = std::move(fn); }
+
+protected:
     void on_draw(Canvas& canvas) override;
 
 private:

@@ -40,6 +40,7 @@ public:
     std::vector<float> weight;
     bool outfit = false;
 
+protected:
     void on_draw(Canvas& canvas) override;
 
 private:

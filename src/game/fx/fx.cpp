@@ -44,6 +44,8 @@ public:
         set_anchor(Anchor::FULL_RECT);
         set_modulate(Rgba(1, 1, 1, 0));
     }
+
+protected:
     void on_draw(Canvas& canvas) override {
         if (alpha() > 0) canvas.fill_rect(Rect(Vec2(), size()), Rgba::white());
     }

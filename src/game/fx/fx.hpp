@@ -42,6 +42,8 @@ public:
     float edge_width = 0;
     void set_line_width(float w) { line_width = w; }
     float get_line_width() const { return line_width; }
+
+protected:
     void on_draw(Canvas& canvas) override;
 };
 
@@ -52,6 +54,8 @@ public:
     TextureRef texture;
     Rgba tint;
     bool additive = true;
+
+protected:
     void on_draw(Canvas& canvas) override;
 };
 

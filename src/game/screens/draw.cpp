@@ -28,6 +28,8 @@ public:
                                       {1.0f, Rgba(0.9f, 0.7f, 0.3f, 0.0f)}};
         light_ = Gradient::radial(256, 256, stops);
     }
+
+protected:
     void on_draw(Canvas& canvas) override {
         if (light_) canvas.draw_texture(*light_, Rect(centre_.x - RADIUS, centre_.y - RADIUS, 2 * RADIUS, 2 * RADIUS));
     }

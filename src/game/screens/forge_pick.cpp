@@ -32,9 +32,11 @@ std::string capitalised(std::string s) {
 class PickCard : public Panel {
 public:
     explicit PickCard(Rgba col) : col_(col) { set_box(UI::card_style(col_)); }
+    void set_button_hovered(bool on) { _set_lit(on_card_, on_button_ = on); }
+
+protected:
     void on_mouse_enter() override { _set_lit(on_card_ = true, on_button_); }
     void on_mouse_exit() override { _set_lit(on_card_ = false, on_button_); }
-    void set_button_hovered(bool on) { _set_lit(on_card_, on_button_ = on); }
 
 private:
     void _set_lit(bool card, bool button) { set_box(UI::card_style(col_, card || button)); }

@@ -31,6 +31,7 @@ public:
     /// Times replay() ran.
     int replays() const { return replays_; }
 
+protected:
     bool on_unhandled_key(const InputEvent& ev) override;
 
 private:

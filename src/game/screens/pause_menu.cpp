@@ -15,6 +15,8 @@ namespace {
 class Blocker : public ColorRect {
 public:
     Blocker() : ColorRect(Rgba(0, 0, 0, 0.7f)) { set_mouse_filter(MouseFilter::STOP); }
+
+protected:
     bool on_gui_input(const InputEvent&) override { return true; }
 };
 

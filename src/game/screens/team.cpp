@@ -36,6 +36,8 @@ bool is_custom(const Game& g, const std::string& key) { return g.custom.contains
 class TeamCard : public Panel {
 public:
     std::function<void()> on_press;
+
+protected:
     bool on_gui_input(const InputEvent& ev) override {
         if (ev.type == InputType::POINTER_DOWN && ev.button == BUTTON_LEFT && on_press) on_press();
         return false;

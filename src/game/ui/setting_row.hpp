@@ -39,6 +39,7 @@ public:
     /// Emitted with the new value whenever the player changes it.
     Signal<int> changed;
 
+protected:
     bool on_focused_input(const InputEvent& ev) override;
     bool on_gui_input(const InputEvent& ev) override;
     void on_draw(Canvas& canvas) override;

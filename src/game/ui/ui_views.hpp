@@ -80,8 +80,8 @@ class StageHolder : public Node {
 public:
     StageHolder(Vec2 box);
     Node* view = nullptr;
-    void on_draw(Canvas& canvas) override;
 
 protected:
+    void on_draw(Canvas& canvas) override;
     void on_layout() override;
 };

@@ -181,6 +181,8 @@ TEST(Stage, TooltipAppearsAfterItsDelayOverTheHoveredElementAndStaysOnScreen) {
 
 struct KeyScreen : Node {
     std::vector<SDL_Keycode> keys;
+
+protected:
     bool on_unhandled_key(const InputEvent& ev) override {
         keys.push_back(ev.key);
         return true;

@@ -11,6 +11,7 @@
 #include "draw/canvas.hpp"
 #include "puppet_fixture.hpp"
 #include "tree/button.hpp"
+#include "tree/screen_stage.hpp"
 #include "ui/ui.hpp"
 
 #include <SDL.h>
@@ -149,7 +150,7 @@ TEST(UIViews, FitRectScalesSmallArtByWholeNumbers) {
         EXPECT_EQ(img->custom_min_size(), c.size);
         EXPECT_EQ(img->pivot(), Vec2(c.size.x / 2, c.size.y));
         EXPECT_EQ(img->stretch(), Stretch::KEEP_CENTERED);
-        img->on_draw(*s.canvas);
+        Stage::draw_one(*img, *s.canvas);
         EXPECT_EQ(t->filter(), c.filter) << c.tw << "x" << c.th;
     }
 }
@@ -270,7 +271,7 @@ TEST(UIViews, StageStandsTheViewOnItsShadowAndBreathes) {
 TEST(UIViews, StageShadowIsAFlatEllipseNearTheBottom) {
     Surface s;
     StageHolder st({200, 150});
-    st.on_draw(*s.canvas);
+    Stage::draw_one(st, *s.canvas);
     // Centre (100, 142), radii 68 x 13.6, black at 0.6 over white.
     EXPECT_NEAR(s.red(100, 142), 102, 3);
     EXPECT_NEAR(s.red(160, 142), 102, 3);

@@ -41,6 +41,8 @@ std::string fmt_int(const char* f, int v) {
 class StaggerMarks : public Node {
 public:
     explicit StaggerMarks(const Unit* u) : Node("StaggerMarks"), unit_(u) {}
+
+protected:
     void on_draw(Canvas& canvas) override {
         if (!unit_) return;
         const Vec2 s = size();

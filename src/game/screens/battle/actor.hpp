@@ -147,6 +147,7 @@ public:
     static std::unique_ptr<Node> status_chip(const std::string& name, const StatusStack& rec,
                                              const std::string& icon_name = "");
 
+protected:
     void on_draw(Canvas& canvas) override;
 
 private:

@@ -124,7 +124,6 @@ public:
     /// The selected die's cards in order: its two options, then defense and E.G.O when it has them.
     std::vector<Skill*> _card_skills() const;
     std::unique_ptr<Button> _card(Skill* skill, int number);
-    bool on_unhandled_key(const InputEvent& ev) override;
 
     // ---- playback ------------------------------------------------------------------------------
     /// "CLASH!": resolves the turn and plays it back; nothing while busy or once decided.
@@ -166,6 +165,7 @@ public:
     static void _clear(Node* n);
 
 protected:
+    bool on_unhandled_key(const InputEvent& ev) override;
     void on_process(double dt) override;
 
 private:

@@ -27,6 +27,7 @@ public:
     /// The 25 points of an arc's quadratic curve, t = i / 24.
     static std::vector<Vec2> curve(const Arc& a);
 
+protected:
     void on_draw(Canvas& canvas) override;
 
 private:

@@ -54,6 +54,8 @@ public:
         l->set_font(UI::title_font());
         l->set_name("Count");
     }
+
+protected:
     void on_draw(Canvas& canvas) override {
         const Vec2 s = size();
         const float r = std::min(s.x, s.y) * 0.5f;

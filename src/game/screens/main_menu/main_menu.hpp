@@ -82,6 +82,7 @@ public:
     /// The open settings overlay, or null.
     Node* settings_overlay() const { return settings_.get(); }
 
+protected:
     bool on_unhandled_key(const InputEvent& ev) override;
 
 private:

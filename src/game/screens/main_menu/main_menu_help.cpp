@@ -15,6 +15,8 @@ public:
         set_name("HelpDimmer");
         set_mouse_filter(MouseFilter::STOP);
     }
+
+protected:
     bool on_gui_input(const InputEvent& ev) override {
         if (ev.type == InputType::POINTER_DOWN) {
             if (on_press_) on_press_();

@@ -41,6 +41,8 @@ public:
         set_min_size(Vec2(size, size));
         set_size(Vec2(size, size));
     }
+
+protected:
     void on_draw(Canvas& canvas) override {
         const Vec2 c = size() * 0.5f;
         canvas.draw_ring(c, size().x * 0.5f - 3, 3, RING_VISITED);
@@ -51,6 +53,8 @@ public:
 class PathLayer : public Node {
 public:
     explicit PathLayer(MapScreen* screen) : Node("Paths"), screen_(screen) {}
+
+protected:
     void on_draw(Canvas& canvas) override { screen_->draw_paths(canvas); }
 
 private:
