@@ -55,9 +55,8 @@ Node* ask_new_climb(Node* parent, const Game& g, std::function<void()> on_new) {
     auto* col = panel->make<Column>(14.0f);
     col->add(UI::heading("START A NEW CLIMB?", 36, UI::INK));
     col->add(UI::rule(UI::DANGER, 640, 3));
-    auto* text = col->add(
-        UI::label(fmt("Your saved climb (%s) is lost once the new one begins.", saved_climb_line(g).c_str()), 20,
-                  UI::DIM));
+    auto* text = col->add(UI::label(
+        fmt("Your saved climb (%s) is lost once the new one begins.", saved_climb_line(g).c_str()), 20, UI::DIM));
     text->set_wrap(true);
     text->set_min_size(Vec2(640, 0));
     auto* row = col->make<Row>(14.0f);
