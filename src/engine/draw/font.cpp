@@ -16,9 +16,6 @@
 namespace {
 
 constexpr int PAGE_SIZE = 1024;
-// Glyphs at least this tall are drawn band by band, INK_BAND rows each, over their ink only.
-constexpr int INK_BAND_MIN_HEIGHT = 40;
-constexpr int INK_BAND = 8;
 constexpr int MAX_SIZE = 400;         // larger requests are drawn at this size
 constexpr float MAX_OUTLINE = 64.0f;  // pixels
 
@@ -219,28 +216,6 @@ void FontSystem::_place(const uint8_t* rows, int pitch, int w, int h, Glyph& out
         for (int x = 0; x < w; ++x) dst[x * 4 + 3] = src[x];
     }
     page.mark_dirty_rows(pen_y_, pen_y_ + h);
-    // Big glyphs (titles) are mostly clear around their strokes; drawing only each band's inked
-    // span keeps the clear part from being blended at all.
-    out.ink.clear();
-    if (h >= INK_BAND_MIN_HEIGHT) {
-        for (int y0 = 0; y0 < h; y0 += INK_BAND) {
-            const int y1 = std::min(h, y0 + INK_BAND);
-            int lo = w, hi = -1;
-            for (int y = std::max(0, y0 - 1); y < std::min(h, y1 + 1); ++y) {
-                const uint8_t* src = rows + static_cast<ptrdiff_t>(y) * pitch;
-                for (int x = 0; x < w; ++x)
-                    if (src[x]) {
-                        lo = std::min(lo, x);
-                        hi = std::max(hi, x);
-                    }
-            }
-            if (hi < lo) continue;
-            lo = std::max(0, lo - 1);
-            hi = std::min(w - 1, hi + 1);
-            out.ink.push_back(Rect{static_cast<float>(lo), static_cast<float>(y0), static_cast<float>(hi - lo + 1),
-                                   static_cast<float>(y1 - y0)});
-        }
-    }
     out.page = &page;
     out.uv = Rect{static_cast<float>(pen_x_), static_cast<float>(pen_y_), static_cast<float>(w), static_cast<float>(h)};
     pen_x_ += w + 1;

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 /// How a font differs from the plain face.
 struct FontVariant {
@@ -34,9 +33,6 @@ struct Glyph {
     Rect uv;  // in page pixels
     Vec2 offset;
     float advance = 0.0f;
-    /// For a large glyph, the parts of its bitmap that hold ink (bitmap pixels, a pixel of clear
-    /// margin kept for filtering), row band by row band; empty: draw the whole bitmap.
-    std::vector<Rect> ink;
 };
 
 class Font {

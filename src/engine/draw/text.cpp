@@ -226,16 +226,8 @@ void TextLayout::draw(Canvas& canvas, const Rect& box, HAlign h, VAlign v, const
     auto quad = [&](const Glyph& g, Vec2 pen, const Rgba& c) {
         if (!g.page) return;
         Vec2 p = place(pen + g.offset);
-        if (g.ink.empty()) {
-            Vec2 corners[4] = {p, {p.x + g.uv.w, p.y}, {p.x + g.uv.w, p.y + g.uv.h}, {p.x, p.y + g.uv.h}};
-            canvas.textured_quad(*g.page, corners, g.uv, c);
-            return;
-        }
-        for (const Rect& b : g.ink) {
-            const Vec2 q{p.x + b.x, p.y + b.y};
-            Vec2 corners[4] = {q, {q.x + b.w, q.y}, {q.x + b.w, q.y + b.h}, {q.x, q.y + b.h}};
-            canvas.textured_quad(*g.page, corners, Rect{g.uv.x + b.x, g.uv.y + b.y, b.w, b.h}, c);
-        }
+        Vec2 corners[4] = {p, {p.x + g.uv.w, p.y}, {p.x + g.uv.w, p.y + g.uv.h}, {p.x, p.y + g.uv.h}};
+        canvas.textured_quad(*g.page, corners, g.uv, c);
     };
     auto line_x = [&](const Line& ln) {
         float x = box.x;
