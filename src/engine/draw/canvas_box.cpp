@@ -70,6 +70,19 @@ Rgba over(const Rgba& top, const Rgba& under) {
             a};
 }
 
+// The parts of `outer` outside `hole` (which lies inside it): at most four bands, none overlapping.
+int rect_minus(const Rect& outer, const Rect& hole, Rect out[4]) {
+    int n = 0;
+    auto add = [&](float x0, float y0, float x1, float y1) {
+        if (x1 > x0 && y1 > y0) out[n++] = Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    add(outer.x, outer.y, outer.right(), hole.y);
+    add(outer.x, hole.bottom(), outer.right(), outer.bottom());
+    add(outer.x, hole.y, hole.x, hole.bottom());
+    add(hole.right(), hole.y, outer.right(), hole.bottom());
+    return n;
+}
+
 }  // namespace
 
 void Canvas::draw_box(const StyleBox& s, const Rect& r) {
@@ -89,6 +102,36 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
     // blended once instead of twice and looks the same.
     const bool merge_shadow = s.shadow.a > 0 && s.bg.a > 0 && s.shadow_offset == Vec2() && blend_ == Blend::NORMAL;
     auto col_over_shadow = [&](const Rgba& c) { return merge_shadow ? _color(over(c * mod, s.shadow * mod)) : col(c); };
+    // A displaced shadow under a filled square box is covered by it wherever the two overlap:
+    // there the box takes the shadow into its colour, and the shadow's solid middle is drawn only
+    // where the box leaves it bare. In the box's unskewed space both are rectangles, the shadow
+    // moved by its offset plus the skew's sideways shift at its height.
+    const Vec2 shadow_shift{s.shadow_offset.x + s.skew * s.shadow_offset.y, s.shadow_offset.y};
+    const Rect under = r.intersection(Rect{r.x + shadow_shift.x, r.y + shadow_shift.y, r.w, r.h});
+    const bool split_shadow = s.shadow.a > 0 && s.bg.a > 0 && s.shadow_offset != Vec2() && blend_ == Blend::NORMAL &&
+                              rad <= 0 && !under.empty();
+    auto quad = [&](const Rect& q, const SDL_Color& c) {
+        if (q.empty()) return;
+        const uint32_t base = static_cast<uint32_t>(verts_.size());
+        const Vec2 corners[4] = {{q.x, q.y}, {q.right(), q.y}, {q.right(), q.bottom()}, {q.x, q.bottom()}};
+        for (Vec2 p : corners) {
+            p.x += s.skew * (cy - p.y);
+            _plain(x.apply(p), c);
+        }
+        // A fan around the middle: the software renderer takes two triangles that look like a
+        // quad for an upright rectangle, which a skewed one is not.
+        Vec2 mid = q.center();
+        mid.x += s.skew * (cy - mid.y);
+        _plain(x.apply(mid), c);
+        for (uint32_t k = 0; k < 4; ++k) _tri(base + 4, base + k, base + (k + 1) % 4);
+    };
+    // Part `q` of the box in colour `c`: over the shadow in the two blended as one, elsewhere plain.
+    auto split_piece = [&](const Rect& q, const Rgba& c) {
+        quad(q.intersection(under), _color(over(c * mod, s.shadow * mod)));
+        Rect bare[4];
+        const int nb = rect_minus(r, under, bare);
+        for (int i = 0; i < nb; ++i) quad(q.intersection(bare[i]), col(c));
+    };
 
     _use(nullptr, blend_);
     std::vector<Vec2>& pa = scratch_a_;
@@ -115,12 +158,17 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
             _plain(pa[i] - nrm[i] * in, sc_col);
             _plain(pa[i] + nrm[i] * (fade - in), clear);
         }
-        if (!merge_shadow)
+        if (!merge_shadow && !split_shadow)
             for (size_t i = 1; i + 1 < n; ++i) _tri(base, base + 2 * i, base + 2 * (i + 1));
         for (size_t i = 0; i < n; ++i) {
             uint32_t a0 = base + 2 * i, a1 = a0 + 1, b0 = base + 2 * ((i + 1) % n), b1 = b0 + 1;
             _tri(a0, b0, b1);
             _tri(a0, b1, a1);
+        }
+        if (split_shadow) {
+            Rect bare[4];
+            const int nb = rect_minus(Rect{r.x + shadow_shift.x, r.y + shadow_shift.y, r.w, r.h}, under, bare);
+            for (int i = 0; i < nb; ++i) quad(bare[i], sc_col);
         }
     }
 
@@ -172,13 +220,22 @@ void Canvas::draw_box(const StyleBox& s, const Rect& r) {
     box_outline(inner, irx, iry, segs, pc, nullptr);
     skew_and_transform(pc, s.skew, cy, x);
 
-    if (s.bg.a > 0 && pc.size() >= 3) {
-        SDL_Color fill = col_over_shadow(s.bg);
-        uint32_t base = static_cast<uint32_t>(verts_.size());
-        for (const Vec2& p : pc) _plain(p, fill);
-        for (size_t i = 1; i + 1 < pc.size(); ++i) _tri(base, base + i, base + i + 1);
+    if (split_shadow) {
+        split_piece(inner, s.bg);
+        if (has_border) {
+            Rect bands[4];
+            const int nb = rect_minus(r, inner, bands);
+            for (int i = 0; i < nb; ++i) split_piece(bands[i], s.border);
+        }
+    } else {
+        if (s.bg.a > 0 && pc.size() >= 3) {
+            SDL_Color fill = col_over_shadow(s.bg);
+            uint32_t base = static_cast<uint32_t>(verts_.size());
+            for (const Vec2& p : pc) _plain(p, fill);
+            for (size_t i = 1; i + 1 < pc.size(); ++i) _tri(base, base + i, base + i + 1);
+        }
+        if (has_border) _ring_between(pb, pc, col_over_shadow(s.border));
     }
-    if (has_border) _ring_between(pb, pc, col_over_shadow(s.border));
 
     if (aa) {
         // The fringe: solid at the half-pixel inset, clear half a pixel outside.

@@ -1,5 +1,6 @@
 #include "surface_fixture.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -319,4 +320,47 @@ TEST_F(CanvasTest, MipmappedImagesAverageWhenDrawnSmall) {
     for (int y = 10; y < 18; ++y)
         for (int x = 50; x < 58; ++x) spread_mesh = std::max(spread_mesh, std::abs(red(x, y) - 128));
     EXPECT_LT(spread_mesh, 20);
+}
+
+TEST_F(CanvasTest, TranslucentSlabOverItsDisplacedShadowLooksAsTwoLayers) {
+    // A skewed, bordered, half-clear box over a shadow set down and right, as the menu's slabs are.
+    StyleBox box = StyleBox::flat(Rgba(0.2f, 0.1f, 0.6f, 0.86f), Rgba(0.9f, 0.3f, 0.2f, 1.0f), 0, 0, 0);
+    box.border_left = 6;
+    box.border_bottom = 2;
+    box.skew = 0.12f;
+    box.shadow = Rgba(0, 0, 0, 0.5f);
+    box.shadow_size = 5;
+    box.shadow_offset = {3, 4};
+    const Rect r{60, 50, 180, 90};
+
+    // The reference: the shadow alone, then the box without one over it.
+    clear(120, 140, 100);
+    StyleBox shadow_only = box;
+    shadow_only.bg = Rgba::transparent();
+    shadow_only.border = Rgba::transparent();
+    canvas_->draw_box(shadow_only, r);
+    StyleBox no_shadow = box;
+    no_shadow.shadow = Rgba::transparent();
+    canvas_->draw_box(no_shadow, r);
+    canvas_->flush();
+    const double two_layers = canvas_->blended_screens();
+    std::vector<Px> want;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) want.push_back(px(x, y));
+
+    clear(120, 140, 100);
+    canvas_->draw_box(box, r);
+    canvas_->flush();
+    // The two agree but for rounding; on the software renderer, whose vertices fall on half
+    // pixels, a split edge may also move by one pixel along the box's slanted sides.
+    int off = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Px a = px(x, y), b = want[static_cast<size_t>(y) * W + x];
+            if (std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 2) ++off;
+        }
+    EXPECT_LE(off, 2 * static_cast<int>(r.h));
+    // The shadow's middle is blended only where the box leaves it bare.
+    const double saved = (two_layers - canvas_->blended_screens()) * W * H;
+    EXPECT_GT(saved, 0.9 * (r.w - 3.5f) * (r.h - 4));
 }
