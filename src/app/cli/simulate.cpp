@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -87,35 +88,39 @@ struct Batch {
     SearchOptions search;
 };
 
+// Calls `play(k)` for every run index k below `runs`, on up to `jobs` threads; each index once.
+void for_each_run(int64_t runs, int64_t jobs, const std::function<void(size_t)>& play) {
+    std::atomic<int64_t> next{0};
+    auto work = [&] {
+        for (int64_t i = next++; i < runs; i = next++) play(static_cast<size_t>(i));
+    };
+    std::vector<std::thread> pool;
+    for (int64_t t = 1; t < std::min(jobs, runs); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+}
+
 // Plays a batch into `report`; false (with a message) when a profile cannot open or a run trips a
 // cap. Every run starts from a fresh game of its own seed, so runs can be played in any order on any
 // thread and summed in run order.
 bool play_batch(const Batch& b, const std::string& user_dir, int64_t jobs, SimReport& report) {
     std::vector<RunOutcome> outcomes(static_cast<size_t>(b.runs));
     std::vector<std::string> failures(static_cast<size_t>(b.runs));
-    std::atomic<int64_t> next{0};
-    auto work = [&] {
-        for (int64_t i = next++; i < b.runs; i = next++) {
-            const size_t k = static_cast<size_t>(i);
-            ToolSession session;
-            if (!session.open(user_dir, run_seed(b.seed, static_cast<uint64_t>(i)))) {
-                failures[k] = "cannot open the profile";
-                continue;
-            }
-            session.game().difficulty = b.difficulty;
-            RunSimulator sim(session.game(), b.policy, b.search);
-            const std::string who = !b.sinner.empty() ? b.sinner : Roster::ORDER[k % Roster::ORDER.size()];
-            try {
-                outcomes[k] = sim.play_run(b.mode, who);
-            } catch (const SimCapExceeded& cap) {
-                failures[k] = cap.what;
-            }
+    for_each_run(b.runs, jobs, [&](size_t k) {
+        ToolSession session;
+        if (!session.open(user_dir, run_seed(b.seed, k))) {
+            failures[k] = "cannot open the profile";
+            return;
         }
-    };
-    std::vector<std::thread> pool;
-    for (int64_t t = 1; t < std::min(jobs, b.runs); ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+        session.game().difficulty = b.difficulty;
+        RunSimulator sim(session.game(), b.policy, b.search);
+        const std::string who = !b.sinner.empty() ? b.sinner : Roster::ORDER[k % Roster::ORDER.size()];
+        try {
+            outcomes[k] = sim.play_run(b.mode, who);
+        } catch (const SimCapExceeded& cap) {
+            failures[k] = cap.what;
+        }
+    });
 
     report.mode = b.mode;
     report.policy = RunSimulator::policy_name(b.policy);
@@ -182,23 +187,15 @@ int play_table(Batch base, int64_t jobs, bool json) {
 int resume_check(const Batch& b, int64_t jobs) {
     std::vector<ResumeCheck> checks(static_cast<size_t>(b.runs));
     std::vector<std::string> failures(static_cast<size_t>(b.runs));
-    std::atomic<int64_t> next{0};
-    auto work = [&] {
-        for (int64_t i = next++; i < b.runs; i = next++) {
-            const size_t k = static_cast<size_t>(i);
-            const uint64_t seed = run_seed(b.seed, static_cast<uint64_t>(i));
-            const std::string who = !b.sinner.empty() ? b.sinner : Roster::ORDER[k % Roster::ORDER.size()];
-            try {
-                checks[k] = ResumeChecker::check(b.mode, who, seed, run_seed(seed, 1), b.difficulty, b.policy);
-            } catch (const SimCapExceeded& cap) {
-                failures[k] = cap.what;
-            }
+    for_each_run(b.runs, jobs, [&](size_t k) {
+        const uint64_t seed = run_seed(b.seed, k);
+        const std::string who = !b.sinner.empty() ? b.sinner : Roster::ORDER[k % Roster::ORDER.size()];
+        try {
+            checks[k] = ResumeChecker::check(b.mode, who, seed, run_seed(seed, 1), b.difficulty, b.policy);
+        } catch (const SimCapExceeded& cap) {
+            failures[k] = cap.what;
         }
-    };
-    std::vector<std::thread> pool;
-    for (int64_t t = 1; t < std::min(jobs, b.runs); ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+    });
     int64_t stops = 0;
     for (size_t i = 0; i < checks.size(); ++i) {
         const ResumeCheck& c = checks[i];
