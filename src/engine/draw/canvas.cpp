@@ -1,11 +1,16 @@
 #include "draw/canvas.hpp"
 
+#include "draw/canvas_internal.hpp"
 #include "draw/outline_math.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+
+using canvas_internal::hash_bytes;
+using canvas_internal::mix;
+using canvas_internal::sdl_blend;
 
 namespace {
 
@@ -115,6 +120,10 @@ void Canvas::_count_fill(Blend blend) {
 }
 
 void Canvas::flush() {
+    if (layer_) {
+        _capture();
+        return;
+    }
     if (retained_) {
         _gather();
         return;
@@ -123,10 +132,7 @@ void Canvas::flush() {
         if (clip_dirty_) _apply_clip();
         SDL_Texture* t = batch_tex_->sdl_texture(renderer_);
         if (t) {
-            SDL_BlendMode want = batch_blend_ == Blend::ADD    ? SDL_BLENDMODE_ADD
-                                 : batch_blend_ == Blend::NONE ? SDL_BLENDMODE_NONE
-                                                               : SDL_BLENDMODE_BLEND,
-                          have;
+            SDL_BlendMode want = sdl_blend(batch_blend_), have;
             // The software renderer turns plain quads into rectangle fills, which use the
             // renderer's own blend mode rather than the texture's.
             SDL_SetRenderDrawBlendMode(renderer_, want);
@@ -224,7 +230,7 @@ void Canvas::_use(Texture* tex, Blend blend) {
     }
     // Each shape is a piece of its own in a kept frame: one moving shape must not make the rest
     // of its batch look changed.
-    if (retained_ && (pieces_.empty() || pieces_.back().i != indices_.size()))
+    if (retained_ && !layer_ && (pieces_.empty() || pieces_.back().i != indices_.size()))
         pieces_.push_back(Piece{verts_.size(), indices_.size(), floating_});
 }
 
@@ -624,24 +630,6 @@ constexpr double KEEP_MIN = 1.1;
 constexpr float GRID_CELL = 24.0f;  // design pixels a side
 constexpr int STABLE_FRAMES = 3;
 
-uint64_t mix(uint64_t h, uint64_t w) {
-    h ^= w + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h * 0xff51afd7ed558ccdULL;
-}
-
-uint64_t hash_bytes(uint64_t h, const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = mix(h, w);
-    }
-    uint64_t rest = 0;
-    std::memcpy(&rest, p + i, n - i);
-    return mix(h, rest ^ n);
-}
-
 // The clip in whole design pixels, as the screen gets it; in the picture scaled to output pixels as
 // the renderer scales a clip (position and size each cut to whole pixels).
 SDL_Rect clip_pixels(const Rect& c, float sx, float sy) {
@@ -799,10 +787,7 @@ void Canvas::_submit(const Gathered& g, double fill, bool into_picture) {
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
-    SDL_BlendMode want = g.blend == Blend::ADD    ? SDL_BLENDMODE_ADD
-                         : g.blend == Blend::NONE ? SDL_BLENDMODE_NONE
-                                                  : SDL_BLENDMODE_BLEND,
-                  have;
+    SDL_BlendMode want = sdl_blend(g.blend), have;
     SDL_SetRenderDrawBlendMode(renderer_, want);
     if (SDL_GetTextureBlendMode(t, &have) != 0 || have != want) {
         SDL_RenderFlush(renderer_);

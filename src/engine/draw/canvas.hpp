@@ -6,6 +6,7 @@
 // backend. Nothing allocates once the batch buffers have grown to a frame's size.
 
 #include "draw/draw_types.hpp"
+#include "draw/layer_cache.hpp"
 #include "draw/style_box.hpp"
 #include "platform/texture.hpp"
 
@@ -17,8 +18,10 @@
 #include <vector>
 
 /// NONE replaces what lies beneath (opaque layers): no blending work, and drawn as normal
-/// blending whenever the colour is not fully opaque.
-enum class Blend { NORMAL, ADD, NONE };
+/// blending whenever the colour is not fully opaque. PREMULTIPLIED and PREMULTIPLIED_ADD draw a
+/// picture whose colour is already multiplied by its alpha (a cached layer's), over what lies
+/// beneath or added to it; only renderers with custom blend modes have them.
+enum class Blend { NORMAL, ADD, NONE, PREMULTIPLIED, PREMULTIPLIED_ADD };
 
 class Canvas {
 public:
@@ -55,6 +58,23 @@ public:
     void set_floating(bool on) { floating_ = on; }
     /// Of the last frame's fill: what the kept picture stood in for, in screens (0 when none).
     double kept_screens() const { return kept_ / screen_area_; }
+
+    // ---- cached layers --------------------------------------------------------------------------
+    /// Whether this renderer can draw cached layers: pictures to draw into and the premultiplied
+    /// blend modes (the software renderer has no custom blend modes). Asked of each renderer once;
+    /// `set_layers_enabled(false)` turns them off here whatever the renderer can do.
+    bool layers_supported();
+    void set_layers_enabled(bool on) { layers_enabled_ = on; }
+    /// Starts a cached layer: what is drawn until `end_layer` is in the layer's own units (the
+    /// transform `to_screen` takes them to the screen), from a white multiplier and no clip, and is
+    /// gathered instead of drawn. Only when `layers_supported()`; layers do not nest.
+    void begin_layer(LayerCache& cache, const Xform& to_screen);
+    /// Ends the layer: when what was drawn differs from what the picture shows, draws it into the
+    /// picture again (at the layer's scale on the output), then draws the picture as one quad
+    /// through `to_screen` in the current multiplier and clip. A drawing that changes every frame
+    /// (or will not fit a picture) is drawn straight onto the screen instead.
+    void end_layer();
+    bool in_layer() const { return layer_ != nullptr; }
 
     // ---- state ---------------------------------------------------------------------------------
     /// Multiplies `t` onto the current transform (t applies first, to local coordinates).
@@ -148,6 +168,11 @@ private:
     void _apply_clip();
     template <class Fn>
     void _with_overbright(const Rgba& c, Fn&& draw);
+    void _capture();
+    /// Draws the captured batches into the layer's picture; false when there is no picture to be had.
+    bool _draw_layer_picture(LayerCache& cache, const Rect& pixels);
+    /// Draws the captured batches onto the screen through `to_screen`, as if drawn there directly.
+    void _draw_layer_direct(const Xform& to_screen, float scale);
     void _fill_convex_screen(std::span<const Vec2> pts, const SDL_Color& col, bool aa);
     void _fill_concave_screen(std::span<const Vec2> pts, const SDL_Color& col, bool aa);
     void _fringe_screen(std::span<const Vec2> pts, const SDL_Color& col, float out, float in);
@@ -232,6 +257,28 @@ private:
     int picture_w_ = 0, picture_h_ = 0;
     float picture_sx_ = 1.0f, picture_sy_ = 1.0f;  // output pixels per design pixel
     double kept_ = 0;
+
+    // ---- cached layers --------------------------------------------------------------------------
+    struct Captured {
+        Texture* texture;
+        std::shared_ptr<Texture> keep;
+        Blend blend;
+        bool clipped;
+        Rect clip;  // in picture pixels before the picture's offset
+        size_t v0, vn, i0, in;
+    };
+    LayerCache* layer_ = nullptr;
+    Xform layer_xf_{};
+    float layer_scale_ = 1.0f;
+    std::vector<Rect> layer_saved_clips_;
+    Blend layer_saved_blend_ = Blend::NORMAL;
+    std::vector<Captured> captured_;
+    std::vector<SDL_Vertex> captured_verts_;
+    std::vector<int> captured_indices_;
+    bool layers_enabled_ = true;
+    int layers_ok_ = -1;  // -1: not asked yet of this renderer
+    SDL_Renderer* layers_asked_ = nullptr;
+    uint64_t layers_epoch_ = 0;
 
     int draw_calls_ = 0;
     int vertices_submitted_ = 0;

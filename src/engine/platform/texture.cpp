@@ -66,6 +66,19 @@ std::shared_ptr<Texture> Texture::from_rgba(int w, int h, std::vector<uint8_t> r
     return t;
 }
 
+std::shared_ptr<Texture> Texture::render_target(int w, int h) {
+    if (w < 1 || h < 1) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->w_ = w;
+    t->h_ = h;
+    t->target_ = true;
+    return t;
+}
+
+bool Texture::made_for(SDL_Renderer* renderer) const {
+    return sdl_ && renderer && owner_ == renderer && epoch_ == g_epoch;
+}
+
 std::shared_ptr<Texture> Texture::from_surface(SDL_Surface* surface, Filter filter) {
     if (!surface) return nullptr;
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -177,6 +190,16 @@ SDL_Texture* Texture::sdl_texture(SDL_Renderer* renderer) {
     if (sdl_ && (epoch_ != g_epoch || owner_ != renderer)) {
         _release();
     }
+    if (!sdl_ && target_) {
+        sdl_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
+        if (!sdl_) return nullptr;
+        g_gpu_bytes += static_cast<size_t>(w_) * h_ * 4;
+        owner_ = renderer;
+        epoch_ = g_epoch;
+        ++changes_;  // a new, empty picture
+        SDL_SetTextureScaleMode(sdl_, filter_ == Filter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        return sdl_;
+    }
     if (!sdl_) {
         sdl_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w_, h_);
         if (!sdl_) return nullptr;
@@ -187,6 +210,12 @@ SDL_Texture* Texture::sdl_texture(SDL_Renderer* renderer) {
         filter_dirty_ = true;
         dirty_y0_ = 0;
         dirty_y1_ = h_;
+    }
+    if (target_) {
+        if (filter_dirty_)
+            SDL_SetTextureScaleMode(sdl_, filter_ == Filter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        filter_dirty_ = false;
+        return sdl_;
     }
     if (filter_dirty_) {
         SDL_SetTextureScaleMode(sdl_, filter_ == Filter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);

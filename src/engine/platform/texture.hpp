@@ -30,6 +30,11 @@ public:
         return from_rgba(img.width(), img.height(), reinterpret_cast<const uint8_t*>(img.data()), filter);
     }
 
+    /// A texture of w x h pixels that the renderer draws into (a cached layer's picture): it has no
+    /// pixels in memory, starts out transparent, and is lost (made again, empty) with its renderer.
+    /// Null for sizes below 1.
+    static std::shared_ptr<Texture> render_target(int w, int h);
+
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -61,6 +66,12 @@ public:
     /// Counts changes to the picture (pixels marked dirty, filter): a drawing kept from an earlier
     /// frame is stale once this moves.
     uint64_t changes() const { return changes_; }
+    /// A render target's picture was drawn again: kept copies of it are stale.
+    void mark_drawn() { ++changes_; }
+    bool is_render_target() const { return target_; }
+    /// Whether the SDL texture for `renderer` exists already (a render target made for it still
+    /// holds what was drawn into it).
+    bool made_for(SDL_Renderer* renderer) const;
 
     /// The copy to sample when drawn at `scale` times its size: this texture, or with MIPMAP a
     /// halved copy (made on first need, dropped when the pixels change). `factor` receives the
@@ -92,6 +103,7 @@ private:
     uint64_t epoch_ = 0;
     int dirty_y0_ = 0, dirty_y1_ = 0;  // rows [y0, y1) to upload; empty when clean
     bool filter_dirty_ = false;
+    bool target_ = false;
     uint64_t changes_ = 0;
     std::vector<std::shared_ptr<Texture>> mips_;  // mips_[k] is half the size of level k
 };

@@ -1,5 +1,6 @@
 #include "tree/node.hpp"
 
+#include "draw/layer_cache.hpp"
 #include "tree/screen_stage.hpp"
 
 #include <algorithm>
@@ -154,6 +155,11 @@ Vec2 Node::minimum_size() const {
         min_dirty_ = false;
     }
     return min_cache_;
+}
+
+void Node::set_cached(bool on) {
+    if (on == cached()) return;
+    cache_ = on ? std::make_unique<LayerCache>() : nullptr;
 }
 
 void Node::set_visible(bool v) {

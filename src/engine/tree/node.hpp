@@ -20,6 +20,7 @@
 
 class Canvas;
 class Stage;
+struct LayerCache;
 /// How much a node's own work moves what is drawn: the main loop draws at full rate for ACTIVE,
 /// at a lower rate for AMBIENT (slow endless motion) and only on change for NONE.
 enum class Motion { NONE, AMBIENT, ACTIVE };
@@ -181,6 +182,16 @@ public:
     void set_z(int z) { z_ = z; }
     bool z_relative() const { return z_relative_; }
     void set_z_relative(bool on) { z_relative_ = on; }
+
+    /// Draws this element and its subtree as one cached layer: into a picture of its own, then every
+    /// frame as one image through its transform and colour, drawn again only when what the subtree
+    /// draws changes. For elements that move, scale, turn or fade as a whole (an idle figure).
+    /// Inside it, z orders only its own elements, and a cached element within it is simply part of
+    /// it. Where the renderer cannot keep pictures the subtree is drawn as usual.
+    void set_cached(bool on);
+    bool cached() const { return cache_ != nullptr; }
+    /// The cached layer's picture and counters; null unless cached.
+    LayerCache* layer_cache() const { return cache_.get(); }
 
     /// Clips the drawing (and the pointer) of the children to this element's rectangle.
     bool clip_children() const { return clip_; }
@@ -368,6 +379,7 @@ private:
     bool layout_dirty_ = true;
     bool child_dirty_ = false;
 
+    std::unique_ptr<LayerCache> cache_;
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<Task> tasks_;
     std::vector<std::shared_ptr<Timer>> timers_;

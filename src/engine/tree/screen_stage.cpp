@@ -123,6 +123,7 @@ void Stage::refresh_text() {
 void Stage::_collect() {
     items_.clear();
     overlay_items_.clear();
+    layer_count_ = 0;
     uint32_t order = 0;
     Rect none{};
     if (screen_) _collect_from(items_, screen_.get(), Xform::identity(), Rgba::white(), 0, none, false, order);
@@ -132,6 +133,10 @@ void Stage::_collect() {
     if (!std::is_sorted(items_.begin(), items_.end(), by_z)) std::sort(items_.begin(), items_.end(), by_z);
     if (!std::is_sorted(overlay_items_.begin(), overlay_items_.end(), by_z))
         std::sort(overlay_items_.begin(), overlay_items_.end(), by_z);
+    for (size_t i = 0; i < layer_count_; ++i) {
+        std::vector<Item>& li = layers_[i].items;
+        if (!std::is_sorted(li.begin(), li.end(), by_z)) std::sort(li.begin(), li.end(), by_z);
+    }
     items_version_ = tree_version_;
     items_valid_ = true;
     // Where everything sits, how large and in what colour: a change anywhere means a new picture.
@@ -153,31 +158,71 @@ void Stage::_collect() {
     signature_ = h;
 }
 
+namespace {
+// The screen rectangle (bounding box) of an element of `size` under `xf`.
+Rect bounds_of(const Xform& xf, Vec2 s) {
+    Vec2 p[4] = {xf.apply({0, 0}), xf.apply({s.x, 0}), xf.apply(s), xf.apply({0, s.y})};
+    float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
+    for (auto& q : p) {
+        l = std::min(l, q.x);
+        r = std::max(r, q.x);
+        t = std::min(t, q.y);
+        b = std::max(b, q.y);
+    }
+    return Rect{l, t, r - l, b - t};
+}
+}  // namespace
+
 void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z,
-                          const Rect& clip, bool clipped, uint32_t& order) {
+                          const Rect& clip, bool clipped, uint32_t& order, const InLayer* in) {
     if (!n->visible() || n->is_queued_for_deletion()) return;
     Xform xf = parent * n->local_xform();
     Rgba m = mod * n->modulate();
     int nz = n->z_relative() ? z + n->z() : n->z();
-    out.push_back({n, xf, m * n->self_modulate(), clip, nz, order++, clipped});
+    // Inside a cached layer every element is also placed in the layer's own space, where the
+    // layer draws it; the screen placement stays for the pointer and for drawing without layers.
+    InLayer here{};
+    const bool root = !in && n->cached();
+    if (root) {
+        if (layer_count_ == layers_.size()) layers_.emplace_back();
+        Layer& l = layers_[layer_count_];
+        l.node = n;
+        l.xf = xf;
+        l.mod = m;
+        l.clip = clip;
+        l.clipped = clipped;
+        l.items.clear();
+        here = InLayer{static_cast<int>(layer_count_++), Xform::identity(), Rgba::white(), 0, Rect{}, false};
+    } else if (in) {
+        here = InLayer{in->layer,
+                       in->xf * n->local_xform(),
+                       in->mod * n->modulate(),
+                       n->z_relative() ? in->z + n->z() : n->z(),
+                       in->clip,
+                       in->clipped};
+    }
+    const bool layered = root || in;
+    out.push_back({n, xf, m * n->self_modulate(), clip, nz, order, clipped, layered ? here.layer : -1, root});
+    if (layered)
+        layers_[static_cast<size_t>(here.layer)].items.push_back(
+            {n, here.xf, here.mod * n->self_modulate(), here.clip, here.z, order, here.clipped, here.layer, false});
+    ++order;
     Rect child_clip = clip;
     bool child_clipped = clipped;
     if (n->clip_children()) {
-        Vec2 s = n->size();
-        Vec2 p[4] = {xf.apply({0, 0}), xf.apply({s.x, 0}), xf.apply(s), xf.apply({0, s.y})};
-        float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
-        for (auto& q : p) {
-            l = std::min(l, q.x);
-            r = std::max(r, q.x);
-            t = std::min(t, q.y);
-            b = std::max(b, q.y);
-        }
-        Rect mine{l, t, r - l, b - t};
+        Rect mine = bounds_of(xf, n->size());
         child_clip = clipped ? clip.intersection(mine) : mine;
         child_clipped = true;
+        if (layered) {
+            Rect local = bounds_of(here.xf, n->size());
+            here.clip = here.clipped ? here.clip.intersection(local) : local;
+            here.clipped = true;
+        }
     }
     const Rgba child_mod = m * n->children_modulate();
-    for (auto& c : n->children()) _collect_from(out, c.get(), xf, child_mod, nz, child_clip, child_clipped, order);
+    here.mod = here.mod * n->children_modulate();
+    for (auto& c : n->children())
+        _collect_from(out, c.get(), xf, child_mod, nz, child_clip, child_clipped, order, layered ? &here : nullptr);
 }
 
 void Stage::draw(Canvas& canvas) {
@@ -202,7 +247,12 @@ void Stage::draw(Canvas& canvas) {
 void Stage::draw_one(Node& node, Canvas& canvas) { node.on_draw(canvas); }
 
 void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
+    const bool layers = layer_count_ > 0 && canvas.layers_supported() && !canvas.in_layer();
     for (const Item& it : items) {
+        if (layers && it.layer >= 0) {
+            if (it.layer_root) _draw_layer(canvas, layers_[static_cast<size_t>(it.layer)]);
+            continue;
+        }
         if (it.mod.a <= 0.0f) continue;  // fully transparent: nothing to see
         if (it.clipped) {
             if (it.clip.empty()) continue;
@@ -216,6 +266,30 @@ void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
         if (it.clipped) canvas.pop_clip();
         ++last_drawn_;
     }
+}
+
+void Stage::_draw_layer(Canvas& canvas, const Layer& layer) {
+    if (layer.mod.a <= 0.0f || (layer.clipped && layer.clip.empty())) return;
+    if (layer.clipped) canvas.push_clip(layer.clip);
+    canvas.push_modulate(layer.mod);
+    canvas.begin_layer(*layer.node->layer_cache(), layer.xf);
+    for (const Item& it : layer.items) {
+        if (it.mod.a <= 0.0f) continue;
+        if (it.clipped) {
+            if (it.clip.empty()) continue;
+            canvas.push_clip(it.clip);
+        }
+        canvas.push_transform(it.xf);
+        canvas.push_modulate(it.mod);
+        it.node->on_draw(canvas);
+        canvas.pop_modulate();
+        canvas.pop_transform();
+        if (it.clipped) canvas.pop_clip();
+        ++last_drawn_;
+    }
+    canvas.end_layer();
+    canvas.pop_modulate();
+    if (layer.clipped) canvas.pop_clip();
 }
 
 // ---- pointer -----------------------------------------------------------------------------------

@@ -139,10 +139,31 @@ private:
         int z;
         uint32_t order;
         bool clipped;
+        int layer = -1;           // the cached layer it is drawn in, if any
+        bool layer_root = false;  // the layer's own element: the layer draws in its place
+    };
+    /// A cached layer of this frame: where its picture goes, and its elements in its own space.
+    struct Layer {
+        Node* node = nullptr;
+        Xform xf;
+        Rgba mod;
+        Rect clip;
+        bool clipped = false;
+        std::vector<Item> items;
+    };
+    /// Where an element lies inside the cached layer being collected.
+    struct InLayer {
+        int layer;
+        Xform xf;
+        Rgba mod;
+        int z;
+        Rect clip;
+        bool clipped;
     };
     void _collect();
     void _collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z, const Rect& clip,
-                       bool clipped, uint32_t& order);
+                       bool clipped, uint32_t& order, const InLayer* in = nullptr);
+    void _draw_layer(Canvas& canvas, const Layer& layer);
     void _pick(Vec2 p, std::vector<NodeRef>& out);
     bool _hit(const Item& it, Vec2 p) const;
     void _update_hover();
@@ -169,6 +190,8 @@ private:
     bool quit_ = false;
 
     std::vector<Item> items_, overlay_items_;
+    std::vector<Layer> layers_;  // the first layer_count_ are this frame's; the rest keep their room
+    size_t layer_count_ = 0;
     uint64_t items_version_ = ~0ull;
     bool items_valid_ = false;
 
