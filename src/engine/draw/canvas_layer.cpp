@@ -26,7 +26,11 @@ constexpr int MAX_SIDE = 4096;
 
 int round_up(int v) { return (v + PICTURE_STEP - 1) / PICTURE_STEP * PICTURE_STEP; }
 
-uint8_t times(uint8_t c, float m) { return static_cast<uint8_t>(std::lround(std::clamp(c * m, 0.0f, 255.0f))); }
+// A channel times a multiplier, less `over` (in whole units): 0 for the colour itself, 1 for what a
+// multiplier above white leaves over.
+uint8_t times(uint8_t c, float m, float over) {
+    return static_cast<uint8_t>(std::lround(std::clamp((c / 255.0f * m - over) * 255.0f, 0.0f, 255.0f)));
+}
 
 }  // namespace
 
@@ -52,10 +56,11 @@ bool Canvas::layers_supported() {
 void Canvas::begin_layer(LayerCache& cache, const Xform& to_screen) {
     flush();  // what is open lies beneath the layer
     if (layer_) end_layer();
-    float osx = 1.0f, osy = 1.0f;
-    if (renderer_) SDL_RenderGetScale(renderer_, &osx, &osy);
-    const float want =
-        std::clamp(std::sqrt(std::fabs(to_screen.determinant()) * std::fabs(osx * osy)), 1.0f / 16.0f, 4.0f);
+    // Shapes are made in design pixels as on the screen (antialiased edges, curve segments and
+    // line widths come out the same), then scaled to the output's pixels into the picture.
+    layer_out_ = Vec2{1.0f, 1.0f};
+    if (renderer_) SDL_RenderGetScale(renderer_, &layer_out_.x, &layer_out_.y);
+    const float want = std::clamp(std::sqrt(std::fabs(to_screen.determinant())), 1.0f / 16.0f, 8.0f);
     float k = cache.scale;
     if (!(k > 0.0f) || want > k * SCALE_BAND || want * SCALE_BAND < k) k = want;
     layer_ = &cache;
@@ -109,7 +114,9 @@ void Canvas::end_layer() {
 
     // What the layer draws, in its own pixels, and where.
     const float k = layer_scale_;
+    const Vec2 out = layer_out_;
     uint64_t h = mix(0x6c61796572ull, static_cast<uint64_t>(std::lround(k * 4096.0f)));
+    h = mix(h, static_cast<uint64_t>(std::lround(out.x * 4096.0f)) << 32 | std::lround(out.y * 4096.0f));
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const Captured& c : captured_) {
         h = mix(h, mix(reinterpret_cast<uintptr_t>(c.texture), c.texture->changes()));
@@ -133,17 +140,25 @@ void Canvas::end_layer() {
     cache.changing = h == cache.last_hash ? 0 : cache.changing + 1;
     cache.last_hash = h;
 
+    // Brighter than white: every shape gets its own light added, as drawn directly.
+    const Rgba eff = modulate();
+    if (eff.overbright()) {
+        _draw_layer_direct(layer_xf_, k);
+        return;
+    }
     const bool current = cache.picture && cache.picture->made_for(renderer_) && cache.hash == h && cache.scale == k;
     bool use_picture = current;
     if (!current && cache.changing < CHANGING_LIMIT) {
         // One clear pixel all round: the picture's edge fades out under filtering as drawn shapes do.
-        const float px0 = std::floor(x0) - 1.0f, py0 = std::floor(y0) - 1.0f;
-        const Rect pixels{px0, py0, std::ceil(x1) + 1.0f - px0, std::ceil(y1) + 1.0f - py0};
+        const float px0 = std::floor(x0 * out.x) - 1.0f, py0 = std::floor(y0 * out.y) - 1.0f;
+        const Rect pixels{px0, py0, std::ceil(x1 * out.x) + 1.0f - px0, std::ceil(y1 * out.y) + 1.0f - py0};
         use_picture = _draw_layer_picture(cache, pixels);
         if (use_picture) {
             cache.hash = h;
             cache.scale = k;
-            cache.area = Rect{pixels.x / k, pixels.y / k, pixels.w / k, pixels.h / k};
+            cache.area =
+                Rect{pixels.x / (k * out.x), pixels.y / (k * out.y), pixels.w / (k * out.x), pixels.h / (k * out.y)};
+            cache.pixels = Vec2{pixels.w, pixels.h};
             ++cache.redraws;
         }
     }
@@ -154,30 +169,23 @@ void Canvas::end_layer() {
 
     // The picture as one quad through the layer's transform; its colour carries its alpha, so the
     // multiplier goes on premultiplied.
-    Rgba eff = modulate();
     if (!(eff.a > 0.0f) || (!clips_.empty() && clips_.back().empty())) return;
     const Rect& a = cache.area;
     const Vec2 corner[4] = {layer_xf_.apply({a.x, a.y}), layer_xf_.apply({a.right(), a.y}),
                             layer_xf_.apply({a.right(), a.bottom()}), layer_xf_.apply({a.x, a.bottom()})};
     Texture& pic = *cache.picture;
-    const float u1 = cache.area.w * k / static_cast<float>(pic.width());
-    const float v1 = cache.area.h * k / static_cast<float>(pic.height());
-    auto quad = [&](Blend blend, Rgba c) {
-        _use(&pic, blend);
-        const float al = std::clamp(eff.a, 0.0f, 1.0f);
-        auto ch = [al](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * al * 255.0f)); };
-        const SDL_Color col{ch(c.r), ch(c.g), ch(c.b), static_cast<uint8_t>(std::lround(al * 255.0f))};
-        const uint32_t i0 = _vertex_screen(corner[0], col, 0.0f, 0.0f);
-        const uint32_t i1 = _vertex_screen(corner[1], col, u1, 0.0f);
-        const uint32_t i2 = _vertex_screen(corner[2], col, u1, v1);
-        const uint32_t i3 = _vertex_screen(corner[3], col, 0.0f, v1);
-        _tri(i0, i1, i2);
-        _tri(i0, i2, i3);
-    };
-    quad(Blend::PREMULTIPLIED, eff);
-    if (eff.overbright())
-        quad(Blend::PREMULTIPLIED_ADD,
-             Rgba{std::max(0.0f, eff.r - 1.0f), std::max(0.0f, eff.g - 1.0f), std::max(0.0f, eff.b - 1.0f), eff.a});
+    const float u1 = cache.pixels.x / static_cast<float>(pic.width());
+    const float v1 = cache.pixels.y / static_cast<float>(pic.height());
+    _use(&pic, Blend::PREMULTIPLIED);
+    const float al = std::clamp(eff.a, 0.0f, 1.0f);
+    auto ch = [al](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * al * 255.0f)); };
+    const SDL_Color col{ch(eff.r), ch(eff.g), ch(eff.b), static_cast<uint8_t>(std::lround(al * 255.0f))};
+    const uint32_t i0 = _vertex_screen(corner[0], col, 0.0f, 0.0f);
+    const uint32_t i1 = _vertex_screen(corner[1], col, u1, 0.0f);
+    const uint32_t i2 = _vertex_screen(corner[2], col, u1, v1);
+    const uint32_t i3 = _vertex_screen(corner[3], col, 0.0f, v1);
+    _tri(i0, i1, i2);
+    _tri(i0, i2, i3);
 }
 
 bool Canvas::_draw_layer_picture(LayerCache& cache, const Rect& pixels) {
@@ -213,9 +221,12 @@ bool Canvas::_draw_layer_picture(LayerCache& cache, const Rect& pixels) {
         SDL_Texture* ct = c.texture->sdl_texture(renderer_);
         if (!ct) continue;
         if (c.keep) cache.shows.push_back(c.keep);
+        const Vec2 out = layer_out_;
         if (c.clipped) {
-            const float cx0 = std::floor(c.clip.x) - pixels.x, cy0 = std::floor(c.clip.y) - pixels.y;
-            const float cx1 = std::ceil(c.clip.right()) - pixels.x, cy1 = std::ceil(c.clip.bottom()) - pixels.y;
+            // Whole design pixels, then scaled, as the renderer scales a clip on the screen.
+            const float cx0 = std::floor(c.clip.x) * out.x - pixels.x, cy0 = std::floor(c.clip.y) * out.y - pixels.y;
+            const float cx1 = std::ceil(c.clip.right()) * out.x - pixels.x;
+            const float cy1 = std::ceil(c.clip.bottom()) * out.y - pixels.y;
             SDL_Rect r{static_cast<int>(cx0), static_cast<int>(cy0), std::max(0, static_cast<int>(cx1 - cx0)),
                        std::max(0, static_cast<int>(cy1 - cy0))};
             SDL_RenderSetClipRect(renderer_, &r);
@@ -231,8 +242,8 @@ bool Canvas::_draw_layer_picture(LayerCache& cache, const Rect& pixels) {
         scaled_.assign(captured_verts_.begin() + static_cast<long>(c.v0),
                        captured_verts_.begin() + static_cast<long>(c.v0 + c.vn));
         for (SDL_Vertex& v : scaled_) {
-            v.position.x -= pixels.x;
-            v.position.y -= pixels.y;
+            v.position.x = v.position.x * out.x - pixels.x;
+            v.position.y = v.position.y * out.y - pixels.y;
         }
         SDL_RenderGeometry(renderer_, ct, scaled_.data(), static_cast<int>(scaled_.size()),
                            captured_indices_.data() + c.i0, static_cast<int>(c.in));
@@ -256,18 +267,26 @@ void Canvas::_draw_layer_direct(const Xform& to_screen, float scale) {
             push_absolute_transform(m);
             push_clip(c.clip);
         }
-        blend_ = c.blend;
-        _use(c.texture, c.blend);
-        const uint32_t base = static_cast<uint32_t>(verts_.size());
-        for (size_t i = c.v0; i < c.v0 + c.vn; ++i) {
-            SDL_Vertex v = captured_verts_[i];
-            const Vec2 p = m.apply({v.position.x, v.position.y});
-            v.position = SDL_FPoint{p.x, p.y};
-            v.color = SDL_Color{times(v.color.r, mod.r), times(v.color.g, mod.g), times(v.color.b, mod.b),
-                                times(v.color.a, mod.a)};
-            verts_.push_back(v);
+        // A second pass adds what a multiplier brighter than white leaves over (not to light).
+        const int passes = mod.overbright() && c.blend != Blend::ADD ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            const Blend b = pass == 0 ? c.blend : Blend::ADD;
+            blend_ = b;
+            _use(c.texture, b);
+            const uint32_t base = static_cast<uint32_t>(verts_.size());
+            for (size_t i = c.v0; i < c.v0 + c.vn; ++i) {
+                SDL_Vertex v = captured_verts_[i];
+                const Vec2 p = m.apply({v.position.x, v.position.y});
+                v.position = SDL_FPoint{p.x, p.y};
+                v.color = pass == 0 ? SDL_Color{times(v.color.r, mod.r, 0.0f), times(v.color.g, mod.g, 0.0f),
+                                                times(v.color.b, mod.b, 0.0f), times(v.color.a, mod.a, 0.0f)}
+                                    : SDL_Color{times(v.color.r, mod.r, 1.0f), times(v.color.g, mod.g, 1.0f),
+                                                times(v.color.b, mod.b, 1.0f), times(v.color.a, mod.a, 0.0f)};
+                verts_.push_back(v);
+            }
+            for (size_t i = c.i0; i < c.i0 + c.in; ++i)
+                indices_.push_back(captured_indices_[i] + static_cast<int>(base));
         }
-        for (size_t i = c.i0; i < c.i0 + c.in; ++i) indices_.push_back(captured_indices_[i] + static_cast<int>(base));
         if (c.clipped) {
             pop_clip();
             pop_transform();

@@ -16,7 +16,9 @@ struct LayerCache {
     std::shared_ptr<Texture> picture;
     /// What the picture covers, in the layer's own units (its top-left pixel's corner first).
     Rect area{};
-    /// Picture pixels per layer unit; the layer's drawn scale on the output when it was drawn.
+    /// The picture's pixels that `area` covers (from its top-left corner).
+    Vec2 pixels{};
+    /// Design pixels per layer unit: the layer's drawn scale when the picture was drawn.
     float scale = 0.0f;
     /// Of the draw list the picture shows, and of the last frame's (0: none yet).
     uint64_t hash = 0, last_hash = 0;

@@ -249,7 +249,9 @@ void Stage::draw_one(Node& node, Canvas& canvas) { node.on_draw(canvas); }
 void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
     const bool layers = layer_count_ > 0 && canvas.layers_supported() && !canvas.in_layer();
     for (const Item& it : items) {
-        if (layers && it.layer >= 0) {
+        // A layer brighter than white (a flash) lights each shape by its own colour, which one
+        // picture cannot: its elements draw as usual for those few frames.
+        if (layers && it.layer >= 0 && !layers_[static_cast<size_t>(it.layer)].mod.overbright()) {
             if (it.layer_root) _draw_layer(canvas, layers_[static_cast<size_t>(it.layer)]);
             continue;
         }
