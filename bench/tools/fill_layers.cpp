@@ -4,6 +4,10 @@
 //
 //   build/rel/gloamwright_fill_layers [screen...]
 //
+// With --gl, each screen is also drawn through OpenGL (SDL's offscreen driver, llvmpipe without a
+// GPU) as the game draws it, cached layers and kept frames on: the draw calls and vertices of a
+// steady frame, after a few frames have let the layers settle.
+//
 // With --compare DIR, each screen is played twice from the same start, once with kept frames and
 // once drawn in full; both last frames are saved to DIR and the pixels that differ are counted.
 
@@ -59,13 +63,46 @@ std::vector<uint32_t> played(const bench_screens::Opener& o, bool kept, const st
     return px;
 }
 
+/// Draw calls and vertices of the screen's frames through OpenGL, with and without cached layers.
+void gl_counts(Harness& h) {
+    static SDL_Window* window = nullptr;
+    static SDL_Renderer* renderer = nullptr;
+    if (!renderer) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        window = SDL_CreateWindow("fill", 0, 0, 1920, 1080, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer) return;
+        SDL_RenderSetLogicalSize(renderer, 1920, 1080);
+    }
+    for (bool layers : {false, true}) {
+        Canvas cv(renderer);
+        cv.set_retained(true);
+        cv.set_layers_enabled(layers);
+        for (int i = 0; i < 8; ++i) {
+            h.step();
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            cv.begin_frame();
+            h.stage().draw(cv);
+            cv.end_frame();
+            SDL_RenderPresent(renderer);
+        }
+        std::printf("  gl, layers %s: %d draw calls, %d vertices, %.2f screens (kept %.2f)\n", layers ? "on " : "off",
+                    cv.draw_calls(), cv.vertices_submitted(), cv.fill_screens(), cv.kept_screens());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string compare;
     std::vector<std::string> names;
+    bool gl = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--gl") == 0)
+            gl = true;
+        else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc)
             compare = argv[++i];
         else
             names.emplace_back(argv[i]);
@@ -97,6 +134,7 @@ int main(int argc, char** argv) {
         const Canvas& cv = *h.canvas();
         std::printf("%s: %.2f screens (%.2f blended, %.2f opaque), %d draw calls, %d vertices\n", o.name.c_str(), total,
                     cv.blended_screens(), cv.opaque_screens(), cv.draw_calls(), cv.vertices_submitted());
+        if (gl) gl_counts(h);
         walk(h, h.stage().screen(), total, 1);
         if (Node* ov = h.stage().overlay()) walk(h, ov, total, 1);
     }

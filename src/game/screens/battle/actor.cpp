@@ -99,6 +99,8 @@ void Actor::setup(Unit* u, Vec2 b) {
     body_base_ = body->position();
     const std::string preset = unit->is_ally ? rec_str(unit->look, "idle", "breathe") : std::string("bob");
     idle_ = Anim::idle(body, preset.empty() ? "breathe" : preset);
+    // Idle motion only moves, scales or turns the body: it is drawn once and moved as one picture.
+    body->set_cached(true);
 
     _build_hud();
     _place_hud();

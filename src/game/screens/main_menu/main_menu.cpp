@@ -204,6 +204,8 @@ void MainMenu::_build_lineup() {
         // Breathing: one random pause, then a stretch and a settle of random lengths, forever.
         const double pause = r.randf() * 0.8;
         const double up = 1.4 + r.randf() * 0.4, down = 1.4 + r.randf() * 0.4;
+        // The breath only scales the figure: it is drawn once and then moved as one picture.
+        raw_view->set_cached(true);
         Weak<Node> wv = raw_view->weak();
         raw_view->after(pause, [wv, up, down] {
             Node* v = wv.get();
@@ -235,6 +237,7 @@ void MainMenu::_build_lineup() {
 void MainMenu::_build_logo() {
     logo = make<Node>("Logo");
     logo->set_position(Vec2(84, 56));
+    logo->set_cached(true);  // over the moving backdrop: one picture instead of its letters
 
     const std::string logo_file = "art/ui/logo.png";
     if (Files::data_exists(logo_file)) {
@@ -375,6 +378,7 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
 void MainMenu::_build_menu() {
     auto* column = make<Column>(12.0f);
     column->set_name("Menu");
+    column->set_cached(true);  // redrawn on hover only
     column->set_rect(Rect(MENU_X, MENU_Y, MENU_W, 0));
     _build_continue(column);
 
