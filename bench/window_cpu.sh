@@ -5,6 +5,8 @@
 #
 #   bench/window_cpu.sh BUILD SECONDS -- [game arguments]
 # e.g. bench/window_cpu.sh build/rel 20 -- --screen main_menu
+# GW_KEYS="a space" presses those keys in the game's window every two seconds while it is measured
+# (xdotool): a fight's playback, planned automatically and started again after each turn.
 set -eu
 build=$1
 secs=$2
@@ -13,15 +15,28 @@ cpu_of() {  # command...: runs it for $secs seconds, prints the CPU cores it use
     "$@" >/dev/null 2>&1 &
     pid=$!
     sleep 3  # past start-up and the opening fade
+    presser=
+    if [ -n "${keys:-}" ]; then
+        (while kill -0 "$pid" 2>/dev/null; do
+            for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+                xdotool windowfocus "$w" 2>/dev/null && xdotool key $keys 2>/dev/null
+            done
+            sleep 2
+        done) >/dev/null &
+        presser=$!
+    fi
     t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
     sleep "$secs"
     t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    [ -n "$presser" ] && kill "$presser" 2>/dev/null
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     echo "$t0 $t1 $secs $(getconf CLK_TCK)" | awk '{printf "%.3f", ($2 - $1) / $4 / $3}'
 }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+keys=
 floor=$(cpu_of "$build/gloamwright_bare_present" $((secs + 10)))
+keys=${GW_KEYS:-}
 game=$(cpu_of "$build/gloamwright" --user-dir "$dir" --windowed --mute "$@")
 echo "floor $floor cores, game $game cores, ratio $(echo "$game $floor" | awk '{printf "%.1f", $1 / $2}')"

@@ -64,7 +64,7 @@ std::vector<uint32_t> played(const bench_screens::Opener& o, bool kept, const st
 }
 
 /// Draw calls and vertices of the screen's frames through OpenGL, with and without cached layers.
-void gl_counts(Harness& h) {
+void gl_counts(const bench_screens::Opener& o) {
     static SDL_Window* window = nullptr;
     static SDL_Renderer* renderer = nullptr;
     if (!renderer) {
@@ -76,10 +76,17 @@ void gl_counts(Harness& h) {
         SDL_RenderSetLogicalSize(renderer, 1920, 1080);
     }
     for (bool layers : {false, true}) {
+        // Each from the same start, so that both see the same moments of the screen.
+        Harness h;
+        BenchGame g;
+        o.open(h, g);
         Canvas cv(renderer);
         cv.set_retained(true);
         cv.set_layers_enabled(layers);
-        for (int i = 0; i < 8; ++i) {
+        // Means over the frames after the layers and the kept picture have settled.
+        constexpr int SETTLE = 8, FRAMES = 40;
+        double calls = 0, verts = 0, fill = 0, kept = 0;
+        for (int i = 0; i < SETTLE + FRAMES; ++i) {
             h.step();
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
@@ -87,9 +94,20 @@ void gl_counts(Harness& h) {
             h.stage().draw(cv);
             cv.end_frame();
             SDL_RenderPresent(renderer);
+            if (i < SETTLE) continue;
+            calls += cv.draw_calls();
+            verts += cv.vertices_submitted();
+            fill += cv.fill_screens();
+            kept += cv.kept_screens();
         }
-        std::printf("  gl, layers %s: %d draw calls, %d vertices, %.2f screens (kept %.2f)\n", layers ? "on " : "off",
-                    cv.draw_calls(), cv.vertices_submitted(), cv.fill_screens(), cv.kept_screens());
+        std::printf("  gl, layers %s: %.0f draw calls, %.0f vertices, %.2f screens (kept %.2f), mean of %d frames\n",
+                    layers ? "on " : "off", calls / FRAMES, verts / FRAMES, fill / FRAMES, kept / FRAMES, FRAMES);
+        if (layers && std::getenv("GW_LAYER_DEBUG"))
+            h.stage().screen()->walk([](Node& n) {
+                if (const LayerCache* c = n.layer_cache())
+                    std::printf("    layer %-24s redrawn %d, changing %d frames, %gx%g\n", n.name().c_str(), c->redraws,
+                                c->changing, c->pixels.x, c->pixels.y);
+            });
     }
 }
 
@@ -134,7 +152,7 @@ int main(int argc, char** argv) {
         const Canvas& cv = *h.canvas();
         std::printf("%s: %.2f screens (%.2f blended, %.2f opaque), %d draw calls, %d vertices\n", o.name.c_str(), total,
                     cv.blended_screens(), cv.opaque_screens(), cv.draw_calls(), cv.vertices_submitted());
-        if (gl) gl_counts(h);
+        if (gl) gl_counts(o);
         walk(h, h.stage().screen(), total, 1);
         if (Node* ov = h.stage().overlay()) walk(h, ov, total, 1);
     }

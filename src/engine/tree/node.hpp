@@ -186,8 +186,9 @@ public:
     /// Draws this element and its subtree as one cached layer: into a picture of its own, then every
     /// frame as one image through its transform and colour, drawn again only when what the subtree
     /// draws changes. For elements that move, scale, turn or fade as a whole (an idle figure).
-    /// Inside it, z orders only its own elements, and a cached element within it is simply part of
-    /// it. Where the renderer cannot keep pictures the subtree is drawn as usual.
+    /// Inside it, z orders only its own elements; the whole layer draws in the place of its topmost
+    /// element. A cached element within it is simply part of it. Where the renderer cannot keep
+    /// pictures, or while the layer is brighter than white, the subtree is drawn as usual.
     void set_cached(bool on);
     bool cached() const { return cache_ != nullptr; }
     /// The cached layer's picture and counters; null unless cached.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -137,6 +138,10 @@ void Stage::_collect() {
         std::vector<Item>& li = layers_[i].items;
         if (!std::is_sorted(li.begin(), li.end(), by_z)) std::sort(li.begin(), li.end(), by_z);
     }
+    if (layer_count_ > 0) {
+        _place_layers(items_);
+        _place_layers(overlay_items_);
+    }
     items_version_ = tree_version_;
     items_valid_ = true;
     // Where everything sits, how large and in what colour: a change anywhere means a new picture.
@@ -202,7 +207,7 @@ void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, 
                        in->clipped};
     }
     const bool layered = root || in;
-    out.push_back({n, xf, m * n->self_modulate(), clip, nz, order, clipped, layered ? here.layer : -1, root});
+    out.push_back({n, xf, m * n->self_modulate(), clip, nz, order, clipped, layered ? here.layer : -1, false});
     if (layered)
         layers_[static_cast<size_t>(here.layer)].items.push_back(
             {n, here.xf, here.mod * n->self_modulate(), here.clip, here.z, order, here.clipped, here.layer, false});
@@ -252,7 +257,7 @@ void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
         // A layer brighter than white (a flash) lights each shape by its own colour, which one
         // picture cannot: its elements draw as usual for those few frames.
         if (layers && it.layer >= 0 && !layers_[static_cast<size_t>(it.layer)].mod.overbright()) {
-            if (it.layer_root) _draw_layer(canvas, layers_[static_cast<size_t>(it.layer)]);
+            if (it.layer_here) _draw_layer(canvas, layers_[static_cast<size_t>(it.layer)]);
             continue;
         }
         if (it.mod.a <= 0.0f) continue;  // fully transparent: nothing to see
@@ -268,6 +273,14 @@ void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
         if (it.clipped) canvas.pop_clip();
         ++last_drawn_;
     }
+}
+
+void Stage::_place_layers(std::vector<Item>& items) {
+    layer_last_.assign(layer_count_, SIZE_MAX);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].layer >= 0) layer_last_[static_cast<size_t>(items[i].layer)] = i;
+    for (size_t i : layer_last_)
+        if (i != SIZE_MAX) items[i].layer_here = true;
 }
 
 void Stage::_draw_layer(Canvas& canvas, const Layer& layer) {

@@ -140,7 +140,7 @@ private:
         uint32_t order;
         bool clipped;
         int layer = -1;           // the cached layer it is drawn in, if any
-        bool layer_root = false;  // the layer's own element: the layer draws in its place
+        bool layer_here = false;  // the layer's last element in drawing order: the layer draws here
     };
     /// A cached layer of this frame: where its picture goes, and its elements in its own space.
     struct Layer {
@@ -164,6 +164,9 @@ private:
     void _collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z, const Rect& clip,
                        bool clipped, uint32_t& order, const InLayer* in = nullptr);
     void _draw_layer(Canvas& canvas, const Layer& layer);
+    /// Marks where each layer draws among `items`: in the place of its topmost element, which is
+    /// where most of what it holds drew before (a figure's parts are lifted above its own place).
+    void _place_layers(std::vector<Item>& items);
     void _pick(Vec2 p, std::vector<NodeRef>& out);
     bool _hit(const Item& it, Vec2 p) const;
     void _update_hover();
@@ -192,6 +195,7 @@ private:
     std::vector<Item> items_, overlay_items_;
     std::vector<Layer> layers_;  // the first layer_count_ are this frame's; the rest keep their room
     size_t layer_count_ = 0;
+    std::vector<size_t> layer_last_;
     uint64_t items_version_ = ~0ull;
     bool items_valid_ = false;
 
