@@ -270,6 +270,7 @@ private:
     LayerCache* layer_ = nullptr;
     Xform layer_xf_{};
     float layer_scale_ = 1.0f;    // design pixels per layer unit
+    Vec2 layer_frac_{};           // where the layer's origin falls inside an output pixel
     Vec2 layer_out_{1.0f, 1.0f};  // output pixels per design pixel
     std::vector<Rect> layer_saved_clips_;
     Blend layer_saved_blend_ = Blend::NORMAL;

@@ -149,15 +149,21 @@ void Canvas::end_layer() {
     const bool current = cache.picture && cache.picture->made_for(renderer_) && cache.hash == h && cache.scale == k;
     bool use_picture = current;
     if (!current && cache.changing < CHANGING_LIMIT) {
-        // One clear pixel all round: the picture's edge fades out under filtering as drawn shapes do.
-        const float px0 = std::floor(x0 * out.x) - 1.0f, py0 = std::floor(y0 * out.y) - 1.0f;
-        const Rect pixels{px0, py0, std::ceil(x1 * out.x) + 1.0f - px0, std::ceil(y1 * out.y) + 1.0f - py0};
+        // The picture's pixels lie on the output's where the layer stands now, so that a layer at
+        // rest is copied pixel for pixel (crisp text); one clear pixel all round lets its edge fade
+        // out under filtering as drawn shapes do.
+        const Vec2 o = layer_xf_.apply({0.0f, 0.0f});
+        layer_frac_ = Vec2{o.x * out.x - std::floor(o.x * out.x), o.y * out.y - std::floor(o.y * out.y)};
+        const float px0 = std::floor(x0 * out.x + layer_frac_.x) - 1.0f;
+        const float py0 = std::floor(y0 * out.y + layer_frac_.y) - 1.0f;
+        const Rect pixels{px0, py0, std::ceil(x1 * out.x + layer_frac_.x) + 1.0f - px0,
+                          std::ceil(y1 * out.y + layer_frac_.y) + 1.0f - py0};
         use_picture = _draw_layer_picture(cache, pixels);
         if (use_picture) {
             cache.hash = h;
             cache.scale = k;
-            cache.area =
-                Rect{pixels.x / (k * out.x), pixels.y / (k * out.y), pixels.w / (k * out.x), pixels.h / (k * out.y)};
+            cache.area = Rect{(pixels.x - layer_frac_.x) / (k * out.x), (pixels.y - layer_frac_.y) / (k * out.y),
+                              pixels.w / (k * out.x), pixels.h / (k * out.y)};
             cache.pixels = Vec2{pixels.w, pixels.h};
             ++cache.redraws;
         }
@@ -224,9 +230,11 @@ bool Canvas::_draw_layer_picture(LayerCache& cache, const Rect& pixels) {
         const Vec2 out = layer_out_;
         if (c.clipped) {
             // Whole design pixels, then scaled, as the renderer scales a clip on the screen.
-            const float cx0 = std::floor(c.clip.x) * out.x - pixels.x, cy0 = std::floor(c.clip.y) * out.y - pixels.y;
-            const float cx1 = std::ceil(c.clip.right()) * out.x - pixels.x;
-            const float cy1 = std::ceil(c.clip.bottom()) * out.y - pixels.y;
+            const Vec2 f = layer_frac_;
+            const float cx0 = std::floor(c.clip.x) * out.x + f.x - pixels.x;
+            const float cy0 = std::floor(c.clip.y) * out.y + f.y - pixels.y;
+            const float cx1 = std::ceil(c.clip.right()) * out.x + f.x - pixels.x;
+            const float cy1 = std::ceil(c.clip.bottom()) * out.y + f.y - pixels.y;
             SDL_Rect r{static_cast<int>(cx0), static_cast<int>(cy0), std::max(0, static_cast<int>(cx1 - cx0)),
                        std::max(0, static_cast<int>(cy1 - cy0))};
             SDL_RenderSetClipRect(renderer_, &r);
@@ -242,8 +250,8 @@ bool Canvas::_draw_layer_picture(LayerCache& cache, const Rect& pixels) {
         scaled_.assign(captured_verts_.begin() + static_cast<long>(c.v0),
                        captured_verts_.begin() + static_cast<long>(c.v0 + c.vn));
         for (SDL_Vertex& v : scaled_) {
-            v.position.x = v.position.x * out.x - pixels.x;
-            v.position.y = v.position.y * out.y - pixels.y;
+            v.position.x = v.position.x * out.x + layer_frac_.x - pixels.x;
+            v.position.y = v.position.y * out.y + layer_frac_.y - pixels.y;
         }
         SDL_RenderGeometry(renderer_, ct, scaled_.data(), static_cast<int>(scaled_.size()),
                            captured_indices_.data() + c.i0, static_cast<int>(c.in));

@@ -130,6 +130,7 @@ struct Pose {
 TEST_F(GlLayers, TheLayerLooksAsTheSubtreeDrawnDirectly) {
     const Pose poses[] = {
         {"still", {300, 200}, {1, 1}, 0, Rgba::white(), 3, 0},
+        {"between output pixels", {300.6f, 200.6f}, {1, 1}, 0, Rgba::white(), 3, 0},
         {"translucent and tinted", {300, 200}, {1, 1}, 0, Rgba(1, 0.6f, 0.4f, 0.7f), 6, 0},
         {"moved by part of a pixel", {300.3f, 200.6f}, {1, 1}, 0, Rgba::white(), 160, 1200},
         {"breathing", {300, 200}, {1, 1.018f}, 0, Rgba::white(), 160, 1200},
@@ -188,6 +189,13 @@ TEST_F(GlLayers, OnlyAChangeOfWhatIsDrawnDrawsThePictureAgain) {
         frame(stage, true);
     }
     EXPECT_EQ(cache.redraws, 1);
+    // The picture drawn where the layer stood first, shown where it stands now: resampled edges.
+    {
+        const std::vector<uint32_t> moved = frame(stage, true);
+        const Diff d = diff(frame(stage, false), moved);
+        EXPECT_LT(d.mean, 0.5);
+        EXPECT_LE(d.over, 1500u);
+    }
 
     // A pose beat: the drawing changes once, the picture follows once.
     figure->body = Rgba(0.2f, 0.9f, 0.3f, 0.6f);
