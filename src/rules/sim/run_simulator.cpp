@@ -207,7 +207,7 @@ RunOutcome RunSimulator::resume(Game& game, RunOutcome out) {
             throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
     }
     const Mode mode = game_->mode;
-    return _finish(std::move(out), mode, mode == Mode::builder ? rec_str(game_->build, "sinner") : "");
+    return _finish(std::move(out), mode, mode == Mode::builder ? game_->build.sinner : "");
 }
 
 RunOutcome RunSimulator::_finish(RunOutcome out, Mode mode, const std::string& sinner) {

@@ -34,7 +34,7 @@ Json snapshot(const Game& g) {
                 {"gifts", g.gifts},
                 {"last_result", g.last_result},
                 {"resources", g.resources},
-                {"build", g.build},
+                {"build", Json(g.build)},
                 {"exit_door", g.exit_door},
                 {"map", g.map},
                 {"room", g.room},

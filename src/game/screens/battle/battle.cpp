@@ -319,7 +319,7 @@ void Battle::_refresh_header() {
     Game& g = game();
     header->set_text(UI::upper(fmt("FLOOR %d · %s", g.floor_num, g.floor_name().c_str())));
     std::string mode = "Tower";
-    if (g.mode != Mode::tower) mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
+    if (g.mode != Mode::tower) mode = "Build-an-ID · " + Roster::sinner_name(g.build.sinner);
     sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(),
                            std::max(1, logic.turn)));  // the intro runs before turn 1 starts
 }
