@@ -25,8 +25,8 @@ Battle* open_planning(Harness& h, App& app) {
     Battle* b = screen.get();
     h.open(std::move(screen));
     for (int i = 0; i < 600 && b->busy; ++i) h.step();
-    b->_on_auto();
-    b->_on_die(b->logic.ally_slots().front());
+    b->press_auto();
+    b->press_die(b->logic.ally_slots().front());
     h.step();
     return b;
 }
@@ -49,7 +49,7 @@ void BM_BattleRefreshAll(benchmark::State& state) {
     auto dice = b->logic.ally_slots();
     size_t i = 0;
     for (auto _ : state) {
-        b->_on_die(dice[i++ % dice.size()]);
+        b->press_die(dice[i++ % dice.size()]);
         h.step();  // frees the old cards and resource items, lays out the new ones
     }
 }

@@ -204,7 +204,7 @@ TEST_F(TextSizeTest, BattleReadsAtTheSmallestWindow) {
     for (Slot* es : b->logic.enemy_slots())
         if (b->selected && b->selected->skill && b->selected->skill->is_attack()) {
             b->logic.set_target(*b->selected, es);
-            b->_refresh_all();
+            b->refresh_all();
             break;
         }
     h().run_for(0.3);

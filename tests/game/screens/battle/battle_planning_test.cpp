@@ -41,7 +41,7 @@ TEST_F(BattleTest, OpensWithHudStageAndFirstDieSelected) {
     EXPECT_EQ(b->selected, b->logic.ally_slots().front());
     EXPECT_FALSE(b->clash_button->disabled());
     // two options, defense and E.G.O for a built-in ID
-    EXPECT_EQ(shown(b->cards), b->_card_skills().size());
+    EXPECT_EQ(shown(b->cards), b->card_skills().size());
     EXPECT_GE(shown(b->cards), 2u);
     EXPECT_EQ(h().find("Gifts")->tooltip(), "No gifts yet.");
     EXPECT_NE(b->log_box->visible_text().find("BATTLE — "), std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(BattleTest, PopupsOverOneUnitQueueInTimeAndSpace) {
     ASSERT_NE(b, nullptr);
     const Unit* u = b->logic.enemies.front();
     const size_t before = b->world->children().size();
-    for (const char* word : {"STAGGER", "RUPTURE 1", "FATAL 2"}) b->_popup(u, word, UI::GOLD);
+    for (const char* word : {"STAGGER", "RUPTURE 1", "FATAL 2"}) b->show_popup(u, word, UI::GOLD);
     std::vector<Label*> words;
     for (size_t i = before; i < b->world->children().size(); ++i)
         if (auto* l = dynamic_cast<Label*>(b->world->children()[i].get())) words.push_back(l);
@@ -163,7 +163,7 @@ TEST_F(BattleTest, LastEmptyDieKeepsSelectionAndShowsOdds) {
         if (s == last) continue;
         b->logic.choose_skill(*s, s->options[0]);
     }
-    b->_on_die(last);
+    b->press_die(last);
     ASSERT_EQ(b->selected, last);
     // make sure the last die's first option is an attack so that it aims
     if (!last->options[0]->is_attack()) std::swap(last->options[0], last->options[1]);
@@ -197,21 +197,21 @@ TEST_F(BattleTest, EgoReservationDisablesAnotherUnitsCardUntilReleased) {
     b->logic.res.fill(0);
     for (const auto& [sin, amount] : ego->cost) b->logic.res[static_cast<size_t>(Sin::index(sin))] = amount;
 
-    b->_on_die(first);
-    b->_on_card(first->unit->ego());
+    b->press_die(first);
+    b->press_card(first->unit->ego());
     EXPECT_EQ(first->skill, first->unit->ego());
     const auto& [sin0, amount0] = ego->cost.front();
     Label* count = dynamic_cast<Label*>(b->res_row->find("Res_" + sin0)->find("Count"));
     EXPECT_EQ(count->text(), "0") << amount0;
 
-    b->_on_die(other);
-    const int ego_card = static_cast<int>(b->_card_skills().size());
+    b->press_die(other);
+    const int ego_card = static_cast<int>(b->card_skills().size());
     ASSERT_NE(card(b, ego_card), nullptr);
     EXPECT_TRUE(card(b, ego_card)->disabled());
 
-    b->_on_die(first);
-    b->_on_card(first->options[0]);
-    b->_on_die(other);
+    b->press_die(first);
+    b->press_card(first->options[0]);
+    b->press_die(other);
     EXPECT_FALSE(card(b, ego_card)->disabled());
     Label* again = dynamic_cast<Label*>(b->res_row->find("Res_" + sin0)->find("Count"));
     EXPECT_EQ(again->text(), std::to_string(amount0));
@@ -268,14 +268,14 @@ TEST_F(BattleTest, TurnWithoutAlliedDiceSelectsNothingAndStillResolves) {
 TEST_F(BattleTest, SpeedButtonCyclesAndWorksWhileBusy) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    b->_on_fight();
+    b->press_fight();
     ASSERT_TRUE(b->busy);
     ASSERT_TRUE(h().press(b->speed_button));
     EXPECT_EQ(b->speed_mult, 2.0);
     EXPECT_EQ(b->speed_button->text(), "2x");
     h().press(b->speed_button);
     EXPECT_EQ(b->speed_button->text(), "4x");
-    EXPECT_DOUBLE_EQ(b->_t(1.0), 0.25);
+    EXPECT_DOUBLE_EQ(b->scaled(1.0), 0.25);
     h().press(b->speed_button);
     EXPECT_EQ(b->speed_button->text(), "1x");
 }
@@ -323,11 +323,11 @@ TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
     // meet one threat head on: aim the selected die at a die aimed at its unit
     for (Slot* es : b->logic.enemy_slots()) {
         if (es->target_unit != s->unit) continue;
-        b->_on_card(s->options[0]->is_attack() ? s->options[0] : s->options[1]);
+        b->press_card(s->options[0]->is_attack() ? s->options[0] : s->options[1]);
         if (!s->skill || !s->skill->is_attack()) GTEST_SKIP() << "no attack drawn";
-        b->_on_die(s);
+        b->press_die(s);
         b->logic.set_target(*s, es);
-        b->_refresh_all();
+        b->refresh_all();
         if (b->logic.will_clash(*s)) {
             EXPECT_EQ(unopposed(), before - 1);
             EXPECT_EQ(lines(), unopposed());
@@ -404,7 +404,7 @@ TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
         EXPECT_EQ(mine[i]->target, hinted[i].second);
     }
     // The hint shows as the player's own plan: the selected die's card is marked and can be changed.
-    b->_on_die(mine[0]);
+    b->press_die(mine[0]);
     EXPECT_EQ(b->selected, mine[0]);
     Skill* other = mine[0]->skill == mine[0]->options[0] ? mine[0]->options[1] : mine[0]->options[0];
     h().press_key(mine[0]->skill == mine[0]->options[0] ? SDLK_2 : SDLK_1);

@@ -219,8 +219,8 @@ TEST_F(BattlePlayback, StatisticsCountOncePerRecord) {
     BattleEvent res = rec(EventType::RESONANCE);
     res.sin = Sin::WRATH;
     res.n = 3;
-    b->_count_stats({clash({}, ally), clash({}, foe), stag, ally_stag, die, status(foe, ally, "bleed", 1),
-                     status(foe, nullptr, "poise", 1), status(ally, ally, "poise", 1), ego, res});
+    b->count_stats({clash({}, ally), clash({}, foe), stag, ally_stag, die, status(foe, ally, "bleed", 1),
+                    status(foe, nullptr, "poise", 1), status(ally, ally, "poise", 1), ego, res});
     EXPECT_EQ(game().stat("clash_wins"), before_clash + 1);
     EXPECT_EQ(game().stat("staggers"), before_stagger + 1);
     EXPECT_EQ(game().stat("kills"), before_kills + 1);
@@ -233,8 +233,8 @@ TEST_F(BattlePlayback, ResourcesCarryBackAfterEachTurn) {
     // tough enemies, so that the first turn cannot end the fight
     for (Unit* e : b->logic.enemies) e->max_hp = e->hp = 5000;
     game().resources.clear();
-    b->_on_auto();
-    b->_on_fight();
+    b->press_auto();
+    b->press_fight();
     EXPECT_TRUE(game().resources.empty()) << "copied only once the turn has played";
     run_until_planning();
     ASSERT_EQ(battle(), b);
@@ -270,7 +270,7 @@ TEST_F(BattlePlayback, WholeBattleByAutoAndClashEndsAndLeaves) {
 }
 
 TEST_F(BattlePlayback, BannerWithoutSubShowsOnlyItsTitleAndPopupsNeedAnActor) {
-    TaskRef t = b->start(b->_banner("ROUND", "", UI::GOLD, 0.1));
+    TaskRef t = b->start(b->show_banner("ROUND", "", UI::GOLD, 0.1));
     h().step();
     Node* banner = h().find("Banner");
     ASSERT_NE(banner, nullptr);
@@ -284,7 +284,7 @@ TEST_F(BattlePlayback, BannerWithoutSubShowsOnlyItsTitleAndPopupsNeedAnActor) {
 
     const size_t before = b->journal.size();
     Unit stranger;
-    b->_popup(&stranger, "LOST", UI::WHITE);
+    b->show_popup(&stranger, "LOST", UI::WHITE);
     EXPECT_EQ(b->journal.size(), before);
     EXPECT_EQ(h().find_text("LOST"), nullptr);
 }
@@ -307,7 +307,7 @@ TEST_F(BattlePlayback, TheActingPairDrawsAboveTheLineWhileBystandersDim) {
     EXPECT_FLOAT_EQ(a->hud->alpha(), 1.0f);
     // The clash met in front of both lines, not among the units standing there.
     EXPECT_GT(a->position().y, std::max(a->home.y, f->home.y));
-    b->start(b->_disengage());
+    b->start(b->disengage());
     h().run_for(1.5);
     EXPECT_TRUE(b->engaged.empty());
     EXPECT_EQ(by->z(), by_z);
@@ -320,7 +320,7 @@ TEST_F(BattlePlayback, EgoBannerRunsAboveEveryFigureInTheUnitsColour) {
     for (auto& [id, s] : ally->skills)
         if (s->is_ego()) ego = s.get();
     ASSERT_NE(ego, nullptr);
-    b->start(b->_play_ego(b->actors.at(ally), "test", UI::col("ff4d6d")));
+    b->start(b->play_ego(b->actors.at(ally), "test", UI::col("ff4d6d")));
     h().run_for(0.3);
     EXPECT_GT(b->cam_zoom, 1.2f);
     Node* title = h().find("BannerTitle");
