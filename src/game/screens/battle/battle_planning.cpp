@@ -104,7 +104,7 @@ void Battle::press_card(Skill* skill) {
     if (busy || !selected || !skill) return;
     if (!logic.choose_skill(*selected, skill)) return;
     play_sound("click", -6, 0.08);
-    if (skill->is_attack() && !selected->target) logic.set_target(*selected, logic._best_target_for(*selected));
+    if (skill->is_attack() && !selected->target) logic.set_target(*selected, logic.best_target_for(*selected));
     refresh_all();
 }
 
@@ -341,7 +341,7 @@ void Battle::_refresh_info() {
     const Unit& u = *s.unit;
     std::string t = "[b]" + esc(UI::upper(u.name)) + "[/b]  " + colored(UI::DIM, esc(u.id_name)) + "\n";
     t += "Speed [b]" + std::to_string(s.speed) + "[/b]" +
-         fmt("   ·   Heads %d%%   ·   HP %d/%d", percent(u.heads_chance(logic._heads_bonus(u))), u.hp, u.max_hp) + "\n";
+         fmt("   ·   Heads %d%%   ·   HP %d/%d", percent(u.heads_chance(logic.heads_bonus(u))), u.hp, u.max_hp) + "\n";
     if (!s.skill) {
         t += colored(UI::DIM, "Pick a skill card (1-4), then click an enemy die to aim it.");
     } else if (!s.skill->is_attack()) {
