@@ -24,9 +24,9 @@ Battle* open_planning(Harness& h, App& app) {
     auto screen = std::make_unique<Battle>(app);
     Battle* b = screen.get();
     h.open(std::move(screen));
-    for (int i = 0; i < 600 && b->busy; ++i) h.step();
+    for (int i = 0; i < 600 && !b->planning_open(); ++i) h.step();
     b->press_auto();
-    b->press_die(b->logic.ally_slots().front());
+    b->press_die(b->battle().ally_slots().front());
     h.step();
     return b;
 }
@@ -46,7 +46,7 @@ void BM_BattleRefreshAll(benchmark::State& state) {
     Harness h;
     BenchGame g;
     Battle* b = open_planning(h, g.app());
-    auto dice = b->logic.ally_slots();
+    auto dice = b->battle().ally_slots();
     size_t i = 0;
     for (auto _ : state) {
         b->press_die(dice[i++ % dice.size()]);

@@ -30,14 +30,14 @@ inline Battle* open_planning(Harness& h, BenchGame& g) {
     auto screen = std::make_unique<Battle>(g.app());
     Battle* b = screen.get();
     h.open(std::move(screen));
-    for (int i = 0; i < 600 && b->busy; ++i) h.step();
+    for (int i = 0; i < 600 && !b->planning_open(); ++i) h.step();
     b->press_auto();
     return b;
 }
 
 /// Keeps a battle playing back: a new turn starts whenever one ends.
 inline void keep_fighting(Battle* b) {
-    if (!b->busy && b->logic.result == Outcome::none) {
+    if (b->planning_open() && b->battle().result == Outcome::none) {
         b->press_auto();
         b->press_fight();
     }

@@ -35,20 +35,30 @@ public:
     explicit Battle(App& app);
     ~Battle() override;
 
-    // ---- state ---------------------------------------------------------------------------------
-    BattleLogic logic;
-    std::map<const Unit*, Actor*> actors;  ///< every unit's element; owned by `world`
-    Slot* selected = nullptr;              ///< the allied die being planned
-    Slot* hovered = nullptr;               ///< the die under the pointer, if any
-    bool busy = true;                      ///< planning input is ignored while set
-    bool pause_wanted = false;             ///< the pause key came during playback: pause after the step
-    double speed_mult = 1.0;               ///< playback speed: 1, 2 or 4
-    std::vector<Actor*> engaged;           ///< actors away from home, each once, in joining order
-    float cam_zoom = 1.0f;
-
+    // ---- what the player sees ------------------------------------------------------------------
+    /// The fight as it stands: units, dice, the plan, turn and result. Only the screen changes it.
+    const BattleLogic& battle() const { return logic; }
+    /// True while the player can plan the turn; false during the opening, playback and the exit.
+    bool planning_open() const { return !busy; }
+    /// The allied die being planned, or null.
+    Slot* selected_die() const { return selected; }
+    /// Every unit's element on the field; owned by `world`.
+    const std::map<const Unit*, Actor*>& field_actors() const { return actors; }
+    /// Playback speed: 1, 2 or 4.
+    double playback_speed() const { return speed_mult; }
+    /// The pause key came during playback: the pause menu opens once the present step is over.
+    bool pause_pending() const { return pause_wanted; }
+    /// Actors away from home, each once, in joining order.
+    const std::vector<Actor*>& engaged_actors() const { return engaged; }
+    /// The camera's zoom: 1 at rest.
+    float camera_zoom() const { return cam_zoom; }
     /// Things the playback showed, in order ("log ...", "popup TEXT", "knockback NAME PX",
-    /// "break NAME", "hitstop S", "banner TITLE", "stat NAME"): a journal the tests read.
-    std::vector<std::string> journal;
+    /// "break NAME", "hitstop S", "banner TITLE", "stat NAME").
+    const std::vector<std::string>& journal_lines() const { return journal; }
+
+    /// For tests that stage a scene (hit points, resources, a plan the buttons cannot make): the
+    /// fight itself. The screen shows such changes from its next refresh_all().
+    BattleLogic& logic_for_setup() { return logic; }
 
     // ---- elements ------------------------------------------------------------------------------
     ImageRect* bg = nullptr;
@@ -132,6 +142,18 @@ private:
         double free_at = 0;
         int stack = 0;
     };
+
+    // ---- state: the screen's own files are its only writers ----------------------------------
+    BattleLogic logic;
+    std::map<const Unit*, Actor*> actors;  ///< every unit's element; owned by `world`
+    Slot* selected = nullptr;              ///< the allied die being planned
+    Slot* hovered = nullptr;               ///< the die under the pointer, if any
+    bool busy = true;                      ///< planning input is ignored while set
+    bool pause_wanted = false;             ///< the pause key came during playback: pause after the step
+    double speed_mult = 1.0;               ///< playback speed: 1, 2 or 4
+    std::vector<Actor*> engaged;           ///< actors away from home, each once, in joining order
+    float cam_zoom = 1.0f;
+    std::vector<std::string> journal;  ///< see journal_lines()
 
     // ---- screen services -----------------------------------------------------------------------
     /// Waits x seconds of game time, shortened by the playback speed.
