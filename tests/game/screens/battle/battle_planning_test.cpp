@@ -27,6 +27,14 @@ size_t shown(const Node* n) {
 
 Button* card(Battle* b, int n) { return dynamic_cast<Button*>(b->cards->find("Card" + std::to_string(n))); }
 
+/// The card of that skill among the selected die's cards, or null.
+Button* card_for(Battle* b, const Skill* skill) {
+    const std::vector<Skill*> list = b->card_skills();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == skill) return card(b, static_cast<int>(i) + 1);
+    return nullptr;
+}
+
 }  // namespace
 
 TEST_F(BattleTest, OpensWithHudStageAndFirstDieSelected) {
@@ -163,7 +171,7 @@ TEST_F(BattleTest, LastEmptyDieKeepsSelectionAndShowsOdds) {
         if (s == last) continue;
         b->logic_for_setup().choose_skill(*s, s->options[0]);
     }
-    b->press_die(last);
+    ASSERT_TRUE(h().press(die_button(b, last)));
     ASSERT_EQ(b->selected_die(), last);
     // make sure the last die's first option is an attack so that it aims
     if (!last->options[0]->is_attack()) std::swap(last->options[0], last->options[1]);
@@ -197,21 +205,23 @@ TEST_F(BattleTest, EgoReservationDisablesAnotherUnitsCardUntilReleased) {
     b->logic_for_setup().res.fill(0);
     for (const auto& [sin, amount] : ego->cost) b->logic_for_setup().res[static_cast<size_t>(Sin::index(sin))] = amount;
 
-    b->press_die(first);
-    b->press_card(first->unit->ego());
+    ASSERT_TRUE(h().press(die_button(b, first)));
+    h().step();  // the new cards are laid out on the next frame
+    ASSERT_TRUE(h().press(card_for(b, first->unit->ego())));
     EXPECT_EQ(first->skill, first->unit->ego());
     const auto& [sin0, amount0] = ego->cost.front();
     Label* count = dynamic_cast<Label*>(b->res_row->find("Res_" + sin0)->find("Count"));
     EXPECT_EQ(count->text(), "0") << amount0;
 
-    b->press_die(other);
+    ASSERT_TRUE(h().press(die_button(b, other)));
     const int ego_card = static_cast<int>(b->card_skills().size());
     ASSERT_NE(card(b, ego_card), nullptr);
     EXPECT_TRUE(card(b, ego_card)->disabled());
 
-    b->press_die(first);
-    b->press_card(first->options[0]);
-    b->press_die(other);
+    ASSERT_TRUE(h().press(die_button(b, first)));
+    h().step();  // the new cards are laid out on the next frame
+    ASSERT_TRUE(h().press(card_for(b, first->options[0])));
+    ASSERT_TRUE(h().press(die_button(b, other)));
     EXPECT_FALSE(card(b, ego_card)->disabled());
     Label* again = dynamic_cast<Label*>(b->res_row->find("Res_" + sin0)->find("Count"));
     EXPECT_EQ(again->text(), std::to_string(amount0));
@@ -268,7 +278,7 @@ TEST_F(BattleTest, TurnWithoutAlliedDiceSelectsNothingAndStillResolves) {
 TEST_F(BattleTest, SpeedButtonCyclesAndWorksWhileBusy) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    b->press_fight();
+    ASSERT_TRUE(h().press(b->clash_button));
     ASSERT_FALSE(b->planning_open());
     ASSERT_TRUE(h().press(b->speed_button));
     EXPECT_EQ(b->playback_speed(), 2.0);
@@ -323,9 +333,10 @@ TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
     // meet one threat head on: aim the selected die at a die aimed at its unit
     for (Slot* es : b->battle().enemy_slots()) {
         if (es->target_unit != s->unit) continue;
-        b->press_card(s->options[0]->is_attack() ? s->options[0] : s->options[1]);
+        h().step();  // the new cards are laid out on the next frame
+        ASSERT_TRUE(h().press(card_for(b, s->options[0]->is_attack() ? s->options[0] : s->options[1])));
         if (!s->skill || !s->skill->is_attack()) GTEST_SKIP() << "no attack drawn";
-        b->press_die(s);
+        ASSERT_TRUE(h().press(die_button(b, s)));
         b->logic_for_setup().set_target(*s, es);
         b->refresh_all();
         if (b->battle().will_clash(*s)) {
@@ -404,7 +415,7 @@ TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
         EXPECT_EQ(mine[i]->target, hinted[i].second);
     }
     // The hint shows as the player's own plan: the selected die's card is marked and can be changed.
-    b->press_die(mine[0]);
+    ASSERT_TRUE(h().press(die_button(b, mine[0])));
     EXPECT_EQ(b->selected_die(), mine[0]);
     Skill* other = mine[0]->skill == mine[0]->options[0] ? mine[0]->options[1] : mine[0]->options[0];
     h().press_key(mine[0]->skill == mine[0]->options[0] ? SDLK_2 : SDLK_1);

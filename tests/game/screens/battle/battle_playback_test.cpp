@@ -234,8 +234,8 @@ TEST_F(BattlePlayback, ResourcesCarryBackAfterEachTurn) {
     // tough enemies, so that the first turn cannot end the fight
     for (Unit* e : b->logic_for_setup().enemies) e->max_hp = e->hp = 5000;
     game().resources.clear();
-    b->press_auto();
-    b->press_fight();
+    ASSERT_TRUE(h().press(b->auto_button));
+    ASSERT_TRUE(h().press(b->clash_button));
     EXPECT_TRUE(game().resources.empty()) << "copied only once the turn has played";
     run_until_planning();
     ASSERT_EQ(battle(), b);
