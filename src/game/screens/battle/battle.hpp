@@ -107,9 +107,6 @@ public:
     /// the target of the selected die (which takes its first option when it has no skill yet).
     /// Nothing while busy.
     void press_die(Slot* die);
-    /// What a press on a skill card does: the selected die takes `skill` and, for an attack with no
-    /// target yet, the best target. Nothing while busy, without a selected die or when refused.
-    void press_card(Skill* skill);
     /// "AUTO": lets the logic plan every allied die. Nothing while busy.
     void press_auto();
     /// Redraws header, cards, info, dice and arrows from the logic's present plan.
@@ -181,6 +178,9 @@ private:
     void _new_turn();
     void _set_controls(bool on);
     void _select_next();
+    /// What a press on a skill card does: the selected die takes `skill` and, for an attack with no
+    /// target yet, the best target. Nothing while busy, without a selected die or when refused.
+    void _on_card(Skill* skill);
     /// "HINT": replaces the plan with the search planner's, as a plan the player can still change.
     void _on_hint();
     void _on_speed();

@@ -100,7 +100,7 @@ void Battle::press_die(Slot* die) {
     refresh_all();
 }
 
-void Battle::press_card(Skill* skill) {
+void Battle::_on_card(Skill* skill) {
     if (busy || !selected || !skill) return;
     if (!logic.choose_skill(*selected, skill)) return;
     play_sound("click", -6, 0.08);
@@ -153,7 +153,7 @@ bool Battle::on_unhandled_key(const InputEvent& ev) {
         case SDLK_4: {
             const size_t n = static_cast<size_t>(ev.key - SDLK_1);
             std::vector<Skill*> list = card_skills();
-            if (n < list.size()) press_card(list[n]);
+            if (n < list.size()) _on_card(list[n]);
             return true;
         }
         default: return false;
@@ -328,7 +328,7 @@ std::unique_ptr<Button> Battle::_card(Skill* skill, int number) {
         Tween& t = raw->create_tween();
         tw::scale(t, raw, Vec2(1, 1), 0.08);
     });
-    raw->pressed.connect(weak().token(), [this, skill] { press_card(skill); });
+    raw->pressed.connect(weak().token(), [this, skill] { _on_card(skill); });
     return b;
 }
 
