@@ -104,10 +104,10 @@ public:
 
     // ---- planning ------------------------------------------------------------------------------
     /// What a press on a die does: an ally's die becomes the selected one; an enemy's die becomes
-    /// the target of the selected die (which takes its first option when it has no skill yet).
-    /// Nothing while busy.
+    /// the target of the selected die when that die attacks (a die with no skill yet first takes
+    /// its first option). Nothing while planning is shut.
     void press_die(Slot* die);
-    /// "AUTO": lets the logic plan every allied die. Nothing while busy.
+    /// "AUTO": lets the logic plan every allied die. Nothing while planning is shut.
     void press_auto();
     /// Redraws header, cards, info, dice and arrows from the logic's present plan.
     void refresh_all();
@@ -115,7 +115,7 @@ public:
     std::vector<Skill*> card_skills() const;
 
     // ---- playback ------------------------------------------------------------------------------
-    /// "CLASH!": resolves the turn and plays it back; nothing while busy or once decided.
+    /// "CLASH!": resolves the turn and plays it back; nothing while planning is shut or once decided.
     void press_fight();
     /// Counts the player's statistics of a turn's records, once each.
     void count_stats(const std::vector<BattleEvent>& records);
@@ -179,7 +179,8 @@ private:
     void _set_controls(bool on);
     void _select_next();
     /// What a press on a skill card does: the selected die takes `skill` and, for an attack with no
-    /// target yet, the best target. Nothing while busy, without a selected die or when refused.
+    /// target yet, the best target. Nothing while planning is shut, without a selected die or when
+    /// refused.
     void _on_card(Skill* skill);
     /// "HINT": replaces the plan with the search planner's, as a plan the player can still change.
     void _on_hint();
