@@ -3,6 +3,8 @@
 #include "art/png_write.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -21,22 +23,45 @@ constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0
 constexpr size_t BODY = 6;
 }  // namespace
 
-int Grain::at(int x, int y) const {
-    // Integers throughout, so that the loader and the generator agree to the level.
-    const int64_t centred = int64_t{hash24(x, y, seed)} - (int64_t{1} << 23);
-    const int64_t num = centred * spread, den = int64_t{100} << 24;
-    return static_cast<int>(num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den));
+int Grain::at(int x, int y) const { return _offset(hash24(x, y, seed)); }
+
+int Grain::_offset(uint32_t hash) const {
+    // Integers throughout, so that the loader and the generator agree to the level: the offset is
+    // (hash - 2^23) * spread / (100 * 2^24) rounded half up, with a whole number of steps added
+    // first so that the division never sees a negative number.
+    constexpr uint64_t DEN = uint64_t{100} << 24, LIFT = 64;
+    const uint64_t s = static_cast<uint64_t>(std::clamp(spread, 0, MAX_SPREAD));
+    const uint64_t num = uint64_t{hash} * s + LIFT * DEN + DEN / 2 - (s << 23);
+    return static_cast<int>(num / DEN) - static_cast<int>(LIFT);
 }
 
 void Grain::apply(uint8_t* rgba, int w, int h, size_t stride) const {
     if (!rgba || spread <= 0) return;
+    // The offset depends only on the hash and climbs in a few steps across its range: a table over
+    // the hash's top bits gives it at once, except in the few buckets where a step falls, which
+    // are marked and worked out exactly. A backdrop then takes a few milliseconds.
+    constexpr int BITS = 12, SHIFT = 24 - BITS, EXACT = INT8_MIN;
+    const Grain flat{0, spread};
+    std::vector<int8_t> table(size_t{1} << BITS);
+    for (size_t b = 0; b < table.size(); ++b) {
+        const int lo = flat._offset(static_cast<uint32_t>(b << SHIFT));
+        const int hi = flat._offset(static_cast<uint32_t>(((b + 1) << SHIFT) - 1));
+        table[b] = static_cast<int8_t>(lo == hi ? lo : EXACT);
+    }
+    // Each row's offsets go into a buffer laid out like its bytes (alpha gets 0), so that the
+    // clamped add runs over plain arrays, which the compiler turns into vector code.
+    const size_t n = static_cast<size_t>(std::max(w, 0)) * 4;
+    std::vector<int16_t> offsets(n, 0);
     for (int y = 0; y < h; ++y) {
-        uint8_t* row = rgba + static_cast<size_t>(y) * stride;
         for (int x = 0; x < w; ++x) {
-            const int g = at(x, y);
-            uint8_t* p = row + static_cast<size_t>(x) * 4;
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::clamp(p[c] + g, 0, 255));
+            const uint32_t hv = hash24(x, y, seed);
+            int g = table[hv >> SHIFT];
+            if (g == EXACT) g = _offset(hv);
+            int16_t* o = &offsets[static_cast<size_t>(x) * 4];
+            o[0] = o[1] = o[2] = static_cast<int16_t>(g);
         }
+        uint8_t* row = rgba + static_cast<size_t>(y) * stride;
+        for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(std::clamp(row[i] + offsets[i], 0, 255));
     }
 }
 

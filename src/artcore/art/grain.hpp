@@ -20,7 +20,8 @@ struct Grain {
 
     uint32_t seed = 0;
     /// Width of the noise in hundredths of one of 256 levels: offsets are uniform over
-    /// [-spread/2, +spread/2] levels, rounded to whole levels. 0 is no grain.
+    /// [-spread/2, +spread/2] levels, rounded to whole levels. 0 is no grain; the widest is
+    /// MAX_SPREAD.
     int spread = 0;
 
     bool operator==(const Grain&) const = default;
@@ -38,4 +39,8 @@ struct Grain {
     /// the bytes are not a PNG, carry no note, or the note is malformed (wrong length or CRC, a
     /// spread outside 1..MAX_SPREAD).
     static std::optional<Grain> find(std::string_view png);
+
+private:
+    /// The offset for a 24-bit position hash.
+    int _offset(uint32_t hash) const;
 };
