@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
         o.open(h, g);
         const double total = frame_fill(h);
         const Canvas& cv = *h.canvas();
-        std::printf("%s: %.2f screens (%.2f blended, %.2f opaque), %d draw calls\n", o.name.c_str(), total,
-                    cv.blended_screens(), cv.opaque_screens(), cv.draw_calls());
+        std::printf("%s: %.2f screens (%.2f blended, %.2f opaque), %d draw calls, %d vertices\n", o.name.c_str(), total,
+                    cv.blended_screens(), cv.opaque_screens(), cv.draw_calls(), cv.vertices_submitted());
         walk(h, h.stage().screen(), total, 1);
         if (Node* ov = h.stage().overlay()) walk(h, ov, total, 1);
     }
