@@ -150,6 +150,7 @@ std::unique_ptr<Node> UIViews::stage(std::unique_ptr<Node> view, Vec2 box, Rng& 
     v->set_mouse_filter(MouseFilter::IGNORE);
     holder->view = v;
     holder->queue_layout();
+    v->set_cached(true);  // the breath only scales it: drawn once, then moved as one picture
     Tween& t = v->create_tween();
     t.set_loops(0);
     t.interval(pause);

@@ -223,6 +223,31 @@ TEST_F(GlLayers, OnlyAChangeOfWhatIsDrawnDrawsThePictureAgain) {
     EXPECT_EQ(cache.redraws, before + 1);
 }
 
+TEST_F(GlLayers, ALayerDrawsInThePlaceOfItsTopmostElement) {
+    // A figure's parts are lifted above its own place: the layer must not sink beneath what they
+    // stood over.
+    Stage stage;
+    auto root = std::make_unique<Node>("root");
+    root->set_size(DESIGN_SIZE);
+    Node* figure = root->make<Node>("figure");
+    figure->set_rect({100, 100, 200, 200});
+    auto* part = figure->make<ColorRect>(Rgba(1, 0, 0));
+    part->set_rect({0, 0, 200, 200});
+    part->set_z(5);
+    auto* beside = root->make<ColorRect>(Rgba(0, 1, 0));
+    beside->set_rect({200, 200, 200, 200});
+    beside->set_z(2);
+    stage.set_screen(std::move(root));
+    figure->set_cached(true);
+    stage.frame(1.0 / 60.0);
+    for (bool layers : {false, true}) {
+        const std::vector<uint32_t> px = frame(stage, layers);
+        const uint32_t overlap = px[static_cast<size_t>(250 / 2) * OW + 250 / 2];
+        EXPECT_EQ(overlap & 0xffffff, 0xff0000u) << std::hex << overlap << (layers ? " with layers" : " without");
+    }
+    EXPECT_EQ(figure->layer_cache()->redraws, 1);
+}
+
 TEST_F(GlLayers, KeptFramesKeepWhatLiesBesideALayer) {
     // The retained canvas of the game: the layer's quad is one more batch of the frame.
     canvas_->set_retained(true);
