@@ -6,7 +6,8 @@
 //
 // With --gl, each screen is also drawn through OpenGL (SDL's offscreen driver, llvmpipe without a
 // GPU) as the game draws it, cached layers and kept frames on: the draw calls and vertices of a
-// steady frame, after a few frames have let the layers settle.
+// steady frame, after a few frames have let the layers settle. GW_LAYER_DEBUG=1 also lists each
+// cached layer with its redraws and picture size.
 //
 // With --compare DIR, each screen is played twice from the same start, once with kept frames and
 // once drawn in full; both last frames are saved to DIR and the pixels that differ are counted.
