@@ -4,6 +4,8 @@
 //
 //   build/rel/gloamwright_fill_layers [screen...]
 //
+// GW_FILL_MIN (screens, 0.02 unless set) is the least share an element must have to be listed.
+//
 // With --compare DIR, each screen is played twice from the same start, once with kept frames and
 // once drawn in full; both last frames are saved to DIR and the pixels that differ are counted.
 
@@ -24,6 +26,8 @@ double frame_fill(Harness& h) {
     return h.canvas()->fill_screens();
 }
 
+const double least = std::getenv("GW_FILL_MIN") ? std::atof(std::getenv("GW_FILL_MIN")) : 0.02;
+
 void walk(Harness& h, Node* n, double total, int depth) {
     for (const auto& c : n->children()) {
         Node* k = c.get();
@@ -32,9 +36,9 @@ void walk(Harness& h, Node* n, double total, int depth) {
         const double without = frame_fill(h);
         k->show();
         const double share = total - without;
-        if (share < 0.02) continue;
+        if (share < least) continue;
         std::printf("%*s%-28s %5.2f\n", depth * 2, "", k->name().c_str(), share);
-        if (depth < 6) walk(h, k, total, depth + 1);
+        if (depth < 9) walk(h, k, total, depth + 1);
     }
 }
 
