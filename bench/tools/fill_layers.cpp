@@ -37,7 +37,7 @@ void walk(Harness& h, Node* n, double total, int depth) {
         k->show();
         const double share = total - without;
         if (share < least) continue;
-        std::printf("%*s%-28s %5.2f\n", depth * 2, "", k->name().c_str(), share);
+        std::printf("%*s%-28s %6.3f\n", depth * 2, "", k->name().c_str(), share);
         if (depth < 9) walk(h, k, total, depth + 1);
     }
 }
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         o.open(h, g);
         const double total = frame_fill(h);
         const Canvas& cv = *h.canvas();
-        std::printf("%s: %.2f screens (%.2f blended, %.2f opaque), %d draw calls, %d vertices\n", o.name.c_str(), total,
+        std::printf("%s: %.3f screens (%.3f blended, %.3f opaque), %d draw calls, %d vertices\n", o.name.c_str(), total,
                     cv.blended_screens(), cv.opaque_screens(), cv.draw_calls(), cv.vertices_submitted());
         walk(h, h.stage().screen(), total, 1);
         if (Node* ov = h.stage().overlay()) walk(h, ov, total, 1);

@@ -4,12 +4,16 @@
 // tree is down to elements that cost under a millisecond).
 //
 //   build/rel/gloamwright_time_layers [screen...]
+//
+// With --over SECONDS, prints instead each screen's mean frame time over that much play from where
+// the benchmarks start, for screens whose frames differ in cost as they play (a slow zoom).
 
 #include "../bench_game.hpp"
 #include "../screen_openers.hpp"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -58,7 +62,14 @@ void walk(Harness& h, Battle* battle, Node* n, double total, int depth, int fram
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> names(argv + 1, argv + argc);
+    std::vector<std::string> names;
+    double over = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--over" && i + 1 < argc)
+            over = std::atof(argv[++i]);
+        else
+            names.emplace_back(argv[i]);
+    }
     for (const auto& o : bench_screens::all()) {
         bool wanted = names.empty();
         for (const std::string& n : names) wanted = wanted || o.name == n;
@@ -67,6 +78,17 @@ int main(int argc, char** argv) {
         BenchGame g;
         o.open(h, g);
         auto* battle = o.name == "playback" ? dynamic_cast<Battle*>(h.stage().screen()) : nullptr;
+        if (over > 0) {
+            const int frames = std::max(1, static_cast<int>(over / h.step_seconds()));
+            const double t0 = cpu_ms();
+            for (int i = 0; i < frames; ++i) {
+                if (battle) bench_screens::keep_fighting(battle);
+                h.step();
+                h.render();
+            }
+            std::printf("%s: %.2f ms a frame over %d frames\n", o.name.c_str(), (cpu_ms() - t0) / frames, frames);
+            continue;
+        }
         const int frames = 12;
         const double total = frame_ms(h, battle, frames);
         std::printf("%s: %.2f ms a frame\n", o.name.c_str(), total);
