@@ -24,9 +24,9 @@ Battle* open_planning(Harness& h, App& app) {
     auto screen = std::make_unique<Battle>(app);
     Battle* b = screen.get();
     h.open(std::move(screen));
-    for (int i = 0; i < 600 && b->busy; ++i) h.step();
-    b->_on_auto();
-    b->_on_die(b->logic.ally_slots().front());
+    for (int i = 0; i < 600 && !b->planning_open(); ++i) h.step();
+    b->press_auto();
+    b->press_die(b->battle().ally_slots().front());
     h.step();
     return b;
 }
@@ -46,10 +46,10 @@ void BM_BattleRefreshAll(benchmark::State& state) {
     Harness h;
     BenchGame g;
     Battle* b = open_planning(h, g.app());
-    auto dice = b->logic.ally_slots();
+    auto dice = b->battle().ally_slots();
     size_t i = 0;
     for (auto _ : state) {
-        b->_on_die(dice[i++ % dice.size()]);
+        b->press_die(dice[i++ % dice.size()]);
         h.step();  // frees the old cards and resource items, lays out the new ones
     }
 }

@@ -55,7 +55,7 @@ Battle* open_planning(Harness& h, App& app) {
     auto screen = std::make_unique<Battle>(app);
     Battle* b = screen.get();
     h.open(std::move(screen));
-    for (int i = 0; i < 600 && b->busy; ++i) h.step();
+    for (int i = 0; i < 600 && !b->planning_open(); ++i) h.step();
     return b;
 }
 
@@ -112,7 +112,7 @@ static void BM_BattleFrameSixPuppetsPosing(benchmark::State& state) {
     Files::set_data_dir(data_dir(true));
     g.game->new_tower_run();
     Battle* b = open_planning(h, g.app());
-    for (auto& [u, a] : b->actors)
+    for (auto& [u, a] : b->field_actors())
         if (a->puppet_view) a->puppet_view->pose("attack", 1e9);
     h.step(2);
     count_allocs(state, [&h] {

@@ -30,16 +30,16 @@ inline Battle* open_planning(Harness& h, BenchGame& g) {
     auto screen = std::make_unique<Battle>(g.app());
     Battle* b = screen.get();
     h.open(std::move(screen));
-    for (int i = 0; i < 600 && b->busy; ++i) h.step();
-    b->_on_auto();
+    for (int i = 0; i < 600 && !b->planning_open(); ++i) h.step();
+    b->press_auto();
     return b;
 }
 
 /// Keeps a battle playing back: a new turn starts whenever one ends.
 inline void keep_fighting(Battle* b) {
-    if (!b->busy && b->logic.result == Outcome::none) {
-        b->_on_auto();
-        b->_on_fight();
+    if (b->planning_open() && b->battle().result == Outcome::none) {
+        b->press_auto();
+        b->press_fight();
     }
 }
 
@@ -70,7 +70,7 @@ inline const std::vector<Opener>& all() {
         {"playback",
          [](Harness& h, BenchGame& g) {
              Battle* b = open_planning(h, g);
-             b->_on_fight();
+             b->press_fight();
              h.step(40);
          }},
         {"draw",

@@ -89,7 +89,7 @@ BENCHMARK(BM_FloorMapGenerate);
 // The interlude and each merchant of a builder run make three offers.
 static void BM_ForgeOffers(benchmark::State& state) {
     Rng rng(1);
-    Json kit = Forge::starting_kit("scarlet", rng);
+    const Build kit = Forge::starting_kit("scarlet", rng);
     for (auto _ : state) {
         auto offers = Forge::offers(kit, 6, rng);
         benchmark::DoNotOptimize(offers.data());

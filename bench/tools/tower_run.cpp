@@ -46,10 +46,10 @@ Outcome fight(Harness& h, BenchGame& g) {
         h.step();
         if (i % DRAW_EVERY == 0) h.render();
         // Over once the screen has handed the result to the run and started leaving.
-        if (b->logic.result != Outcome::none && h.find("GoCover")) break;
+        if (b->battle().result != Outcome::none && h.find("GoCover")) break;
     }
     show(h, 0.5);
-    return b->logic.result;
+    return b->battle().result;
 }
 
 /// The first battle among the rooms open, else the first room.

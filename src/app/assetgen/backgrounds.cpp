@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 constexpr double PI = 3.14159265358979323846;
+// The grain's spread, in hundredths of a level: 3.5 % of full scale from darkest to lightest.
+constexpr int GRAIN_SPREAD = 893;
 
 struct Rgb {
     float r = 0, g = 0, b = 0;
@@ -156,20 +159,19 @@ public:
         }
     }
 
-    /// Darkens the edges and adds a fine grain, then quantises.
-    Image finish(double vignette, int seed) {
+    /// Darkens the edges and quantises; the fine grain with `seed` goes on at load time.
+    Backgrounds::Painting finish(double vignette, int seed) {
         Image out(w_, h_);
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x) {
                 const double dx = (x - w_ * 0.5) / (w_ * 0.62), dy = (y - h_ * 0.46) / (h_ * 0.62);
                 const double v = 1 - vignette * std::clamp(dx * dx + dy * dy - 0.25, 0.0, 1.0);
-                const double g = (hash(x, y, seed) - 0.5) * 0.035;
                 const Rgb p = at(x, y);
-                out.set_pixel(x, y,
-                              Color(static_cast<float>(p.r * v + g), static_cast<float>(p.g * v + g),
-                                    static_cast<float>(p.b * v + g), 1.f));
+                out.set_pixel(
+                    x, y,
+                    Color(static_cast<float>(p.r * v), static_cast<float>(p.g * v), static_cast<float>(p.b * v), 1.f));
             }
-        return out;
+        return {std::move(out), Grain{static_cast<uint32_t>(seed), GRAIN_SPREAD}};
     }
 
 private:
@@ -275,7 +277,7 @@ void far_galleries(Canvas& c, Rgb col, int seed, double alpha) {
 
 // ---- the scenes ----------------------------------------------------------------------------------
 
-Image title(int w, int h) {
+Backgrounds::Painting title(int w, int h) {
     Canvas c(w, h);
     c.vertical(rgb("1a1030"), rgb("3a1f3f"), rgb("120a16"), 0.62);
     c.mottle(0.18, 420, 11);
@@ -343,7 +345,7 @@ Image title(int w, int h) {
     return c.finish(0.55, 1);
 }
 
-Image map_scene(int w, int h) {
+Backgrounds::Painting map_scene(int w, int h) {
     Canvas c(w, h);
     // An old chart on a dark table: stained paper, faint grid, ink rings where cups stood.
     c.vertical(rgb("2a2030"), rgb("241a28"), rgb("140e18"), 0.5);
@@ -400,7 +402,7 @@ void floor_plane(Canvas& c, const Theme& t, double horizon) {
     c.shape({R::rect(0, horizon - 6, 1920, 10)}, t.wall, 0.9);
 }
 
-Image battle(int w, int h) {
+Backgrounds::Painting battle(int w, int h) {
     Canvas c(w, h);
     const Theme t{rgb("1a1222"), rgb("2a1c30"), rgb("0c0810"), rgb("120c16"), rgb("2a2030"), rgb("ff9a50"), 60};
     stage(c, t);
@@ -414,7 +416,7 @@ Image battle(int w, int h) {
 }
 
 // Floors 1-2: the vault and kennels below the tower. Sewer arches, water, rusted grates.
-Image battle_1(int w, int h) {
+Backgrounds::Painting battle_1(int w, int h) {
     Canvas c(w, h);
     const Theme t{rgb("10161a"), rgb("1c2a2c"), rgb("080c0e"), rgb("0c1214"), rgb("1c2624"), rgb("9adf9a"), 70};
     stage(c, t);
@@ -439,7 +441,7 @@ Image battle_1(int w, int h) {
 }
 
 // Floors 3-4: the lantern hall and the moth gallery. Warm lamps hanging in a tall hall.
-Image battle_2(int w, int h) {
+Backgrounds::Painting battle_2(int w, int h) {
     Canvas c(w, h);
     const Theme t{rgb("1c1010"), rgb("3a2218"), rgb("0e0808"), rgb("160c0c"), rgb("2c1c16"), rgb("ffb060"), 80};
     stage(c, t);
@@ -468,7 +470,7 @@ Image battle_2(int w, int h) {
 }
 
 // Floors 5-6: the belfry and the ink archive. Bells hang in the dark among beams.
-Image battle_3(int w, int h) {
+Backgrounds::Painting battle_3(int w, int h) {
     Canvas c(w, h);
     const Theme t{rgb("141020"), rgb("2a2238"), rgb("0a0810"), rgb("100c18"), rgb("221c2a"), rgb("c8b0ff"), 90};
     stage(c, t);
@@ -504,7 +506,7 @@ Image battle_3(int w, int h) {
 }
 
 // Floors 7-8: the drowned chapel and the hound stair. Flooded aisle, pointed windows, stairs.
-Image battle_4(int w, int h) {
+Backgrounds::Painting battle_4(int w, int h) {
     Canvas c(w, h);
     const Theme t{rgb("0c1220"), rgb("162438"), rgb("060a10"), rgb("0a101a"), rgb("142030"), rgb("7fc8ff"), 100};
     stage(c, t);
@@ -545,7 +547,7 @@ Image battle_4(int w, int h) {
 }
 
 // Floors 9-10: the gear crypt and the clockface. Gears turning behind a giant dial.
-Image battle_5(int w, int h) {
+Backgrounds::Painting battle_5(int w, int h) {
     Canvas c(w, h);
     const Theme t{rgb("1c0c10"), rgb("3a1a18"), rgb("0e0606"), rgb("140808"), rgb("2a1412"), rgb("ff6a3a"), 110};
     stage(c, t);
@@ -589,7 +591,7 @@ const std::vector<std::string>& Backgrounds::NAMES() {
     return names;
 }
 
-Image Backgrounds::make(const std::string& name, int width, int height) {
+Backgrounds::Painting Backgrounds::paint(const std::string& name, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     if (name == "title") return title(width, height);
     if (name == "map") return map_scene(width, height);
@@ -600,4 +602,10 @@ Image Backgrounds::make(const std::string& name, int width, int height) {
     if (name == "battle_4") return battle_4(width, height);
     if (name == "battle_5") return battle_5(width, height);
     return {};
+}
+
+Image Backgrounds::make(const std::string& name, int width, int height) {
+    Painting p = paint(name, width, height);
+    p.grain.apply(p.picture);
+    return std::move(p.picture);
 }

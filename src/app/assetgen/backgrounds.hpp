@@ -2,6 +2,7 @@
 // The game's own backdrops: dark painted scenes of the tower for the title, the map and the
 // battle floors, kept dim so the interface reads on top.
 
+#include "art/grain.hpp"
 #include "art/image.hpp"
 
 #include <string>
@@ -15,6 +16,15 @@ public:
     /// Every backdrop name ("title", "map", "battle", "battle_1" .. "battle_5").
     static const std::vector<std::string>& NAMES();
 
-    /// The backdrop `name` at width x height; an empty image for an unknown name.
+    /// A backdrop as it is stored: the smooth picture, and the grain the loader lays over it.
+    struct Painting {
+        Image picture;
+        Grain grain;
+    };
+
+    /// The backdrop `name` at width x height, without its grain; an empty picture for an unknown
+    /// name.
+    static Painting paint(const std::string& name, int width = WIDTH, int height = HEIGHT);
+    /// The backdrop `name` as the game shows it: the picture with its grain laid on.
     static Image make(const std::string& name, int width = WIDTH, int height = HEIGHT);
 };

@@ -153,8 +153,11 @@ bool write_backgrounds(const fs::path& out, std::string& error) {
     return in_parallel(
         names.size(),
         [&](size_t i, std::string* reason) {
-            return PngWrite::save(Backgrounds::make(names[i]), (dir / (names[i] + ".png")).string(),
-                                  PngWrite::Effort::SMALL, reason);
+            // The grain travels as a note beside the smooth picture: painted into the pixels it
+            // would make the file several times larger.
+            const Backgrounds::Painting p = Backgrounds::paint(names[i]);
+            return PngWrite::save(p.picture, (dir / (names[i] + ".png")).string(), PngWrite::Effort::SMALL, reason,
+                                  {{Grain::CHUNK, p.grain.chunk_body()}});
         },
         error);
 }

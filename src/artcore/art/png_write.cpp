@@ -123,8 +123,14 @@ std::vector<uint8_t> filtered(const uint8_t* rgba, int w, int h, size_t stride, 
 
 }  // namespace
 
-std::vector<uint8_t> PngWrite::encode_rgba(const uint8_t* rgba, int w, int h, size_t stride, Effort effort) {
+std::vector<uint8_t> PngWrite::encode_rgba(const uint8_t* rgba, int w, int h, size_t stride, Effort effort,
+                                           const std::vector<Chunk>& extra) {
     if (w < 0 || h < 0 || (!rgba && w * h > 0)) return {};
+    for (const Chunk& c : extra)
+        if (c.type.size() != 4 || !std::all_of(c.type.begin(), c.type.end(), [](char ch) {
+                return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+            }))
+            return {};
     bool rgb = true;
     for (int y = 0; y < h && rgb; ++y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * stride;
@@ -158,17 +164,23 @@ std::vector<uint8_t> PngWrite::encode_rgba(const uint8_t* rgba, int w, int h, si
     // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace.
     ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(rgb ? 2 : 6), 0, 0, 0});
     put_chunk(out, "IHDR", ihdr);
+    for (const Chunk& c : extra) put_chunk(out, c.type.c_str(), c.body);
     put_chunk(out, "IDAT", z);
     put_chunk(out, "IEND", {});
     return out;
 }
 
-std::vector<uint8_t> PngWrite::encode(const Image& img, Effort effort) {
-    return encode_rgba(img.data(), img.width(), img.height(), static_cast<size_t>(img.width()) * 4, effort);
+std::vector<uint8_t> PngWrite::encode(const Image& img, Effort effort, const std::vector<Chunk>& extra) {
+    return encode_rgba(img.data(), img.width(), img.height(), static_cast<size_t>(img.width()) * 4, effort, extra);
 }
 
-bool PngWrite::save(const Image& img, const std::string& path, Effort effort, std::string* reason) {
-    const std::vector<uint8_t> bytes = encode(img, effort);
+bool PngWrite::save(const Image& img, const std::string& path, Effort effort, std::string* reason,
+                    const std::vector<Chunk>& extra) {
+    const std::vector<uint8_t> bytes = encode(img, effort, extra);
+    if (bytes.empty()) {
+        if (reason) *reason = "cannot encode the image";
+        return false;
+    }
     return SafeFile::write(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason);
 }
 

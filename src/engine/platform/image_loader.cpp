@@ -1,5 +1,6 @@
 #include "platform/image_loader.hpp"
 
+#include "art/grain.hpp"
 #include "platform/files.hpp"
 #include "platform/media_limits.hpp"
 
@@ -90,6 +91,10 @@ TextureRef ImageLoader::decode(const std::string& path, Filter filter) {
     TextureRef t = Texture::from_surface(s, filter);
     SDL_FreeSurface(s);
     if (!t) return t;
+    if (const std::optional<Grain> grain = Grain::find(*bytes)) {
+        grain->apply(t->pixels_mut().data(), t->width(), t->height(), static_cast<size_t>(t->width()) * 4);
+        t->mark_dirty();
+    }
     const bool large = static_cast<size_t>(t->width()) * t->height() >= LARGE_PIXELS;
     if (large && filter != Filter::MIPMAP && opaque(t->pixels())) {
         t->drop_pixels_after_upload([path, filter] {

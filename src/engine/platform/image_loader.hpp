@@ -20,7 +20,8 @@ public:
     /// The same for a full path outside the data folder.
     static TextureRef texture_file(const std::string& path, Filter filter = Filter::LINEAR);
     /// Decodes a file without caching; null on failure, for anything but a PNG, and for a PNG whose
-    /// header claims more than MediaLimits::MAX_IMAGE_SIDE pixels a side. A large opaque image lets its memory copy
+    /// header claims more than MediaLimits::MAX_IMAGE_SIDE pixels a side. A PNG with a grain note
+    /// (art/grain.hpp) comes with its grain laid on. A large opaque image lets its memory copy
     /// go once uploaded (decoding the file again if it is needed).
     static TextureRef decode(const std::string& path, Filter filter = Filter::LINEAR);
     /// How many distinct paths were looked up (hits and misses), for tests.

@@ -47,9 +47,6 @@ public:
     /// Cards shown so far of the latest draw.
     int cards_shown() const { return cards_shown_; }
 
-    /// The card of one draw result: the ID on its stage, its stars, name, Sinner and tag.
-    std::unique_ptr<Panel> _card(const Json& result, bool single) const;
-
     // ---- elements ------------------------------------------------------------------------------
     Label* tokens_value = nullptr;  ///< the number inside the tokens chip
     Label* info = nullptr;
@@ -60,6 +57,8 @@ public:
     Button* draw_ten = nullptr;
 
 private:
+    /// The card of one draw result: the ID on its stage, its stars, name, Sinner and tag.
+    std::unique_ptr<Panel> _card(const Json& result, bool single) const;
     void _build_altar();
     void _build_buttons();
     std::unique_ptr<Button> _draw_button(const std::string& title, int cost, Rgba col) const;

@@ -23,7 +23,7 @@ namespace {
 
 const Rgba GREEN = Rgba::hex("4fd17a");
 
-std::string sinner_name(const Game& g) { return Roster::sinner_name(rec_str(g.build, "sinner")); }
+std::string sinner_name(const Game& g) { return Roster::sinner_name(g.build.sinner); }
 
 /// Keeps an element's pivot at its centre whatever size layout gives it.
 void pivot_centre(Node* n) {
@@ -179,11 +179,11 @@ void Interlude::_build_panel() {
     const Vec2 area(170, 260);
     box->set_min_size(area);
     box->set_size_flags_v(SIZE_SHRINK_CENTER);
-    const std::string sinner = rec_str(g.build, "sinner");
+    const std::string sinner = g.build.sinner;
     const std::string base = Roster::base_id(sinner);
     std::unique_ptr<Node> view =
-        PuppetRect::make(base, sinner, area, {}, Puppet::custom_look(sinner, base, rec_obj(g.build, "look")));
-    if (!view) view = UIViews::fit_rect(DollCache::texture(sinner, rec_obj(g.build, "look")), area);
+        PuppetRect::make(base, sinner, area, {}, Puppet::custom_look(sinner, base, g.build.look));
+    if (!view) view = UIViews::fit_rect(DollCache::texture(sinner, g.build.look), area);
     Node* v = box->add(std::move(view));
     Vec2 m = v->size();
     if (m.x <= 0 || m.y <= 0) m = v->minimum_size();
@@ -199,7 +199,7 @@ void Interlude::_build_panel() {
         stats = UIViews::field_stats(u, g.mods());
     }
     auto* text = row->make<RichText>("[color=" + UI::hex(GREEN) + "]" + fmt("HP now %d/%d", hp, max_hp) + "[/color]\n" +
-                                     UIViews::id_summary(g.build, g.party.empty() ? nullptr : &stats));
+                                     UIViews::id_summary(Json(g.build), g.party.empty() ? nullptr : &stats));
     text->set_name("BuildSummary");
     text->set_font_size(20);
     text->set_fit_content(true);

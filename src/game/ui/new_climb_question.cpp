@@ -16,7 +16,7 @@ std::string saved_climb_line(const Game& g) {
     const int standing =
         static_cast<int>(std::count_if(g.party.begin(), g.party.end(), [](const auto& u) { return u->alive(); }));
     if (g.mode == Mode::builder) {
-        const std::string who = Roster::sinner_name(rec_str(g.build, "sinner"));
+        const std::string who = Roster::sinner_name(g.build.sinner);
         const int hp = g.party.empty() ? 0 : g.party.front()->hp,
                   max_hp = g.party.empty() ? 0 : g.party.front()->max_hp;
         return fmt("Build an ID \u00b7 %s \u00b7 floor %d of %d \u00b7 %d/%d HP", who.c_str(), g.floor_num,

@@ -91,7 +91,7 @@ void BattleLogic::_guards() {
     }
 }
 
-double BattleLogic::_heads_bonus(const Unit& unit) const {
+double BattleLogic::heads_bonus(const Unit& unit) const {
     double bonus = unit.is_ally ? mods_.heads : 0.0;
     for (const PassiveFx& f : unit.fx)
         if (f.kind == PassiveFx::Kind::HEADS) bonus += f.value;
@@ -99,7 +99,7 @@ double BattleLogic::_heads_bonus(const Unit& unit) const {
 }
 
 uint64_t BattleLogic::_flip(const Unit& unit, int n, Rng& r) const {
-    double p = unit.heads_chance(_heads_bonus(unit));
+    double p = unit.heads_chance(heads_bonus(unit));
     uint64_t bits = 0;
     for (int i = 0; i < n && i < Skill::MAX_COINS; ++i)
         if (r.randf() < p) bits |= uint64_t{1} << i;

@@ -67,7 +67,7 @@ void BattleLogic::_attack(Slot& slot, Unit& target, int n, Slot* evader, bool on
             if (!u.alive() || u.staggered()) break;
         }
 
-        bool heads = rng.randf() < u.heads_chance(_heads_bonus(u));
+        bool heads = rng.randf() < u.heads_chance(heads_bonus(u));
         if (heads) running += s.coin;
         int power = static_cast<int>(std::clamp<int64_t>(running, 0, 1000000000));
 

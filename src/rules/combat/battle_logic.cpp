@@ -264,7 +264,7 @@ void BattleLogic::auto_assign() {
             if (pick) choose_skill(*s, pick);
         }
         if (s->skill && s->skill->is_attack() && (!s->target || !s->target->unit->alive())) {
-            Slot* t = _best_target_for(*s);
+            Slot* t = best_target_for(*s);
             s->target = t;
             s->target_unit = t ? t->unit : nullptr;
         }
@@ -285,7 +285,7 @@ void BattleLogic::clear_plan() {
     chains_.clear();
 }
 
-Slot* BattleLogic::_best_target_for(const Slot& slot) {
+Slot* BattleLogic::best_target_for(const Slot& slot) {
     Slot* aims_unit = nullptr;
     Slot* aims_die = nullptr;
     size_t count = 0;

@@ -80,7 +80,7 @@ public:
     /// Takes back every allied die's skill and target and every E.G.O reservation, as before any choice.
     void clear_plan();
     /// The enemy die an ally die should aim at, or nullptr when no living enemy has a die.
-    Slot* _best_target_for(const Slot& slot);
+    Slot* best_target_for(const Slot& slot);
     /// Whether an ally die will clash at resolution (for the planning display).
     bool will_clash(const Slot& slot) const;
     /// Recomputes every chosen ally die's res_bonus and returns the chains in order.
@@ -95,7 +95,7 @@ public:
     /// "Dominating", "Favored", "Even", "Struggling" or "Hopeless".
     static std::string odds_label(double chance);
     /// The heads-chance bonus of a unit (run modifier for allies plus its "heads" passives).
-    double _heads_bonus(const Unit& unit) const;
+    double heads_bonus(const Unit& unit) const;
 
     /// A copy of this fight to look ahead with: it owns copies of every unit, allies included, and of
     /// this turn's dice and plan, with the same resources, modifiers and generator state. Records and

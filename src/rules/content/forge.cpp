@@ -30,8 +30,6 @@ std::string str_at(const Json& list, size_t i) {
     return list.is_array() && i < list.size() && list[i].is_string() ? list[i].get<std::string>() : "";
 }
 
-double num_or(const Json& v, double def) { return v.is_number() ? v.get<double>() : def; }
-
 std::string title_word(const std::string& s) {
     std::string t = s;
     if (!t.empty() && t[0] >= 'a' && t[0] <= 'z') t[0] = static_cast<char>(t[0] - 'a' + 'A');
@@ -123,18 +121,17 @@ std::string effect_lines(const Json& skill) {
 }
 
 // Names of the kit's skills and E.G.O, which a new skill must not repeat.
-std::vector<std::string> kit_names(const Json& kit) {
+std::vector<std::string> kit_names(const Build& kit) {
     std::vector<std::string> out;
-    for (const Json& s : rec_arr(kit, "skills")) out.push_back(rec_str(s, "name"));
-    if (const std::string ego = rec_str(rec_obj(kit, "ego"), "name"); !ego.empty()) out.push_back(ego);
+    for (const Json& s : kit.skills) out.push_back(rec_str(s, "name"));
+    if (const std::string ego = rec_str(kit.ego, "name"); !ego.empty()) out.push_back(ego);
     return out;
 }
 
-const Json& skill_in(const Json& kit, int64_t slot) {
+const Json& skill_in(const Build& kit, int64_t slot) {
     static const Json empty = Json::object();
-    const Json& skills = rec_arr(kit, "skills");
-    if (slot < 0 || static_cast<size_t>(slot) >= skills.size()) return empty;
-    return skills[static_cast<size_t>(slot)];
+    if (slot < 0 || static_cast<size_t>(slot) >= kit.skills.size()) return empty;
+    return kit.skills[static_cast<size_t>(slot)];
 }
 
 }  // namespace
@@ -165,30 +162,23 @@ Json Forge::base_kit(std::string_view sinner) {
     return ids.contains(key) ? ids[key] : Json::object();
 }
 
-Json Forge::starting_kit(std::string_view sinner, Rng& rng) {
-    Json base = base_kit(sinner);
-    Json skills = Json::array();
+Build Forge::starting_kit(std::string_view sinner, Rng& rng) {
+    // The base ID's stats, defense and look; a Sinner without one keeps the kit's defaults.
+    Build kit = base_kit(sinner).get<Build>();
+    kit.sinner = std::string(sinner);
+    kit.name = Build{}.name;
+    kit.level = Build{}.level;
+    kit.skills.clear();
     std::vector<std::string> names;
     for (int tier = 1; tier <= 3; ++tier) {
-        skills.push_back(gen_skill(sinner, tier, 0, rng, false, names));
-        names.push_back(rec_str(skills.back(), "name"));
+        kit.skills.push_back(gen_skill(sinner, tier, 0, rng, false, names));
+        names.push_back(rec_str(kit.skills.back(), "name"));
     }
-    return Json{
-        {"sinner", std::string(sinner)},
-        {"name", "Unnamed"},
-        {"hp", base.value("hp", Json(80))},
-        {"speed", base.value("speed", Json::array({3, 6}))},
-        {"level", 3},
-        {"res", base.value("res", Json::array({1.0, 1.0, 1.0}))},
-        {"stagger", base.value("stagger", Json::array({0.55, 0.25}))},
-        {"skills", std::move(skills)},
-        {"defense", base.value("defense", Json::object())},
-        {"ego", Json::object()},
-        {"passives", Json::array()},
-        {"look", base.value("look", Json::object())},
-        {"flavor", "Forged in the tower."},
-        {"custom", true},
-    };
+    kit.ego = Json::object();
+    kit.passives.clear();
+    kit.flavor = Build{}.flavor;
+    kit.custom = true;
+    return kit;
 }
 
 Json Forge::gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bool with_fx,
@@ -249,14 +239,9 @@ std::string Forge::_sum(const Json& skill) {
            std::to_string(rec_int(skill, "coins", 1));
 }
 
-bool Forge::_has_ego(const Json& kit) {
-    const Json& ego = rec_obj(kit, "ego");
-    return !ego.empty();
-}
-
-Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng,
+Json Forge::_offer(const std::string& kind, const Build& kit, int floor, Rng& rng,
                    const std::vector<std::string>& taken) {
-    const std::string sinner = rec_str(kit, "sinner");
+    const std::string& sinner = kit.sinner;
     if (kind == "skill") {
         int slot = static_cast<int>(rng.randi_range(0, 2));
         Json skill = gen_skill(sinner, slot + 1, floor, rng, true, taken);
@@ -290,7 +275,7 @@ Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng
         std::vector<const Json*> free;
         for (const Json& p : PASSIVES) {
             bool held = false;
-            for (const Json& q : rec_arr(kit, "passives"))
+            for (const Json& q : kit.passives)
                 if (rec_str(q, "name") == p["name"].get<std::string>()) held = true;
             if (!held) free.push_back(&p);
         }
@@ -321,13 +306,13 @@ Json Forge::_offer(const std::string& kind, const Json& kit, int floor, Rng& rng
     return Json::object();
 }
 
-std::vector<Json> Forge::offers(const Json& kit, int floor, Rng& rng) {
+std::vector<Json> Forge::offers(const Build& kit, int floor, Rng& rng) {
     std::vector<std::string> kinds = {"skill", "skill", "upgrade", "upgrade", "stat"};
-    if (rec_arr(kit, "passives").size() < static_cast<size_t>(MAX_PASSIVES)) {
+    if (kit.passives.size() < static_cast<size_t>(MAX_PASSIVES)) {
         kinds.push_back("passive");
         kinds.push_back("passive");
     }
-    bool has_ego = _has_ego(kit);
+    const bool has_ego = kit.has_ego();
     if (!has_ego && floor >= 2) {
         kinds.push_back("ego");
         kinds.push_back("ego");
@@ -355,19 +340,18 @@ std::vector<Json> Forge::offers(const Json& kit, int floor, Rng& rng) {
     return out;
 }
 
-void Forge::apply(Json& kit, const Json& offer) {
-    if (!kit.is_object()) return;
+void Forge::apply(Build& kit, const Json& offer) {
     std::string kind = rec_str(offer, "kind");
     int64_t slot = rec_int(offer, "slot", -1);
     auto slot_ok = [&] {
-        return kit.contains("skills") && kit["skills"].is_array() && slot >= 0 &&
-               static_cast<size_t>(slot) < kit["skills"].size() && kit["skills"][static_cast<size_t>(slot)].is_object();
+        return slot >= 0 && static_cast<size_t>(slot) < kit.skills.size() &&
+               kit.skills[static_cast<size_t>(slot)].is_object();
     };
     if (kind == "skill") {
-        if (slot_ok()) kit["skills"][static_cast<size_t>(slot)] = rec_obj(offer, "skill");
+        if (slot_ok()) kit.skills[static_cast<size_t>(slot)] = rec_obj(offer, "skill");
     } else if (kind == "upgrade") {
         if (!slot_ok()) return;
-        Json& skill = kit["skills"][static_cast<size_t>(slot)];
+        Json& skill = kit.skills[static_cast<size_t>(slot)];
         std::string field = rec_str(offer, "field");
         if (field == "base")
             skill["base"] = rec_int(skill, "base") + 2;
@@ -378,27 +362,23 @@ void Forge::apply(Json& kit, const Json& offer) {
             skill["effects"].push_back(rec_obj(offer, "fx"));
         }
     } else if (kind == "passive") {
-        if (!kit.contains("passives") || !kit["passives"].is_array()) kit["passives"] = Json::array();
-        kit["passives"].push_back(rec_obj(offer, "passive"));
+        kit.passives.push_back(rec_obj(offer, "passive"));
     } else if (kind == "stat") {
         std::string field = rec_str(offer, "field");
         if (field == "hp")
-            kit["hp"] = rec_int(kit, "hp") + 15;
+            kit.hp += 15;
         else if (field == "level")
-            kit["level"] = rec_int(kit, "level", 3) + 1;
-        else if (field == "speed") {
-            Json& sp = kit["speed"];
-            if (sp.is_array() && sp.size() >= 2 && sp[1].is_number()) sp[1] = sp[1].get<int64_t>() + 1;
-        } else if (field == "res") {
-            Json& res = kit["res"];
-            if (!res.is_array() || res.empty()) return;
+            kit.level += 1;
+        else if (field == "speed")
+            kit.speed[1] += 1;
+        else if (field == "res") {
             size_t worst = 0;
-            for (size_t i = 1; i < res.size(); ++i)
-                if (num_or(res[i], 1.0) > num_or(res[worst], 1.0)) worst = i;
-            double r = num_or(res[worst], 1.0);
-            if (r > 0.5) res[worst] = std::max(0.5, r - 0.25);
+            for (size_t i = 1; i < kit.res.size(); ++i)
+                if (kit.res[i] > kit.res[worst]) worst = i;
+            const double r = kit.res[worst];
+            if (r > 0.5) kit.res[worst] = std::max(0.5, r - 0.25);
         }
     } else if (kind == "ego") {
-        kit["ego"] = rec_obj(offer, "skill");
+        kit.ego = rec_obj(offer, "skill");
     }
 }

@@ -5,6 +5,7 @@
 
 #include "combat/record.hpp"
 #include "combat/rng.hpp"
+#include "content/build.hpp"
 
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ public:
     /// The roster's record of the Sinner's base ID (empty for an unknown Sinner).
     static Json base_kit(std::string_view sinner);
     /// A new kit: the base ID's stats and defense, three effectless floor-0 skills, no E.G.O.
-    static Json starting_kit(std::string_view sinner, Rng& rng);
+    static Build starting_kit(std::string_view sinner, Rng& rng);
     /// A generated attack of tier 1 to 3 at floor `floor`, named to suit its damage type and unlike
     /// every name in `taken`.
     static Json gen_skill(std::string_view sinner, int tier, int floor, Rng& rng, bool with_fx = true,
@@ -36,14 +37,13 @@ public:
     /// A generated E.G.O skill at floor `floor`, costing 4 of the main sin and 2 of the second.
     static Json gen_ego(std::string_view sinner, int floor, Rng& rng);
     /// Normally three offers with distinct texts for `kit` at floor value `floor`.
-    static std::vector<Json> offers(const Json& kit, int floor, Rng& rng);
-    /// Applies an offer to the kit as it is now.
-    static void apply(Json& kit, const Json& offer);
+    static std::vector<Json> offers(const Build& kit, int floor, Rng& rng);
+    /// Applies an offer to the kit as it is now; an offer for a slot the kit lacks changes nothing.
+    static void apply(Build& kit, const Json& offer);
 
 private:
     /// "%d +%d x%d": base, coin power and coins of a skill record.
     static std::string _sum(const Json& skill);
-    static Json _offer(const std::string& kind, const Json& kit, int floor, Rng& rng,
+    static Json _offer(const std::string& kind, const Build& kit, int floor, Rng& rng,
                        const std::vector<std::string>& taken);
-    static bool _has_ego(const Json& kit);
 };

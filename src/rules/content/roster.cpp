@@ -306,6 +306,9 @@ int Roster::score(const Json& id_record) {
     return static_cast<int>(std::round(total));
 }
 
+// Through the record form, so that a build rates exactly as the custom ID it is forged into.
+int Roster::score(const Build& build) { return score(Json(build)); }
+
 int Roster::rarity_of_score(int score) {
     if (score >= RARITY_3) return 3;
     if (score >= RARITY_2) return 2;
@@ -313,6 +316,8 @@ int Roster::rarity_of_score(int score) {
 }
 
 int Roster::rarity(const Json& id_record) { return rarity_of_score(score(id_record)); }
+
+int Roster::rarity(const Build& build) { return rarity_of_score(score(build)); }
 
 std::string Roster::stars(int n) {
     std::string out;

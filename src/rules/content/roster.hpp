@@ -3,6 +3,7 @@
 // (the builder mode forges custom IDs from the same ones). Static data only; no state.
 
 #include "combat/record.hpp"
+#include "content/build.hpp"
 
 #include <cstdint>
 #include <string>
@@ -73,8 +74,11 @@ public:
     static double skill_value(const Json& skill);
     /// Score of an ID record (skills, stats, resistances, passives), rounded half away from zero.
     static int score(const Json& id_record);
+    /// Score of a build, as the ID forged from it will have.
+    static int score(const Build& build);
     /// 1, 2 or 3 stars, from the score against RARITY_2 and RARITY_3.
     static int rarity(const Json& id_record);
+    static int rarity(const Build& build);
     /// Rarity from an already computed score.
     static int rarity_of_score(int score);
     /// The star character repeated n times; "" for n <= 0.

@@ -13,6 +13,7 @@
 #include "combat/rng.hpp"
 #include "combat/room_type.hpp"
 #include "combat/unit.hpp"
+#include "content/build.hpp"
 #include "content/floor_plan.hpp"
 #include "content/progress.hpp"
 #include "run/file_ops.hpp"
@@ -82,7 +83,7 @@ public:
     std::vector<std::string> gifts;
     Outcome last_result = Outcome::none;   ///< of the last battle
     std::map<std::string, int> resources;  ///< sin -> resources carried between battles
-    Json build = Json::object();           ///< the builder kit; emptied by forge_build
+    Build build;                           ///< the builder kit; emptied by forge_build
     bool exit_door = false;
     FloorPlan map;                    ///< the current floor's map; empty when no run
     RoomType room = RoomType::fight;  ///< the room being played

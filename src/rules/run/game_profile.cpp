@@ -209,14 +209,14 @@ std::string Game::new_custom_key(std::string_view sinner) const {
 }
 
 std::string Game::forge_build(std::string_view name, const Json& look) {
-    if (!build.is_object() || build.empty()) return "";
-    Json rec = build;
-    rec["name"] = blank(name) ? std::string("Unnamed") : std::string(name);
-    rec["look"] = look;
-    std::string key = new_custom_key(rec_str(rec, "sinner"));
-    custom[key] = std::move(rec);
+    if (build.empty()) return "";
+    Build forged = std::move(build);
+    build = Build{};
+    forged.name = blank(name) ? std::string("Unnamed") : std::string(name);
+    forged.look = look;
+    std::string key = new_custom_key(forged.sinner);
+    custom[key] = forged;
     add_stat("forged");
-    build = Json::object();
     save_profile();
     return key;
 }

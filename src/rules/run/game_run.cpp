@@ -76,7 +76,8 @@ void Game::new_builder_run(std::string_view sinner) {
 }
 
 std::unique_ptr<Unit> Game::builder_unit(Exact hp_ratio) const {
-    auto u = Unit::from_id("build", build, Roster::sinner_name(rec_str(build, "sinner")));
+    // The unit reads the kit in its record form, as it reads every ID.
+    auto u = Unit::from_id("build", Json(build), Roster::sinner_name(build.sinner));
     u->dice = Forge::BUILD_DICE;
     // As fractions, so that a product landing on a half (55 HP at 6/44 is 7.5) rounds up, not down.
     const Exact max_hp = Exact(u->max_hp) * Exact::decimal(Forge::SOLO_HP_MULT);

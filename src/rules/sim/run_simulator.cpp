@@ -207,7 +207,7 @@ RunOutcome RunSimulator::resume(Game& game, RunOutcome out) {
             throw SimCapExceeded{"a run entered more than " + std::to_string(ROOM_CAP) + " rooms"};
     }
     const Mode mode = game_->mode;
-    return _finish(std::move(out), mode, mode == Mode::builder ? rec_str(game_->build, "sinner") : "");
+    return _finish(std::move(out), mode, mode == Mode::builder ? game_->build.sinner : "");
 }
 
 RunOutcome RunSimulator::_finish(RunOutcome out, Mode mode, const std::string& sinner) {
@@ -502,7 +502,7 @@ void RunSimulator::plan_greedy(BattleLogic& battle) {
         double best_odds = -1.0;
         for (Skill* option : slot->options) {
             if (!option || !battle.choose_skill(*slot, option)) continue;
-            Slot* aim = threat ? threat : battle._best_target_for(*slot);
+            Slot* aim = threat ? threat : battle.best_target_for(*slot);
             battle.set_target(*slot, aim);
             const double odds = aim ? battle.clash_odds(*slot, *aim, GREEDY_TRIALS) : 0.5;
             if (odds > best_odds) best_odds = odds, best = option;
@@ -510,7 +510,7 @@ void RunSimulator::plan_greedy(BattleLogic& battle) {
         Skill* guard = slot->unit->defense();
         if (threat && best_odds < LOSING_BADLY && guard && battle.choose_skill(*slot, guard)) continue;
         if (best && battle.choose_skill(*slot, best)) {
-            battle.set_target(*slot, threat ? threat : battle._best_target_for(*slot));
+            battle.set_target(*slot, threat ? threat : battle.best_target_for(*slot));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "assetgen/make_assets.hpp"
 
+#include "art/grain.hpp"
 #include "art/png_write.hpp"
 #include "assetgen/backgrounds.hpp"
 #include "assetgen/icons.hpp"
@@ -9,6 +10,7 @@
 #include "fx/sfx.hpp"
 #include "loop/harness.hpp"
 #include "platform/files.hpp"
+#include "platform/image_loader.hpp"
 #include "ui/ui.hpp"
 
 #include <SDL_image.h>
@@ -20,6 +22,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -187,6 +191,39 @@ TEST_F(MakeAssets, WritesEveryBackdropFullSizeOpaqueAndDark) {
         EXPECT_GT(mean, 0.03) << n;  // something to see
         EXPECT_LT(mean, 0.3) << n;   // but the interface reads on top
     }
+}
+
+TEST_F(MakeAssets, BackdropsAreStoredSmoothAndGetTheirGrainWhenLoaded) {
+    ASSERT_EQ(make("backgrounds"), 0);
+    std::set<uint32_t> seeds;
+    for (const std::string& n : BACKDROPS) {
+        SCOPED_TRACE(n);
+        const fs::path file = root() / "art/bg" / (n + ".png");
+        const std::vector<uint8_t> bytes = read_bytes(file);
+        const std::optional<Grain> grain = Grain::find({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        ASSERT_TRUE(grain.has_value());
+        EXPECT_EQ(grain->spread, 893);
+        seeds.insert(grain->seed);
+        // Painted into the pixels, the grain would make each file about 2.2 MB.
+        EXPECT_LT(bytes.size(), size_t{1} << 20);
+        // What the game loads is the stored picture with exactly the noted grain on it.
+        const Decoded stored = decode_png(file);
+        TextureRef loaded = ImageLoader::decode(file.string());
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->pixels().size(), stored.rgba.size());
+        size_t off = 0;
+        for (int y = 0; y < stored.h; y += 3)
+            for (int x = 0; x < stored.w; x += 3) {
+                const size_t i = (static_cast<size_t>(y) * stored.w + x) * 4;
+                for (int c = 0; c < 3; ++c) {
+                    const int want = std::clamp(stored.rgba[i + c] + grain->at(x, y), 0, 255);
+                    off += loaded->pixels()[i + c] != want;
+                }
+                off += loaded->pixels()[i + 3] != 255;
+            }
+        EXPECT_EQ(off, 0u);
+    }
+    EXPECT_EQ(seeds.size(), BACKDROPS.size()) << "each backdrop has grain of its own";
 }
 
 TEST_F(MakeAssets, SameBuildWritesTheSameBytes) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -132,4 +134,23 @@ TEST(PngWrite, CompressesAndTheSmallEffortWinsOnSmoothPictures) {
     for (int y = 0; y < 256; ++y) std::memcpy(&padded[y * (512 * 4 + 16)], img.data() + y * 512 * 4, 512 * 4);
     EXPECT_EQ(PngWrite::encode_rgba(padded.data(), 512, 256, 512 * 4 + 16, PngWrite::Effort::SMALL),
               PngWrite::encode(img, PngWrite::Effort::SMALL));
+}
+
+TEST(PngWrite, ExtraChunksGoBetweenHeaderAndPixelsAndBadTypesAreRefused) {
+    const Image img = sample(40, 10, false);
+    const std::vector<PngWrite::Chunk> extra = {{"teXt", {'a', 0, 'b'}}, {"grAn", {1, 2, 3, 4, 5, 6}}};
+    const std::vector<uint8_t> f = PngWrite::encode(img, PngWrite::Effort::SMALL, extra);
+    Decoded d = decode(f);
+    EXPECT_EQ(d.types, (std::vector<std::string>{"IHDR", "teXt", "grAn", "IDAT", "IEND"}));
+    ASSERT_EQ(d.rgba.size(), 40u * 10u * 4u);
+    EXPECT_EQ(std::memcmp(d.rgba.data(), img.data(), d.rgba.size()), 0);
+    for (const char* bad : {"abc", "abcde", "ab1d", "", "IH\nR"})
+        EXPECT_TRUE(PngWrite::encode(img, PngWrite::Effort::FAST, {{bad, {}}}).empty()) << bad;
+    // Nothing is written for an image that cannot be encoded.
+    const std::filesystem::path p =
+        std::filesystem::temp_directory_path() / ("gw_png_bad_" + std::to_string(::getpid()));
+    std::string reason;
+    EXPECT_FALSE(PngWrite::save(img, p.string(), PngWrite::Effort::FAST, &reason, {{"bad", {}}}));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(std::filesystem::exists(p));
 }

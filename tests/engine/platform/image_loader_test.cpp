@@ -1,10 +1,13 @@
 #include "platform/image_loader.hpp"
+#include "art/grain.hpp"
+#include "art/png_write.hpp"
 #include "draw/gradient.hpp"
 #include "platform/files.hpp"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +40,57 @@ TEST(ImageLoader, LoadsOncePerPathAndRemembersMisses) {
     fs::copy_file(dir / "art/bg/title.png", dir / "art/bg/missing.png");
     EXPECT_EQ(ImageLoader::texture("art/bg/missing.png"), nullptr);
     EXPECT_EQ(ImageLoader::cached_paths(), known);
+    fs::remove_all(dir);
+}
+
+TEST(ImageLoader, LaysOnTheGrainThatAPngNotes) {
+    const fs::path dir = fs::temp_directory_path() / ("gw_grain_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Image smooth(96, 40);
+    for (int y = 0; y < smooth.height(); ++y)
+        for (int x = 0; x < smooth.width(); ++x)
+            smooth.set(x, y, {static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 6), 3, 255});
+    const Grain grain{5, 893};
+    ASSERT_TRUE(PngWrite::save(smooth, (dir / "grained.png").string(), PngWrite::Effort::SMALL, nullptr,
+                               {{Grain::CHUNK, grain.chunk_body()}}));
+    ASSERT_TRUE(PngWrite::save(smooth, (dir / "plain.png").string()));
+    Image want = smooth;
+    grain.apply(want);
+    ASSERT_NE(want, smooth);
+
+    struct Case {
+        const char* file;
+        const Image* expected;
+    };
+    for (const Case& c : {Case{"grained.png", &want}, Case{"plain.png", &smooth}}) {
+        for (const Filter f : {Filter::LINEAR, Filter::NEAREST}) {
+            TextureRef t = ImageLoader::decode((dir / c.file).string(), f);
+            ASSERT_NE(t, nullptr) << c.file;
+            ASSERT_EQ(t->pixels().size(), c.expected->byte_size()) << c.file;
+            EXPECT_EQ(std::memcmp(t->pixels().data(), c.expected->data(), c.expected->byte_size()), 0) << c.file;
+        }
+    }
+
+    // A backdrop-sized picture lets its memory copy go once uploaded; the copy decoded again for a
+    // later read has its grain as well.
+    Image large(512, 512);
+    large.fill({90, 60, 120, 255});
+    ASSERT_TRUE(PngWrite::save(large, (dir / "large.png").string(), PngWrite::Effort::FAST, nullptr,
+                               {{Grain::CHUNK, grain.chunk_body()}}));
+    grain.apply(large);
+    TextureRef t = ImageLoader::decode((dir / "large.png").string());
+    ASSERT_NE(t, nullptr);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(t->sdl_texture(r), nullptr);
+    EXPECT_FALSE(t->holds_pixels());
+    ASSERT_EQ(t->pixels().size(), large.byte_size());
+    EXPECT_EQ(std::memcmp(t->pixels().data(), large.data(), large.byte_size()), 0);
+    t.reset();
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
     fs::remove_all(dir);
 }
 

@@ -48,14 +48,14 @@ TEST_F(ScreenTest, ForgePickCardsFadeInOneAfterAnother) {
 TEST_F(ScreenTest, ClimbingAsASinnerReplacesAnOldBuildAndOpensTheMap) {
     // A build left behind by a lost run, of another Sinner and with a marker of its own.
     game().new_builder_run("velvet");
-    game().build["name"] = "Left Over";
+    game().build.name = "Left Over";
     ASSERT_TRUE(h().open(ForgePickScreen::SCREEN));
     h().run_for(0.6);
     ASSERT_TRUE(h().press("Climb_koi"));
     h().run_for(0.6);
     EXPECT_EQ(game().mode, Mode::builder);
-    EXPECT_EQ(rec_str(game().build, "sinner"), "koi");
-    EXPECT_NE(rec_str(game().build, "name"), "Left Over");
+    EXPECT_EQ(game().build.sinner, "koi");
+    EXPECT_NE(game().build.name, "Left Over");
     ASSERT_EQ(game().party.size(), 1u);
     EXPECT_EQ(game().party[0]->sinner, "koi");
     ASSERT_NE(h().stage().screen(), nullptr);

@@ -105,9 +105,9 @@ TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
 
     // The first die planned through its card, with the focus; the rest filled and clashed.
     Battle* b = screen<Battle>();
-    ASSERT_TRUE(run_until([&] { return !b->busy; }, 10.0));
-    ASSERT_NE(b->selected, nullptr);
-    Slot* first = b->selected;
+    ASSERT_TRUE(run_until([&] { return b->planning_open(); }, 10.0));
+    ASSERT_NE(b->selected_die(), nullptr);
+    Slot* first = b->selected_die();
     ASSERT_TRUE(reach_and_press(h().find("Card2")));
     EXPECT_NE(first->skill, nullptr);
     EXPECT_NE(first->target, nullptr);  // an attack aims itself
@@ -115,7 +115,7 @@ TEST_P(InputOnlyClimb, AFirstClimbWithoutThePointer) {
         [&] {
             Battle* bt = screen<Battle>();
             if (!bt) return true;
-            if (!bt->busy) {
+            if (bt->planning_open()) {
                 if (pad()) {
                     h().press_pad(SDL_CONTROLLER_BUTTON_X);
                     h().press_pad(SDL_CONTROLLER_BUTTON_Y);
@@ -151,14 +151,14 @@ TEST_P(InputOnlyClimb, ATurnPlannedDieByDieWithTheFocus) {
     game().new_map();
     ASSERT_TRUE(h().open(ScreenId::Battle));
     Battle* b = screen<Battle>();
-    ASSERT_TRUE(run_until([&] { return !b->busy; }, 10.0));
-    Unit* foe = b->logic.enemies.front();
-    Actor* foe_actor = b->actors.at(foe);
+    ASSERT_TRUE(run_until([&] { return b->planning_open(); }, 10.0));
+    Unit* foe = b->battle().enemies.front();
+    Actor* foe_actor = b->field_actors().at(foe);
     ASSERT_FALSE(foe_actor->dice.empty());
     auto [foe_die, foe_button] = *foe_actor->dice.begin();
     int planned = 0;
-    for (int guard = 0; guard < 12 && b->selected && !b->selected->skill; ++guard) {
-        Slot* die = b->selected;
+    for (int guard = 0; guard < 12 && b->selected_die() && !b->selected_die()->skill; ++guard) {
+        Slot* die = b->selected_die();
         ASSERT_TRUE(reach_and_press(h().find("Card1")));
         ASSERT_NE(die->skill, nullptr);
         if (die->skill->is_attack()) {
@@ -167,11 +167,11 @@ TEST_P(InputOnlyClimb, ATurnPlannedDieByDieWithTheFocus) {
         }
         ++planned;
     }
-    EXPECT_EQ(static_cast<size_t>(planned), b->logic.ally_slots().size());
+    EXPECT_EQ(static_cast<size_t>(planned), b->battle().ally_slots().size());
     // Clash by the device's own key.
     if (pad())
         h().press_pad(SDL_CONTROLLER_BUTTON_Y);
     else
         h().press_key(SDLK_SPACE);
-    EXPECT_TRUE(b->busy);
+    EXPECT_FALSE(b->planning_open());
 }

@@ -140,7 +140,7 @@ TEST_F(InterludeTest, BuilderEliteOffersAsIfTwoFloorsHigher) {
     EXPECT_EQ(h().find("HealNote"), nullptr);
 
     // An upgrade taken after an elite goes back to the map on the same floor.
-    const Json before = game().build;
+    const Build before = game().build;
     h().press(row->child(0));
     h().run_for(0.5);
     EXPECT_NE(game().build, before);
@@ -315,8 +315,9 @@ TEST_F(InterludeTest, EveryBuildSummaryShowsTheNumbersTheUnitFightsWith) {
         ASSERT_FALSE(quick.empty());
         game().apply_offer(quick);
         game().add_levels(2);
-        const int record_hp = static_cast<int>(rec_int(game().build, "hp"));
-        const int record_lo = game().build["speed"][0].get<int>(), record_hi = game().build["speed"][1].get<int>();
+        const int record_hp = static_cast<int>(game().build.hp);
+        const int record_lo = static_cast<int>(game().build.speed[0]);
+        const int record_hi = static_cast<int>(game().build.speed[1]);
         c.open();
         h().run_for(0.4);
         const std::string sum = text_of(h().find(c.summary));
@@ -334,7 +335,7 @@ TEST_F(InterludeTest, EveryBuildSummaryShowsTheNumbersTheUnitFightsWith) {
         EXPECT_EQ(lo, record_lo + 1);
         EXPECT_EQ(hi, record_hi + 1);
         EXPECT_EQ(level, u.level);
-        EXPECT_EQ(level, static_cast<int>(rec_int(game().build, "level", 3)) + 2);
+        EXPECT_EQ(level, static_cast<int>(game().build.level) + 2);
     }
 }
 

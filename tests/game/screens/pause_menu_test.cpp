@@ -51,7 +51,7 @@ TEST_F(PauseMenuTest, EscapeOrStartPausesEveryRunAndCollectionScreen) {
         }
         if (c.screen == ScreenId::Battle) {
             // Planning opens after the intro.
-            for (int i = 0; i < 600 && dynamic_cast<Battle*>(h().stage().screen())->busy; ++i) h().step();
+            for (int i = 0; i < 600 && !dynamic_cast<Battle*>(h().stage().screen())->planning_open(); ++i) h().step();
         }
         ASSERT_EQ(pause(), nullptr);
         if (c.by_pad)
@@ -151,14 +151,14 @@ TEST_F(PauseMenuTest, DuringPlaybackThePauseWaitsForTheEndOfTheStep) {
     ASSERT_NE(b, nullptr);
     // During the opening the screen is busy: the menu waits for planning to begin.
     h().step(5);
-    ASSERT_TRUE(b->busy);
+    ASSERT_FALSE(b->planning_open());
     h().press_key(SDLK_ESCAPE);
     EXPECT_EQ(pause(), nullptr);
-    EXPECT_TRUE(b->pause_wanted);
+    EXPECT_TRUE(b->pause_pending());
     for (int i = 0; i < 900 && !pause(); ++i) h().step();
     ASSERT_NE(pause(), nullptr);
-    EXPECT_FALSE(b->busy);
-    EXPECT_FALSE(b->pause_wanted);
+    EXPECT_TRUE(b->planning_open());
+    EXPECT_FALSE(b->pause_pending());
     const double t = h().stage().game_time();
     h().run_for(1.0);
     EXPECT_DOUBLE_EQ(h().stage().game_time(), t);
@@ -171,11 +171,11 @@ TEST_F(PauseMenuTest, DuringPlaybackThePauseWaitsForTheEndOfTheStep) {
     h().press_key(SDLK_a);
     h().press_key(SDLK_SPACE);
     h().step();
-    ASSERT_TRUE(b->busy);
-    if (b->logic.result != Outcome::none) return;  // decided in one turn: nothing more plays
+    ASSERT_FALSE(b->planning_open());
+    if (b->battle().result != Outcome::none) return;  // decided in one turn: nothing more plays
     h().press_key(SDLK_ESCAPE);
     EXPECT_EQ(pause(), nullptr);
-    EXPECT_TRUE(b->pause_wanted);
+    EXPECT_TRUE(b->pause_pending());
     int frames = 0;
     for (; frames < 900 && !pause(); ++frames) h().step();
     ASSERT_NE(pause(), nullptr);

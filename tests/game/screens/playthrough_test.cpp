@@ -48,7 +48,7 @@ protected:
             [&] {
                 Battle* b = screen<Battle>();
                 if (!b) return true;  // the battle handed over
-                if (!b->busy) {
+                if (b->planning_open()) {
                     h().press("AutoButton");
                     h().press("ClashButton");
                 }

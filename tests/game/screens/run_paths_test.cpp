@@ -34,7 +34,7 @@ Json snapshot(const Game& g) {
                 {"gifts", g.gifts},
                 {"last_result", g.last_result},
                 {"resources", g.resources},
-                {"build", g.build},
+                {"build", Json(g.build)},
                 {"exit_door", g.exit_door},
                 {"map", g.map},
                 {"room", g.room},
@@ -78,8 +78,8 @@ protected:
         for (double t = 0; t < 900.0; t += h().step_seconds()) {
             h().step();
             if (auto* b = screen<Battle>()) {
-                b->speed_mult = 4.0;
-                if (!b->busy && b->logic.result == Outcome::none) {
+                for (int i = 0; i < 3 && b->playback_speed() < 4.0; ++i) h().press(b->speed_button);
+                if (b->planning_open() && b->battle().result == Outcome::none) {
                     h().press("AutoButton");
                     h().press("ClashButton");
                 }

@@ -196,15 +196,15 @@ TEST_F(TextSizeTest, BattleReadsAtTheSmallestWindow) {
     ASSERT_TRUE(h().open(ScreenId::Battle));
     auto* b = h().find_as<Battle>("Battle");
     ASSERT_NE(b, nullptr);
-    for (int i = 0; i < 900 && b->busy; ++i) h().step();
-    ASSERT_FALSE(b->busy);
-    ASSERT_NE(b->selected, nullptr);
+    for (int i = 0; i < 900 && !b->planning_open(); ++i) h().step();
+    ASSERT_TRUE(b->planning_open());
+    ASSERT_NE(b->selected_die(), nullptr);
     // The first die planned: its cards, the clash odds in the info panel and the arrows.
     ASSERT_TRUE(h().press("Card1"));
-    for (Slot* es : b->logic.enemy_slots())
-        if (b->selected && b->selected->skill && b->selected->skill->is_attack()) {
-            b->logic.set_target(*b->selected, es);
-            b->_refresh_all();
+    for (Slot* es : b->battle().enemy_slots())
+        if (b->selected_die() && b->selected_die()->skill && b->selected_die()->skill->is_attack()) {
+            b->logic_for_setup().set_target(*b->selected_die(), es);
+            b->refresh_all();
             break;
         }
     h().run_for(0.3);
@@ -215,7 +215,7 @@ TEST_F(TextSizeTest, BattleReadsAtTheSmallestWindow) {
     // The turn played out with the log open, looked at every few tenths of a second.
     ASSERT_TRUE(h().press("LogButton"));
     ASSERT_TRUE(h().press("ClashButton"));
-    for (int i = 0; i < 24 && b->busy; ++i) {
+    for (int i = 0; i < 24 && !b->planning_open(); ++i) {
         h().run_for(0.35);
         expect_legible("battle, playback " + std::to_string(i));
     }

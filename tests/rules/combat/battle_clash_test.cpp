@@ -274,10 +274,10 @@ TEST(CombatClash, HeadsBonusFromModsAndPassives) {
     Json lucky = Json{{"type", "heads"}, {"value", 0.1}};
     f.party.push_back(ally(Json{{"passives", {Json{{"fx", {lucky}}}}}}));
     f.start(foes(enemy(Json{{"passives", {Json{{"fx", {lucky}}}}}})), Json{{"heads", 0.05}});
-    EXPECT_NEAR(f.logic._heads_bonus(*f.party[0]), 0.15, 1e-12);
-    EXPECT_NEAR(f.logic._heads_bonus(*f.enemy_at(0)), 0.0, 1e-12);  // enemy records carry no passives
+    EXPECT_NEAR(f.logic.heads_bonus(*f.party[0]), 0.15, 1e-12);
+    EXPECT_NEAR(f.logic.heads_bonus(*f.enemy_at(0)), 0.0, 1e-12);  // enemy records carry no passives
     f.party[0]->sp = 45;
-    EXPECT_DOUBLE_EQ(f.party[0]->heads_chance(f.logic._heads_bonus(*f.party[0])), 0.95);
+    EXPECT_DOUBLE_EQ(f.party[0]->heads_chance(f.logic.heads_bonus(*f.party[0])), 0.95);
 }
 
 TEST(CombatClash, EventJsonCarriesExactlyItsKeys) {

@@ -221,11 +221,11 @@ TEST(CombatPlanning, BestTargetPrefersDiceThatThreatenThisUnit) {
         s->target = d[1];
         s->target_unit = d[1]->unit;
     }
-    EXPECT_EQ(f.logic._best_target_for(*d[0]), e[1]);
+    EXPECT_EQ(f.logic.best_target_for(*d[0]), e[1]);
     // With only the fast die aiming at d[1]: no "not faster" threat, so the die aimed at d[1] wins.
     e[1]->target_unit = nullptr;
     e[1]->target = nullptr;
-    EXPECT_EQ(f.logic._best_target_for(*d[1]), e[0]);
+    EXPECT_EQ(f.logic.best_target_for(*d[1]), e[0]);
 }
 
 TEST(CombatPlanning, WillClashNeedsMutualAimOrMoreSpeed) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace {
@@ -17,7 +18,8 @@ std::string sum(const Json& s) {
 TEST(Forge, StartingKitCopiesTheBaseAndHasRoughSkills) {
     for (const std::string& s : Roster::ORDER) {
         Rng rng(5);
-        Json kit = Forge::starting_kit(s, rng);
+        const Build built = Forge::starting_kit(s, rng);
+        const Json kit = built;
         Json base = Forge::base_kit(s);
         EXPECT_EQ(kit["sinner"], s);
         EXPECT_EQ(kit["name"], "Unnamed");
@@ -37,8 +39,17 @@ TEST(Forge, StartingKitCopiesTheBaseAndHasRoughSkills) {
             EXPECT_TRUE(kit["skills"][t]["effects"].empty());
             EXPECT_EQ(kit["skills"][t]["base"], 3 + t);
         }
+        EXPECT_FALSE(built.has_ego());
     }
     EXPECT_TRUE(Forge::base_kit("nobody").empty());
+    // A Sinner without a base ID still gets a whole kit, of the record's fallbacks.
+    Rng rng(5);
+    const Build stray = Forge::starting_kit("nobody", rng);
+    EXPECT_EQ(stray.sinner, "nobody");
+    EXPECT_EQ(stray.hp, 80);
+    EXPECT_EQ(stray.speed, (std::array<int64_t, 2>{3, 6}));
+    EXPECT_EQ(stray.stagger, (std::vector<double>{0.55, 0.25}));
+    EXPECT_EQ(stray.skills.size(), 3u);
 }
 
 TEST(Forge, GeneratedSkillPowerFollowsTierAndFloor) {
@@ -112,13 +123,13 @@ TEST(Forge, EffectsScaleWithFloorByStatusKind) {
 
 TEST(Forge, OffersFollowTheKitAndFloor) {
     Rng kit_rng(1);
-    Json kit = Forge::starting_kit("nekomata", kit_rng);
-    Json with_ego = kit;
-    with_ego["ego"] = Forge::gen_ego("nekomata", 3, kit_rng);
-    Json full = kit;
-    for (int i = 0; i < 3; ++i) full["passives"].push_back(Forge::PASSIVES[static_cast<size_t>(i)]);
-    Json two_fx = kit;
-    for (Json& s : two_fx["skills"]) s["effects"] = Json::array({Roster::hit("bleed", 1), Roster::hit("bleed", 1)});
+    const Build kit = Forge::starting_kit("nekomata", kit_rng);
+    Build with_ego = kit;
+    with_ego.ego = Forge::gen_ego("nekomata", 3, kit_rng);
+    Build full = kit;
+    for (int i = 0; i < 3; ++i) full.passives.push_back(Forge::PASSIVES[static_cast<size_t>(i)]);
+    Build two_fx = kit;
+    for (Json& s : two_fx.skills) s["effects"] = Json::array({Roster::hit("bleed", 1), Roster::hit("bleed", 1)});
 
     for (uint64_t seed = 0; seed < 150; ++seed) {
         Rng rng(seed);
@@ -155,7 +166,7 @@ TEST(Forge, OffersFollowTheKitAndFloor) {
 
 TEST(Forge, OfferTextsReadAsCards) {
     Rng rng(9);
-    Json kit = Forge::starting_kit("melody", rng);
+    const Build kit = Forge::starting_kit("melody", rng);
     std::set<std::string> kinds;
     for (uint64_t seed = 0; seed < 60; ++seed) {
         Rng r(seed);
@@ -169,13 +180,13 @@ TEST(Forge, OfferTextsReadAsCards) {
                 const Json& sk = o["skill"];
                 std::string sin = sk["sin"];
                 sin[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sin[0])));
-                const Json& old = kit["skills"][slot];
+                const Json& old = kit.skills[static_cast<size_t>(slot)];
                 EXPECT_EQ(text.rfind(sin + " " + sk["dtype"].get<std::string>() + ", " + sum(sk) + "\n", 0), 0u);
                 EXPECT_TRUE(text.ends_with("\nReplaces " + old["name"].get<std::string>() + " (" + sum(old) + ")"))
                     << text;
             } else if (kind == "upgrade") {
                 int slot = o["slot"];
-                const Json& sk = kit["skills"][slot];
+                const Json& sk = kit.skills[static_cast<size_t>(slot)];
                 EXPECT_EQ(title, "Sharpen " + sk["name"].get<std::string>());
                 EXPECT_EQ(text.rfind("S" + std::to_string(slot + 1) + " " + sum(sk) + ": ", 0), 0u);
                 Json after = sk;
@@ -200,51 +211,52 @@ TEST(Forge, OfferTextsReadAsCards) {
 
 TEST(Forge, ApplyChangesTheKitAsItIsNow) {
     struct ResCase {
-        Json before, after;
+        std::array<double, 3> before, after;
     };
     const ResCase res_cases[] = {
-        {Json::array({1.0, 1.5, 1.5}), Json::array({1.0, 1.25, 1.5})},
-        {Json::array({0.5, 0.5, 0.5}), Json::array({0.5, 0.5, 0.5})},
-        {Json::array({0.6, 0.5, 0.5}), Json::array({0.5, 0.5, 0.5})},
-        {Json::array({1, 2, 1}), Json::array({1, 1.75, 1})},
+        {{1.0, 1.5, 1.5}, {1.0, 1.25, 1.5}},
+        {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}},
+        {{0.6, 0.5, 0.5}, {0.5, 0.5, 0.5}},
+        {{1, 2, 1}, {1, 1.75, 1}},
     };
     Json train_res{{"kind", "stat"}, {"field", "res"}};
     for (const ResCase& c : res_cases) {
-        Json kit{{"res", c.before}};
+        Build kit;
+        kit.res = c.before;
         Forge::apply(kit, train_res);
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_DOUBLE_EQ(kit["res"][i].get<double>(), c.after[i].get<double>()) << c.before;
+            EXPECT_DOUBLE_EQ(kit.res[i], c.after[i]) << Json(c.before);
         }
     }
     Rng rng(4);
-    Json kit = Forge::starting_kit("velvet", rng);
-    Json before = kit;
+    Build kit = Forge::starting_kit("velvet", rng);
+    const Build before = kit;
     Forge::apply(kit, {{"kind", "stat"}, {"field", "hp"}});
     Forge::apply(kit, {{"kind", "stat"}, {"field", "speed"}});
     Forge::apply(kit, {{"kind", "stat"}, {"field", "level"}});
-    EXPECT_EQ(kit["hp"], before["hp"].get<int>() + 15);
-    EXPECT_EQ(kit["speed"][0], before["speed"][0]);
-    EXPECT_EQ(kit["speed"][1], before["speed"][1].get<int>() + 1);
-    EXPECT_EQ(kit["level"], 4);
+    EXPECT_EQ(kit.hp, before.hp + 15);
+    EXPECT_EQ(kit.speed[0], before.speed[0]);
+    EXPECT_EQ(kit.speed[1], before.speed[1] + 1);
+    EXPECT_EQ(kit.level, 4);
 
     Json fx = Roster::hit("sinking", 2);
     Forge::apply(kit, {{"kind", "upgrade"}, {"slot", 1}, {"field", "base"}, {"fx", Json::object()}});
     Forge::apply(kit, {{"kind", "upgrade"}, {"slot", 1}, {"field", "coin"}, {"fx", Json::object()}});
     Forge::apply(kit, {{"kind", "upgrade"}, {"slot", 1}, {"field", "fx"}, {"fx", fx}});
-    EXPECT_EQ(kit["skills"][1]["base"], before["skills"][1]["base"].get<int>() + 2);
-    EXPECT_EQ(kit["skills"][1]["coin"], before["skills"][1]["coin"].get<int>() + 1);
-    EXPECT_EQ(kit["skills"][1]["effects"], Json::array({fx}));
+    EXPECT_EQ(kit.skills[1]["base"], before.skills[1]["base"].get<int>() + 2);
+    EXPECT_EQ(kit.skills[1]["coin"], before.skills[1]["coin"].get<int>() + 1);
+    EXPECT_EQ(kit.skills[1]["effects"], Json::array({fx}));
 
     Json skill = Forge::gen_skill("velvet", 3, 5, rng);
     Forge::apply(kit, {{"kind", "skill"}, {"slot", 2}, {"skill", skill}});
-    EXPECT_EQ(kit["skills"][2], skill);
+    EXPECT_EQ(kit.skills[2], skill);
     Forge::apply(kit, {{"kind", "passive"}, {"passive", Forge::PASSIVES[3]}});
-    EXPECT_EQ(kit["passives"], Json::array({Forge::PASSIVES[3]}));
+    EXPECT_EQ(kit.passives, std::vector<Json>{Forge::PASSIVES[3]});
     Json ego = Forge::gen_ego("velvet", 5, rng);
     Forge::apply(kit, {{"kind", "ego"}, {"skill", ego}});
-    EXPECT_EQ(kit["ego"], ego);
+    EXPECT_EQ(kit.ego, ego);
     // An offer for a slot that does not exist changes nothing.
-    Json same = kit;
+    const Build same = kit;
     Forge::apply(kit, {{"kind", "upgrade"}, {"slot", 7}, {"field", "base"}});
     EXPECT_EQ(kit, same);
 }
@@ -257,8 +269,8 @@ TEST(Forge, SkillOffersForSlotKAreOfTierKPlusOne) {
     };
     const Case cases[] = {{0, {3, 4, 5}}, {3, {4, 5, 7}}, {5, {5, 6, 7}}, {10, {7, 9, 10}}, {12, {8, 9, 11}}};
     Rng kit_rng(3);
-    Json kit = Forge::starting_kit("scarlet", kit_rng);
-    kit["ego"] = Forge::gen_ego("scarlet", 0, kit_rng);  // leaves the offers to skills, upgrades and the rest
+    Build kit = Forge::starting_kit("scarlet", kit_rng);
+    kit.ego = Forge::gen_ego("scarlet", 0, kit_rng);  // leaves the offers to skills, upgrades and the rest
     for (const Case& c : cases) {
         SCOPED_TRACE("floor " + std::to_string(c.floor));
         std::set<int> slots_seen;
@@ -306,13 +318,13 @@ TEST(Forge, OfferedSkillsAreNamedForTheirTypeAndDistinctWithinTheKit) {
     for (const std::string& sinner : Roster::ORDER) {
         for (uint64_t seed = 0; seed < 40; ++seed) {
             Rng rng(seed);
-            Json kit = Forge::starting_kit(sinner, rng);
+            Build kit = Forge::starting_kit(sinner, rng);
             for (int floor = 0; floor <= 12; ++floor) {
                 std::vector<Json> offers = Forge::offers(kit, floor, rng);
                 std::vector<std::string> names;
-                for (const Json& s : kit["skills"]) names.push_back(s["name"]);
+                for (const Json& s : kit.skills) names.push_back(s["name"]);
                 ASSERT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 3u) << sinner << " " << seed;
-                for (const Json& s : kit["skills"]) {
+                for (const Json& s : kit.skills) {
                     EXPECT_FALSE(noun_misfits(s["name"], s["dtype"])) << s["name"] << " " << s["dtype"];
                 }
                 for (const Json& o : offers) {
@@ -374,9 +386,9 @@ std::vector<std::string> lines_of(const std::vector<Json>& offers) {
 // effects stay).
 TEST(Forge, SeedsReplayTheExactSameKitAndOffers) {
     Rng rng(11);
-    Json kit = Forge::starting_kit("scarlet", rng);
+    const Build kit = Forge::starting_kit("scarlet", rng);
     std::vector<std::string> skills;
-    for (const Json& s : kit["skills"])
+    for (const Json& s : kit.skills)
         skills.push_back(s["name"].get<std::string>() + " | " + s["sin"].get<std::string>() + " " +
                          s["dtype"].get<std::string>() + " " + sum(s));
     EXPECT_EQ(skills, (std::vector<std::string>{

@@ -28,14 +28,15 @@ std::vector<std::string> all_gifts() {
 TEST_F(RunTest, StartingRunsResetTheRunAndBuildTheParty) {
     g->owned = {"koi_ronin"};
     g->equipped["koi"] = "koi_ronin";
-    g->build = Json{{"sinner", "velvet"}, {"marker", 1}};
+    g->build.sinner = "velvet";
+    g->build.name = "Marker";
     g->new_tower_run();
     EXPECT_EQ(g->mode, Mode::tower);
     ASSERT_EQ(g->party.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(g->party[i]->sinner, Roster::ORDER[i]);
     EXPECT_EQ(g->party[2]->id, "koi_ronin");
     EXPECT_EQ(g->party[0]->id, "melody_base");
-    EXPECT_EQ(g->build["marker"], 1);  // a tower run leaves the build alone
+    EXPECT_EQ(g->build.name, "Marker");  // a tower run leaves the build alone
     EXPECT_EQ(g->map.floor, 1);
     EXPECT_EQ(g->map.nodes.back().type, RoomType::guardian);
     EXPECT_EQ(g->floor_total(), 10);
@@ -66,7 +67,7 @@ TEST_F(RunTest, StartingRunsResetTheRunAndBuildTheParty) {
     EXPECT_TRUE(g->shop.empty());
     EXPECT_EQ(g->room, RoomType::fight);
     EXPECT_EQ(g->last_cinders, 12);  // not part of the reset
-    EXPECT_EQ(g->build["sinner"], "melody");
+    EXPECT_EQ(g->build.sinner, "melody");
     ASSERT_EQ(g->party.size(), 1u);
     const Unit& u = *g->party[0];
     EXPECT_EQ(u.id, "build");
@@ -345,7 +346,7 @@ TEST(RunExitDoor, OpensOnlyOnBuilderFloorsFiveToNine) {
 
 TEST_F(RunTest, BuilderUnitKeepsItsHpRatioOnRebuild) {
     g->new_builder_run("melody");
-    ASSERT_EQ(g->build["hp"], 60);
+    ASSERT_EQ(g->build.hp, 60);
     Unit* u = g->party[0].get();
     EXPECT_EQ(u->max_hp, 75);
     u->hp = 40;
@@ -364,7 +365,7 @@ TEST_F(RunTest, BuilderUnitKeepsItsHpRatioOnRebuild) {
     EXPECT_EQ(g->party[0]->level, 6);  // kit level 4 plus the run's 2
 
     // 6 HP of 44 kept on a rebuild to 55 max is exactly 7.5, which binary reals put a hair below.
-    g->build["hp"] = 29;
+    g->build.hp = 29;
     g->party[0]->max_hp = 44;
     g->party[0]->hp = 6;
     g->apply_offer({{"kind", "stat"}, {"field", "hp"}, {"title", "Train"}, {"text", "+15 max HP"}});

@@ -141,7 +141,7 @@ TEST_F(RoomTest, MerchantSellsEachItemOnceAndMendsOnce) {
         EXPECT_GE(g->shop.items[0].price, g->cheapest_price());
         const int64_t price = g->shop.items[0].price;
         g->cinders = price;
-        const Json build = g->build;
+        const Build build = g->build;
         ASSERT_TRUE(g->buy(0));
         EXPECT_EQ(g->cinders, 0);
         EXPECT_TRUE(g->shop.items[0].sold);

@@ -251,6 +251,52 @@ TEST(RunSave, DamagedHostileNewerOrStaleRunsAreRefusedWhole) {
     }
 }
 
+// The build is read through its typed kit: a hand-edited value still loads and plays, while a build
+// that cannot make its unit, or holds what the kit cannot hold and so would not be written back as
+// it was, refuses the run whole.
+TEST(RunSave, ABuildLoadsAsItsKitOrRefusesTheRunWhole) {
+    const Json good = Json::parse(stops_of("builder", 3, 5).at(4));
+    ASSERT_EQ(good["mode"], "builder");
+    ASSERT_FALSE(good["build"].empty());
+    {
+        Json edited = good;
+        edited["build"]["hp"] = 400;
+        edited["build"]["speed"][1] = 9;
+        MemoryFiles files;
+        auto g = game_with_run(files, edited.dump());
+        ASSERT_TRUE(g->has_run());
+        EXPECT_EQ(g->build.hp, 400);
+        EXPECT_EQ(g->build.speed[1], 9);
+        EXPECT_EQ(g->party.front()->max_hp, 500);  // 400 x 1.25
+        EXPECT_EQ(Json(g->build), edited["build"]);
+        EXPECT_EQ(RunSave::encode(*g).dump(), edited.dump());
+    }
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"a Sinner that does not exist", [](Json& b) { b["sinner"] = "nobody"; }},
+        {"no skills", [](Json& b) { b["skills"] = Json::array(); }},
+        {"HP as text", [](Json& b) { b["hp"] = "lots"; }},
+        {"a list for the build", [](Json& b) { b = Json::array(); }},
+        {"no build at all", [](Json& b) { b = Json::object(); }},
+        {"half an HP", [](Json& b) { b["hp"] = 60.5; }},
+        {"a key the kit does not hold", [](Json& b) { b["dice"] = 4; }},
+    };
+    for (const Case& c : cases) {
+        Json bad = good;
+        c.spoil(bad["build"]);
+        MemoryFiles files;
+        auto g = game_with_run(files, bad.dump());
+        EXPECT_FALSE(g->has_run()) << c.name;
+        EXPECT_TRUE(g->run_not_restored) << c.name;
+        EXPECT_TRUE(g->build.empty()) << c.name;
+        EXPECT_TRUE(g->party.empty()) << c.name;
+        EXPECT_EQ(files.files.count("/u/run.corrupt-1767000000.json"), 1u) << c.name;
+    }
+}
+
 TEST(RunSave, ACustomIdDeletedAfterTheSaveRefusesTheRun) {
     TempDir dir;
     FaultyFiles files;

@@ -169,7 +169,7 @@ void Battle::_place_units() {
         actor->setup(u, box_for(*u));
         actor->set_home(home);
         actor->set_name(std::string(u->is_ally ? "Ally" : "Enemy") + "_" + u->name);
-        actor->die_clicked.connect(weak().token(), [this](Slot* d) { _on_die(d); });
+        actor->die_clicked.connect(weak().token(), [this](Slot* d) { press_die(d); });
         actor->die_hovered.connect(weak().token(), [this](Slot* d) {
             hovered = d;
             _refresh_info();
@@ -284,7 +284,7 @@ void Battle::_build_hud() {
     cb->set_name("ClashButton");
     cb->set_min_size(Vec2(0, 118));
     cb->set_tooltip("Resolve the turn. (Space)");
-    cb->pressed.connect(weak().token(), [this] { _on_fight(); });
+    cb->pressed.connect(weak().token(), [this] { press_fight(); });
     clash_button = buttons->add(std::move(cb));
     auto* brow = buttons->make<Row>(8.0f);
     auto ab = UI::button("AUTO", UI::col("8a7a96"), 20);
@@ -292,7 +292,7 @@ void Battle::_build_hud() {
     ab->set_space_presses(false);  // Space clashes, whatever has the focus
     ab->set_size_flags_h(SIZE_EXPAND_FILL);
     ab->set_tooltip("Fill every empty die with a skill and target. (A)");
-    ab->pressed.connect(weak().token(), [this] { _on_auto(); });
+    ab->pressed.connect(weak().token(), [this] { press_auto(); });
     auto_button = brow->add(std::move(ab));
     auto hb = UI::button("HINT", UI::col("8a7a96"), 20);
     hb->set_name("HintButton");
@@ -319,7 +319,7 @@ void Battle::_refresh_header() {
     Game& g = game();
     header->set_text(UI::upper(fmt("FLOOR %d · %s", g.floor_num, g.floor_name().c_str())));
     std::string mode = "Tower";
-    if (g.mode != Mode::tower) mode = "Build-an-ID · " + Roster::sinner_name(rec_str(g.build, "sinner"));
+    if (g.mode != Mode::tower) mode = "Build-an-ID · " + Roster::sinner_name(g.build.sinner);
     sub_line->set_text(fmt("%s  ·  %s  ·  Turn %d", word_caps(_room_title()).c_str(), mode.c_str(),
                            std::max(1, logic.turn)));  // the intro runs before turn 1 starts
 }
@@ -424,17 +424,17 @@ Task Battle::_intro() {
     Game& g = game();
     world->set_scale(Vec2(1.12f, 1.12f));
     world->set_position(Vec2(-0.06f * W, -0.06f * H));
-    _cam_reset(_t(0.9));
+    _cam_reset(scaled(0.9));
     const RoomType room = g.room;
     const bool big = room == RoomType::elite || room == RoomType::guardian || room == RoomType::boss;
     std::string sub = fmt("Floor %d · %s  —  %s", g.floor_num, g.floor_name().c_str(), names_of(logic.enemies).c_str());
-    TaskRef banner = start(_banner(_room_title(), std::move(sub), big ? UI::ACCENT : UI::INK, 1.0));
+    TaskRef banner = start(show_banner(_room_title(), std::move(sub), big ? UI::ACCENT : UI::INK, 1.0));
     co_await banner;
 }
 
 // ---- banners and popups -----------------------------------------------------------------------
 
-Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, float top_frac) {
+Task Battle::show_banner(std::string title, std::string sub, Rgba col, double hold, float top_frac) {
     journal.push_back("banner " + title);
     auto layer = std::make_unique<Node>("Banner");
     layer->set_size(Vec2(W, H));
@@ -465,8 +465,8 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     {
         Tween& tw = l->create_tween();
         tw.set_parallel(true);
-        tw::alpha(tw, l, 1.0f, _t(0.12));
-        tw::position(tw, column, place, _t(0.25)).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
+        tw::alpha(tw, l, 1.0f, scaled(0.12));
+        tw::position(tw, column, place, scaled(0.25)).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
         co_await tw;
     }
     co_await _wait(hold);
@@ -474,8 +474,8 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
     {
         Tween& tw = l->create_tween();
         tw.set_parallel(true);
-        tw::alpha(tw, l, 0.0f, _t(0.25));
-        tw::position(tw, column, place + Vec2(160, 0), _t(0.25));
+        tw::alpha(tw, l, 0.0f, scaled(0.25));
+        tw::position(tw, column, place + Vec2(160, 0), scaled(0.25));
         co_await tw;
     }
     if (wl) wl->queue_free();
@@ -483,7 +483,7 @@ Task Battle::_banner(std::string title, std::string sub, Rgba col, double hold, 
 
 void Battle::on_process(double dt) { clock_ += dt; }
 
-void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, bool big, int line) {
+void Battle::show_popup(const Unit* u, const std::string& text, Rgba col, int size, bool big, int line) {
     Actor* a = _actor(u);
     if (!a) return;
     journal.push_back("popup " + text);
@@ -493,7 +493,7 @@ void Battle::_popup(const Unit* u, const std::string& text, Rgba col, int size, 
     const bool queued = lane.free_at > clock_;
     lane.stack = queued ? (lane.stack + 1) % 4 : 0;
     const double delay = queued ? lane.free_at - clock_ : 0.0;
-    lane.free_at = std::max(clock_, lane.free_at) + _t(line > 0 ? 0.08 : 0.16);
+    lane.free_at = std::max(clock_, lane.free_at) + scaled(line > 0 ? 0.08 : 0.16);
 
     auto h = UI::heading(text, size, col);
     h->set_outline(static_cast<float>(std::max(6, size / 4)), Rgba(0, 0, 0, 0.85f));

@@ -41,7 +41,7 @@ void Battle::_new_turn() {
     logic.begin_turn();
     for (const BattleEvent& e : logic.events) {
         if (e.t != EventType::STATUS || !e.unit) continue;
-        _popup(e.unit, fmt("%s %d", Status::title(e.status).c_str(), e.pot), UI::col(Status::color(e.status)), 22);
+        show_popup(e.unit, fmt("%s %d", Status::title(e.status).c_str(), e.pot), UI::col(Status::color(e.status)), 22);
     }
     for (auto& [unit, actor] : actors) {
         actor->set_dice(logic.slots_of(*unit));
@@ -52,7 +52,7 @@ void Battle::_new_turn() {
     _select_next();
     arrows->show();
     _set_controls(true);
-    _refresh_all();
+    refresh_all();
     if (pause_wanted) {
         pause_wanted = false;
         PauseMenu::open(this, true);
@@ -78,7 +78,7 @@ void Battle::_select_next() {
     if (!selected && !mine.empty()) selected = mine.front();
 }
 
-void Battle::_on_die(Slot* die) {
+void Battle::press_die(Slot* die) {
     if (busy || !die || !die->unit) return;
     play_sound("click", -8, 0.08);
     if (die->unit->is_ally) {
@@ -97,21 +97,21 @@ void Battle::_on_die(Slot* die) {
         _select_next();
         if (selected && selected->skill) selected = aimed;
     }
-    _refresh_all();
+    refresh_all();
 }
 
 void Battle::_on_card(Skill* skill) {
     if (busy || !selected || !skill) return;
     if (!logic.choose_skill(*selected, skill)) return;
     play_sound("click", -6, 0.08);
-    if (skill->is_attack() && !selected->target) logic.set_target(*selected, logic._best_target_for(*selected));
-    _refresh_all();
+    if (skill->is_attack() && !selected->target) logic.set_target(*selected, logic.best_target_for(*selected));
+    refresh_all();
 }
 
-void Battle::_on_auto() {
+void Battle::press_auto() {
     if (busy) return;
     logic.auto_assign();
-    _refresh_all();
+    refresh_all();
 }
 
 void Battle::_on_hint() {
@@ -121,7 +121,7 @@ void Battle::_on_hint() {
     if (plan.dice.empty()) return;
     SearchPlanner::apply(logic, plan);
     play_sound("click", -6, 0.08);
-    _refresh_all();
+    refresh_all();
 }
 
 void Battle::_on_speed() {
@@ -135,24 +135,24 @@ bool Battle::on_unhandled_key(const InputEvent& ev) {
     if (ev.from_pad()) {
         // The pad's A presses what has the focus; X fills the plan and Y clashes.
         if (ev.pad_button == SDL_CONTROLLER_BUTTON_X)
-            _on_auto();
+            press_auto();
         else if (ev.pad_button == SDL_CONTROLLER_BUTTON_Y)
-            _on_fight();
+            press_fight();
         else
             return false;
         return true;
     }
     switch (ev.key) {
         case SDLK_SPACE:
-        case SDLK_RETURN: _on_fight(); return true;
-        case SDLK_a: _on_auto(); return true;
+        case SDLK_RETURN: press_fight(); return true;
+        case SDLK_a: press_auto(); return true;
         case SDLK_h: _on_hint(); return true;
         case SDLK_1:
         case SDLK_2:
         case SDLK_3:
         case SDLK_4: {
             const size_t n = static_cast<size_t>(ev.key - SDLK_1);
-            std::vector<Skill*> list = _card_skills();
+            std::vector<Skill*> list = card_skills();
             if (n < list.size()) _on_card(list[n]);
             return true;
         }
@@ -160,7 +160,7 @@ bool Battle::on_unhandled_key(const InputEvent& ev) {
     }
 }
 
-std::vector<Skill*> Battle::_card_skills() const {
+std::vector<Skill*> Battle::card_skills() const {
     std::vector<Skill*> out;
     if (!selected) return out;
     for (Skill* s : selected->options)
@@ -170,7 +170,7 @@ std::vector<Skill*> Battle::_card_skills() const {
     return out;
 }
 
-void Battle::_refresh_all() {
+void Battle::refresh_all() {
     _refresh_header();
     Slot* hint = selected ? selected->target : nullptr;
     for (auto& [unit, actor] : actors) {
@@ -191,7 +191,7 @@ void Battle::_refresh_cards() {
     _clear(cards);
     if (!selected || busy) return;
     int number = 1;
-    for (Skill* s : _card_skills()) {
+    for (Skill* s : card_skills()) {
         Button* b = cards->add(_card(s, number++));
         if (!focused.empty() && b->name() == focused) st->focus_by_keys(b);
     }
@@ -341,7 +341,7 @@ void Battle::_refresh_info() {
     const Unit& u = *s.unit;
     std::string t = "[b]" + esc(UI::upper(u.name)) + "[/b]  " + colored(UI::DIM, esc(u.id_name)) + "\n";
     t += "Speed [b]" + std::to_string(s.speed) + "[/b]" +
-         fmt("   ·   Heads %d%%   ·   HP %d/%d", percent(u.heads_chance(logic._heads_bonus(u))), u.hp, u.max_hp) + "\n";
+         fmt("   ·   Heads %d%%   ·   HP %d/%d", percent(u.heads_chance(logic.heads_bonus(u))), u.hp, u.max_hp) + "\n";
     if (!s.skill) {
         t += colored(UI::DIM, "Pick a skill card (1-4), then click an enemy die to aim it.");
     } else if (!s.skill->is_attack()) {

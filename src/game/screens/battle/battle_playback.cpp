@@ -48,14 +48,14 @@ float rnd(Rng& vis, float lo, float hi) { return lo + static_cast<float>(vis.ran
 
 // ---- starting and finishing ---------------------------------------------------------------------
 
-void Battle::_on_fight() {
+void Battle::press_fight() {
     if (busy || logic.result != Outcome::none) return;
     busy = true;
     _set_controls(false);
     _clear(cards);
     info->set_text("");
     std::vector<BattleEvent> records = logic.resolve();
-    _count_stats(records);
+    count_stats(records);
     arrows->hide();
     for (auto& [unit, actor] : actors) {
         actor->set_highlight(false, false);
@@ -64,7 +64,7 @@ void Battle::_on_fight() {
     play_records(std::move(records), true);
 }
 
-void Battle::_count_stats(const std::vector<BattleEvent>& records) {
+void Battle::count_stats(const std::vector<BattleEvent>& records) {
     for (const std::string& name : game().count_turn(records)) journal.push_back("stat " + name);
 }
 
@@ -83,7 +83,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
         while (PauseMenu::find_open(this)) co_await next_frame();
         const BattleEvent& e = r[i];
         if (e.t == EventType::USE) {
-            TaskRef home = start(_disengage());
+            TaskRef home = start(disengage());
             co_await home;
             size_t j = i + 1;
             while (j < n &&
@@ -111,7 +111,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
         }
         if (is(e, {EventType::GUARD, EventType::EGO, EventType::WIN, EventType::LOSE, EventType::RECOVER,
                    EventType::CALM, EventType::REDIRECT, EventType::RESONANCE})) {
-            TaskRef home = start(_disengage());
+            TaskRef home = start(disengage());
             co_await home;
         }
         TaskRef shown = _play(e);
@@ -119,7 +119,7 @@ Task Battle::_playback(std::vector<BattleEvent> r, bool finish) {
         ++i;
     }
     if (!finish) co_return;
-    TaskRef home = start(_disengage());
+    TaskRef home = start(disengage());
     co_await home;
     for (auto& [unit, actor] : actors) actor->refresh();
     game().carry_resources(logic);
@@ -140,13 +140,13 @@ Task Battle::_end_battle() {
         for (Unit* u : logic.allies)
             if (Actor* a = _actor(u); a && u->alive()) a->pose("attack", 0.2);
         if (Fx* fx = app().fx_or_null()) fx->flash(Rgba(1, 0.9f, 0.6f, 0.25f), 0.4);
-        TaskRef banner = start(_banner("VICTORY", "", UI::GOLD, 1.0));
+        TaskRef banner = start(show_banner("VICTORY", "", UI::GOLD, 1.0));
         co_await banner;
     } else {
         play_sound("lose", 0, 0.0);
         if (app().has_music()) music().stinger(MusicCues::DEFEAT);
-        TaskRef banner = start(
-            _banner("DEFEAT", g.mode == Mode::builder ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE", UI::DANGER, 1.3));
+        TaskRef banner = start(show_banner(
+            "DEFEAT", g.mode == Mode::builder ? "THE BUILD IS LOST" : "THE CLIMB ENDS HERE", UI::DANGER, 1.3));
         co_await banner;
     }
     g.finish_battle(logic);
@@ -199,9 +199,9 @@ void Battle::_power(Actor& a, int power, bool winning, Rgba col) {
     p->set_position(a.position() + Vec2(side - sz.x * 0.5f, -a.box.y * 0.82f));
     p->set_scale(Vec2(1.8f, 1.8f));
     Tween& tw = p->create_tween();
-    tw::scale(tw, p, Vec2(1, 1), _t(0.12)).set_trans(Trans::BACK).set_ease(Ease::OUT);
-    tw.interval(_t(0.22));
-    tw::alpha(tw, p, 0.0f, _t(0.15));
+    tw::scale(tw, p, Vec2(1, 1), scaled(0.12)).set_trans(Trans::BACK).set_ease(Ease::OUT);
+    tw.interval(scaled(0.22));
+    tw::alpha(tw, p, 0.0f, scaled(0.15));
     Weak<Node> wp = p->weak();
     tw.call([wp] {
         if (wp) wp->queue_free();
@@ -222,8 +222,8 @@ void Battle::_dash_fx(Actor& a, Vec2 to) {
         FxShape* s = fxw->add(std::move(line));
         Tween& tw = s->create_tween();
         tw.set_parallel(true);
-        tw::position(tw, s, Vec2(to.x - 30 * d, y), _t(0.25));
-        tw::alpha(tw, s, 0.0f, _t(0.3));
+        tw::position(tw, s, Vec2(to.x - 30 * d, y), scaled(0.25));
+        tw::alpha(tw, s, 0.0f, scaled(0.3));
         Weak<Node> ws = s->weak();
         tw.chain().call([ws] {
             if (ws) ws->queue_free();
@@ -241,9 +241,9 @@ void Battle::_dash_fx(Actor& a, Vec2 to) {
         FxShape* s = fxw->add(std::move(puff));
         Tween& tw = s->create_tween();
         tw.set_parallel(true);
-        tw::position(tw, s, s->position() + Vec2(-d * rnd(vis, 20, 50), -rnd(vis, 5, 20)), _t(0.4));
-        tw::scale(tw, s, Vec2(2, 2), _t(0.4));
-        tw::alpha(tw, s, 0.0f, _t(0.4));
+        tw::position(tw, s, s->position() + Vec2(-d * rnd(vis, 20, 50), -rnd(vis, 5, 20)), scaled(0.4));
+        tw::scale(tw, s, Vec2(2, 2), scaled(0.4));
+        tw::alpha(tw, s, 0.0f, scaled(0.4));
         Weak<Node> ws = s->weak();
         tw.chain().call([ws] {
             if (ws) ws->queue_free();
@@ -262,25 +262,25 @@ Task Battle::_engage(BattleEvent use) {
     if (use.skill) s->show_skill(use.skill);
     const Vec2 spot = _strike_spot(*s, *d);
     _cam_frame((s->home + d->home) * 0.5f - Vec2(0, 120), 1.2f,
-               std::min(spot.y + s->hud_top, d->home.y + d->hud_top) - Actor::PLATE_RISE, _t(0.32));
+               std::min(spot.y + s->hud_top, d->home.y + d->hud_top) - Actor::PLATE_RISE, scaled(0.32));
     play_sound("whoosh", -4, 0.08);
     _dash_fx(*s, spot);
-    TweenRef dash = s->move_to(spot, _t(0.28), "dash");
+    TweenRef dash = s->move_to(spot, scaled(0.28), "dash");
     co_await Actor::until(dash);
 }
 
-Task Battle::_disengage() {
+Task Battle::disengage() {
     if (engaged.empty()) co_return;
     TweenRef last_living;
     for (Actor* a : engaged) {
         a->hide_skill();
         a->clear_coins();
         if (a->unit->alive())
-            last_living = a->move_to(a->home, _t(0.3), "dash", Ease::IN_OUT);
+            last_living = a->move_to(a->home, scaled(0.3), "dash", Ease::IN_OUT);
         else
-            a->move_to(a->home, _t(0.4), "");
+            a->move_to(a->home, scaled(0.4), "");
     }
-    _cam_reset(_t(0.35));
+    _cam_reset(scaled(0.35));
     co_await Actor::until(last_living);
     for (Actor* a : engaged) {
         a->settle(0.15);
@@ -305,12 +305,12 @@ Task Battle::_play_clash(BattleEvent e) {
     const Vec2 pb(mid.x + gap * a->dir, mid.y);
     if (e.sa) a->show_skill(e.sa);
     if (e.sb) b->show_skill(e.sb);
-    _cam_frame(mid - Vec2(0, 130), 1.34f, mid.y + std::min(a->hud_top, b->hud_top) - Actor::PLATE_RISE, _t(0.3));
+    _cam_frame(mid - Vec2(0, 130), 1.34f, mid.y + std::min(a->hud_top, b->hud_top) - Actor::PLATE_RISE, scaled(0.3));
     play_sound("whoosh", -2, 0.08);
     _dash_fx(*a, pa);
     _dash_fx(*b, pb);
-    a->move_to(pa, _t(0.26), "dash");
-    TweenRef meet = b->move_to(pb, _t(0.26), "dash");
+    a->move_to(pa, scaled(0.26), "dash");
+    TweenRef meet = b->move_to(pb, scaled(0.26), "dash");
     co_await Actor::until(meet);
     a->pose("idle", 0.1);
     b->pose("idle", 0.1);
@@ -324,8 +324,8 @@ Task Battle::_play_clash(BattleEvent e) {
         _power(*b, r.pb, r.pb > r.pa, cb);
         a->pose("attack", 0.05);
         b->pose("attack", 0.05);
-        a->move_to(pa + Vec2(26 * a->dir, 0), _t(0.06), "");
-        b->move_to(pb + Vec2(26 * b->dir, 0), _t(0.06), "");
+        a->move_to(pa + Vec2(26 * a->dir, 0), scaled(0.06), "");
+        b->move_to(pb + Vec2(26 * b->dir, 0), scaled(0.06), "");
         co_await _wait(0.06);
         if (Fx* fx = app().fx_or_null()) {
             FxOpts o;
@@ -338,13 +338,13 @@ Task Battle::_play_clash(BattleEvent e) {
             Actor* win = lose == a ? b : a;
             lose->break_coin();
             lose->flash();
-            lose->knockback(22, _t(0.12));
-            win->move_to(win == a ? pa : pb, _t(0.12), "");
+            lose->knockback(22, scaled(0.12));
+            win->move_to(win == a ? pa : pb, scaled(0.12), "");
             journal.push_back("break " + lose->unit->name);
             journal.push_back("knockback " + lose->unit->name + " 22");
         } else {
-            a->knockback(10, _t(0.1));
-            b->knockback(10, _t(0.1));
+            a->knockback(10, scaled(0.1));
+            b->knockback(10, scaled(0.1));
             journal.push_back("knockback " + a->unit->name + " 10");
             journal.push_back("knockback " + b->unit->name + " 10");
         }
@@ -357,7 +357,7 @@ Task Battle::_play_clash(BattleEvent e) {
     Actor* win = _actor(e.winner);
     Actor* lose = _actor(e.loser);
     if (win) {
-        _popup(win->unit, "CLASH WIN", UI::GOLD, 30, true);
+        show_popup(win->unit, "CLASH WIN", UI::GOLD, 30, true);
         if (Fx* fx = app().fx_or_null()) {
             FxOpts o;
             o.scale = cam_zoom;
@@ -367,13 +367,13 @@ Task Battle::_play_clash(BattleEvent e) {
     if (lose) {
         lose->hide_skill();
         lose->pose("hurt", 0.06);
-        lose->knockback(48, _t(0.2));
+        lose->knockback(48, scaled(0.2));
         journal.push_back("knockback " + lose->unit->name + " 48");
     }
     _log("Clash: [b]" + esc(name_of(e.winner)) + "[/b]" +
          esc(fmt(" beats %s in %d rounds.", name_of(e.loser).c_str(), static_cast<int>(e.rounds.size()))));
     co_await _wait(0.32);
-    if (lose) lose->settle(_t(0.15));
+    if (lose) lose->settle(scaled(0.15));
 }
 
 Task Battle::_play_hit(BattleEvent e) {
@@ -385,13 +385,13 @@ Task Battle::_play_hit(BattleEvent e) {
     const Vec2 spot = _strike_spot(*s, *d);
     if ((s->position() - spot).length() > 24.0f) {
         _dash_fx(*s, spot);
-        TweenRef close_in = s->move_to(spot, _t(0.13), "dash");
+        TweenRef close_in = s->move_to(spot, scaled(0.13), "dash");
         co_await Actor::until(close_in);
     }
     const Rgba sc = sin_col(e.skill);
     s->pose(e.coin % 2 == 0 ? "attack" : "dash", 0.04);
     s->coin_pop(e.heads, sc);
-    s->move_to(spot + Vec2(28 * s->dir, 0), _t(0.06), "");
+    s->move_to(spot + Vec2(28 * s->dir, 0), scaled(0.06), "");
     co_await _wait(0.05);
     const Rgba dc = e.mult >= 2.0  ? UI::col("ff3030")
                     : e.mult > 1.0 ? UI::col("ff9a3c")
@@ -410,27 +410,27 @@ Task Battle::_play_hit(BattleEvent e) {
     d->pose("hurt", 0.03);
     d->flash();
     d->jolt(5);
-    d->knockback(heavy ? 40 : 22, _t(0.13));
+    d->knockback(heavy ? 40 : 22, scaled(0.13));
     journal.push_back(fmt("knockback %s %d", d->unit->name.c_str(), heavy ? 40 : 22));
-    _popup(d->unit, std::to_string(e.dmg) + (e.crit ? "!" : ""), dc, heavy ? 46 : 36, true);
+    show_popup(d->unit, std::to_string(e.dmg) + (e.crit ? "!" : ""), dc, heavy ? 46 : 36, true);
     int line = 0;
-    if (e.crit) _popup(d->unit, "CRITICAL", UI::col("ffd36b"), 22, false, ++line);
-    if (e.mult != 1.0) _popup(d->unit, UI::upper(Sin::resist_label(e.mult)), dc, 22, false, ++line);
-    if (e.absorbed > 0) _popup(d->unit, fmt("-%d BLOCKED", e.absorbed), UI::col("e2cf9c"), 22, false, ++line);
+    if (e.crit) show_popup(d->unit, "CRITICAL", UI::col("ffd36b"), 22, false, ++line);
+    if (e.mult != 1.0) show_popup(d->unit, UI::upper(Sin::resist_label(e.mult)), dc, 22, false, ++line);
+    if (e.absorbed > 0) show_popup(d->unit, fmt("-%d BLOCKED", e.absorbed), UI::col("e2cf9c"), 22, false, ++line);
     d->set_hp(e.hp);
     _log(esc(fmt("  %s coin %d%s → %d dmg%s", name_of(e.src).c_str(), e.coin + 1, e.heads ? " (H)" : "", e.dmg,
                  e.crit ? " CRIT" : "")));
     co_await _wait(0.24);
-    if (d->unit->alive()) d->settle(_t(0.12));
+    if (d->unit->alive()) d->settle(scaled(0.12));
     s->pose("idle", 0.1);
 }
 
 Task Battle::_pause(double x) { co_await _wait(x); }
 
-Task Battle::_play_ego(Actor* a, std::string sub, Rgba col) {
+Task Battle::play_ego(Actor* a, std::string sub, Rgba col) {
     // The biggest move gets a moment of its own: the camera closes on the unit, the field takes
     // its colour, and the banner runs along the top, clear of the figure.
-    _cam_to(a->home - Vec2(0, a->box.y * 0.5f), 1.45f, _t(0.25));
+    _cam_to(a->home - Vec2(0, a->box.y * 0.5f), 1.45f, scaled(0.25));
     auto wash = std::make_unique<ColorRect>(UI::at_alpha(col, 0.0f), size());
     wash->set_name("EgoWash");
     wash->set_z(440);
@@ -438,19 +438,19 @@ Task Battle::_play_ego(Actor* a, std::string sub, Rgba col) {
     ColorRect* w = add(std::move(wash));
     {
         Tween& tw = w->create_tween();
-        tw::prop(tw, w, &ColorRect::color, &ColorRect::set_color, UI::at_alpha(col, 0.22f), _t(0.15));
-        tw.interval(_t(0.45));
-        tw::prop(tw, w, &ColorRect::color, &ColorRect::set_color, UI::at_alpha(col, 0.0f), _t(0.3));
+        tw::prop(tw, w, &ColorRect::color, &ColorRect::set_color, UI::at_alpha(col, 0.22f), scaled(0.15));
+        tw.interval(scaled(0.45));
+        tw::prop(tw, w, &ColorRect::color, &ColorRect::set_color, UI::at_alpha(col, 0.0f), scaled(0.3));
         Weak<Node> ww = w->weak();
         tw.call([ww] {
             if (ww) ww->queue_free();
         });
     }
     a->flash();
-    TaskRef banner = start(_banner("E.G.O", std::move(sub), col, 0.5, EGO_BANNER_TOP));
+    TaskRef banner = start(show_banner("E.G.O", std::move(sub), col, 0.5, EGO_BANNER_TOP));
     co_await banner;
     a->settle();
-    _cam_reset(_t(0.3));
+    _cam_reset(scaled(0.3));
     co_await _wait(0.2);
 }
 
@@ -484,7 +484,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             if (!a) break;
             const Rgba sc = sin_col(e.skill);
             const Vec2 focus = a->home - Vec2(0, 120);
-            _cam_to(focus, 1.45f, _t(0.3));
+            _cam_to(focus, 1.45f, scaled(0.3));
             if (fx) {
                 // Where the body will stand once the camera arrives, so the burst sits on it.
                 const Vec2 body = a->position() - Vec2(0, a->box.y * 0.45f);
@@ -495,7 +495,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             }
             a->flash(UI::lightened(sc, 0.5f), 0.5);
             a->pose("attack", 0.15);
-            return start(_play_ego(a, name_of(e.unit) + " — " + (e.skill ? e.skill->name : std::string()), sc));
+            return start(play_ego(a, name_of(e.unit) + " — " + (e.skill ? e.skill->name : std::string()), sc));
         }
         case EventType::CLASH: return start(_play_clash(e));
         case EventType::REDIRECT:
@@ -503,7 +503,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             break;
         case EventType::GUARD:
             if (!a) break;
-            _popup(e.unit, fmt("SHIELD %d", e.amount), UI::col("e2cf9c"), 24);
+            show_popup(e.unit, fmt("SHIELD %d", e.amount), UI::col("e2cf9c"), 24);
             play_fx("guard", a, UI::col("e2cf9c"));
             if (e.skill) a->show_skill(e.skill);
             _log(esc(fmt("%s braces with %s (shield %d).", name_of(e.unit).c_str(),
@@ -512,13 +512,13 @@ TaskRef Battle::_play(const BattleEvent& e) {
             return start(_guard_tail(a));
         case EventType::HIT: return start(_play_hit(e));
         case EventType::STATUS:
-            _popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot),
-                   UI::col(Status::color(e.status)), 22);
+            show_popup(e.unit, fmt("%s %d", UI::upper(Status::title(e.status)).c_str(), e.pot),
+                       UI::col(Status::color(e.status)), 22);
             if (fx && fx->has(e.status)) play_fx(std::string(e.status), a);
             if (a) a->refresh();
             break;
         case EventType::STATUS_DMG:
-            _popup(e.unit, std::to_string(e.dmg), UI::col(Status::color(e.status)), 26);
+            show_popup(e.unit, std::to_string(e.dmg), UI::col(Status::color(e.status)), 26);
             if (fx && fx->has(e.status)) play_fx(std::string(e.status), a);
             if (a) {
                 a->jolt(4);
@@ -530,7 +530,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             if (a) a->refresh();
             break;
         case EventType::HEAL:
-            _popup(e.unit, fmt("+%d", e.amount), UI::col("4fd17a"), 24);
+            show_popup(e.unit, fmt("+%d", e.amount), UI::col("4fd17a"), 24);
             play_fx("heal", a);
             if (a) a->set_hp(e.hp);
             break;
@@ -540,22 +540,22 @@ TaskRef Battle::_play(const BattleEvent& e) {
             break;
         case EventType::EVADE:
             if (!a) break;
-            _popup(e.unit, "EVADE", UI::COLD, 26, true);
+            show_popup(e.unit, "EVADE", UI::COLD, 26, true);
             play_fx("evade", a);
             a->pose("dash", 0.05);
-            a->knockback(60, _t(0.15));
+            a->knockback(60, scaled(0.15));
             journal.push_back("knockback " + a->unit->name + " 60");
             return start(_evade_tail(a));
-        case EventType::EVADE_FAIL: _popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 22); break;
+        case EventType::EVADE_FAIL: show_popup(e.unit, "EVADE BROKEN", UI::col("9a9aa8"), 22); break;
         case EventType::STAGGER:
-            _popup(e.unit, "STAGGER", UI::GOLD, 40, true);
+            show_popup(e.unit, "STAGGER", UI::GOLD, 40, true);
             play_fx("stagger", a, std::nullopt, cam_zoom);
             if (a) a->stagger_anim();
             _log(colored(UI::GOLD, esc(fmt("%s is staggered! They take Fatal damage.", name_of(e.unit).c_str()))));
             if (a) a->refresh();
             return start(_pause(0.45));
         case EventType::PANIC:
-            _popup(e.unit, "PANIC", UI::DANGER, 36, true);
+            show_popup(e.unit, "PANIC", UI::DANGER, 36, true);
             play_fx("panic", a);
             _log(colored(UI::DANGER, esc(fmt("%s panics and can't act.", name_of(e.unit).c_str()))));
             if (a) a->refresh();
@@ -565,7 +565,7 @@ TaskRef Battle::_play(const BattleEvent& e) {
             play_fx("die", a, std::nullopt, cam_zoom);
             _hitstop(0.12);
             if (a) {
-                a->die_anim(_t(0.5));
+                a->die_anim(scaled(0.5));
                 a->refresh();
             }
             return start(_pause(0.5));

@@ -36,7 +36,7 @@ EditorScreen::EditorScreen(App& app, std::string key) : Screen(app, "EditorScree
     rng_.randomize();
 
     Game& g = game();
-    data_ = forging() ? g.build : g.id_data(key_);
+    data_ = forging() ? Json(g.build) : g.id_data(key_);
     if (!data_.is_object()) data_ = Json::object();
     sinner_ = rec_str(data_, "sinner");
     look_ = Puppet::custom_look(sinner_, key_, rec_obj(data_, "look"));

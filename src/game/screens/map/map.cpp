@@ -91,9 +91,8 @@ void MapScreen::on_process(double dt) {
 
 void MapScreen::_build_top_bar() {
     Game& g = game();
-    std::string mode_text = g.mode == Mode::builder
-                                ? "Build-an-ID \u00b7 " + Roster::sinner_name(rec_str(g.build, "sinner"))
-                                : std::string("Tower climb");
+    std::string mode_text = g.mode == Mode::builder ? "Build-an-ID \u00b7 " + Roster::sinner_name(g.build.sinner)
+                                                    : std::string("Tower climb");
     std::string title = fmt("Floor %d \u00b7 %s", g.floor_num, g.floor_name().c_str());
     std::string sub =
         fmt("%s  \u00b7  floor %d of %d  \u00b7  choose your path", mode_text.c_str(), g.floor_num, g.floor_total());
@@ -188,7 +187,7 @@ void MapScreen::_refresh_party() {
         // The numbers of the unit that walks the map, so they agree with the lines above.
         UIViews::FieldStats stats;
         if (!g.party.empty()) stats = field_stats(*g.party.front());
-        auto* sum = col->make<RichText>(UIViews::id_summary(g.build, g.party.empty() ? nullptr : &stats));
+        auto* sum = col->make<RichText>(UIViews::id_summary(Json(g.build), g.party.empty() ? nullptr : &stats));
         sum->set_name("BuildSummary");
         sum->set_font_size(20);
         sum->set_fit_content(true);

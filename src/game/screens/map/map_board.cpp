@@ -319,14 +319,14 @@ void MapScreen::_make_marker() {
     const Vec2 box(MARKER_W, MARKER_H);
     std::unique_ptr<Node> view;
     if (g.mode == Mode::builder) {
-        const std::string sinner = rec_str(g.build, "sinner");
+        const std::string sinner = g.build.sinner;
         const std::string base = Roster::base_id(sinner);
-        const Json look = Puppet::custom_look(sinner, base, rec_obj(g.build, "look"));
+        const Json look = Puppet::custom_look(sinner, base, g.build.look);
         if (auto p = PuppetRect::make(base, sinner, box, {}, look)) {
             puppet_ = p.get();
             view = std::move(p);
         } else {
-            view = UIViews::fit_rect(DollCache::texture(sinner, rec_obj(g.build, "look")), box);
+            view = UIViews::fit_rect(DollCache::texture(sinner, g.build.look), box);
         }
     } else if (!g.party.empty()) {
         const Unit* leader = g.party.front().get();

@@ -377,8 +377,8 @@ void MapScreen::open_treasure() {
 void MapScreen::open_upgrade(const std::string& title) {
     Game& g = game();
     Column* col = _panel(title, "", UI::ACCENT, 1040);
-    col->add(UI::label(fmt("Pick an upgrade for %s's build.", Roster::sinner_name(rec_str(g.build, "sinner")).c_str()),
-                       20, UI::DIM));
+    col->add(
+        UI::label(fmt("Pick an upgrade for %s's build.", Roster::sinner_name(g.build.sinner).c_str()), 20, UI::DIM));
     auto* row = col->make<Row>(14.0f);
     row->set_mouse_filter(MouseFilter::IGNORE);
     row->set_alignment(Align::CENTER);
@@ -408,7 +408,7 @@ void MapScreen::open_abandon() {
     const Game& g = game();
     const std::string lost = g.mode == Mode::builder
                                  ? fmt("The run ends here and %s's build is lost. Tokens you earned are kept.",
-                                       Roster::sinner_name(rec_str(g.build, "sinner")).c_str())
+                                       Roster::sinner_name(g.build.sinner).c_str())
                                  : std::string("The run ends here. Tokens you earned are kept.");
     col->add(wrapped(lost, 20, UI::DIM, 580))->set_name("AbandonText");
     auto* quit = _choice(col, "Abandon", "Back to the title screen.", Rgba::hex("ff6b6b"));

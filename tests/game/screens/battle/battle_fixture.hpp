@@ -21,7 +21,7 @@ protected:
         EXPECT_TRUE(h().open(ScreenId::Battle));
         Battle* b = battle();
         if (!b) return nullptr;
-        for (int i = 0; i < 600 && b->busy; ++i) h().step();
+        for (int i = 0; i < 600 && !b->planning_open(); ++i) h().step();
         return b;
     }
 
@@ -31,9 +31,15 @@ protected:
     void run_until_planning(double seconds = 30) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
             Battle* b = battle();
-            if (!b || !b->busy) return;
+            if (!b || b->planning_open()) return;
             h().step();
         }
+    }
+
+    /// Presses the speed button until playback runs at 4x, as a player would.
+    void full_speed(Battle* b) {
+        for (int i = 0; i < 3 && b->playback_speed() < 4.0; ++i) h().press(b->speed_button);
+        ASSERT_EQ(b->playback_speed(), 4.0);
     }
 
     /// The index of the first journal line equal to `line` at or after `from`, or -1.

@@ -34,8 +34,8 @@ protected:
         game().floor_num = room() == RoomType::boss ? 5 : 1;
         b = open_battle(room());
         ASSERT_NE(b, nullptr);
-        ally = b->logic.allies[0];
-        foe = b->logic.enemies[0];
+        ally = b->battle().allies[0];
+        foe = b->battle().enemies[0];
         as = attack_of(ally);
         es = attack_of(foe);
         ASSERT_NE(as, nullptr);
@@ -117,10 +117,10 @@ TEST_P(BattleMoments, ClashMeetsInItsLaneAboveTheLine) {
     shot("clash");
     ASSERT_FALSE(t.done());
     // The pair stands clear of the bystanders' plates: nothing of theirs lies over the engaged HUDs.
-    Actor* a = b->actors.at(ally);
-    Actor* f = b->actors.at(foe);
-    EXPECT_GT(a->z(), b->actors.at(b->logic.allies.back())->z());
-    EXPECT_GT(f->z(), b->actors.at(b->logic.allies.back())->z());
+    Actor* a = b->field_actors().at(ally);
+    Actor* f = b->field_actors().at(foe);
+    EXPECT_GT(a->z(), b->field_actors().at(b->battle().allies.back())->z());
+    EXPECT_GT(f->z(), b->field_actors().at(b->battle().allies.back())->z());
     for (int i = 0; i < 600 && !t.done(); ++i) h().step();
 }
 
@@ -165,7 +165,7 @@ TEST_P(BattleMoments, EgoHasItsMomentClearOfTheUnit) {
     shot("ego");
     Node* title = h().find("BannerTitle");
     ASSERT_NE(title, nullptr);
-    const Rect body = b->actors.at(ally)->body->global_rect();
+    const Rect body = b->field_actors().at(ally)->body->global_rect();
     EXPECT_LT(title->global_rect().bottom(), body.y);
     for (int i = 0; i < 600 && !t.done(); ++i) h().step();
 }
@@ -176,10 +176,10 @@ protected:
 };
 
 TEST_P(BossMoments, ClashAndStrikeKeepTheBigUnitsPlateOnScreen) {
-    ASSERT_GT(b->actors.at(foe)->box.y, 300.0f);  // a head above the party
+    ASSERT_GT(b->field_actors().at(foe)->box.y, 300.0f);  // a head above the party
     auto plates_on_screen = [&](const char* what) {
         int seen = 0;
-        for (auto& [u, a] : b->actors)
+        for (auto& [u, a] : b->field_actors())
             if (Node* p = a->skill_plate) {
                 ++seen;
                 const Rect r = p->global_rect();

@@ -13,7 +13,7 @@
 namespace {
 
 Button* die_button(Battle* b, Slot* s) {
-    Actor* a = b->actors.at(s->unit);
+    Actor* a = b->field_actors().at(s->unit);
     auto it = a->dice.find(s);
     return it == a->dice.end() ? nullptr : it->second;
 }
@@ -27,21 +27,29 @@ size_t shown(const Node* n) {
 
 Button* card(Battle* b, int n) { return dynamic_cast<Button*>(b->cards->find("Card" + std::to_string(n))); }
 
+/// The card of that skill among the selected die's cards, or null.
+Button* card_for(Battle* b, const Skill* skill) {
+    const std::vector<Skill*> list = b->card_skills();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == skill) return card(b, static_cast<int>(i) + 1);
+    return nullptr;
+}
+
 }  // namespace
 
 TEST_F(BattleTest, OpensWithHudStageAndFirstDieSelected) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    EXPECT_FALSE(b->busy);
-    EXPECT_EQ(b->logic.turn, 1);
-    EXPECT_EQ(b->actors.size(), b->logic.allies.size() + b->logic.enemies.size());
+    EXPECT_TRUE(b->planning_open());
+    EXPECT_EQ(b->battle().turn, 1);
+    EXPECT_EQ(b->field_actors().size(), b->battle().allies.size() + b->battle().enemies.size());
     EXPECT_EQ(b->header->text(), "FLOOR 1 · " + UI::upper(game().floor_name()));
     EXPECT_EQ(b->sub_line->text(), "Battle  ·  Tower  ·  Turn 1");
-    ASSERT_NE(b->selected, nullptr);
-    EXPECT_EQ(b->selected, b->logic.ally_slots().front());
+    ASSERT_NE(b->selected_die(), nullptr);
+    EXPECT_EQ(b->selected_die(), b->battle().ally_slots().front());
     EXPECT_FALSE(b->clash_button->disabled());
     // two options, defense and E.G.O for a built-in ID
-    EXPECT_EQ(shown(b->cards), b->_card_skills().size());
+    EXPECT_EQ(shown(b->cards), b->card_skills().size());
     EXPECT_GE(shown(b->cards), 2u);
     EXPECT_EQ(h().find("Gifts")->tooltip(), "No gifts yet.");
     EXPECT_NE(b->log_box->visible_text().find("BATTLE — "), std::string::npos);
@@ -94,24 +102,24 @@ TEST_F(BattleTest, TheChosenSpeedStaysForTheRestOfTheRun) {
     EXPECT_EQ(b->speed_button->text(), "1x");
     h().press("SpeedButton");
     h().press("SpeedButton");
-    EXPECT_EQ(b->speed_mult, 4.0);
+    EXPECT_EQ(b->playback_speed(), 4.0);
     b = open_battle();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->speed_mult, 4.0);
+    EXPECT_EQ(b->playback_speed(), 4.0);
     EXPECT_EQ(b->speed_button->text(), "4x");
     // A new run starts at the usual speed again.
     game().new_tower_run();
     b = open_battle();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->speed_mult, 1.0);
+    EXPECT_EQ(b->playback_speed(), 1.0);
 }
 
 TEST_F(BattleTest, PopupsOverOneUnitQueueInTimeAndSpace) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    const Unit* u = b->logic.enemies.front();
+    const Unit* u = b->battle().enemies.front();
     const size_t before = b->world->children().size();
-    for (const char* word : {"STAGGER", "RUPTURE 1", "FATAL 2"}) b->_popup(u, word, UI::GOLD);
+    for (const char* word : {"STAGGER", "RUPTURE 1", "FATAL 2"}) b->show_popup(u, word, UI::GOLD);
     std::vector<Label*> words;
     for (size_t i = before; i < b->world->children().size(); ++i)
         if (auto* l = dynamic_cast<Label*>(b->world->children()[i].get())) words.push_back(l);
@@ -133,10 +141,10 @@ TEST_F(BattleTest, PopupsOverOneUnitQueueInTimeAndSpace) {
 TEST_F(BattleTest, EnemyDieWithNothingPlannedTakesFirstOptionAndAims) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    Slot* mine = b->selected;
+    Slot* mine = b->selected_die();
     ASSERT_NE(mine, nullptr);
     ASSERT_EQ(mine->skill, nullptr);
-    Slot* foe = b->logic.enemy_slots().front();
+    Slot* foe = b->battle().enemy_slots().front();
     Button* btn = die_button(b, foe);
     ASSERT_NE(btn, nullptr);
     ASSERT_TRUE(h().press(btn));
@@ -145,35 +153,35 @@ TEST_F(BattleTest, EnemyDieWithNothingPlannedTakesFirstOptionAndAims) {
         EXPECT_EQ(mine->target, foe);
     }
     // the selection moved on to the next empty die
-    const auto dice = b->logic.ally_slots();
+    const auto dice = b->battle().ally_slots();
     if (dice.size() > 1) {
-        EXPECT_NE(b->selected, mine);
-        EXPECT_EQ(b->selected->skill, nullptr);
+        EXPECT_NE(b->selected_die(), mine);
+        EXPECT_EQ(b->selected_die()->skill, nullptr);
     }
 }
 
 TEST_F(BattleTest, LastEmptyDieKeepsSelectionAndShowsOdds) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    auto dice = b->logic.ally_slots();
+    auto dice = b->battle().ally_slots();
     ASSERT_FALSE(dice.empty());
     Slot* last = dice.back();
     // plan every die but the last by hand, with an attack where one is drawn
     for (Slot* s : dice) {
         if (s == last) continue;
-        b->logic.choose_skill(*s, s->options[0]);
+        b->logic_for_setup().choose_skill(*s, s->options[0]);
     }
-    b->_on_die(last);
-    ASSERT_EQ(b->selected, last);
+    ASSERT_TRUE(h().press(die_button(b, last)));
+    ASSERT_EQ(b->selected_die(), last);
     // make sure the last die's first option is an attack so that it aims
     if (!last->options[0]->is_attack()) std::swap(last->options[0], last->options[1]);
     if (!last->options[0]->is_attack()) GTEST_SKIP() << "no attack drawn for the last die";
-    Slot* foe = b->logic.enemy_slots().front();
+    Slot* foe = b->battle().enemy_slots().front();
     ASSERT_TRUE(h().press(die_button(b, foe)));
-    EXPECT_EQ(b->selected, last);
+    EXPECT_EQ(b->selected_die(), last);
     EXPECT_EQ(last->target, foe);
     const std::string info(b->info->visible_text());
-    if (b->logic.will_clash(*last))
+    if (b->battle().will_clash(*last))
         EXPECT_NE(info.find("% to win"), std::string::npos) << info;
     else
         EXPECT_NE(info.find("One-sided attack on"), std::string::npos) << info;
@@ -182,7 +190,7 @@ TEST_F(BattleTest, LastEmptyDieKeepsSelectionAndShowsOdds) {
 TEST_F(BattleTest, EgoReservationDisablesAnotherUnitsCardUntilReleased) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    auto dice = b->logic.ally_slots();
+    auto dice = b->battle().ally_slots();
     Slot* first = dice.front();
     Slot* other = nullptr;
     for (Slot* s : dice)
@@ -194,24 +202,26 @@ TEST_F(BattleTest, EgoReservationDisablesAnotherUnitsCardUntilReleased) {
     Skill copy = *ego;
     other->unit->add_skill(copy);
     other->unit->ego_id = copy.id;
-    b->logic.res.fill(0);
-    for (const auto& [sin, amount] : ego->cost) b->logic.res[static_cast<size_t>(Sin::index(sin))] = amount;
+    b->logic_for_setup().res.fill(0);
+    for (const auto& [sin, amount] : ego->cost) b->logic_for_setup().res[static_cast<size_t>(Sin::index(sin))] = amount;
 
-    b->_on_die(first);
-    b->_on_card(first->unit->ego());
+    ASSERT_TRUE(h().press(die_button(b, first)));
+    h().step();  // the new cards are laid out on the next frame
+    ASSERT_TRUE(h().press(card_for(b, first->unit->ego())));
     EXPECT_EQ(first->skill, first->unit->ego());
     const auto& [sin0, amount0] = ego->cost.front();
     Label* count = dynamic_cast<Label*>(b->res_row->find("Res_" + sin0)->find("Count"));
     EXPECT_EQ(count->text(), "0") << amount0;
 
-    b->_on_die(other);
-    const int ego_card = static_cast<int>(b->_card_skills().size());
+    ASSERT_TRUE(h().press(die_button(b, other)));
+    const int ego_card = static_cast<int>(b->card_skills().size());
     ASSERT_NE(card(b, ego_card), nullptr);
     EXPECT_TRUE(card(b, ego_card)->disabled());
 
-    b->_on_die(first);
-    b->_on_card(first->options[0]);
-    b->_on_die(other);
+    ASSERT_TRUE(h().press(die_button(b, first)));
+    h().step();  // the new cards are laid out on the next frame
+    ASSERT_TRUE(h().press(card_for(b, first->options[0])));
+    ASSERT_TRUE(h().press(die_button(b, other)));
     EXPECT_FALSE(card(b, ego_card)->disabled());
     Label* again = dynamic_cast<Label*>(b->res_row->find("Res_" + sin0)->find("Count"));
     EXPECT_EQ(again->text(), std::to_string(amount0));
@@ -220,7 +230,7 @@ TEST_F(BattleTest, EgoReservationDisablesAnotherUnitsCardUntilReleased) {
 TEST_F(BattleTest, NumberKeysPickCardsAndSpaceResolves) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    Slot* s = b->selected;
+    Slot* s = b->selected_die();
     ASSERT_NE(s, nullptr);
     h().press_key(SDLK_2);
     EXPECT_EQ(s->skill, s->options[1]);
@@ -234,13 +244,13 @@ TEST_F(BattleTest, NumberKeysPickCardsAndSpaceResolves) {
     h().press_key(SDLK_9);  // no card of that number
     EXPECT_EQ(s->skill, s->options[0]);
     h().press_key(SDLK_SPACE);
-    EXPECT_TRUE(b->busy);
+    EXPECT_FALSE(b->planning_open());
     EXPECT_EQ(shown(b->cards), 0u);
     EXPECT_TRUE(b->clash_button->disabled());
     // planning input is ignored while the turn plays
-    Slot* before = b->selected;
+    Slot* before = b->selected_die();
     h().press_key(SDLK_a);
-    EXPECT_EQ(b->selected, before);
+    EXPECT_EQ(b->selected_die(), before);
 }
 
 TEST_F(BattleTest, TurnWithoutAlliedDiceSelectsNothingAndStillResolves) {
@@ -249,33 +259,33 @@ TEST_F(BattleTest, TurnWithoutAlliedDiceSelectsNothingAndStillResolves) {
     Battle* b = battle();
     ASSERT_NE(b, nullptr);
     // the fight is set up; the first turn has not begun yet
-    for (Unit* u : b->logic.allies) u->stagger_turns = 2;
-    for (int i = 0; i < 600 && b->busy; ++i) h().step();
-    ASSERT_FALSE(b->busy);
-    EXPECT_TRUE(b->logic.ally_slots().empty());
-    EXPECT_EQ(b->selected, nullptr);
+    for (Unit* u : b->logic_for_setup().allies) u->stagger_turns = 2;
+    for (int i = 0; i < 600 && !b->planning_open(); ++i) h().step();
+    ASSERT_TRUE(b->planning_open());
+    EXPECT_TRUE(b->battle().ally_slots().empty());
+    EXPECT_EQ(b->selected_die(), nullptr);
     EXPECT_EQ(shown(b->cards), 0u);
     EXPECT_EQ(b->info->visible_text(), "");
     ASSERT_TRUE(h().press(b->clash_button));
-    EXPECT_TRUE(b->busy);
-    EXPECT_EQ(b->logic.turn, 1);
+    EXPECT_FALSE(b->planning_open());
+    EXPECT_EQ(b->battle().turn, 1);
     run_until_planning();
     b = battle();
     ASSERT_NE(b, nullptr);
-    EXPECT_GE(b->logic.turn, 2);
+    EXPECT_GE(b->battle().turn, 2);
 }
 
 TEST_F(BattleTest, SpeedButtonCyclesAndWorksWhileBusy) {
     Battle* b = open_battle();
     ASSERT_NE(b, nullptr);
-    b->_on_fight();
-    ASSERT_TRUE(b->busy);
+    ASSERT_TRUE(h().press(b->clash_button));
+    ASSERT_FALSE(b->planning_open());
     ASSERT_TRUE(h().press(b->speed_button));
-    EXPECT_EQ(b->speed_mult, 2.0);
+    EXPECT_EQ(b->playback_speed(), 2.0);
     EXPECT_EQ(b->speed_button->text(), "2x");
     h().press(b->speed_button);
     EXPECT_EQ(b->speed_button->text(), "4x");
-    EXPECT_DOUBLE_EQ(b->_t(1.0), 0.25);
+    EXPECT_DOUBLE_EQ(b->scaled(1.0), 0.25);
     h().press(b->speed_button);
     EXPECT_EQ(b->speed_button->text(), "1x");
 }
@@ -283,15 +293,15 @@ TEST_F(BattleTest, SpeedButtonCyclesAndWorksWhileBusy) {
 TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
     Battle* b = open_battle(RoomType::elite);
     ASSERT_NE(b, nullptr);
-    Slot* s = b->selected;
+    Slot* s = b->selected_die();
     ASSERT_NE(s, nullptr);
     auto unopposed = [&] {
         int n = 0;
-        for (Slot* es : b->logic.enemy_slots()) {
+        for (Slot* es : b->battle().enemy_slots()) {
             if (es->target_unit != s->unit || !es->skill || !es->skill->is_attack()) continue;
             bool met = false;
-            for (Slot* as : b->logic.ally_slots())
-                if (as->target == es && b->logic.will_clash(*as)) met = true;
+            for (Slot* as : b->battle().ally_slots())
+                if (as->target == es && b->battle().will_clash(*as)) met = true;
             if (!met) ++n;
         }
         return n;
@@ -321,14 +331,15 @@ TEST_F(BattleTest, InfoListsTheThreatsNoAllyMeets) {
     const int before = unopposed();
     EXPECT_EQ(lines(), before);
     // meet one threat head on: aim the selected die at a die aimed at its unit
-    for (Slot* es : b->logic.enemy_slots()) {
+    for (Slot* es : b->battle().enemy_slots()) {
         if (es->target_unit != s->unit) continue;
-        b->_on_card(s->options[0]->is_attack() ? s->options[0] : s->options[1]);
+        h().step();  // the new cards are laid out on the next frame
+        ASSERT_TRUE(h().press(card_for(b, s->options[0]->is_attack() ? s->options[0] : s->options[1])));
         if (!s->skill || !s->skill->is_attack()) GTEST_SKIP() << "no attack drawn";
-        b->_on_die(s);
-        b->logic.set_target(*s, es);
-        b->_refresh_all();
-        if (b->logic.will_clash(*s)) {
+        ASSERT_TRUE(h().press(die_button(b, s)));
+        b->logic_for_setup().set_target(*s, es);
+        b->refresh_all();
+        if (b->battle().will_clash(*s)) {
             EXPECT_EQ(unopposed(), before - 1);
             EXPECT_EQ(lines(), unopposed());
         }
@@ -360,7 +371,7 @@ TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
     Battle* b = open_battle(RoomType::elite);
     ASSERT_NE(b, nullptr);
     ASSERT_FALSE(b->hint_button->disabled());
-    const Rng before = b->logic.rng;
+    const Rng before = b->battle().rng;
     // Pixels in the sins' colours in the band the allied arrows bow through, before and after.
     auto sin_pixels = [&] {
         h().step();
@@ -382,7 +393,7 @@ TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
     const int unplanned = sin_pixels();
     h().press_key(SDLK_h);
     EXPECT_GT(sin_pixels(), unplanned + 50) << "the hinted aims are drawn as arrows";
-    std::vector<Slot*> mine = b->logic.ally_slots();
+    std::vector<Slot*> mine = b->battle().ally_slots();
     ASSERT_FALSE(mine.empty());
     std::vector<std::pair<Skill*, Slot*>> hinted;
     for (Slot* s : mine) {
@@ -396,7 +407,7 @@ TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
         hinted.emplace_back(s->skill, s->target);
     }
     // The fight's own generator is untouched, and asking again gives the same plan.
-    Rng a = before, c = b->logic.rng;
+    Rng a = before, c = b->battle().rng;
     EXPECT_EQ(a.next_u64(), c.next_u64());
     ASSERT_TRUE(h().press(b->hint_button));
     for (size_t i = 0; i < mine.size(); ++i) {
@@ -404,14 +415,14 @@ TEST_F(BattleTest, HintFillsTheSearchPlanAsAPlanThePlayerCanChange) {
         EXPECT_EQ(mine[i]->target, hinted[i].second);
     }
     // The hint shows as the player's own plan: the selected die's card is marked and can be changed.
-    b->_on_die(mine[0]);
-    EXPECT_EQ(b->selected, mine[0]);
+    ASSERT_TRUE(h().press(die_button(b, mine[0])));
+    EXPECT_EQ(b->selected_die(), mine[0]);
     Skill* other = mine[0]->skill == mine[0]->options[0] ? mine[0]->options[1] : mine[0]->options[0];
     h().press_key(mine[0]->skill == mine[0]->options[0] ? SDLK_2 : SDLK_1);
     EXPECT_EQ(mine[0]->skill, other);
     EXPECT_NE(b->info->visible_text(), "");
     ASSERT_TRUE(h().press(b->clash_button));
-    EXPECT_TRUE(b->busy);
+    EXPECT_FALSE(b->planning_open());
     EXPECT_TRUE(b->hint_button->disabled());
     h().press_key(SDLK_h);  // ignored while the turn plays
     EXPECT_EQ(mine[0]->skill, other);

@@ -28,13 +28,13 @@ protected:
         BattleTest::SetUp();
         b = open_battle();
         ASSERT_NE(b, nullptr);
-        ally = b->logic.allies[0];
-        foe = b->logic.enemies[0];
+        ally = b->battle().allies[0];
+        foe = b->battle().enemies[0];
         as = attack_of(ally);
         es = attack_of(foe);
         ASSERT_NE(as, nullptr);
         ASSERT_NE(es, nullptr);
-        start = b->journal.size();
+        start = b->journal_lines().size();
     }
 
     BattleEvent use(Unit* u, Unit* target, Skill* s) {
@@ -76,7 +76,8 @@ protected:
         return e;
     }
     std::vector<std::string> since() const {
-        return std::vector<std::string>(b->journal.begin() + static_cast<long>(start), b->journal.end());
+        return std::vector<std::string>(b->journal_lines().begin() + static_cast<long>(start),
+                                        b->journal_lines().end());
     }
 
     Battle* b = nullptr;
@@ -109,7 +110,7 @@ TEST_F(BattlePlayback, ClashAfterOnUseStatusesShowsBothSidesInRecordOrder) {
     EXPECT_LT(p2, won);
     EXPECT_LT(won, line) << dump(j);
     EXPECT_EQ(count_lines(j, "break " + foe->name), 1);
-    EXPECT_TRUE(b->engaged.size() == 2u) << "the winner stays out for its hits";
+    EXPECT_TRUE(b->engaged_actors().size() == 2u) << "the winner stays out for its hits";
 }
 
 TEST_F(BattlePlayback, TiedRoundKnocksBothBackAndBreaksNoCoin) {
@@ -192,8 +193,8 @@ TEST_F(BattlePlayback, FourTimesSpeedDropsHitStopsOfHitsButNotOfDeaths) {
     EXPECT_EQ(count_lines(j, "hitstop 0.10"), 1) << dump(j);
     EXPECT_EQ(count_lines(j, "hitstop 0.12"), 1);
 
-    b->speed_mult = 4.0;
-    start = b->journal.size();
+    full_speed(b);
+    start = b->journal_lines().size();
     play(b, records());
     j = since();
     EXPECT_EQ(count_lines(j, "hitstop 0.10"), 0) << dump(j);
@@ -219,8 +220,8 @@ TEST_F(BattlePlayback, StatisticsCountOncePerRecord) {
     BattleEvent res = rec(EventType::RESONANCE);
     res.sin = Sin::WRATH;
     res.n = 3;
-    b->_count_stats({clash({}, ally), clash({}, foe), stag, ally_stag, die, status(foe, ally, "bleed", 1),
-                     status(foe, nullptr, "poise", 1), status(ally, ally, "poise", 1), ego, res});
+    b->count_stats({clash({}, ally), clash({}, foe), stag, ally_stag, die, status(foe, ally, "bleed", 1),
+                    status(foe, nullptr, "poise", 1), status(ally, ally, "poise", 1), ego, res});
     EXPECT_EQ(game().stat("clash_wins"), before_clash + 1);
     EXPECT_EQ(game().stat("staggers"), before_stagger + 1);
     EXPECT_EQ(game().stat("kills"), before_kills + 1);
@@ -231,46 +232,46 @@ TEST_F(BattlePlayback, StatisticsCountOncePerRecord) {
 
 TEST_F(BattlePlayback, ResourcesCarryBackAfterEachTurn) {
     // tough enemies, so that the first turn cannot end the fight
-    for (Unit* e : b->logic.enemies) e->max_hp = e->hp = 5000;
+    for (Unit* e : b->logic_for_setup().enemies) e->max_hp = e->hp = 5000;
     game().resources.clear();
-    b->_on_auto();
-    b->_on_fight();
+    ASSERT_TRUE(h().press(b->auto_button));
+    ASSERT_TRUE(h().press(b->clash_button));
     EXPECT_TRUE(game().resources.empty()) << "copied only once the turn has played";
     run_until_planning();
     ASSERT_EQ(battle(), b);
     for (int i = 0; i < Sin::COUNT; ++i)
-        EXPECT_EQ(game().resources[Sin::ALL[static_cast<size_t>(i)]], b->logic.res[static_cast<size_t>(i)]) << i;
-    EXPECT_TRUE(b->engaged.empty());
-    EXPECT_FALSE(b->busy);
-    EXPECT_EQ(b->logic.turn, 2);
+        EXPECT_EQ(game().resources[Sin::ALL[static_cast<size_t>(i)]], b->battle().res[static_cast<size_t>(i)]) << i;
+    EXPECT_TRUE(b->engaged_actors().empty());
+    EXPECT_TRUE(b->planning_open());
+    EXPECT_EQ(b->battle().turn, 2);
 }
 
 TEST_F(BattlePlayback, WholeBattleByAutoAndClashEndsAndLeaves) {
-    b->speed_mult = 4.0;
-    for (Unit* e : b->logic.enemies) e->max_hp = e->hp = 300;  // more than one turn of damage
-    auto leaving = [&] { return !b->journal.empty() && b->journal.back().rfind("go ", 0) == 0; };
+    full_speed(b);
+    for (Unit* e : b->logic_for_setup().enemies) e->max_hp = e->hp = 300;  // more than one turn of damage
+    auto leaving = [&] { return !b->journal_lines().empty() && b->journal_lines().back().rfind("go ", 0) == 0; };
     int turns = 0;
     while (!leaving() && turns < 60) {
         ASSERT_TRUE(h().press(b->auto_button));
         ASSERT_TRUE(h().press(b->clash_button));
         ++turns;
-        for (int i = 0; i < 3600 && b->busy && !leaving(); ++i) h().step();
+        for (int i = 0; i < 3600 && !b->planning_open() && !leaving(); ++i) h().step();
     }
     ASSERT_TRUE(leaving());
     EXPECT_GT(turns, 1);
-    const Outcome result = b->logic.result;
+    const Outcome result = b->battle().result;
     ASSERT_TRUE(result == Outcome::win || result == Outcome::lose) << outcome_key(result);
-    const int banner = find_line(b->journal, result == Outcome::win ? "banner VICTORY" : "banner DEFEAT");
+    const int banner = find_line(b->journal_lines(), result == Outcome::win ? "banner VICTORY" : "banner DEFEAT");
     EXPECT_GE(banner, 0);
     EXPECT_EQ(game().last_result, result) << "the run was told the result";
-    EXPECT_TRUE(b->busy) << "input stays shut while the screen leaves";
+    EXPECT_FALSE(b->planning_open()) << "input stays shut while the screen leaves";
     for (int i = 0; i < 300 && battle(); ++i) h().step();
     EXPECT_EQ(battle(), nullptr);
     EXPECT_NE(h().stage().screen(), nullptr);
 }
 
 TEST_F(BattlePlayback, BannerWithoutSubShowsOnlyItsTitleAndPopupsNeedAnActor) {
-    TaskRef t = b->start(b->_banner("ROUND", "", UI::GOLD, 0.1));
+    TaskRef t = b->start(b->show_banner("ROUND", "", UI::GOLD, 0.1));
     h().step();
     Node* banner = h().find("Banner");
     ASSERT_NE(banner, nullptr);
@@ -282,10 +283,10 @@ TEST_F(BattlePlayback, BannerWithoutSubShowsOnlyItsTitleAndPopupsNeedAnActor) {
     h().step();
     EXPECT_EQ(h().find("Banner"), nullptr) << "the layer removes itself";
 
-    const size_t before = b->journal.size();
+    const size_t before = b->journal_lines().size();
     Unit stranger;
-    b->_popup(&stranger, "LOST", UI::WHITE);
-    EXPECT_EQ(b->journal.size(), before);
+    b->show_popup(&stranger, "LOST", UI::WHITE);
+    EXPECT_EQ(b->journal_lines().size(), before);
     EXPECT_EQ(h().find_text("LOST"), nullptr);
 }
 
@@ -295,21 +296,22 @@ TEST_F(BattlePlayback, TheActingPairDrawsAboveTheLineWhileBystandersDim) {
     r.fa = 1;
     r.pa = 9;
     r.pb = 4;
-    Actor* a = b->actors.at(ally);
-    Actor* f = b->actors.at(foe);
-    Actor* by = b->actors.at(b->logic.allies.back());
+    Actor* a = b->field_actors().at(ally);
+    Actor* f = b->field_actors().at(foe);
+    Actor* by = b->field_actors().at(b->battle().allies.back());
     ASSERT_NE(by, a);
     const int by_z = by->z();
     play(b, {use(ally, foe, as), use(foe, ally, es), clash({r}, ally)});
     EXPECT_GT(a->z(), by->z());
     EXPECT_GT(f->z(), by->z());
-    EXPECT_LT(by->hud->alpha(), 0.5f) << b->engaged.size() << " " << b->actors.size() << " by=" << by->unit->name;
+    EXPECT_LT(by->hud->alpha(), 0.5f) << b->engaged_actors().size() << " " << b->field_actors().size()
+                                      << " by=" << by->unit->name;
     EXPECT_FLOAT_EQ(a->hud->alpha(), 1.0f);
     // The clash met in front of both lines, not among the units standing there.
     EXPECT_GT(a->position().y, std::max(a->home.y, f->home.y));
-    b->start(b->_disengage());
+    b->start(b->disengage());
     h().run_for(1.5);
-    EXPECT_TRUE(b->engaged.empty());
+    EXPECT_TRUE(b->engaged_actors().empty());
     EXPECT_EQ(by->z(), by_z);
     EXPECT_EQ(a->z(), static_cast<int>(a->home.y / 10.0f));
     EXPECT_FLOAT_EQ(by->hud->alpha(), 1.0f);
@@ -320,16 +322,16 @@ TEST_F(BattlePlayback, EgoBannerRunsAboveEveryFigureInTheUnitsColour) {
     for (auto& [id, s] : ally->skills)
         if (s->is_ego()) ego = s.get();
     ASSERT_NE(ego, nullptr);
-    b->start(b->_play_ego(b->actors.at(ally), "test", UI::col("ff4d6d")));
+    b->start(b->play_ego(b->field_actors().at(ally), "test", UI::col("ff4d6d")));
     h().run_for(0.3);
-    EXPECT_GT(b->cam_zoom, 1.2f);
+    EXPECT_GT(b->camera_zoom(), 1.2f);
     Node* title = h().find("BannerTitle");
     ASSERT_NE(title, nullptr);
     ASSERT_NE(h().find("EgoWash"), nullptr);
     float top_of_figures = 1e9f;
-    for (auto& [u, act] : b->actors) top_of_figures = std::min(top_of_figures, act->home.y - act->box.y);
+    for (auto& [u, act] : b->field_actors()) top_of_figures = std::min(top_of_figures, act->home.y - act->box.y);
     EXPECT_LT(title->global_rect().bottom(), top_of_figures);
     h().run_for(2.0);
     EXPECT_EQ(h().find("EgoWash"), nullptr);
-    EXPECT_FLOAT_EQ(b->cam_zoom, 1.0f);
+    EXPECT_FLOAT_EQ(b->camera_zoom(), 1.0f);
 }

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(EditorTest, ADollLookStartsFromTheResolvedPuppetLook) {
     game().new_builder_run("melody");
-    game().build["look"] = {{"hair", "bob"}, {"coat", "5b7fd6"}};  // a doll look: no items
+    game().build.look = {{"hair", "bob"}, {"coat", "5b7fd6"}};  // a doll look: no items
     auto* ed = forge();
     ASSERT_NE(ed, nullptr);
     EXPECT_TRUE(ed->forging());
@@ -140,7 +140,7 @@ TEST_F(EditorTest, AValueOutsideTheOptionsStepsToTheFirstOrSecondToLast) {
     lib_->item("shoes", "sandals");
     for (int d : {+1, -1}) {
         game().new_builder_run("melody");
-        game().build["look"] = {{"items", {"shoes/slippers"}}};
+        game().build.look = {{"items", {"shoes/slippers"}}};
         auto* ed = forge();
         ASSERT_NE(ed, nullptr);
         ASSERT_EQ(ed->current("shoes"), "slippers");

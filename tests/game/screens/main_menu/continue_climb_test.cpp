@@ -106,7 +106,7 @@ protected:
             [&] {
                 Battle* b = screen<Battle>();
                 if (!b) return true;
-                if (!b->busy) {
+                if (b->planning_open()) {
                     h().press_key(SDLK_a);
                     h().press_key(SDLK_SPACE);
                 }
@@ -171,16 +171,16 @@ TEST_F(ContinueClimbTest, ABattleLeftHalfWayOpensAgainFromItsStart) {
     start_climb();
     walk_into_fight();
     Battle* b = screen<Battle>();
-    ASSERT_TRUE(run_until([&] { return !b->busy; }, 10.0));
+    ASSERT_TRUE(run_until([&] { return b->planning_open(); }, 10.0));
     Json foes = Json::array();
-    for (const Unit* u : b->logic.enemies) foes.push_back(Json::array({u->id, u->hp, u->max_hp}));
-    const int first_turn = b->logic.turn;
+    for (const Unit* u : b->battle().enemies) foes.push_back(Json::array({u->id, u->hp, u->max_hp}));
+    const int first_turn = b->battle().turn;
     // One turn fought, then the window closes.
     ASSERT_TRUE(run_until(
         [&] {
             if (screen<Battle>() != b) return true;
-            if (b->busy) return false;
-            if (b->logic.turn > first_turn) return true;
+            if (!b->planning_open()) return false;
+            if (b->battle().turn > first_turn) return true;
             h().press_key(SDLK_a);
             h().press_key(SDLK_SPACE);
             return false;
@@ -195,11 +195,11 @@ TEST_F(ContinueClimbTest, ABattleLeftHalfWayOpensAgainFromItsStart) {
     ASSERT_TRUE(press_item("ContinueItem"));
     ASSERT_TRUE(run_until([&] { return screen<Battle>() != nullptr; }, 3.0));
     b = screen<Battle>();
-    ASSERT_TRUE(run_until([&] { return !b->busy; }, 10.0));
+    ASSERT_TRUE(run_until([&] { return b->planning_open(); }, 10.0));
     Json again = Json::array();
-    for (const Unit* u : b->logic.enemies) again.push_back(Json::array({u->id, u->hp, u->max_hp}));
+    for (const Unit* u : b->battle().enemies) again.push_back(Json::array({u->id, u->hp, u->max_hp}));
     EXPECT_EQ(again, foes);
-    EXPECT_EQ(b->logic.turn, first_turn);
+    EXPECT_EQ(b->battle().turn, first_turn);
     for (const auto& u : game().party) EXPECT_EQ(u->hp, u->max_hp) << u->name;  // as the party entered
 }
 

@@ -289,7 +289,7 @@ TEST_F(MapTest, BuilderPurchaseChangesTheBuildSummaryAtOnce) {
     ASSERT_FALSE(before.empty());
     m->open_shop();
     h().run_for(0.3);
-    const Json build_before = game().build;
+    const Build build_before = game().build;
     EXPECT_TRUE(h().press("ShopCard0"));
     h().step(1);
     EXPECT_NE(game().build, build_before);
@@ -718,8 +718,8 @@ TEST_P(MapFrames, BuilderPartyPanelShowsTheUnitsOwnNumbers) {
         return std::make_pair(lo, hi);
     };
     const auto speed = numbers();
-    const Json& sp = game().build["speed"];
-    EXPECT_EQ(speed, std::make_pair(sp[0].get<int>(), sp[1].get<int>()));
+    const auto& sp = game().build.speed;
+    EXPECT_EQ(speed, std::make_pair(static_cast<int>(sp[0]), static_cast<int>(sp[1])));
 
     m->open_shop();
     h().run_for(0.3);
@@ -883,7 +883,7 @@ TEST_F(MapTest, EveryMapTextFollowsTheRunsMode) {
             c.open(m);
             h().run_for(0.4);
             const std::string text = words_on(*m);
-            const std::string sinner = Roster::sinner_name(rec_str(game().build, "sinner"));
+            const std::string sinner = Roster::sinner_name(game().build.sinner);
             std::string want = builder ? c.builder : c.tower;
             if (const size_t at = want.find("%s"); at != std::string::npos) want.replace(at, 2, sinner);
             EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
