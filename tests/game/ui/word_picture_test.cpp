@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,18 +119,20 @@ TEST(WordPicture, APictureHeadingLooksAsTheHeadingAndAnswersAsALabel) {
         SCOPED_TRACE(c.text);
         const Frame was =
             frame_of([&](Node& root) { root.add(UI::heading(c.text, c.size, c.color))->set_position(Vec2(300, 400)); });
-        Label* made = nullptr;
+        std::string text;
+        Vec2 min_size;
         const Frame now = frame_of([&](Node& root) {
-            made = root.add(UI::picture_heading(c.text, c.size, c.color));
+            Label* made = root.add(UI::picture_heading(c.text, c.size, c.color));
             made->set_position(Vec2(300, 400));
+            text = made->text();
+            min_size = made->minimum_size();
         });
         const Gap g = compare(was, now);
         EXPECT_GT(g.inked, 2000u);
         EXPECT_LE(g.worst, 3);
         EXPECT_LT(now.fill, was.fill);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->text(), c.text);
-        EXPECT_EQ(made->minimum_size(), UI::heading(c.text, c.size, c.color)->minimum_size());
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(min_size, UI::heading(c.text, c.size, c.color)->minimum_size());
     }
 }
 
