@@ -8,6 +8,7 @@
 // GPU) as the game draws it, cached layers and kept frames on: the draw calls and vertices of a
 // steady frame, after a few frames have let the layers settle. GW_LAYER_DEBUG=1 also lists each
 // cached layer with its redraws and picture size.
+// GW_FILL_MIN (screens, 0.02 unless set) is the least share an element must have to be listed.
 //
 // With --compare DIR, each screen is played twice from the same start, once with kept frames and
 // once drawn in full; both last frames are saved to DIR and the pixels that differ are counted.
@@ -29,6 +30,8 @@ double frame_fill(Harness& h) {
     return h.canvas()->fill_screens();
 }
 
+const double least = std::getenv("GW_FILL_MIN") ? std::atof(std::getenv("GW_FILL_MIN")) : 0.02;
+
 void walk(Harness& h, Node* n, double total, int depth) {
     for (const auto& c : n->children()) {
         Node* k = c.get();
@@ -37,9 +40,9 @@ void walk(Harness& h, Node* n, double total, int depth) {
         const double without = frame_fill(h);
         k->show();
         const double share = total - without;
-        if (share < 0.02) continue;
-        std::printf("%*s%-28s %5.2f\n", depth * 2, "", k->name().c_str(), share);
-        if (depth < 6) walk(h, k, total, depth + 1);
+        if (share < least) continue;
+        std::printf("%*s%-28s %6.3f\n", depth * 2, "", k->name().c_str(), share);
+        if (depth < 9) walk(h, k, total, depth + 1);
     }
 }
 
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
         o.open(h, g);
         const double total = frame_fill(h);
         const Canvas& cv = *h.canvas();
-        std::printf("%s: %.2f screens (%.2f blended, %.2f opaque), %d draw calls, %d vertices\n", o.name.c_str(), total,
+        std::printf("%s: %.3f screens (%.3f blended, %.3f opaque), %d draw calls, %d vertices\n", o.name.c_str(), total,
                     cv.blended_screens(), cv.opaque_screens(), cv.draw_calls(), cv.vertices_submitted());
         if (gl) gl_counts(o);
         walk(h, h.stage().screen(), total, 1);

@@ -16,7 +16,8 @@ struct BackdropShade {
 namespace UIBackdrop {
 
 /// UI::backdrop with `shade` composed in: looks as the backdrop with the shade stretched over
-/// `shade.area` above it would, and the shade moves with the picture when the picture moves.
+/// `shade.area` above it would, and the shade moves with the picture when the picture moves. The
+/// picture is a SteppedZoomImage: it may zoom without making every software frame new.
 ImageRect* shaded(Node* parent, const std::string& art, float dim, bool embers, const BackdropShade& shade);
 
 }  // namespace UIBackdrop

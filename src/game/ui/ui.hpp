@@ -108,6 +108,9 @@ public:
     static std::unique_ptr<Label> label(const std::string& text, int size = 16, Rgba color = INK);
     /// A label in the title font with a black outline of heading_outline(size).
     static std::unique_ptr<Label> heading(const std::string& text, int size = 40, Rgba color = INK);
+    /// A heading drawn as one picture of its text (a PictureLabel): for a single-line title
+    /// whose text and colour stay as made, where its overlapping glyph quads would blend much.
+    static std::unique_ptr<Label> picture_heading(const std::string& text, int size = 40, Rgba color = INK);
     /// A kit button: its own five boxes of `color`, at least 44 high. Pressing plays "click" at
     /// -4 dB; the pointer entering it plays "click" at -22 dB, only while it is enabled.
     static std::unique_ptr<Button> button(const std::string& text, Rgba color = ACCENT, int size = 18);

@@ -7,6 +7,7 @@
 #include "tree/particles.hpp"
 #include "tree/screen_stage.hpp"
 #include "ui/backdrop_shade.hpp"
+#include "ui/stepped_zoom.hpp"
 #include "ui/ui.hpp"
 
 #include <algorithm>
@@ -344,7 +345,9 @@ ImageRect* make_backdrop(Node* parent, const std::string& art, float dim, bool e
     bool picture = false;
     TextureRef tex = backdrop_texture(rel, dim, static_cast<int>(std::lround(area.x)),
                                       static_cast<int>(std::lround(area.y)), shade, picture);
-    auto* layer = parent->make<ImageRect>(tex, Stretch::COVER);
+    // The shaded picture is the one that breathes (a slow zoom).
+    ImageRect* layer =
+        shade ? parent->make<SteppedZoomImage>(tex, Stretch::COVER) : parent->make<ImageRect>(tex, Stretch::COVER);
     layer->set_name(picture ? "BackdropImage" : "Backdrop");
     layer->set_opaque(true);
     layer->set_mouse_filter(MouseFilter::IGNORE);

@@ -4,6 +4,7 @@
 #include "platform/files.hpp"
 #include "platform/image_loader.hpp"
 #include "ui/ui.hpp"
+#include "ui/word_picture.hpp"
 
 #include <map>
 
@@ -20,11 +21,25 @@ std::unique_ptr<Label> UI::label(const std::string& text, int size, Rgba color) 
     return l;
 }
 
+namespace {
+const Rgba HEADING_EDGE{0, 0, 0, 0.85f};
+}
+
 std::unique_ptr<Label> UI::heading(const std::string& text, int size, Rgba color) {
     auto l = std::make_unique<Label>(text, size, color);
     l->set_font(title_font());
-    l->set_outline(static_cast<float>(heading_outline(size)), Rgba(0, 0, 0, 0.85f));
+    l->set_outline(static_cast<float>(heading_outline(size)), HEADING_EDGE);
     return l;
+}
+
+std::unique_ptr<Label> UI::picture_heading(const std::string& text, int size, Rgba color) {
+    WordLook look;
+    look.text = text;
+    look.font = title_font();
+    look.size = size;
+    look.outline = static_cast<float>(heading_outline(size));
+    look.copies = {WordCopy{Vec2(), color, HEADING_EDGE}};
+    return std::make_unique<PictureLabel>(std::move(look));
 }
 
 std::unique_ptr<Button> UI::button(const std::string& text, Rgba color, int size) {

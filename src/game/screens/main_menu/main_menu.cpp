@@ -16,6 +16,7 @@
 #include "ui/settings_panel.hpp"
 #include "ui/ui.hpp"
 #include "ui/ui_views.hpp"
+#include "ui/word_picture.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -255,23 +256,19 @@ void MainMenu::_build_logo() {
 
     auto* col = logo->make<Column>(0.0f);
     col->set_name("DrawnLogo");
-    auto* small = col->add(UI::heading("RUDAZ OF THE", 40, UI::INK));
+    auto* small = col->add(UI::picture_heading("RUDAZ OF THE", 40, UI::INK));
     small->set_name("LogoSmall");
 
-    // The big word over its own dark red copy, set a little down and right: the drop shadow.
-    auto* big_holder = col->make<Node>("LogoBig");
-    const Vec2 shadow_off{7, 9};
-    auto shadow = UI::heading("GLOAMWRIGHT", 132, Rgba::hex("5c0a18"));
-    shadow->set_outline(16, Rgba::hex("3a0610"));
-    shadow->set_name("LogoShadow");
-    auto big = UI::heading("GLOAMWRIGHT", 132, UI::ACCENT);
-    big->set_outline(16, Rgba::hex("14040a"));
-    big->set_name("LogoTitle");
-    const Vec2 bs = big->minimum_size();
-    shadow->set_position(shadow_off);
-    big_holder->set_min_size(Vec2(bs.x + shadow_off.x, bs.y + shadow_off.y));
-    big_holder->add(std::move(shadow));
-    big_holder->add(std::move(big));
+    // The big word over its own dark red copy, set a little down and right: the drop shadow. One
+    // picture: the four layers of large glyph quads blended a fifth of a screen.
+    WordLook look;
+    look.text = "GLOAMWRIGHT";
+    look.font = UI::title_font();
+    look.size = 132;
+    look.outline = 16;
+    look.copies = {WordCopy{Vec2(7, 9), Rgba::hex("5c0a18"), Rgba::hex("3a0610")},
+                   WordCopy{Vec2(), UI::ACCENT, Rgba::hex("14040a")}};
+    col->add(std::make_unique<PictureLabel>(look))->set_name("LogoBig");
 
     col->make<Node>("LogoGap")->set_min_size(Vec2(0, 14));
     auto* tag_row = col->make<Row>(16.0f);
@@ -313,7 +310,8 @@ Node* MainMenu::_build_item(Node* column, const Entry& e, bool primary) {
     auto* texts = row->make<Column>(-2.0f);
     texts->set_size_flags_v(SIZE_SHRINK_CENTER);
     texts->set_size_flags_h(SIZE_EXPAND_FILL);
-    auto* title = texts->add(UI::heading(e.title, primary ? 42 : 31, open ? (primary ? UI::WHITE : UI::INK) : UI::DIM));
+    auto* title =
+        texts->add(UI::picture_heading(e.title, primary ? 42 : 31, open ? (primary ? UI::WHITE : UI::INK) : UI::DIM));
     title->set_name("Title");
     std::string sub_text = e.sub;
     const ScreenId screen = e.screen;
