@@ -110,6 +110,18 @@ struct Xform {
     /// Applies only the linear part (for directions and sizes).
     constexpr Vec2 apply_vector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr float determinant() const { return a * d - b * c; }
+    /// The bounding box of the box (0, 0, size) once transformed.
+    Rect bounds(Vec2 size) const {
+        const Vec2 p[4] = {apply({0, 0}), apply({size.x, 0}), apply(size), apply({0, size.y})};
+        float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
+        for (const Vec2& q : p) {
+            l = std::min(l, q.x);
+            r = std::max(r, q.x);
+            t = std::min(t, q.y);
+            b = std::max(b, q.y);
+        }
+        return Rect{l, t, r - l, b - t};
+    }
     /// The inverse transform; the identity when this one is singular.
     Xform inverse() const {
         float det = determinant();

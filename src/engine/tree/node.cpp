@@ -211,18 +211,7 @@ Xform Node::global_xform() const {
     return x;
 }
 
-Rect Node::global_rect() const {
-    Xform x = global_xform();
-    Vec2 p[4] = {x.apply({0, 0}), x.apply({size_.x, 0}), x.apply(size_), x.apply({0, size_.y})};
-    float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
-    for (auto& q : p) {
-        l = std::min(l, q.x);
-        r = std::max(r, q.x);
-        t = std::min(t, q.y);
-        b = std::max(b, q.y);
-    }
-    return {l, t, r - l, b - t};
-}
+Rect Node::global_rect() const { return global_xform().bounds(size_); }
 
 void Node::set_hovered(bool h) {
     if (h == hovered_) return;

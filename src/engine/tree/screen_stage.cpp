@@ -163,21 +163,6 @@ void Stage::_collect() {
     signature_ = h;
 }
 
-namespace {
-// The screen rectangle (bounding box) of an element of `size` under `xf`.
-Rect bounds_of(const Xform& xf, Vec2 s) {
-    Vec2 p[4] = {xf.apply({0, 0}), xf.apply({s.x, 0}), xf.apply(s), xf.apply({0, s.y})};
-    float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
-    for (auto& q : p) {
-        l = std::min(l, q.x);
-        r = std::max(r, q.x);
-        t = std::min(t, q.y);
-        b = std::max(b, q.y);
-    }
-    return Rect{l, t, r - l, b - t};
-}
-}  // namespace
-
 void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, const Rgba& mod, int z,
                           const Rect& clip, bool clipped, uint32_t& order, const InLayer* in) {
     if (!n->visible() || n->is_queued_for_deletion()) return;
@@ -215,11 +200,11 @@ void Stage::_collect_from(std::vector<Item>& out, Node* n, const Xform& parent, 
     Rect child_clip = clip;
     bool child_clipped = clipped;
     if (n->clip_children()) {
-        Rect mine = bounds_of(xf, n->size());
+        Rect mine = xf.bounds(n->size());
         child_clip = clipped ? clip.intersection(mine) : mine;
         child_clipped = true;
         if (layered) {
-            Rect local = bounds_of(here.xf, n->size());
+            Rect local = here.xf.bounds(n->size());
             here.clip = here.clipped ? here.clip.intersection(local) : local;
             here.clipped = true;
         }
@@ -260,19 +245,26 @@ void Stage::_draw_items(Canvas& canvas, const std::vector<Item>& items) {
             if (it.layer_here) _draw_layer(canvas, layers_[static_cast<size_t>(it.layer)]);
             continue;
         }
-        if (it.mod.a <= 0.0f) continue;  // fully transparent: nothing to see
-        if (it.clipped) {
-            if (it.clip.empty()) continue;
-            canvas.push_clip(it.clip);
-        }
-        canvas.push_absolute_transform(it.xf);
-        canvas.push_modulate(it.mod);
-        it.node->on_draw(canvas);
-        canvas.pop_modulate();
-        canvas.pop_transform();
-        if (it.clipped) canvas.pop_clip();
-        ++last_drawn_;
+        _draw_item(canvas, it, true);
     }
+}
+
+void Stage::_draw_item(Canvas& canvas, const Item& it, bool absolute) {
+    if (it.mod.a <= 0.0f) return;  // fully transparent: nothing to see
+    if (it.clipped) {
+        if (it.clip.empty()) return;
+        canvas.push_clip(it.clip);
+    }
+    if (absolute)
+        canvas.push_absolute_transform(it.xf);
+    else
+        canvas.push_transform(it.xf);
+    canvas.push_modulate(it.mod);
+    it.node->on_draw(canvas);
+    canvas.pop_modulate();
+    canvas.pop_transform();
+    if (it.clipped) canvas.pop_clip();
+    ++last_drawn_;
 }
 
 void Stage::_place_layers(std::vector<Item>& items) {
@@ -288,20 +280,8 @@ void Stage::_draw_layer(Canvas& canvas, const Layer& layer) {
     if (layer.clipped) canvas.push_clip(layer.clip);
     canvas.push_modulate(layer.mod);
     canvas.begin_layer(*layer.node->layer_cache(), layer.xf);
-    for (const Item& it : layer.items) {
-        if (it.mod.a <= 0.0f) continue;
-        if (it.clipped) {
-            if (it.clip.empty()) continue;
-            canvas.push_clip(it.clip);
-        }
-        canvas.push_transform(it.xf);
-        canvas.push_modulate(it.mod);
-        it.node->on_draw(canvas);
-        canvas.pop_modulate();
-        canvas.pop_transform();
-        if (it.clipped) canvas.pop_clip();
-        ++last_drawn_;
-    }
+    // Inside the picture each element's transform is the layer's own space.
+    for (const Item& it : layer.items) _draw_item(canvas, it, false);
     canvas.end_layer();
     canvas.pop_modulate();
     if (layer.clipped) canvas.pop_clip();

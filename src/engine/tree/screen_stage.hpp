@@ -177,6 +177,9 @@ private:
     /// Where the focus starts among candidates: the default one, else the first (last backwards).
     Node* _first_focus(const std::vector<Node*>& c, bool backwards);
     void _draw_items(Canvas& canvas, const std::vector<Item>& items);
+    /// One element with its clip, transform (the screen's when `absolute`, else the enclosing
+    /// one's) and tint around its own drawing.
+    void _draw_item(Canvas& canvas, const Item& it, bool absolute);
 
     Vec2 design_;
     std::unique_ptr<Node> screen_, pending_, overlay_;
