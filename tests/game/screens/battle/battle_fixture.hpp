@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BattleTest : public ScreenTest {
@@ -62,6 +63,34 @@ protected:
     static BattleEvent rec(EventType t) {
         BattleEvent e;
         e.t = t;
+        return e;
+    }
+    // Records of the kinds the playback tests stage by hand.
+    static BattleEvent use(Unit* u, Unit* target, Skill* s) {
+        BattleEvent e = rec(EventType::USE);
+        e.unit = u;
+        e.target = target;
+        e.skill = s;
+        return e;
+    }
+    static BattleEvent hit(Unit* src, Unit* dst, Skill* s, int coin, int dmg, double mult, bool crit = false) {
+        BattleEvent e = rec(EventType::HIT);
+        e.src = src;
+        e.dst = dst;
+        e.skill = s;
+        e.coin = coin;
+        e.dmg = dmg;
+        e.mult = mult;
+        e.crit = crit;
+        e.hp = std::max(0, dst->hp - dmg);
+        return e;
+    }
+    static BattleEvent status(Unit* u, Unit* src, std::string_view key, int pot) {
+        BattleEvent e = rec(EventType::STATUS);
+        e.unit = u;
+        e.src = src;
+        e.status = key;
+        e.pot = pot;
         return e;
     }
 };

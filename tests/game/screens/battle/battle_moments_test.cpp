@@ -48,34 +48,6 @@ protected:
                          std::to_string(frame_height()) + ".png");
     }
 
-    BattleEvent use(Unit* u, Unit* target, Skill* s) {
-        BattleEvent e = rec(EventType::USE);
-        e.unit = u;
-        e.target = target;
-        e.skill = s;
-        return e;
-    }
-    BattleEvent hit(Unit* src, Unit* dst, Skill* s, int coin, int dmg, double mult, bool crit = false) {
-        BattleEvent e = rec(EventType::HIT);
-        e.src = src;
-        e.dst = dst;
-        e.skill = s;
-        e.coin = coin;
-        e.dmg = dmg;
-        e.mult = mult;
-        e.crit = crit;
-        e.hp = std::max(0, dst->hp - dmg);
-        return e;
-    }
-    BattleEvent status(Unit* u, Unit* src, std::string_view key, int pot) {
-        BattleEvent e = rec(EventType::STATUS);
-        e.unit = u;
-        e.src = src;
-        e.status = key;
-        e.pot = pot;
-        return e;
-    }
-
     /// The ally's attack met by the first enemy's, the ally winning one round.
     std::vector<BattleEvent> clash() {
         ClashRound r;

@@ -37,21 +37,6 @@ protected:
         start = b->journal_lines().size();
     }
 
-    BattleEvent use(Unit* u, Unit* target, Skill* s) {
-        BattleEvent e = rec(EventType::USE);
-        e.unit = u;
-        e.target = target;
-        e.skill = s;
-        return e;
-    }
-    BattleEvent status(Unit* u, Unit* src, std::string_view key, int pot) {
-        BattleEvent e = rec(EventType::STATUS);
-        e.unit = u;
-        e.src = src;
-        e.status = key;
-        e.pot = pot;
-        return e;
-    }
     BattleEvent clash(std::vector<ClashRound> rounds, Unit* winner) {
         BattleEvent e = rec(EventType::CLASH);
         e.a = ally;
@@ -61,18 +46,6 @@ protected:
         e.rounds = std::move(rounds);
         e.winner = winner;
         e.loser = winner == ally ? foe : ally;
-        return e;
-    }
-    BattleEvent hit(Unit* src, Unit* dst, Skill* s, int coin, int dmg, double mult, bool crit = false) {
-        BattleEvent e = rec(EventType::HIT);
-        e.src = src;
-        e.dst = dst;
-        e.skill = s;
-        e.coin = coin;
-        e.dmg = dmg;
-        e.mult = mult;
-        e.crit = crit;
-        e.hp = std::max(0, dst->hp - dmg);
         return e;
     }
     std::vector<std::string> since() const {
