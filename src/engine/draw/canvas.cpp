@@ -180,17 +180,7 @@ void Canvas::pop_transform() {
 }
 
 void Canvas::push_clip(const Rect& r) {
-    const Xform& x = transform();
-    Vec2 c[4] = {x.apply({r.x, r.y}), x.apply({r.right(), r.y}), x.apply({r.right(), r.bottom()}),
-                 x.apply({r.x, r.bottom()})};
-    float l = c[0].x, t = c[0].y, rr = c[0].x, b = c[0].y;
-    for (const Vec2& p : c) {
-        l = std::min(l, p.x);
-        t = std::min(t, p.y);
-        rr = std::max(rr, p.x);
-        b = std::max(b, p.y);
-    }
-    Rect screen{l, t, rr - l, b - t};
+    Rect screen = transform().bounds(r);
     if (!clips_.empty()) screen = screen.intersection(clips_.back());
     flush();
     clips_.push_back(screen);

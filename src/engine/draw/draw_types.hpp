@@ -110,9 +110,10 @@ struct Xform {
     /// Applies only the linear part (for directions and sizes).
     constexpr Vec2 apply_vector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr float determinant() const { return a * d - b * c; }
-    /// The bounding box of the box (0, 0, size) once transformed.
-    Rect bounds(Vec2 size) const {
-        const Vec2 p[4] = {apply({0, 0}), apply({size.x, 0}), apply(size), apply({0, size.y})};
+    /// The bounding box of `box` once transformed.
+    Rect bounds(const Rect& box) const {
+        const Vec2 p[4] = {apply({box.x, box.y}), apply({box.right(), box.y}), apply({box.right(), box.bottom()}),
+                           apply({box.x, box.bottom()})};
         float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
         for (const Vec2& q : p) {
             l = std::min(l, q.x);
@@ -122,6 +123,7 @@ struct Xform {
         }
         return Rect{l, t, r - l, b - t};
     }
+    Rect bounds(Vec2 size) const { return bounds(Rect{0, 0, size.x, size.y}); }
     /// The inverse transform; the identity when this one is singular.
     Xform inverse() const {
         float det = determinant();
