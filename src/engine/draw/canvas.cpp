@@ -10,7 +10,7 @@
 
 using canvas_internal::hash_bytes;
 using canvas_internal::mix;
-using canvas_internal::sdl_blend;
+using canvas_internal::use_blend;
 
 namespace {
 
@@ -132,16 +132,7 @@ void Canvas::flush() {
         if (clip_dirty_) _apply_clip();
         SDL_Texture* t = batch_tex_->sdl_texture(renderer_);
         if (t) {
-            SDL_BlendMode want = sdl_blend(batch_blend_), have;
-            // The software renderer turns plain quads into rectangle fills, which use the
-            // renderer's own blend mode rather than the texture's.
-            SDL_SetRenderDrawBlendMode(renderer_, want);
-            if (SDL_GetTextureBlendMode(t, &have) != 0 || have != want) {
-                // Some renderers read a texture's blend mode when the queued draws run, not when
-                // they are queued: draws made in the old mode must run first.
-                SDL_RenderFlush(renderer_);
-                SDL_SetTextureBlendMode(t, want);
-            }
+            use_blend(renderer_, t, batch_blend_);
             SDL_RenderGeometry(renderer_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                                static_cast<int>(indices_.size()));
             ++draw_calls_;
@@ -777,12 +768,7 @@ void Canvas::_submit(const Gathered& g, double fill, bool into_picture) {
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
-    SDL_BlendMode want = sdl_blend(g.blend), have;
-    SDL_SetRenderDrawBlendMode(renderer_, want);
-    if (SDL_GetTextureBlendMode(t, &have) != 0 || have != want) {
-        SDL_RenderFlush(renderer_);
-        SDL_SetTextureBlendMode(t, want);
-    }
+    use_blend(renderer_, t, g.blend);
     const SDL_Vertex* v = run_verts_.data();
     if (into_picture && (sx != 1.0f || sy != 1.0f)) {
         scaled_.assign(run_verts_.begin(), run_verts_.end());

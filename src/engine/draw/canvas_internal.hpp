@@ -50,4 +50,19 @@ inline SDL_BlendMode sdl_blend(Blend b) {
     return SDL_BLENDMODE_BLEND;
 }
 
+/// Sets blend `b` for drawing `t` next.
+inline void use_blend(SDL_Renderer* r, SDL_Texture* t, Blend b) {
+    const SDL_BlendMode want = sdl_blend(b);
+    // The software renderer turns plain quads into rectangle fills, which use the renderer's own
+    // blend mode rather than the texture's.
+    SDL_SetRenderDrawBlendMode(r, want);
+    SDL_BlendMode have;
+    if (SDL_GetTextureBlendMode(t, &have) != 0 || have != want) {
+        // Some renderers read a texture's blend mode when the queued draws run, not when they are
+        // queued: draws made in the old mode must run first.
+        SDL_RenderFlush(r);
+        SDL_SetTextureBlendMode(t, want);
+    }
+}
+
 }  // namespace canvas_internal

@@ -10,7 +10,7 @@
 using canvas_internal::hash_bytes;
 using canvas_internal::mix;
 using canvas_internal::premultiplied_mode;
-using canvas_internal::sdl_blend;
+using canvas_internal::use_blend;
 
 namespace {
 
@@ -241,12 +241,7 @@ bool Canvas::_draw_layer_picture(LayerCache& cache, const Rect& pixels) {
         } else {
             SDL_RenderSetClipRect(renderer_, nullptr);
         }
-        SDL_BlendMode want = sdl_blend(c.blend), have;
-        SDL_SetRenderDrawBlendMode(renderer_, want);
-        if (SDL_GetTextureBlendMode(ct, &have) != 0 || have != want) {
-            SDL_RenderFlush(renderer_);
-            SDL_SetTextureBlendMode(ct, want);
-        }
+        use_blend(renderer_, ct, c.blend);
         scaled_.assign(captured_verts_.begin() + static_cast<long>(c.v0),
                        captured_verts_.begin() + static_cast<long>(c.v0 + c.vn));
         for (SDL_Vertex& v : scaled_) {
