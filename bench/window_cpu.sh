@@ -5,8 +5,13 @@
 #
 #   bench/window_cpu.sh BUILD SECONDS -- [game arguments]
 # e.g. bench/window_cpu.sh build/rel 20 -- --screen main_menu
+# GW_SETTLE=SECONDS waits that long before the game is measured (default 3): the main menu's title
+# picture settles for 14 seconds after it opens, and then the menu is idle.
+# GW_PICTURE=1 also measures the floor copying one opaque screen-sized picture a frame: the least
+# a frame whose whole picture changes can cost.
 # GW_KEYS="a space" presses those keys in the game's window every two seconds while it is measured
-# (xdotool): a fight's playback, planned automatically and started again after each turn.
+# (xdotool): a fight's playback, planned automatically and started again after each turn. The game's
+# window is made the floor's size (1600 x 900) before it is measured.
 set -eu
 build=$1
 secs=$2
@@ -14,7 +19,12 @@ shift 3
 cpu_of() {  # command...: runs it for $secs seconds, prints the CPU cores it used
     "$@" >/dev/null 2>&1 &
     pid=$!
-    sleep 3  # past start-up and the opening fade
+    sleep "${settle:-3}"  # past start-up and the opening fade
+    # Both at the floor's window size: llvmpipe's cost follows the pixels drawn.
+    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+        xdotool windowsize "$w" 1600 900 2>/dev/null || true
+    done
+    sleep 1
     presser=
     if [ -n "${keys:-}" ]; then
         (while kill -0 "$pid" 2>/dev/null; do
@@ -37,6 +47,11 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 keys=
 floor=$(cpu_of "$build/gloamwright_bare_present" $((secs + 10)))
+if [ -n "${GW_PICTURE:-}" ]; then
+    pic=$(cpu_of "$build/gloamwright_bare_present" $((secs + 10)) picture)
+    echo "floor with one picture a frame $pic cores, ratio $(echo "$pic $floor" | awk '{printf "%.1f", $1 / $2}')"
+fi
 keys=${GW_KEYS:-}
+settle=${GW_SETTLE:-3}
 game=$(cpu_of "$build/gloamwright" --user-dir "$dir" --windowed --mute "$@")
 echo "floor $floor cores, game $game cores, ratio $(echo "$game $floor" | awk '{printf "%.1f", $1 / $2}')"
