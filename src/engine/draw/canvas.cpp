@@ -133,8 +133,8 @@ void Canvas::flush() {
         SDL_Texture* t = batch_tex_->sdl_texture(renderer_);
         if (t) {
             use_blend(renderer_, t, batch_blend_);
-            SDL_RenderGeometry(renderer_, t, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                               static_cast<int>(indices_.size()));
+            SDL_RenderGeometry(renderer_, _geometry_texture(batch_tex_, t), verts_.data(),
+                               static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
             ++draw_calls_;
             _count_fill(batch_blend_);
             if (record_) record_->push_back(SubmittedBatch{batch_tex_, batch_blend_, verts_, indices_});
@@ -144,6 +144,19 @@ void Canvas::flush() {
     verts_.clear();
     indices_.clear();
     if (clip_dirty_ && renderer_) _apply_clip();
+}
+
+SDL_Texture* Canvas::_geometry_texture(const Texture* tex, SDL_Texture* t) {
+    if (tex != white_.get()) return t;
+    if (plain_asked_ != renderer_ || plain_epoch_ != Texture::renderer_epoch()) {
+        plain_asked_ = renderer_;
+        plain_epoch_ = Texture::renderer_epoch();
+        SDL_RendererInfo info;
+        plain_ok_ =
+            renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    }
+    // Without a texture the renderer's draw blend mode applies, which use_blend has set alike.
+    return plain_ok_ == 1 ? nullptr : t;
 }
 
 void Canvas::_apply_clip() {
@@ -431,18 +444,34 @@ void Canvas::_ring_between(std::span<const Vec2> outer, std::span<const Vec2> in
 
 // ---- public shapes ------------------------------------------------------------------------------
 
-void Canvas::fill_rect(const Rect& r, const Rgba& c) {
+void Canvas::fill_rect(const Rect& r, const Rgba& c) { fill_rect_gradient(r, c, c); }
+
+void Canvas::fill_rect_gradient(const Rect& r, const Rgba& top, const Rgba& bottom) {
     if (r.empty()) return;
-    _with_overbright(c, [&](const Rgba& eff) {
-        _use(nullptr, blend_ == Blend::NONE && eff.a < 1.0f ? Blend::NORMAL : blend_);
-        SDL_Color col = _color(eff);
-        uint32_t a = _plain(transform().apply({r.x, r.y}), col);
-        uint32_t b = _plain(transform().apply({r.right(), r.y}), col);
-        uint32_t cc = _plain(transform().apply({r.right(), r.bottom()}), col);
-        uint32_t d = _plain(transform().apply({r.x, r.bottom()}), col);
-        _tri(a, b, cc);
-        _tri(a, cc, d);
-    });
+    const Rgba et = top * modulate(), eb = bottom * modulate();
+    if (!(et.a > 0.0f) && !(eb.a > 0.0f)) return;
+    if (!clips_.empty() && clips_.back().empty()) return;
+    auto quad = [&](const Rgba& t, const Rgba& b) {
+        _use(nullptr, blend_ == Blend::NONE && (t.a < 1.0f || b.a < 1.0f) ? Blend::NORMAL : blend_);
+        const SDL_Color ct = _color(t), cb = _color(b);
+        uint32_t i0 = _plain(transform().apply({r.x, r.y}), ct);
+        uint32_t i1 = _plain(transform().apply({r.right(), r.y}), ct);
+        uint32_t i2 = _plain(transform().apply({r.right(), r.bottom()}), cb);
+        uint32_t i3 = _plain(transform().apply({r.x, r.bottom()}), cb);
+        _tri(i0, i1, i2);
+        _tri(i0, i2, i3);
+    };
+    quad(et, eb);
+    // Brighter than white: the excess again, added, as every shape does.
+    if ((et.overbright() || eb.overbright()) && blend_ != Blend::ADD) {
+        auto excess = [](const Rgba& e) {
+            return Rgba{std::max(0.0f, e.r - 1.0f), std::max(0.0f, e.g - 1.0f), std::max(0.0f, e.b - 1.0f), e.a};
+        };
+        const Blend was = blend_;
+        blend_ = Blend::ADD;
+        quad(excess(et), excess(eb));
+        blend_ = was;
+    }
 }
 
 void Canvas::fill_polygon(std::span<const Vec2> pts, const Rgba& c, bool antialiased) {
@@ -778,8 +807,8 @@ void Canvas::_submit(const Gathered& g, double fill, bool into_picture) {
         }
         v = scaled_.data();
     }
-    SDL_RenderGeometry(renderer_, t, v, static_cast<int>(run_verts_.size()), run_indices_.data(),
-                       static_cast<int>(run_indices_.size()));
+    SDL_RenderGeometry(renderer_, _geometry_texture(g.texture, t), v, static_cast<int>(run_verts_.size()),
+                       run_indices_.data(), static_cast<int>(run_indices_.size()));
     ++draw_calls_;
     (g.blend == Blend::NONE ? fill_opaque_ : fill_blended_) += fill;
     vertices_submitted_ += static_cast<int>(run_verts_.size());

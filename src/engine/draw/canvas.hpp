@@ -103,6 +103,9 @@ public:
     // ---- shapes (local coordinates, antialiased unless said) ----------------------------------
     /// A filled axis-aligned rectangle (in local space), not antialiased: its edges lie on pixels.
     void fill_rect(const Rect& r, const Rgba& c);
+    /// The same with its colour running evenly from `top` along the top edge to `bottom` along the
+    /// bottom one.
+    void fill_rect_gradient(const Rect& r, const Rgba& top, const Rgba& bottom);
     /// A style box filling `r`: shadow, fill and borders, in that order.
     void draw_box(const StyleBox& s, const Rect& r);
     /// A filled simple polygon (convex or concave, either winding).
@@ -279,6 +282,13 @@ private:
     std::vector<int> captured_indices_;
     bool layers_enabled_ = true;
     int layers_ok_ = -1;  // -1: not asked yet of this renderer
+    /// The texture to hand the renderer for a batch of `tex` (its own for `t`): none for plain
+    /// colour where the renderer draws untextured triangles correctly, which fills them at a
+    /// fraction of a textured pixel's cost there (the software renderer mistreats them).
+    SDL_Texture* _geometry_texture(const Texture* tex, SDL_Texture* t);
+    int plain_ok_ = -1;  // -1: not asked yet of this renderer
+    SDL_Renderer* plain_asked_ = nullptr;
+    uint64_t plain_epoch_ = 0;
     SDL_Renderer* layers_asked_ = nullptr;
     uint64_t layers_epoch_ = 0;
 

@@ -248,8 +248,8 @@ bool Canvas::_draw_layer_picture(LayerCache& cache, const Rect& pixels) {
             v.position.x = v.position.x * out.x + layer_frac_.x - pixels.x;
             v.position.y = v.position.y * out.y + layer_frac_.y - pixels.y;
         }
-        SDL_RenderGeometry(renderer_, ct, scaled_.data(), static_cast<int>(scaled_.size()),
-                           captured_indices_.data() + c.i0, static_cast<int>(c.in));
+        SDL_RenderGeometry(renderer_, _geometry_texture(c.texture, ct), scaled_.data(),
+                           static_cast<int>(scaled_.size()), captured_indices_.data() + c.i0, static_cast<int>(c.in));
         ++draw_calls_;
         vertices_submitted_ += static_cast<int>(c.vn);
     }

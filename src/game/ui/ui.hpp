@@ -153,7 +153,7 @@ public:
     /// A full-screen radial darkening towards the edges; transparent to the pointer.
     static std::unique_ptr<ImageRect> vignette(float strength = 0.85f);
     /// A vertical black gradient from top_alpha to bottom_alpha; the caller sizes and places it.
-    static std::unique_ptr<ImageRect> fade(float top_alpha = 0, float bottom_alpha = 0.9f);
+    static std::unique_ptr<Node> fade(float top_alpha = 0, float bottom_alpha = 0.9f);
     /// A full-screen holder of `amount` rising embers, full from the first frame.
     static std::unique_ptr<Node> ember_field(int amount = 40);
     /// Adds the shade and the bar of a screen's title (with a back button unless back is empty)

@@ -76,15 +76,20 @@ TextureRef vignette_texture(float strength) {
     return tex;
 }
 
-TextureRef fade_texture(float top, float bottom) {
-    static std::vector<std::pair<std::pair<float, float>, TextureRef>> made;
-    for (auto& [k, tex] : made)
-        if (k.first == top && k.second == bottom) return tex;
-    const GradientStop stops[] = {{0.0f, Rgba(0, 0, 0, top)}, {1.0f, Rgba(0, 0, 0, bottom)}};
-    TextureRef tex = Gradient::linear(4, 128, stops, Vec2(0, 0), Vec2(0, 1));
-    made.emplace_back(std::make_pair(top, bottom), tex);
-    return tex;
-}
+/// A shade from one alpha of black at the top to another at the bottom: plain coloured geometry,
+/// which an accelerated renderer fills far more cheaply than a stretched gradient picture.
+class FadeRect : public Node {
+public:
+    FadeRect(float top, float bottom) : Node("Fade"), top_(0, 0, 0, top), bottom_(0, 0, 0, bottom) {
+        set_mouse_filter(MouseFilter::IGNORE);
+    }
+
+protected:
+    void on_draw(Canvas& canvas) override { canvas.fill_rect_gradient(Rect({}, size()), top_, bottom_); }
+
+private:
+    Rgba top_, bottom_;
+};
 
 /// Bilinear sampling positions of one axis: for each output pixel, the two source texels and the
 /// weight of the second, for a source of `n` texels laid from `offset` with `scale` output pixels
@@ -389,11 +394,8 @@ std::unique_ptr<ImageRect> UI::vignette(float strength) {
     return v;
 }
 
-std::unique_ptr<ImageRect> UI::fade(float top_alpha, float bottom_alpha) {
-    auto f = std::make_unique<ImageRect>(fade_texture(top_alpha, bottom_alpha), Stretch::SCALE);
-    f->set_name("Fade");
-    f->set_mouse_filter(MouseFilter::IGNORE);
-    return f;
+std::unique_ptr<Node> UI::fade(float top_alpha, float bottom_alpha) {
+    return std::make_unique<FadeRect>(top_alpha, bottom_alpha);
 }
 
 std::unique_ptr<Node> UI::ember_field(int amount) {

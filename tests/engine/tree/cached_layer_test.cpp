@@ -1,7 +1,8 @@
 // Cached layers: a subtree drawn into a picture and then as one quad must look as the subtree
 // drawn directly, be drawn again only when what it draws changes, and leave renderers without
-// pictures (the software one) drawing exactly as before. The picture path needs a real renderer:
-// OpenGL through SDL's offscreen driver, skipped where it cannot be had.
+// pictures (the software one) drawing exactly as before. Plain colour goes to an accelerated
+// renderer untextured and must look as the software renderer's textured fills. These need a real
+// renderer: OpenGL through SDL's offscreen driver, skipped where it cannot be had.
 #include "draw/canvas.hpp"
 #include "loop/harness.hpp"
 #include "tree/screen_stage.hpp"
@@ -277,6 +278,59 @@ TEST_F(GlLayers, KeptFramesKeepWhatLiesBesideALayer) {
         EXPECT_LT(diff(direct, cached).mean, 0.5) << "frame " << f;
     }
     EXPECT_EQ(holder->layer_cache()->redraws, 1);
+}
+
+// Plain fills in each blend mode, a multiplier brighter than white and a shade running from dark to
+// clear, over a coloured ground.
+class PlainShapes : public Node {
+protected:
+    void on_draw(Canvas& c) override {
+        c.fill_rect({100, 100, 300, 200}, Rgba(0.9f, 0.2f, 0.1f, 0.5f));
+        c.set_blend(Blend::ADD);
+        c.fill_rect({500, 100, 300, 200}, Rgba(0.3f, 0.3f, 0.1f, 0.7f));
+        c.set_blend(Blend::NONE);
+        c.fill_rect({900, 100, 300, 200}, Rgba(0.1f, 0.6f, 0.9f, 1.0f));
+        c.set_blend(Blend::NORMAL);
+        c.push_modulate(Rgba(2, 2, 2, 1));
+        c.fill_rect({1300, 100, 300, 200}, Rgba(0.4f, 0.3f, 0.2f, 1.0f));
+        c.pop_modulate();
+        c.fill_rect_gradient({100, 400, 1100, 300}, Rgba(0, 0, 0, 0.9f), Rgba(0, 0, 0, 0));
+    }
+};
+
+std::unique_ptr<Node> plain_scene() {
+    auto root = std::make_unique<Node>("root");
+    root->set_size(DESIGN_SIZE);
+    root->make<ColorRect>(Rgba(0.25f, 0.45f, 0.2f))->set_rect({0, 0, DESIGN_SIZE.x, DESIGN_SIZE.y});
+    root->make<PlainShapes>()->set_rect({0, 0, DESIGN_SIZE.x, DESIGN_SIZE.y});
+    return root;
+}
+
+TEST_F(GlLayers, PlainColourLooksAsTheSoftwareRendererDrawsIt) {
+    Stage stage;
+    stage.set_screen(plain_scene());
+    stage.frame(1.0 / 60.0);
+    const std::vector<uint32_t> gl = frame(stage, false);
+    Harness soft;
+    ASSERT_TRUE(soft.can_draw());
+    soft.open(plain_scene());
+    soft.render();
+    // Inside each shape (design pixels), clear of edges; the shade at five heights.
+    const Vec2 at[] = {{250, 200}, {650, 200}, {1050, 200}, {1450, 200}, {650, 420},
+                       {650, 480}, {650, 550}, {650, 620},  {650, 680}};
+    for (Vec2 p : at) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        const uint32_t g = gl[static_cast<size_t>(p.y / 2) * OW + static_cast<size_t>(p.x / 2)];
+        const Rgba s = soft.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        EXPECT_NEAR(static_cast<int>((g >> 16) & 255), std::lround(s.r * 255), 3);
+        EXPECT_NEAR(static_cast<int>((g >> 8) & 255), std::lround(s.g * 255), 3);
+        EXPECT_NEAR(static_cast<int>(g & 255), std::lround(s.b * 255), 3);
+    }
+    // The shade darkens evenly: its middle lets through a little over half the ground.
+    const Rgba mid = soft.pixel(650, 550);
+    EXPECT_NEAR(mid.g, 0.45f * (1.0f - 0.45f), 0.02f);
+    EXPECT_NEAR(soft.pixel(650, 402).g, 0.45f * 0.1f, 0.02f);
+    EXPECT_NEAR(soft.pixel(650, 698).g, 0.45f, 0.02f);
 }
 
 // The software renderer has no custom blend modes: a cached element draws exactly as before.
