@@ -284,7 +284,7 @@ Motion Node::motion() const {
     Motion m = Motion::NONE;
     for (const auto& t : tweens_) {
         if (!t->is_running() || t->is_paused()) continue;
-        if (!t->endless()) return Motion::ACTIVE;
+        if (!t->ambient()) return Motion::ACTIVE;
         m = Motion::AMBIENT;
     }
     return m;

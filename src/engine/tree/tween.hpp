@@ -213,6 +213,12 @@ public:
         return *this;
     }
     bool real_time() const { return real_time_; }
+    /// Slow motion nobody waits for (a picture settling) although it ends: the screen may run at
+    /// the lower frame rate meanwhile, as with an endless tween.
+    Tween& set_ambient(bool on = true) {
+        ambient_ = on;
+        return *this;
+    }
 
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
@@ -224,6 +230,8 @@ public:
     bool is_running() const { return !done_; }
     /// Loops forever (slow ambient motion, such as breathing, rather than a change under way).
     bool endless() const { return loops_ == 0; }
+    /// Endless or marked ambient: slow motion rather than a change under way.
+    bool ambient() const { return ambient_ || endless(); }
     bool was_refused() const { return refused_; }
     int loops_done() const { return loops_done_; }
 
@@ -252,6 +260,7 @@ private:
     bool all_parallel_ = false;
     bool new_step_next_ = false;
     bool real_time_ = false;
+    bool ambient_ = false;
     bool paused_ = false;
     bool started_ = false;
     bool done_ = false;

@@ -105,6 +105,14 @@ TEST(StageMotion, TweensTasksAndEmbersSetTheRateAndChangesAreNoticed) {
     EXPECT_EQ(h.stage().motion(), Motion::ACTIVE);
     h.run_for(0.3);
     EXPECT_EQ(h.stage().motion(), Motion::AMBIENT);
+    // A slow settle marked ambient keeps the lower rate while it runs, though it ends.
+    breathe.kill();
+    embers->set_emitting(false);
+    Tween& settle = box->create_tween();
+    settle.set_ambient();
+    tw::scale(settle, box, Vec2(1, 1), 0.5);
+    h.step();
+    EXPECT_EQ(h.stage().motion(), Motion::AMBIENT);
 
     // Input is always a change.
     h.render();

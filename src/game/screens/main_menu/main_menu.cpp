@@ -31,6 +31,8 @@ constexpr double HOVER_TIME = 0.14;
 constexpr Vec2 FIGURE_BOX{230, 345};
 constexpr float BACK_SCALE = 0.8f;
 constexpr Rgba BACK_TINT{0.68f, 0.64f, 0.74f, 1.0f};
+constexpr float SETTLE_FROM = 1.06f;  // the title picture's zoom as the menu opens
+constexpr double SETTLE_SECONDS = 14.0;
 
 /// A plain holder that keeps every child at its own size, so that the children can be moved
 /// freely (hover slides, the intro) without a container putting them back.
@@ -142,13 +144,14 @@ MainMenu::MainMenu(App& app) : Screen(app, "MainMenu") {
     // The shade is part of the picture: it breathes with it, a few pixels at most.
     backdrop_image = UIBackdrop::shaded(this, "title", 0.62f, true, menu_shade());
     if (backdrop_image) {
-        // The slow breath of the title picture, turning about a point right of centre where the
-        // picture's subject stands.
+        // The title picture settles as the menu opens, about a point right of centre where the
+        // picture's subject stands, and then rests: a picture moving for good would have the whole
+        // screen drawn again every frame, and an idle menu would keep the machine busy.
         backdrop_image->set_pivot(Vec2(SCREEN_SIZE.x * 0.62f, SCREEN_SIZE.y * 0.40f));
+        backdrop_image->set_scale(Vec2(SETTLE_FROM, SETTLE_FROM));
         Tween& t = backdrop_image->create_tween();
-        t.set_loops(0);
-        tw::scale(t, backdrop_image, Vec2(1.07f, 1.07f), 26.0).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
-        tw::scale(t, backdrop_image, Vec2(1.0f, 1.0f), 26.0).set_trans(Trans::SINE).set_ease(Ease::IN_OUT);
+        t.set_ambient();
+        tw::scale(t, backdrop_image, Vec2(1.0f, 1.0f), SETTLE_SECONDS).set_trans(Trans::SINE).set_ease(Ease::OUT);
     }
     _build_lineup();
     _build_logo();
