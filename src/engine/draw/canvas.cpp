@@ -1,6 +1,7 @@
 #include "draw/canvas.hpp"
 
 #include "draw/canvas_internal.hpp"
+#include "draw/gradient.hpp"
 #include "draw/outline_math.hpp"
 
 #include <algorithm>
@@ -146,8 +147,7 @@ void Canvas::flush() {
     if (clip_dirty_ && renderer_) _apply_clip();
 }
 
-SDL_Texture* Canvas::_geometry_texture(const Texture* tex, SDL_Texture* t) {
-    if (tex != white_.get()) return t;
+bool Canvas::_plain_untextured() {
     if (plain_asked_ != renderer_ || plain_epoch_ != Texture::renderer_epoch()) {
         plain_asked_ = renderer_;
         plain_epoch_ = Texture::renderer_epoch();
@@ -155,8 +155,12 @@ SDL_Texture* Canvas::_geometry_texture(const Texture* tex, SDL_Texture* t) {
         plain_ok_ =
             renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     }
+    return plain_ok_ == 1;
+}
+
+SDL_Texture* Canvas::_geometry_texture(const Texture* tex, SDL_Texture* t) {
     // Without a texture the renderer's draw blend mode applies, which use_blend has set alike.
-    return plain_ok_ == 1 ? nullptr : t;
+    return tex == white_.get() && _plain_untextured() ? nullptr : t;
 }
 
 void Canvas::_apply_clip() {
@@ -236,8 +240,11 @@ uint32_t Canvas::_vertex_screen(Vec2 p, const SDL_Color& col, float u, float v) 
 uint32_t Canvas::_plain(Vec2 p, const SDL_Color& col) {
     // Texture coordinates vary from vertex to vertex: the software renderer treats triangles
     // whose coordinates are all equal as plain fills and then ignores additive blending.
+    // Counted from the shape's own first vertex, so that a shape draws the same vertices wherever
+    // it falls in its batch (a kept frame compares them).
     static constexpr float U[3] = {0.125f, 0.875f, 0.5f}, V[3] = {0.125f, 0.125f, 0.875f};
-    auto k = verts_.size() % 3;
+    const size_t first = !pieces_.empty() && pieces_.back().v <= verts_.size() ? pieces_.back().v : 0;
+    auto k = (verts_.size() - first) % 3;
     return _vertex_screen(p, col, U[k], V[k]);
 }
 
@@ -448,6 +455,12 @@ void Canvas::fill_rect(const Rect& r, const Rgba& c) { fill_rect_gradient(r, c, 
 
 void Canvas::fill_rect_gradient(const Rect& r, const Rgba& top, const Rgba& bottom) {
     if (r.empty()) return;
+    if (!(top == bottom) && !_plain_untextured()) {
+        // The software renderer shades a triangle of varying colour pixel by pixel, slowly, but
+        // copies a stretched picture quickly.
+        draw_texture(_gradient(top, bottom), r);
+        return;
+    }
     const Rgba et = top * modulate(), eb = bottom * modulate();
     if (!(et.a > 0.0f) && !(eb.a > 0.0f)) return;
     if (!clips_.empty() && clips_.back().empty()) return;
@@ -472,6 +485,16 @@ void Canvas::fill_rect_gradient(const Rect& r, const Rgba& top, const Rgba& bott
         quad(excess(et), excess(eb));
         blend_ = was;
     }
+}
+
+Texture& Canvas::_gradient(const Rgba& top, const Rgba& bottom) {
+    for (const Made& m : gradients_)
+        if (m.top == top && m.bottom == bottom) return *m.texture;
+    // A screen asks for the same few shades frame after frame.
+    if (gradients_.size() >= 32) gradients_.erase(gradients_.begin());
+    const GradientStop stops[] = {{0.0f, top}, {1.0f, bottom}};
+    gradients_.push_back(Made{top, bottom, Gradient::linear(4, 128, stops, Vec2(0, 0), Vec2(0, 1))});
+    return *gradients_.back().texture;
 }
 
 void Canvas::fill_polygon(std::span<const Vec2> pts, const Rgba& c, bool antialiased) {

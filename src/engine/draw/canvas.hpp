@@ -286,6 +286,14 @@ private:
     /// colour where the renderer draws untextured triangles correctly, which fills them at a
     /// fraction of a textured pixel's cost there (the software renderer mistreats them).
     SDL_Texture* _geometry_texture(const Texture* tex, SDL_Texture* t);
+    bool _plain_untextured();
+    /// A small picture of a vertical gradient, for renderers without fast untextured geometry.
+    Texture& _gradient(const Rgba& top, const Rgba& bottom);
+    struct Made {
+        Rgba top, bottom;
+        std::shared_ptr<Texture> texture;
+    };
+    std::vector<Made> gradients_;
     int plain_ok_ = -1;  // -1: not asked yet of this renderer
     SDL_Renderer* plain_asked_ = nullptr;
     uint64_t plain_epoch_ = 0;

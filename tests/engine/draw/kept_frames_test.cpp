@@ -137,6 +137,22 @@ TEST_F(KeptFramesTest, WhatMovesBeneathStaysBeneath) {
     expect_same(scene, 10);
 }
 
+TEST_F(KeptFramesTest, AStillShapeIsKeptWhateverChangesBeforeItInItsBatch) {
+    auto back = ramp(64, 48);
+    const Scene scene = [&](Canvas& c, int f) {
+        c.set_blend(Blend::NONE);
+        c.draw_texture(*back, Rect{0, 0, W, H});
+        c.set_blend(Blend::NORMAL);
+        // A line in the corner that gains a point every frame, then a still panel of the same
+        // plain colour batch well clear of it.
+        std::vector<Vec2> pts;
+        for (int i = 0; i < f + 2; ++i) pts.push_back({5.0f + 4.0f * i, 5.0f + 10.0f * (i % 2)});
+        c.draw_polyline(pts, Rgba(1, 0.9f, 0.3f, 1), 2);
+        c.fill_rect(Rect{0, 60, W, H - 60}, Rgba(0.1f, 0.2f, 0.5f, 0.6f));
+    };
+    EXPECT_GT(expect_same(scene, 10), 1.1);
+}
+
 TEST_F(KeptFramesTest, AScaledOutputKeepsItsOwnPixels) {
     // Drawn in a design space twice the output's size, as a window smaller than the design is.
     SDL_RenderSetLogicalSize(renderer_, W * 2, H * 2);
