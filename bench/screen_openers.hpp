@@ -43,13 +43,13 @@ inline void keep_fighting(Battle* b) {
     }
 }
 
-/// Every screen, opened and settled (two seconds of its opening played out).
+/// Every screen, opened and settled (two seconds of its opening played out, the menu's sixteen).
 inline const std::vector<Opener>& all() {
     static const std::vector<Opener> list = {
         {"menu",
          [](Harness& h, BenchGame& g) {
              h.open(std::make_unique<MainMenu>(g.app()));
-             h.run_for(2.0);
+             h.run_for(16.0);  // past the title picture's settle: the menu left alone
          }},
         {"team",
          [](Harness& h, BenchGame& g) {

@@ -14,13 +14,27 @@
 
 namespace {
 
-void report_fill(benchmark::State& state, Harness& h) {
-    const Canvas& cv = *h.canvas();
-    state.counters["fill_screens"] = cv.fill_screens();
-    state.counters["blended"] = cv.blended_screens();
-    state.counters["opaque"] = cv.opaque_screens();
-    state.counters["draw_calls"] = cv.draw_calls();
-}
+/// The counters summed over the frames drawn, reported per frame: a screen's events (a tip, a
+/// number) change some frames, and the last one alone could be any of them.
+struct FillSum {
+    double fill = 0, blended = 0, opaque = 0, calls = 0;
+    int frames = 0;
+
+    void add(const Canvas& cv) {
+        fill += cv.fill_screens();
+        blended += cv.blended_screens();
+        opaque += cv.opaque_screens();
+        calls += cv.draw_calls();
+        ++frames;
+    }
+    void report(benchmark::State& state) const {
+        const double n = frames > 0 ? frames : 1;
+        state.counters["fill_screens"] = fill / n;
+        state.counters["blended"] = blended / n;
+        state.counters["opaque"] = opaque / n;
+        state.counters["draw_calls"] = calls / n;
+    }
+};
 
 /// Opens a screen as the screen tools do, then measures steady frames (a battle playing back keeps
 /// starting new turns).
@@ -36,12 +50,14 @@ void screen_frames(benchmark::State& state, const std::string& name) {
         h.step();
         h.render();
     }
+    FillSum sum;
     for (auto _ : state) {
         if (battle && name == "playback") bench_screens::keep_fighting(battle);
         h.step();
         h.render();
+        sum.add(*h.canvas());
     }
-    report_fill(state, h);
+    sum.report(state);
 }
 
 // The floor: the same software renderer clearing and presenting the frame, drawing nothing.
@@ -49,8 +65,12 @@ void BM_ClearPresent(benchmark::State& state) {
     Harness h;
     BenchGame g;
     h.open(std::make_unique<Node>());
-    for (auto _ : state) h.render();
-    report_fill(state, h);
+    FillSum sum;
+    for (auto _ : state) {
+        h.render();
+        sum.add(*h.canvas());
+    }
+    sum.report(state);
 }
 BENCHMARK(BM_ClearPresent)->Unit(benchmark::kMillisecond);
 
