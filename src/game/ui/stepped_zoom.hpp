@@ -1,5 +1,5 @@
 #pragma once
-// An image that zooms slowly (the title picture's breath), drawn so that the software renderer's
+// An image that zooms slowly (the title picture settling), drawn so that the software renderer's
 // frames stay the same between visible steps of the zoom.
 
 #include "tree/widgets.hpp"

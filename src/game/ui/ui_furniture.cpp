@@ -350,7 +350,7 @@ ImageRect* make_backdrop(Node* parent, const std::string& art, float dim, bool e
     bool picture = false;
     TextureRef tex = backdrop_texture(rel, dim, static_cast<int>(std::lround(area.x)),
                                       static_cast<int>(std::lround(area.y)), shade, picture);
-    // The shaded picture is the one that breathes (a slow zoom).
+    // The shaded picture is the one that zooms slowly (the title picture settling).
     ImageRect* layer =
         shade ? parent->make<SteppedZoomImage>(tex, Stretch::COVER) : parent->make<ImageRect>(tex, Stretch::COVER);
     layer->set_name(picture ? "BackdropImage" : "Backdrop");

@@ -141,7 +141,7 @@ void MainMenu::install(App& app) {
 MainMenu::MainMenu(App& app) : Screen(app, "MainMenu") {
     set_size(SCREEN_SIZE);
 
-    // The shade is part of the picture: it breathes with it, a few pixels at most.
+    // The shade is part of the picture: it settles with it, a few pixels at most.
     backdrop_image = UIBackdrop::shaded(this, "title", 0.62f, true, menu_shade());
     if (backdrop_image) {
         // The title picture settles as the menu opens, about a point right of centre where the
