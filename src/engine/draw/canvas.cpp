@@ -263,21 +263,29 @@ SDL_Color Canvas::_color(const Rgba& c, float extra_alpha) const {
     return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a * extra_alpha)};
 }
 
-// Draws once in the multiplied colour; when that colour is brighter than white, draws again
-// additively with the excess, which is how a (3, 3, 3) flash turns a picture white.
+// Draws once in the multiplied colours (one at each end of a gradient); when either is brighter
+// than white, draws again additively with the excess, which is how a (3, 3, 3) flash turns a
+// picture white.
 template <class Fn>
-void Canvas::_with_overbright(const Rgba& c, Fn&& draw) {
-    Rgba eff = c * modulate();
-    if (!(eff.a > 0.0f)) return;
+void Canvas::_with_overbright_pair(const Rgba& a, const Rgba& b, Fn&& draw) {
+    const Rgba ea = a * modulate(), eb = b * modulate();
+    if (!(ea.a > 0.0f) && !(eb.a > 0.0f)) return;
     if (!clips_.empty() && clips_.back().empty()) return;
-    draw(eff);
-    if (eff.overbright() && blend_ != Blend::ADD) {
-        Rgba extra{std::max(0.0f, eff.r - 1.0f), std::max(0.0f, eff.g - 1.0f), std::max(0.0f, eff.b - 1.0f), eff.a};
+    draw(ea, eb);
+    if ((ea.overbright() || eb.overbright()) && blend_ != Blend::ADD) {
+        auto excess = [](const Rgba& e) {
+            return Rgba{std::max(0.0f, e.r - 1.0f), std::max(0.0f, e.g - 1.0f), std::max(0.0f, e.b - 1.0f), e.a};
+        };
         const Blend was = blend_;
         blend_ = Blend::ADD;
-        draw(extra);
+        draw(excess(ea), excess(eb));
         blend_ = was;
     }
+}
+
+template <class Fn>
+void Canvas::_with_overbright(const Rgba& c, Fn&& draw) {
+    _with_overbright_pair(c, c, [&](const Rgba& eff, const Rgba&) { draw(eff); });
 }
 
 // ---- shape helpers (screen space) --------------------------------------------------------------
@@ -461,10 +469,7 @@ void Canvas::fill_rect_gradient(const Rect& r, const Rgba& top, const Rgba& bott
         draw_texture(_gradient(top, bottom), r);
         return;
     }
-    const Rgba et = top * modulate(), eb = bottom * modulate();
-    if (!(et.a > 0.0f) && !(eb.a > 0.0f)) return;
-    if (!clips_.empty() && clips_.back().empty()) return;
-    auto quad = [&](const Rgba& t, const Rgba& b) {
+    _with_overbright_pair(top, bottom, [&](const Rgba& t, const Rgba& b) {
         _use(nullptr, blend_ == Blend::NONE && (t.a < 1.0f || b.a < 1.0f) ? Blend::NORMAL : blend_);
         const SDL_Color ct = _color(t), cb = _color(b);
         uint32_t i0 = _plain(transform().apply({r.x, r.y}), ct);
@@ -473,18 +478,7 @@ void Canvas::fill_rect_gradient(const Rect& r, const Rgba& top, const Rgba& bott
         uint32_t i3 = _plain(transform().apply({r.x, r.bottom()}), cb);
         _tri(i0, i1, i2);
         _tri(i0, i2, i3);
-    };
-    quad(et, eb);
-    // Brighter than white: the excess again, added, as every shape does.
-    if ((et.overbright() || eb.overbright()) && blend_ != Blend::ADD) {
-        auto excess = [](const Rgba& e) {
-            return Rgba{std::max(0.0f, e.r - 1.0f), std::max(0.0f, e.g - 1.0f), std::max(0.0f, e.b - 1.0f), e.a};
-        };
-        const Blend was = blend_;
-        blend_ = Blend::ADD;
-        quad(excess(et), excess(eb));
-        blend_ = was;
-    }
+    });
 }
 
 Texture& Canvas::_gradient(const Rgba& top, const Rgba& bottom) {

@@ -171,6 +171,8 @@ private:
     void _apply_clip();
     template <class Fn>
     void _with_overbright(const Rgba& c, Fn&& draw);
+    template <class Fn>
+    void _with_overbright_pair(const Rgba& a, const Rgba& b, Fn&& draw);
     void _capture();
     /// Draws the captured batches into the layer's picture; false when there is no picture to be had.
     bool _draw_layer_picture(LayerCache& cache, const Rect& pixels);
