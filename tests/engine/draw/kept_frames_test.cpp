@@ -33,6 +33,13 @@ class KeptFramesTest : public SurfaceTest {
 protected:
     using Scene = std::function<void(Canvas&, int frame)>;
 
+    /// The picture every scene lies on, drawn opaque over `r`.
+    static void lay_back(Canvas& c, Texture& back, const Rect& r) {
+        c.set_blend(Blend::NONE);
+        c.draw_texture(back, r);
+        c.set_blend(Blend::NORMAL);
+    }
+
     std::vector<uint32_t> pixels() {
         SDL_RenderFlush(renderer_);
         std::vector<uint32_t> out(static_cast<size_t>(W) * H);
@@ -76,9 +83,7 @@ TEST_F(KeptFramesTest, AStillFrameIsKeptAndLooksTheSame) {
     auto back = ramp(64, 48);
     auto icon = solid(8, 8, 250, 200, 40, 160);
     const Scene scene = [&](Canvas& c, int) {
-        c.set_blend(Blend::NONE);
-        c.draw_texture(*back, Rect{0, 0, W, H});
-        c.set_blend(Blend::NORMAL);
+        lay_back(c, *back, Rect{0, 0, W, H});
         StyleBox s;
         s.bg = Rgba(0.1f, 0.1f, 0.2f, 0.7f);
         s.border = Rgba(0.9f, 0.7f, 0.2f, 1.0f);
@@ -107,9 +112,7 @@ TEST_F(KeptFramesTest, WhatChangesShowsInTheFrameItChanges) {
     auto back = ramp(64, 48);
     auto tex = solid(4, 4, 200, 40, 40);
     const Scene scene = [&](Canvas& c, int f) {
-        c.set_blend(Blend::NONE);
-        c.draw_texture(*back, Rect{0, 0, W, H});
-        c.set_blend(Blend::NORMAL);
+        lay_back(c, *back, Rect{0, 0, W, H});
         c.fill_rect(Rect{10, 10, 200, 120}, Rgba(0, 0, 0, 0.5f));
         // A colour that changes once the rest has long been kept, and a picture whose pixels do.
         c.fill_rect(Rect{30, 30, 40, 40}, f < 6 ? Rgba(0.9f, 0.2f, 0.2f, 0.8f) : Rgba(0.2f, 0.2f, 0.9f, 0.8f));
@@ -125,9 +128,7 @@ TEST_F(KeptFramesTest, WhatChangesShowsInTheFrameItChanges) {
 TEST_F(KeptFramesTest, WhatMovesBeneathStaysBeneath) {
     auto back = ramp(64, 48);
     const Scene scene = [&](Canvas& c, int f) {
-        c.set_blend(Blend::NONE);
-        c.draw_texture(*back, Rect{0, 0, W, H});
-        c.set_blend(Blend::NORMAL);
+        lay_back(c, *back, Rect{0, 0, W, H});
         c.fill_rect(Rect{0, 150, W, 90}, Rgba(0, 0, 0, 0.6f));
         // Moving under a still translucent panel, and moving over one.
         c.fill_circle({40.0f + 12.0f * static_cast<float>(f), 80}, 20, Rgba(1, 1, 1, 1));
@@ -140,9 +141,7 @@ TEST_F(KeptFramesTest, WhatMovesBeneathStaysBeneath) {
 TEST_F(KeptFramesTest, AStillShapeIsKeptWhateverChangesBeforeItInItsBatch) {
     auto back = ramp(64, 48);
     const Scene scene = [&](Canvas& c, int f) {
-        c.set_blend(Blend::NONE);
-        c.draw_texture(*back, Rect{0, 0, W, H});
-        c.set_blend(Blend::NORMAL);
+        lay_back(c, *back, Rect{0, 0, W, H});
         // A line in the corner that gains a point every frame, then a still panel of the same
         // plain colour batch well clear of it.
         std::vector<Vec2> pts;
@@ -159,9 +158,7 @@ TEST_F(KeptFramesTest, AScaledOutputKeepsItsOwnPixels) {
     canvas_->begin_frame();
     auto back = ramp(64, 48);
     const Scene scene = [&](Canvas& c, int) {
-        c.set_blend(Blend::NONE);
-        c.draw_texture(*back, Rect{0, 0, W * 2, H * 2});
-        c.set_blend(Blend::NORMAL);
+        lay_back(c, *back, Rect{0, 0, W * 2, H * 2});
         c.fill_rect(Rect{40, 40, 400, 300}, Rgba(0, 0, 0, 0.5f));
         c.push_clip(Rect{61, 61, 201, 99});
         c.fill_circle({150, 110}, 90, Rgba(0.9f, 0.9f, 0.2f, 0.7f));
