@@ -11,18 +11,19 @@
 # a frame whose whole picture changes can cost.
 # GW_KEYS="a space" presses those keys in the game's window every two seconds while it is measured
 # (xdotool): a fight's playback, planned automatically and started again after each turn. The game's
-# window is made the floor's size (1600 x 900) before it is measured.
+# window is made the floor's size (1600 x 900) before it is measured. The game's own count of frames
+# drawn and late ones follows the figures (from its start to its end, so the opening is in it).
 set -eu
 build=$1
 secs=$2
 shift 3
 cpu_of() {  # command...: runs it for $secs seconds, prints the CPU cores it used
-    "$@" >/dev/null 2>&1 &
+    "$@" >"$dir/out" 2>/dev/null &
     pid=$!
     sleep "${settle:-3}"  # past start-up and the opening fade
     # Both at the floor's window size: llvmpipe's cost follows the pixels drawn.
     for w in $(xdotool search --pid "$pid" 2>/dev/null); do
-        xdotool windowsize "$w" 1600 900 2>/dev/null || true
+        xdotool windowsize "$w" ${GW_W:-1600} ${GW_H:-900} 2>/dev/null || true
     done
     sleep 1
     presser=
@@ -53,5 +54,6 @@ if [ -n "${GW_PICTURE:-}" ]; then
 fi
 keys=${GW_KEYS:-}
 settle=${GW_SETTLE:-3}
-game=$(cpu_of "$build/gloamwright" --user-dir "$dir" --windowed --mute "$@")
+game=$(cpu_of "$build/gloamwright" --user-dir "$dir" --windowed --mute --frame-report "$@")
 echo "floor $floor cores, game $game cores, ratio $(echo "$game $floor" | awk '{printf "%.1f", $1 / $2}')"
+grep '^frames:' "$dir/out" || true

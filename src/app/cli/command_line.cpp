@@ -69,6 +69,7 @@ ArgParser game_parser() {
             ArgSpec::flag("--fullscreen", "this run in borderless fullscreen (settings.json is not changed)"),
             ArgSpec::flag("--windowed", "this run in a window (settings.json is not changed)"),
             ArgSpec::flag("--mute", "this run without sound (settings.json is not changed)"),
+            ArgSpec::flag("--frame-report", "on quitting, print how many frames were drawn and how many came late"),
             ArgSpec::flag("--battle", "start a run and open a fight on the battle screen"),
             ArgSpec::whole("--floor", "N", "with --battle: the floor of the fight", 1, 10),
             ArgSpec::one_of("--room", "ROOM", "with --battle: fight, elite, guardian or boss",
@@ -181,6 +182,10 @@ std::string manual_page() {
     page +=
         ".TP\n.B GLOAMWRIGHT_SITE\nBase URL of the project's site for the update check (the game asks for "
         "\\fIsite\\fR/version.json).\n";
+    page +=
+        ".TP\n.B LP_NUM_THREADS\nThreads of Mesa's software rasteriser, on machines without a graphics card. "
+        "Unset, the game asks for four per 1920x1080 of its largest display (never more than the machine "
+        "has), which holds 60 frames a second at a fraction of the CPU of one per processor.\n";
     page += ".SH EXIT STATUS\n0 on success, 1 when a tool fails, 2 for arguments that cannot be understood.\n";
     return page;
 }
@@ -252,6 +257,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
     out.fullscreen = p.has("--fullscreen");
     out.windowed = p.has("--windowed");
     out.mute = p.has("--mute");
+    out.frame_report = p.has("--frame-report");
     out.battle = p.has("--battle");
     out.battle_floor = static_cast<int>(p.integer("--floor", 1));
     // The parser admits only battle rooms.

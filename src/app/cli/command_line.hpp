@@ -28,6 +28,7 @@ struct Options {
     bool fullscreen = false;                 ///< this run only: borderless fullscreen whatever the settings say
     bool windowed = false;                   ///< this run only: a window whatever the settings say
     bool mute = false;                       ///< this run only: no sound whatever the settings say
+    bool frame_report = false;               ///< print the frame counts on quitting (benchmarks)
     std::vector<std::string> args;           ///< every argument as given, for the profile choice
 };
 

@@ -5,6 +5,7 @@
 #include "platform/files.hpp"
 #include "platform/http.hpp"
 #include "platform/platform.hpp"
+#include "platform/raster_threads.hpp"
 #include "platform/window_fit.hpp"
 #include "run/folder_lock.hpp"
 #include "start/program.hpp"
@@ -79,6 +80,7 @@ int run_windowed(const Options& opts) {
         return 1;
     }
     SDL_ClearError();
+    RasterThreads::choose();
     int status = 1;
     // The settings are read before the window opens, so it opens where and how they say.
     Program program(opts, false);
@@ -110,6 +112,13 @@ int run_windowed(const Options& opts) {
         });
         program.attach(stage);
         status = loop.run();
+        if (opts.frame_report) {
+            const MainLoop::FrameReport& r = loop.frame_report();
+            std::printf(
+                "frames: %ld drawn in %.1f s (%.1f a second); at full rate %ld, %ld of them late, "
+                "longest gap %.1f ms\n",
+                r.frames, r.seconds, r.seconds > 0 ? r.frames / r.seconds : 0.0, r.full, r.late, r.worst_ms);
+        }
         prefs.on_display = nullptr;
         prefs.save();
     }

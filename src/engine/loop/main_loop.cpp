@@ -143,12 +143,14 @@ int MainLoop::run() {
             // In the same frame, so that the kept picture beneath is not redrawn for it.
             if (stats_) _draw_stats();
             canvas_.end_frame();
-            shown_ = {canvas_.fill_screens(), canvas_.opaque_screens(), canvas_.kept_screens(), canvas_.draw_calls()};
+            shown_ = {canvas_.fill_screens(), canvas_.opaque_screens(), canvas_.kept_screens(), canvas_.draw_calls(),
+                      canvas_.vertices_submitted()};
             const double spent = clock() - now;
             frame_ms_ += (spent * 1000.0 - frame_ms_) * 0.1;
             if (dt > 0) fps_ += (1.0 / dt - fps_) * 0.1;
             SDL_RenderPresent(renderer_);
             if (window_) _apply_cursor();
+            report_.add(clock(), pacer_.interval(), pacer_.full_fps() > 0 ? 1.0 / pacer_.full_fps() : 0.0);
         }
 
         // Wait for the next frame, waking at once on input. With vsync the present itself waits
@@ -163,20 +165,37 @@ int MainLoop::run() {
     }
 }
 
+void MainLoop::FrameReport::add(double at, double interval, double full_interval) {
+    const bool at_full = interval > 0 && interval <= full_interval * 1.01 + 1e-5;
+    if (first_ < 0) first_ = at;
+    if (at_full && last_full_) {
+        const double gap = at - last_;
+        ++full;
+        // Uncapped, a frame is due by the display's refresh at the latest.
+        if (gap > std::max(interval, 1.0 / FramePacer::FULL_FPS) * 1.5) ++late;
+        worst_ms = std::max(worst_ms, gap * 1000.0);
+    }
+    ++frames;
+    seconds = at - first_;
+    last_ = at;
+    last_full_ = at_full;
+}
+
 void MainLoop::_draw_stats() {
     // The counters of the frame before (this one's are known once it ends), overlay included.
     const double fill = shown_.fill, opaque = shown_.opaque, kept = shown_.kept;
     const int calls = shown_.calls;
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "%.2f ms  %.0f fps%s\nfill %.2f screens (%.2f opaque, %.2f kept)\n%d draw calls\ntextures %.0f MB "
-                  "GPU, %.0f MB memory",
-                  frame_ms_, fps_,
-                  pacer_.interval() == 0                           ? " (at rest)"
-                  : pacer_.interval() > 1.5 / FramePacer::FULL_FPS ? " (ambient)"
-                                                                   : "",
-                  fill, opaque, kept, calls, static_cast<double>(Texture::gpu_bytes()) / (1 << 20),
-                  static_cast<double>(Texture::cpu_bytes()) / (1 << 20));
+    std::snprintf(
+        buf, sizeof buf,
+        "%.2f ms  %.0f fps%s\nfill %.2f screens (%.2f opaque, %.2f kept)\n%d draw calls, %d vertices\ntextures %.0f MB "
+        "GPU, %.0f MB memory",
+        frame_ms_, fps_,
+        pacer_.interval() == 0                           ? " (at rest)"
+        : pacer_.interval() > 1.5 / FramePacer::FULL_FPS ? " (ambient)"
+                                                         : "",
+        fill, opaque, kept, calls, shown_.vertices, static_cast<double>(Texture::gpu_bytes()) / (1 << 20),
+        static_cast<double>(Texture::cpu_bytes()) / (1 << 20));
     TextStyle st;
     st.size = 16;
     st.color = Rgba::white();

@@ -42,6 +42,25 @@ public:
     /// Runs until the window is closed or the stage asks to quit; returns the exit status.
     int run();
 
+    /// How evenly frames were drawn while the loop ran at full rate: a frame is late when it came
+    /// more than half an interval after it was due (benchmarks read it at the end of a run).
+    struct FrameReport {
+        long frames = 0;      // drawn
+        long full = 0;        // drawn at full rate, after one drawn at full rate
+        long late = 0;        // of those
+        double seconds = 0;   // from the first frame drawn to the last
+        double worst_ms = 0;  // longest gap between two frames at full rate
+
+        /// A frame drawn at `at` (seconds) with the pacer at `interval` (0: at rest) and its full
+        /// rate's interval `full_interval` (0: uncapped).
+        void add(double at, double interval, double full_interval);
+
+    private:
+        double first_ = -1, last_ = -1;
+        bool last_full_ = false;
+    };
+    const FrameReport& frame_report() const { return report_; }
+
     /// Handles one SDL event (public for tests); false when it asks to quit.
     bool handle_event(const SDL_Event& e);
 
@@ -64,9 +83,10 @@ private:
     double frame_ms_ = 0, fps_ = 0;  // smoothed
     struct Shown {
         double fill = 0, opaque = 0, kept = 0;
-        int calls = 0;
+        int calls = 0, vertices = 0;
     } shown_;  // the counters of the last frame drawn
     TextLayout stats_text_;
+    FrameReport report_;
     bool minimized_ = false;
     Cursor shown_cursor_ = Cursor::ARROW;
     SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};

@@ -1,5 +1,6 @@
 #include "loop/frame_pacer.hpp"
 #include "loop/harness.hpp"
+#include "loop/main_loop.hpp"
 #include "tree/particles.hpp"
 #include "tree/tween.hpp"
 #include "tree/widgets.hpp"
@@ -118,4 +119,23 @@ TEST(StageMotion, TweensTasksAndEmbersSetTheRateAndChangesAreNoticed) {
     h.render();
     h.press_key(SDLK_a);
     EXPECT_TRUE(h.stage().needs_draw());
+}
+
+TEST(FrameReport, CountsLateFramesAtFullRateOnly) {
+    const double full = 1.0 / 60.0;
+    MainLoop::FrameReport r;
+    double t = 10.0;
+    for (int i = 0; i < 30; ++i, t += full) r.add(t, full, full);
+    t += full;  // one frame missed
+    r.add(t, full, full);
+    // Ambient frames a rate apart are on time, and the first full-rate frame after them has no
+    // full-rate frame before it to be late against.
+    for (int i = 0; i < 5; ++i) r.add(t += 1.0 / 30.0, 1.0 / 30.0, full);
+    r.add(t += 0.1, full, full);
+    r.add(t += full, full, full);
+    EXPECT_EQ(r.frames, 38);
+    EXPECT_EQ(r.full, 31);
+    EXPECT_EQ(r.late, 1);
+    EXPECT_NEAR(r.worst_ms, 2000.0 * full, 1e-6);
+    EXPECT_NEAR(r.seconds, t - 10.0, 1e-9);
 }
