@@ -977,6 +977,7 @@ void Canvas::_draw_gathered() {
                 SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
                 picture_list_ = kept_list_;
                 use_picture = true;
+                ++pictures_made_;
             } else {
                 SDL_ClearError();
                 _drop_picture();

@@ -58,6 +58,8 @@ public:
     void set_floating(bool on) { floating_ = on; }
     /// Of the last frame's fill: what the kept picture stood in for, in screens (0 when none).
     double kept_screens() const { return kept_ / screen_area_; }
+    /// Times the kept picture was drawn since the canvas was made (for tests and benchmarks).
+    int pictures_made() const { return pictures_made_; }
 
     // ---- cached layers --------------------------------------------------------------------------
     /// Whether this renderer can draw cached layers: pictures to draw into and the premultiplied
@@ -259,6 +261,7 @@ private:
     uint64_t picture_epoch_ = 0;
     bool picture_failed_ = false;
     int stable_frames_ = 0;  // frames in a row whose kept batches were the same
+    int pictures_made_ = 0;
     int picture_w_ = 0, picture_h_ = 0;
     float picture_sx_ = 1.0f, picture_sy_ = 1.0f;  // output pixels per design pixel
     double kept_ = 0;
