@@ -574,7 +574,9 @@ void Stage::_update_tooltip(double real_dt) {
             break;
         }
     }
-    if (want != tip_node_.get()) {
+    // Nothing wanted resets too: an element freed under a still pointer (or gone with its screen)
+    // leaves an empty reference that equals "nothing", and its tooltip would stay up.
+    if (want != tip_node_.get() || !want) {
         tip_node_ = want ? want->weak() : NodeRef();
         tip_wait_ = 0;
         tip_shown_ = false;

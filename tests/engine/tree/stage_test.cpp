@@ -179,6 +179,27 @@ TEST(Stage, TooltipAppearsAfterItsDelayOverTheHoveredElementAndStaysOnScreen) {
     EXPECT_FALSE(h.stage().tooltip_visible());
 }
 
+TEST(Stage, TooltipGoesWithTheElementItBelongsTo) {
+    // Freed under a still pointer (cards rebuilt each turn), or gone with its screen: the tooltip
+    // must not stay behind on the next screen.
+    for (const bool change_screen : {false, true}) {
+        Harness h;
+        auto screen = std::make_unique<Node>();
+        ColorRect* r = rect(screen.get(), "r", {100, 100, 200, 100}, Rgba(1, 1, 1));
+        r->set_tooltip("Shrink Back");
+        h.open(std::move(screen));
+        h.move_pointer({150, 150});
+        h.run_for(theme().tooltip_delay + 0.1);
+        ASSERT_TRUE(h.stage().tooltip_visible());
+        if (change_screen)
+            h.stage().set_screen(std::make_unique<Node>());
+        else
+            r->queue_free();
+        h.step(2);
+        EXPECT_FALSE(h.stage().tooltip_visible()) << (change_screen ? "screen changed" : "element freed");
+    }
+}
+
 struct KeyScreen : Node {
     std::vector<SDL_Keycode> keys;
 
