@@ -21,6 +21,16 @@ ColorRect* rect(Node* parent, const char* name, Rect r, Rgba c, int z = 0) {
     return n;
 }
 
+// Opens a screen holding one element with a tooltip and rests the pointer on `pointer`.
+ColorRect* open_with_tooltip(Harness& h, Rect r, const char* tip, Vec2 pointer) {
+    auto screen = std::make_unique<Node>();
+    ColorRect* n = rect(screen.get(), "r", r, Rgba(1, 1, 1));
+    n->set_tooltip(tip);
+    h.open(std::move(screen));
+    h.move_pointer(pointer);
+    return n;
+}
+
 bool same_rgb(Rgba a, Rgba b) {
     return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
 }
@@ -152,11 +162,7 @@ TEST(Stage, HoverEnterAndExitFollowThePointerAndAMovingElement) {
 
 TEST(Stage, TooltipAppearsAfterItsDelayOverTheHoveredElementAndStaysOnScreen) {
     Harness h;
-    auto screen = std::make_unique<Node>();
-    ColorRect* r = rect(screen.get(), "r", {1800, 1000, 120, 80}, Rgba(1, 1, 1));
-    r->set_tooltip("Tokens buy draws.\nFloors pay them.");
-    h.open(std::move(screen));
-    h.move_pointer({1900, 1070});
+    open_with_tooltip(h, {1800, 1000, 120, 80}, "Tokens buy draws.\nFloors pay them.", {1900, 1070});
     int frames = 0;
     while (!h.stage().tooltip_visible() && frames < 600) {
         h.step();
@@ -184,11 +190,7 @@ TEST(Stage, TooltipGoesWithTheElementItBelongsTo) {
     // must not stay behind on the next screen.
     for (const bool change_screen : {false, true}) {
         Harness h;
-        auto screen = std::make_unique<Node>();
-        ColorRect* r = rect(screen.get(), "r", {100, 100, 200, 100}, Rgba(1, 1, 1));
-        r->set_tooltip("Shrink Back");
-        h.open(std::move(screen));
-        h.move_pointer({150, 150});
+        ColorRect* r = open_with_tooltip(h, {100, 100, 200, 100}, "Shrink Back", {150, 150});
         h.run_for(theme().tooltip_delay + 0.1);
         ASSERT_TRUE(h.stage().tooltip_visible());
         if (change_screen)
