@@ -1,8 +1,8 @@
 #pragma once
 // How many threads Mesa's software rasteriser (llvmpipe, what machines without a graphics card draw
-// with) gets. It starts one per processor; for frames like this game's, most of their time goes on
-// handing the work around, not on pixels: at 60 frames a second four threads keep a 1920 x 1080
-// battle on time with two thirds of the CPU that sixteen use, and a bare window costs half as much.
+// with) gets. It starts one per processor; past a few, more threads for frames like this game's mostly
+// add the cost of handing the work around: four keep a 1920 x 1080 battle at 60 frames a second with
+// two thirds to three quarters of the CPU that fifteen use, and a bare window costs half as much.
 
 namespace RasterThreads {
 
