@@ -21,9 +21,22 @@ TEST(RasterThreads, FourPerFullHdScreenWithinWhatTheMachineHas) {
         EXPECT_EQ(RasterThreads::for_pixels(c.pixels, c.cpus), c.want) << c.pixels << " pixels, " << c.cpus << " cpus";
 }
 
-TEST(RasterThreads, ThePlayersOwnChoiceStands) {
+TEST(RasterThreads, AskedForTheLargestDisplayUnlessThePlayerChose) {
+    unsetenv(RasterThreads::VARIABLE);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Rect r{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &r), 0);
+    RasterThreads::choose();
+    const char* asked = SDL_getenv(RasterThreads::VARIABLE);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(std::string(asked),
+              std::to_string(RasterThreads::for_pixels(static_cast<long long>(r.w) * r.h, SDL_GetCPUCount())));
+
     ASSERT_EQ(SDL_setenv(RasterThreads::VARIABLE, "7", 1), 0);
     RasterThreads::choose();
     EXPECT_EQ(std::string(SDL_getenv(RasterThreads::VARIABLE)), "7");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     unsetenv(RasterThreads::VARIABLE);
 }
