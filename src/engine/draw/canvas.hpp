@@ -52,8 +52,9 @@ public:
     /// batches would: it is drawn at the output's own resolution.
     void set_retained(bool on);
     bool retained() const { return retained_; }
-    /// Draws that follow (until turned off) are slow ambient motion, small and faint (embers): in
-    /// a kept frame they never stop what lies over them from being kept, and are drawn over the
+    /// Draws that follow (until turned off) are never kept: slow ambient motion, small and faint
+    /// (embers), or a readout over everything that changes most frames (the stats overlay). In a
+    /// kept frame they never stop what lies over them from being kept, and are drawn over the
     /// picture instead, each vertex faded by what the plain shapes kept above it let through.
     void set_floating(bool on) { floating_ = on; }
     /// Of the last frame's fill: what the kept picture stood in for, in screens (0 when none).

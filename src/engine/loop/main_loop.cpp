@@ -201,8 +201,12 @@ void MainLoop::_draw_stats() {
     st.color = Rgba::white();
     stats_text_.set_text(buf, st);
     const Vec2 s = stats_text_.size();
+    // Never kept: its numbers hold still for a frame now and then, and each time they did the set
+    // of kept batches would change and the kept picture would never settle while it is shown.
+    canvas_.set_floating(true);
     canvas_.push_absolute_transform(Xform::identity());
     canvas_.fill_rect({8, 8, s.x + 16, s.y + 12}, Rgba(0, 0, 0, 0.7f));
     stats_text_.draw_at(canvas_, {16, 14});
     canvas_.pop_transform();
+    canvas_.set_floating(false);
 }

@@ -152,6 +152,20 @@ TEST_F(KeptFramesTest, AStillShapeIsKeptWhateverChangesBeforeItInItsBatch) {
     EXPECT_GT(expect_same(scene, 10), 1.1);
 }
 
+TEST_F(KeptFramesTest, AFloatingReadoutOverEverythingLetsTheRestBeKept) {
+    auto back = ramp(64, 48);
+    const Scene scene = [&](Canvas& c, int f) {
+        lay_back(c, *back, Rect{0, 0, W, H});
+        c.fill_rect(Rect{0, 60, W, H - 60}, Rgba(0.1f, 0.2f, 0.5f, 0.6f));
+        // A readout drawn last that holds still for two frames, then changes (a frame counter):
+        // kept now and then, it would keep the set of kept batches from ever settling.
+        c.set_floating(true);
+        c.fill_rect(Rect{4, 4, 20.0f + static_cast<float>(f / 2 % 3) * 10.0f, 12}, Rgba(0, 0, 0, 0.7f));
+        c.set_floating(false);
+    };
+    EXPECT_GT(expect_same(scene, 12), 1.1);
+}
+
 TEST_F(KeptFramesTest, AScaledOutputKeepsItsOwnPixels) {
     // Drawn in a design space twice the output's size, as a window smaller than the design is.
     SDL_RenderSetLogicalSize(renderer_, W * 2, H * 2);
