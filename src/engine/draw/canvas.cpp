@@ -651,11 +651,13 @@ void Canvas::draw_mesh(Texture* tex, std::span<const Vec2> pos, std::span<const 
 
 namespace {
 
-// Kept batches must cover this much (in screens) before a picture stands in for them: the picture
-// itself costs one opaque screen.
+// Kept batches must cost this much (in screens of the picture's own copy, see _pixel_cost) before a
+// picture stands in for them: the picture itself costs one opaque screen.
 constexpr double KEEP_MIN = 1.1;
 constexpr float GRID_CELL = 24.0f;  // design pixels a side
 constexpr int STABLE_FRAMES = 3;
+// Frames the whole kept set must hold still before its picture replaces one of the bottom alone.
+constexpr int LONG_STABLE = 30;
 
 // The clip in whole design pixels, as the screen gets it; in the picture scaled to output pixels as
 // the renderer scales a clip (position and size each cut to whole pixels).
@@ -681,6 +683,8 @@ void Canvas::set_retained(bool on) {
         last_hashes_.clear();
         kept_list_.clear();
         last_kept_list_.clear();
+        prefix_list_.clear();
+        last_prefix_list_.clear();
         picture_list_.clear();
     }
     retained_ = on;
@@ -870,6 +874,13 @@ void Canvas::_drop_picture() {
     picture_keep_.clear();
 }
 
+double Canvas::_pixel_cost(const Gathered& g) const {
+    // A pixel's price beside the picture's own (an opaque copy, unfiltered), as llvmpipe charges:
+    // plain colour about half, a filtered picture about double.
+    if (g.texture == white_.get()) return 0.5;
+    return g.texture->filter() == Filter::LINEAR ? 2.0 : 1.0;
+}
+
 void Canvas::_draw_gathered() {
     if (!renderer_) {
         frame_.clear();
@@ -919,7 +930,7 @@ void Canvas::_draw_gathered() {
         return true;
     };
     kept_list_.clear();
-    double kept_fill = 0;
+    double kept_fill = 0, kept_cost = 0;
     for (Gathered& g : frame_) {
         if (g.floating) {
             g.kept = false;
@@ -940,6 +951,7 @@ void Canvas::_draw_gathered() {
         if (same) {
             kept_list_.push_back(g.hash);
             kept_fill += g.fill;
+            kept_cost += g.fill * _pixel_cost(g);
             continue;
         }
         for (size_t t = 0; t + 2 < g.in; t += 3) {
@@ -949,43 +961,76 @@ void Canvas::_draw_gathered() {
                           live_cells_.begin() + static_cast<long>(y) * gw + cx1 + 1, uint8_t{1});
         }
     }
+    // The kept batches up to the first live one: what lies at the bottom (a backdrop under moving
+    // figures) stays the same while the set of kept batches above changes with every move.
+    prefix_list_.clear();
+    size_t prefix_end = 0;
+    double prefix_fill = 0, prefix_cost = 0;
+    for (; prefix_end < frame_.size(); ++prefix_end) {
+        const Gathered& g = frame_[prefix_end];
+        if (g.floating) continue;
+        if (!g.kept) break;
+        prefix_list_.push_back(g.hash);
+        prefix_fill += g.fill;
+        prefix_cost += g.fill * _pixel_cost(g);
+    }
 
     float sx = 1.0f, sy = 1.0f;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     const int pw = static_cast<int>(std::lround(screen_.w * sx)), ph = static_cast<int>(std::lround(screen_.h * sy));
     bool use_picture = false;
     stable_frames_ = kept_list_ == last_kept_list_ ? stable_frames_ + 1 : 0;
-    if (kept_fill >= KEEP_MIN * screen_area_) {
-        const bool have = picture_ && picture_list_ == kept_list_ && picture_w_ == pw && picture_h_ == ph &&
-                          picture_owner_ == renderer_ && picture_epoch_ == Texture::renderer_epoch();
-        if (have) {
-            use_picture = true;
-        } else if (stable_frames_ >= STABLE_FRAMES && _make_picture(pw, ph)) {
-            // The same batches kept a few frames running: draw them once into the picture (not
-            // sooner, or a layer changing every other frame would be drawn twice each time).
-            SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-            picture_sx_ = sx;
-            picture_sy_ = sy;
-            if (SDL_SetRenderTarget(renderer_, picture_) == 0) {
-                SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
-                SDL_RenderClear(renderer_);
-                picture_keep_.clear();
-                for (const Gathered& g : frame_)
-                    if (g.kept) picture_keep_.push_back(g.keep);
-                _submit_pieces(true);
-                SDL_SetRenderTarget(renderer_, target);
-                SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-                picture_list_ = kept_list_;
-                use_picture = true;
-                ++pictures_made_;
-            } else {
-                SDL_ClearError();
-                _drop_picture();
-                picture_failed_ = true;
-            }
-        }
+    prefix_stable_ = prefix_list_ == last_prefix_list_ ? prefix_stable_ + 1 : 0;
+    const bool picture_fits = picture_ && picture_w_ == pw && picture_h_ == ph && picture_owner_ == renderer_ &&
+                              picture_epoch_ == Texture::renderer_epoch();
+    const bool full_worth = kept_cost >= KEEP_MIN * screen_area_;
+    const bool prefix_worth = prefix_cost >= KEEP_MIN * screen_area_;
+    // The whole kept set when the picture holds it or it has held still; else the bottom of the
+    // frame when that has; a picture of the bottom gives way to one of the whole set only once the
+    // set has held still for long, so that the two do not take turns being drawn.
+    enum class Keep { NONE, FULL, PREFIX } keep = Keep::NONE;
+    bool make = false;
+    if (full_worth && picture_fits && picture_list_ == kept_list_) {
+        keep = Keep::FULL;
+    } else if (prefix_worth && picture_fits && picture_list_ == prefix_list_ && stable_frames_ < LONG_STABLE) {
+        keep = Keep::PREFIX;
+    } else if (full_worth && stable_frames_ >= STABLE_FRAMES) {
+        keep = Keep::FULL;
+        make = true;
+    } else if (prefix_worth && prefix_stable_ >= STABLE_FRAMES) {
+        keep = Keep::PREFIX;
+        make = true;
     }
-
+    if (keep == Keep::PREFIX) {
+        for (size_t i = prefix_end; i < frame_.size(); ++i) frame_[i].kept = false;
+        kept_fill = prefix_fill;
+    }
+    if (keep != Keep::NONE && make && _make_picture(pw, ph)) {
+        // The same batches kept a few frames running: draw them once into the picture (not
+        // sooner, or a layer changing every other frame would be drawn twice each time).
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        picture_sx_ = sx;
+        picture_sy_ = sy;
+        if (SDL_SetRenderTarget(renderer_, picture_) == 0) {
+            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+            SDL_RenderClear(renderer_);
+            picture_keep_.clear();
+            for (const Gathered& g : frame_)
+                if (g.kept) picture_keep_.push_back(g.keep);
+            _submit_pieces(true);
+            SDL_SetRenderTarget(renderer_, target);
+            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+            picture_list_ = keep == Keep::FULL ? kept_list_ : prefix_list_;
+            use_picture = true;
+            ++pictures_made_;
+        } else {
+            SDL_ClearError();
+            _drop_picture();
+            picture_failed_ = true;
+        }
+    } else if (keep != Keep::NONE && !make) {
+        use_picture = true;
+    }
     if (use_picture) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_Rect dst{0, 0, static_cast<int>(screen_.w), static_cast<int>(screen_.h)};
@@ -1004,6 +1049,7 @@ void Canvas::_draw_gathered() {
     std::sort(hashes.begin(), hashes.end());
     last_hashes_.swap(hashes);
     last_kept_list_.swap(kept_list_);
+    last_prefix_list_.swap(prefix_list_);
     last_.swap(frame_);  // holds the textures alive as long as their hashes are compared
     frame_.clear();
     frame_verts_.clear();

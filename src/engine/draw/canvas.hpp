@@ -233,6 +233,8 @@ private:
     /// Fades the floating pieces by the kept plain shapes drawn after them.
     void _fade_floating();
     void _gather();
+    /// What a pixel of `g` costs to draw, in pixels of the kept picture's copy.
+    double _pixel_cost(const Gathered& g) const;
     void _draw_gathered();
     /// Draws the gathered pieces: the kept ones into the picture, or onto the screen the others
     /// (every piece with `draw_all_`).
@@ -249,7 +251,8 @@ private:
     std::vector<int> frame_indices_;
     std::vector<std::shared_ptr<Texture>> picture_keep_;  // what the picture shows stays itself
     std::vector<uint64_t> kept_list_, last_kept_list_, picture_list_;
-    std::vector<uint64_t> last_hashes_;  // sorted
+    std::vector<uint64_t> prefix_list_, last_prefix_list_;  // the kept batches before the first live one
+    std::vector<uint64_t> last_hashes_;                     // sorted
     std::vector<uint8_t> live_cells_;
     std::vector<Piece> pieces_;  // where the open batch's shapes start
     bool floating_ = false;
@@ -262,6 +265,7 @@ private:
     uint64_t picture_epoch_ = 0;
     bool picture_failed_ = false;
     int stable_frames_ = 0;  // frames in a row whose kept batches were the same
+    int prefix_stable_ = 0;  // the same of the kept batches before the first live one
     int pictures_made_ = 0;
     int picture_w_ = 0, picture_h_ = 0;
     float picture_sx_ = 1.0f, picture_sy_ = 1.0f;  // output pixels per design pixel

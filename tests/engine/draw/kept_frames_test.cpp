@@ -166,6 +166,18 @@ TEST_F(KeptFramesTest, AFloatingReadoutOverEverythingLetsTheRestBeKept) {
     EXPECT_GT(expect_same(scene, 12), 1.1);
 }
 
+TEST_F(KeptFramesTest, TheBottomIsKeptWhileWhatIsKeptAboveKeepsChanging) {
+    auto back = ramp(64, 48);
+    const Scene scene = [&](Canvas& c, int f) {
+        lay_back(c, *back, Rect{0, 0, W, H});
+        // A figure stepping in and out from under a still panel: the panel is kept one frame and
+        // live the next, and the whole kept set never holds still.
+        c.fill_circle({f % 2 ? 160.0f : 40.0f, 120}, 20, Rgba(1, 1, 1, 1));
+        c.fill_rect(Rect{110, 60, 120, 120}, Rgba(0.1f, 0.3f, 0.6f, 0.5f));
+    };
+    EXPECT_NEAR(expect_same(scene, 10), 1.0, 0.01);
+}
+
 TEST_F(KeptFramesTest, AScaledOutputKeepsItsOwnPixels) {
     // Drawn in a design space twice the output's size, as a window smaller than the design is.
     SDL_RenderSetLogicalSize(renderer_, W * 2, H * 2);
