@@ -148,14 +148,10 @@ void Canvas::flush() {
 }
 
 bool Canvas::_plain_untextured() {
-    if (plain_asked_ != renderer_ || plain_epoch_ != Texture::renderer_epoch()) {
-        plain_asked_ = renderer_;
-        plain_epoch_ = Texture::renderer_epoch();
+    return plain_answer_.of(renderer_, [this] {
         SDL_RendererInfo info;
-        plain_ok_ =
-            renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-    }
-    return plain_ok_ == 1;
+        return renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    });
 }
 
 SDL_Texture* Canvas::_geometry_texture(const Texture* tex, SDL_Texture* t) {

@@ -291,7 +291,23 @@ private:
     std::vector<SDL_Vertex> captured_verts_;
     std::vector<int> captured_indices_;
     bool layers_enabled_ = true;
-    int layers_ok_ = -1;  // -1: not asked yet of this renderer
+    /// What a renderer can draw, asked once of each (and again once the renderers change).
+    struct RendererAnswer {
+        SDL_Renderer* asked = nullptr;
+        uint64_t epoch = 0;
+        bool known = false, yes = false;
+        template <class Ask>
+        bool of(SDL_Renderer* r, Ask&& ask) {
+            if (!known || asked != r || epoch != Texture::renderer_epoch()) {
+                asked = r;
+                epoch = Texture::renderer_epoch();
+                yes = ask();
+                known = true;
+            }
+            return yes;
+        }
+    };
+    RendererAnswer layers_answer_, plain_answer_;
     /// The texture to hand the renderer for a batch of `tex` (its own for `t`): none for plain
     /// colour where the renderer draws untextured triangles correctly, which fills them at a
     /// fraction of a textured pixel's cost there (the software renderer mistreats them).
@@ -304,11 +320,6 @@ private:
         std::shared_ptr<Texture> texture;
     };
     std::vector<Made> gradients_;
-    int plain_ok_ = -1;  // -1: not asked yet of this renderer
-    SDL_Renderer* plain_asked_ = nullptr;
-    uint64_t plain_epoch_ = 0;
-    SDL_Renderer* layers_asked_ = nullptr;
-    uint64_t layers_epoch_ = 0;
 
     int draw_calls_ = 0;
     int vertices_submitted_ = 0;

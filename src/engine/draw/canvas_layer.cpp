@@ -36,21 +36,18 @@ uint8_t times(uint8_t c, float m, float over) {
 
 bool Canvas::layers_supported() {
     if (!layers_enabled_ || !renderer_) return false;
-    if (layers_ok_ >= 0 && layers_asked_ == renderer_ && layers_epoch_ == Texture::renderer_epoch())
-        return layers_ok_ == 1;
-    layers_asked_ = renderer_;
-    layers_epoch_ = Texture::renderer_epoch();
-    SDL_RendererInfo info;
-    bool ok = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    if (ok) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
-        ok = t && SDL_SetTextureBlendMode(t, premultiplied_mode(false)) == 0 &&
-             SDL_SetTextureBlendMode(t, premultiplied_mode(true)) == 0;
-        if (t) SDL_DestroyTexture(t);
-    }
-    SDL_ClearError();
-    layers_ok_ = ok ? 1 : 0;
-    return ok;
+    return layers_answer_.of(renderer_, [this] {
+        SDL_RendererInfo info;
+        bool ok = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        if (ok) {
+            SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+            ok = t && SDL_SetTextureBlendMode(t, premultiplied_mode(false)) == 0 &&
+                 SDL_SetTextureBlendMode(t, premultiplied_mode(true)) == 0;
+            if (t) SDL_DestroyTexture(t);
+        }
+        SDL_ClearError();
+        return ok;
+    });
 }
 
 void Canvas::begin_layer(LayerCache& cache, const Xform& to_screen) {
