@@ -6,6 +6,7 @@
 #include "draw/font.hpp"
 #include "draw/gradient.hpp"
 #include "draw/text.hpp"
+#include "platform/platform.hpp"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -114,6 +115,7 @@ struct Target {
             renderer = SDL_CreateSoftwareRenderer(surface);
         } else {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+            Platform::ask_for_2d_buffers();  // as the game's window
             window = SDL_CreateWindow("bench", 0, 0, FW, FH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
             if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
             SDL_RendererInfo info{};

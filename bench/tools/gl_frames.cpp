@@ -12,6 +12,7 @@
 #include "../bench_game.hpp"
 #include "../screen_openers.hpp"
 #include "draw/layer_cache.hpp"
+#include "platform/platform.hpp"
 #include "platform/raster_threads.hpp"
 
 #include <SDL.h>
@@ -43,6 +44,7 @@ struct Window {
     SDL_Renderer* renderer = nullptr;
 
     bool open() {
+        Platform::ask_for_2d_buffers();  // as the game's window
         window = SDL_CreateWindow("frames", 0, 0, 1600, 900, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer) return false;
@@ -116,8 +118,19 @@ double screen_ms(Window& w, const bench_screens::Opener& o, int frames, const st
     const int pictures = canvas.pictures_made();
     const double w0 = wall_ms();
     const double t0 = process_ms();
+    // Frames drawn over the kept picture and frames drawn whole, apart: what each kind costs.
+    double kept_ms = 0, whole_ms = 0;
+    int kept_n = 0;
     for (int i = 0; i < frames; ++i) {
+        const double f0 = process_ms();
         frame();
+        const double spent = process_ms() - f0;
+        if (canvas.kept_screens() > 0) {
+            kept_ms += spent;
+            ++kept_n;
+        } else {
+            whole_ms += spent;
+        }
         fill += canvas.fill_screens();
         calls += canvas.draw_calls();
         vertices += canvas.vertices_submitted();
@@ -126,6 +139,8 @@ double screen_ms(Window& w, const bench_screens::Opener& o, int frames, const st
     std::printf("  %.2f cached layers and %.3f kept pictures drawn a frame\n",
                 static_cast<double>(layer_redraws(h.stage().screen()) - redrawn) / frames,
                 static_cast<double>(canvas.pictures_made() - pictures) / frames);
+    std::printf("  %d frames over the kept picture, %.2f ms each; %d drawn whole, %.2f ms each\n", kept_n,
+                kept_n ? kept_ms / kept_n : 0.0, frames - kept_n, frames > kept_n ? whole_ms / (frames - kept_n) : 0.0);
     fill /= frames;
     calls /= frames;
     vertices /= frames;

@@ -25,8 +25,16 @@ std::unique_ptr<Platform> Platform::open_window(const std::string& title, int wi
         true);
 }
 
+void Platform::ask_for_2d_buffers() {
+    // Nothing here tests depth or stencil, and a depth buffer alone keeps a software rasteriser
+    // (llvmpipe) off its quicker paths: plain fills cost several times more with one.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
 std::unique_ptr<Platform> Platform::open_window(const std::string& title, const SDL_Rect& place, bool vsync) {
     std::unique_ptr<Platform> p(new Platform());
+    ask_for_2d_buffers();
     p->window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!p->window_) {

@@ -23,6 +23,8 @@ public:
     static std::unique_ptr<Platform> open_window(const std::string& title, int width, int height);
     /// The same at a place on the desktop, with vsync on or off.
     static std::unique_ptr<Platform> open_window(const std::string& title, const SDL_Rect& place, bool vsync);
+    /// Asks for the OpenGL buffers a 2D renderer draws with (colour only), for windows made next.
+    static void ask_for_2d_buffers();
 
     /// A software renderer over an in-memory surface of `width` x `height` pixels, the design space
     /// scaled onto it as a window of that size shows it; needs no display.
