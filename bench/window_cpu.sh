@@ -56,4 +56,4 @@ keys=${GW_KEYS:-}
 settle=${GW_SETTLE:-3}
 game=$(cpu_of "$build/gloamwright" --user-dir "$dir" --windowed --mute --frame-report "$@")
 echo "floor $floor cores, game $game cores, ratio $(echo "$game $floor" | awk '{printf "%.1f", $1 / $2}')"
-grep '^frames:' "$dir/out" || true
+grep -E '^(frames|shown in pieces):' "$dir/out" || true

@@ -118,6 +118,9 @@ int run_windowed(const Options& opts) {
                 "frames: %ld drawn in %.1f s (%.1f a second); at full rate %ld, %ld of them late, "
                 "longest gap %.1f ms\n",
                 r.frames, r.seconds, r.seconds > 0 ? r.frames / r.seconds : 0.0, r.full, r.late, r.worst_ms);
+            if (r.in_part > 0)
+                std::printf("shown in pieces: %ld frames, on average %.2f of the screen each\n", r.in_part,
+                            r.part_screens / static_cast<double>(r.in_part));
         }
         prefs.on_display = nullptr;
         prefs.save();

@@ -77,6 +77,8 @@ void Canvas::begin_frame() {
     frame_.clear();
     frame_verts_.clear();
     frame_indices_.clear();
+    changed_all_ = true;
+    changed_.clear();
     if (renderer_) {
         SDL_GetRenderDrawColor(renderer_, &clear_.r, &clear_.g, &clear_.b, &clear_.a);
         int w = 0, h = 0;
@@ -654,6 +656,8 @@ constexpr float GRID_CELL = 24.0f;  // design pixels a side
 constexpr int STABLE_FRAMES = 3;
 // Frames the whole kept set must hold still before its picture replaces one of the bottom alone.
 constexpr int LONG_STABLE = 30;
+// Pieces a partial frame is shown in at most: each costs a call, the fewer the more they cover.
+constexpr size_t MAX_CHANGES = 24;
 
 // The clip in whole design pixels, as the screen gets it; in the picture scaled to output pixels as
 // the renderer scales a clip (position and size each cut to whole pixels).
@@ -870,6 +874,105 @@ void Canvas::_drop_picture() {
     picture_keep_.clear();
 }
 
+void Canvas::set_partial(bool on) {
+    partial_ = on;
+    redraw_all_ = true;
+}
+
+void Canvas::_find_changes(float sx, float sy) {
+    // Cells of the screen where this frame differs from the last: under whatever is drawn live now
+    // and whatever was drawn then that the picture does not hold now.
+    const int gw = std::max(1, static_cast<int>(std::ceil(screen_.w / GRID_CELL)));
+    const int gh = std::max(1, static_cast<int>(std::ceil(screen_.h / GRID_CELL)));
+    change_cells_.assign(static_cast<size_t>(gw) * gh, 0);
+    auto mark = [&](const Rect& b) {
+        if (!(b.w > 0 && b.h > 0)) return;
+        const int x0 = std::clamp(static_cast<int>(b.x / GRID_CELL), 0, gw - 1);
+        const int y0 = std::clamp(static_cast<int>(b.y / GRID_CELL), 0, gh - 1);
+        const int x1 = std::clamp(static_cast<int>(b.right() / GRID_CELL), 0, gw - 1);
+        const int y1 = std::clamp(static_cast<int>(b.bottom() / GRID_CELL), 0, gh - 1);
+        for (int y = y0; y <= y1; ++y)
+            std::fill(change_cells_.begin() + static_cast<long>(y) * gw + x0,
+                      change_cells_.begin() + static_cast<long>(y) * gw + x1 + 1, uint8_t{1});
+    };
+    in_picture_.clear();
+    for (const Gathered& g : frame_) {
+        if (g.kept)
+            in_picture_.push_back(g.hash);
+        else
+            mark(g.bounds);
+    }
+    std::sort(in_picture_.begin(), in_picture_.end());
+    for (const Gathered& g : last_)
+        if (!std::binary_search(in_picture_.begin(), in_picture_.end(), g.hash)) mark(g.bounds);
+
+    // Runs of changed cells along each row, merged with the same run of the rows below, in the
+    // picture's pixels with one to spare all round (the renderer rounds its scaled edges).
+    const int pw = picture_w_, ph = picture_h_;
+    auto px = [](float v, float s) { return static_cast<int>(std::floor(v * s)); };
+    std::vector<std::pair<int, int>> runs;
+    std::vector<SDL_Rect> open;  // rects still growing downwards, by their run
+    for (int y = 0; y <= gh; ++y) {
+        runs.clear();
+        for (int x = 0; y < gh && x < gw;) {
+            if (!change_cells_[static_cast<size_t>(y) * gw + x]) {
+                ++x;
+                continue;
+            }
+            // A gap of a cell is drawn along: fewer pieces for little more area.
+            int e = x;
+            while (e < gw && (change_cells_[static_cast<size_t>(y) * gw + e] ||
+                              (e + 1 < gw && change_cells_[static_cast<size_t>(y) * gw + e + 1])))
+                ++e;
+            runs.emplace_back(x, e);
+            x = e;
+        }
+        std::vector<SDL_Rect> next;
+        for (const SDL_Rect& r : open) {
+            auto same = std::find(runs.begin(), runs.end(), std::make_pair(r.x, r.x + r.w));
+            if (same != runs.end()) {
+                next.push_back(SDL_Rect{r.x, r.y, r.w, r.h + 1});
+                runs.erase(same);
+            } else {
+                changed_.push_back(r);
+            }
+        }
+        for (const auto& [a, b] : runs) next.push_back(SDL_Rect{a, y, b - a, 1});
+        open.swap(next);
+    }
+    // Too many pieces: the neighbours (in reading order) whose joint box adds least are joined.
+    std::sort(changed_.begin(), changed_.end(),
+              [](const SDL_Rect& a, const SDL_Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    auto joined = [](const SDL_Rect& a, const SDL_Rect& b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        return SDL_Rect{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+    };
+    auto area_of = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
+    while (changed_.size() > MAX_CHANGES) {
+        size_t best = 0;
+        long least = -1;
+        for (size_t i = 0; i + 1 < changed_.size(); ++i) {
+            const long added =
+                area_of(joined(changed_[i], changed_[i + 1])) - area_of(changed_[i]) - area_of(changed_[i + 1]);
+            if (least < 0 || added < least) least = added, best = i;
+        }
+        changed_[best] = joined(changed_[best], changed_[best + 1]);
+        changed_.erase(changed_.begin() + static_cast<long>(best) + 1);
+    }
+    long area = 0;
+    for (SDL_Rect& r : changed_) {
+        const int x0 = std::max(0, px(static_cast<float>(r.x) * GRID_CELL, sx) - 1);
+        const int y0 = std::max(0, px(static_cast<float>(r.y) * GRID_CELL, sy) - 1);
+        const int x1 = std::min(pw, px(static_cast<float>(r.x + r.w) * GRID_CELL, sx) + 2);
+        const int y1 = std::min(ph, px(static_cast<float>(r.y + r.h) * GRID_CELL, sy) + 2);
+        r = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        area += static_cast<long>(r.w) * r.h;
+    }
+    std::erase_if(changed_, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    // Most of the screen: one piece, the screen, costs no more to show. Joined pieces may overlap.
+    if (area > static_cast<long>(pw) * ph * 7 / 10) changed_ = {SDL_Rect{0, 0, pw, ph}};
+}
+
 double Canvas::_pixel_cost(const Gathered& g) const {
     // A pixel's price beside the picture's own (an opaque copy, unfiltered), as llvmpipe charges:
     // plain colour about half, a filtered picture about double.
@@ -1001,6 +1104,18 @@ void Canvas::_draw_gathered() {
         for (size_t i = prefix_end; i < frame_.size(); ++i) frame_[i].kept = false;
         kept_fill = prefix_fill;
     }
+    // Over the same picture as the frame before, only what changed is drawn again; anything else
+    // starts from a cleared screen.
+    const bool in_part = partial() && !redraw_all_ && last_used_picture_ && keep != Keep::NONE && !make;
+    redraw_all_ = false;
+    changed_all_ = !in_part;
+    changed_.clear();
+    if (partial() && !in_part) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    }
     if (keep != Keep::NONE && make && _make_picture(pw, ph)) {
         // The same batches kept a few frames running: draw them once into the picture (not
         // sooner, or a layer changing every other frame would be drawn twice each time).
@@ -1027,7 +1142,29 @@ void Canvas::_draw_gathered() {
     } else if (keep != Keep::NONE && !make) {
         use_picture = true;
     }
-    if (use_picture) {
+    if (use_picture && in_part) {
+        _find_changes(sx, sy);
+        // The picture where the frame changed, every piece in one call.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        scaled_.clear();
+        run_indices_.clear();
+        const float iw = 1.0f / static_cast<float>(picture_w_), ih = 1.0f / static_cast<float>(picture_h_);
+        for (const SDL_Rect& r : changed_) {
+            const int base = static_cast<int>(scaled_.size());
+            const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+            const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+            for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y1}})
+                scaled_.push_back(SDL_Vertex{{x / sx, y / sy}, {255, 255, 255, 255}, {x * iw, y * ih}});
+            for (int i : {0, 1, 2, 0, 2, 3}) run_indices_.push_back(base + i);
+            fill_opaque_ += static_cast<double>(r.w) * r.h / (static_cast<double>(sx) * sy);
+        }
+        if (!scaled_.empty()) {
+            SDL_RenderGeometry(renderer_, picture_, scaled_.data(), static_cast<int>(scaled_.size()),
+                               run_indices_.data(), static_cast<int>(run_indices_.size()));
+            ++draw_calls_;
+        }
+        kept_ = kept_fill;
+    } else if (use_picture) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_Rect dst{0, 0, static_cast<int>(screen_.w), static_cast<int>(screen_.h)};
         SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
@@ -1035,6 +1172,7 @@ void Canvas::_draw_gathered() {
         fill_opaque_ += screen_area_;
         kept_ = kept_fill;
     }
+    last_used_picture_ = use_picture;
     draw_all_ = !use_picture;
     if (use_picture) _fade_floating();
     _submit_pieces(false);

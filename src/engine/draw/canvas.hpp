@@ -57,6 +57,19 @@ public:
     /// kept frame they never stop what lies over them from being kept, and are drawn over the
     /// picture instead, each vertex faded by what the plain shapes kept above it let through.
     void set_floating(bool on) { floating_ = on; }
+    /// Partial frames, for a window whose last frame stays in its buffer and that shows a frame in
+    /// pieces: a kept frame over the same picture as the frame before draws again only where the
+    /// two differ and tells where (`changed`). Nothing else may draw into the target between
+    /// frames, and the frame is not cleared before `begin_frame`: the canvas clears what it draws
+    /// whole. Needs kept frames.
+    void set_partial(bool on);
+    bool partial() const { return partial_ && retained_; }
+    /// The next frame is drawn whole (the window lost what it showed: uncovered, resized).
+    void redraw_all() { redraw_all_ = true; }
+    /// After a partial frame's `end_frame`: false, and the rectangles that changed in the target's
+    /// pixels (from the top left of the drawn screen); true when the whole screen was drawn.
+    bool changed_all() const { return changed_all_; }
+    const std::vector<SDL_Rect>& changed() const { return changed_; }
     /// Of the last frame's fill: what the kept picture stood in for, in screens (0 when none).
     double kept_screens() const { return kept_ / screen_area_; }
     /// Times the kept picture was drawn since the canvas was made (for tests and benchmarks).
@@ -235,6 +248,8 @@ private:
     void _gather();
     /// What a pixel of `g` costs to draw, in pixels of the kept picture's copy.
     double _pixel_cost(const Gathered& g) const;
+    /// Fills `changed_` with where this frame differs from the last, at the picture's scale.
+    void _find_changes(float sx, float sy);
     void _draw_gathered();
     /// Draws the gathered pieces: the kept ones into the picture, or onto the screen the others
     /// (every piece with `draw_all_`).
@@ -266,6 +281,13 @@ private:
     bool picture_failed_ = false;
     int stable_frames_ = 0;  // frames in a row whose kept batches were the same
     int prefix_stable_ = 0;  // the same of the kept batches before the first live one
+    bool partial_ = false;
+    bool redraw_all_ = true;
+    bool changed_all_ = true;
+    bool last_used_picture_ = false;
+    std::vector<SDL_Rect> changed_;
+    std::vector<uint8_t> change_cells_;
+    std::vector<uint64_t> in_picture_;
     int pictures_made_ = 0;
     int picture_w_ = 0, picture_h_ = 0;
     float picture_sx_ = 1.0f, picture_sy_ = 1.0f;  // output pixels per design pixel

@@ -14,6 +14,12 @@ MainLoop::MainLoop(SDL_Window* window, SDL_Renderer* renderer, Stage& stage)
     canvas_.set_retained(true);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    partial_ = PartialPresent::open(window_, renderer_);
+    if (partial_) {
+        // Frames are copied into the window as they are done, not swapped in at the refresh.
+        canvas_.set_partial(true);
+        vsync_ = false;
+    }
     if (renderer_)
         SDL_RenderSetLogicalSize(renderer_, static_cast<int>(stage.design_size().x),
                                  static_cast<int>(stage.design_size().y));
@@ -26,6 +32,7 @@ MainLoop::~MainLoop() {
 }
 
 void MainLoop::set_vsync(bool on) {
+    if (partial_) return;  // no refresh to wait for: the loop keeps the pace
 #if SDL_VERSION_ATLEAST(2, 0, 18)
     if (renderer_ && SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) {
         vsync_ = on;
@@ -57,10 +64,14 @@ bool MainLoop::handle_event(const SDL_Event& e) {
             case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_EXPOSED: minimized_ = false; break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                minimized_ = false;
+                _redraw_all();
+                break;
             case SDL_WINDOWEVENT_LEAVE: stage_.pointer_left(); break;
             case SDL_WINDOWEVENT_MOVED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                _redraw_all();
                 if (window_changed_) window_changed_();
                 break;
             default: break;
@@ -92,6 +103,13 @@ bool MainLoop::handle_event(const SDL_Event& e) {
                     static_cast<double>(SDL_GetPerformanceFrequency()));
     }
     return true;
+}
+
+void MainLoop::_redraw_all() {
+    // What the window showed may be gone (uncovered, resized): the next frame, even at rest, is
+    // drawn and shown whole.
+    canvas_.redraw_all();
+    pacer_.wake(static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 void MainLoop::_apply_cursor() {
@@ -137,7 +155,9 @@ int MainLoop::run() {
         if (draw) {
             SDL_SetRenderDrawColor(renderer_, static_cast<uint8_t>(clear_.r * 255),
                                    static_cast<uint8_t>(clear_.g * 255), static_cast<uint8_t>(clear_.b * 255), 255);
-            SDL_RenderClear(renderer_);
+            // Shown in pieces, a frame starts from the last one's pixels; the canvas clears what
+            // it draws whole.
+            if (!canvas_.partial()) SDL_RenderClear(renderer_);
             canvas_.begin_frame();
             stage_.draw(canvas_);
             // In the same frame, so that the kept picture beneath is not redrawn for it.
@@ -148,7 +168,18 @@ int MainLoop::run() {
             const double spent = clock() - now;
             frame_ms_ += (spent * 1000.0 - frame_ms_) * 0.1;
             if (dt > 0) fps_ += (1.0 / dt - fps_) * 0.1;
-            SDL_RenderPresent(renderer_);
+            if (partial_) {
+                partial_->show(canvas_.changed_all(), canvas_.changed());
+                if (!canvas_.changed_all()) {
+                    int ow = 0, oh = 0;
+                    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+                    double px = 0;
+                    for (const SDL_Rect& r : canvas_.changed()) px += static_cast<double>(r.w) * r.h;
+                    ++report_.in_part;
+                    report_.part_screens += ow > 0 && oh > 0 ? px / (static_cast<double>(ow) * oh) : 0.0;
+                }
+            } else
+                SDL_RenderPresent(renderer_);
             if (window_) _apply_cursor();
             report_.add(clock(), pacer_.interval(), pacer_.full_fps() > 0 ? 1.0 / pacer_.full_fps() : 0.0);
         }

@@ -6,11 +6,13 @@
 #include "draw/canvas.hpp"
 #include "draw/text.hpp"
 #include "loop/frame_pacer.hpp"
+#include "platform/partial_present.hpp"
 #include "tree/screen_stage.hpp"
 
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,11 +47,13 @@ public:
     /// How evenly frames were drawn while the loop ran at full rate: a frame is late when it came
     /// more than half an interval after it was due (benchmarks read it at the end of a run).
     struct FrameReport {
-        long frames = 0;      // drawn
-        long full = 0;        // drawn at full rate, after one drawn at full rate
-        long late = 0;        // of those
-        double seconds = 0;   // from the first frame drawn to the last
-        double worst_ms = 0;  // longest gap between two frames at full rate
+        long frames = 0;          // drawn
+        long full = 0;            // drawn at full rate, after one drawn at full rate
+        long late = 0;            // of those
+        double seconds = 0;       // from the first frame drawn to the last
+        double worst_ms = 0;      // longest gap between two frames at full rate
+        long in_part = 0;         // shown in pieces, only what changed
+        double part_screens = 0;  // of those, what was shown, in screens
 
         /// A frame drawn at `at` (seconds) with the pacer at `interval` (0: at rest) and its full
         /// rate's interval `full_interval` (0: uncapped).
@@ -66,12 +70,14 @@ public:
 
 private:
     void _apply_cursor();
+    void _redraw_all();
     void _draw_stats();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     Stage& stage_;
     Canvas canvas_;
+    std::unique_ptr<PartialPresent> partial_;  // frames shown in pieces (software OpenGL)
     std::function<void()> before_;
     std::function<void()> window_changed_;
     PadInput pad_input_;

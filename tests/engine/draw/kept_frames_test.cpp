@@ -192,3 +192,51 @@ TEST_F(KeptFramesTest, AScaledOutputKeepsItsOwnPixels) {
     };
     EXPECT_GT(expect_same(scene, 8), 1.1);
 }
+
+// A window that shows only what changed: each frame starts from the last one's pixels, and only
+// the rectangles it names reach the screen. Both must add up to the frame drawn in full.
+TEST_F(KeptFramesTest, APartialFrameDrawsAndShowsWhatChangedAndLooksTheSame) {
+    auto back = ramp(64, 48);
+    const Scene scene = [&](Canvas& c, int f) {
+        lay_back(c, *back, Rect{0, 0, W, H});
+        c.fill_rect(Rect{0, 150, W, 90}, Rgba(0, 0, 0, 0.6f));
+        c.fill_rect(Rect{20, 20, 120, 60}, Rgba(0.1f, 0.3f, 0.6f, 0.5f));
+        // A mark moving under the still panel, one that comes and goes, and a floating readout.
+        c.fill_circle({30.0f + 6.0f * static_cast<float>(f), 50}, 10, Rgba(1, 1, 1, 1));
+        if (f % 5 < 2) c.fill_rect(Rect{200, 170, 30, 30}, Rgba(1, 0.8f, 0, 1));
+        c.set_floating(true);
+        c.fill_rect(Rect{250, 4, 20.0f + static_cast<float>(f % 3) * 10.0f, 12}, Rgba(0, 0, 0, 0.7f));
+        c.set_floating(false);
+    };
+    Canvas part(renderer_);
+    part.set_retained(true);
+    part.set_partial(true);
+    // What the window holds: never cleared by the window, and at first not what any frame shows.
+    std::vector<uint32_t> held(static_cast<size_t>(W) * H, 0xffff00ffu), shown = held;
+    int partial_frames = 0;
+    for (int f = 0; f < 16; ++f) {
+        const std::vector<uint32_t> want = draw(*canvas_, scene, f);
+        std::memcpy(surface_->pixels, held.data(), held.size() * 4);  // the surface's pitch is W * 4
+        SDL_SetRenderDrawColor(renderer_, 20, 10, 30, 255);
+        part.begin_frame();
+        scene(part, f);
+        part.end_frame();
+        held = pixels();
+        EXPECT_EQ(held, want) << "drawn, frame " << f;
+        if (part.changed_all()) {
+            shown = held;
+        } else {
+            ++partial_frames;
+            long area = 0;
+            for (const SDL_Rect& r : part.changed()) {
+                area += static_cast<long>(r.w) * r.h;
+                for (int y = r.y; y < r.y + r.h; ++y)
+                    for (int x = r.x; x < r.x + r.w; ++x)
+                        shown[static_cast<size_t>(y) * W + x] = held[static_cast<size_t>(y) * W + x];
+            }
+            EXPECT_LT(area, W * H / 2) << "frame " << f;
+        }
+        EXPECT_EQ(shown, want) << "shown, frame " << f;
+    }
+    EXPECT_GE(partial_frames, 8);
+}
