@@ -215,7 +215,9 @@ void FontSystem::_place(const uint8_t* rows, int pitch, int w, int h, Glyph& out
         uint8_t* dst = px.data() + (static_cast<size_t>(pen_y_ + y) * PAGE_SIZE + static_cast<size_t>(pen_x_)) * 4;
         for (int x = 0; x < w; ++x) dst[x * 4 + 3] = src[x];
     }
-    page.mark_dirty_rows(pen_y_, pen_y_ + h);
+    // Glyphs lie a clear pixel apart, so the ones placed before read none of these pixels: text
+    // kept from earlier frames stays kept while new glyphs arrive.
+    page.mark_added_rows(pen_y_, pen_y_ + h);
     out.page = &page;
     out.uv = Rect{static_cast<float>(pen_x_), static_cast<float>(pen_y_), static_cast<float>(w), static_cast<float>(h)};
     pen_x_ += w + 1;

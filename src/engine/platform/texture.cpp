@@ -124,10 +124,16 @@ void Texture::mark_dirty() {
 }
 
 void Texture::mark_dirty_rows(int y0, int y1) {
+    if (std::clamp(y1, 0, h_) > std::clamp(y0, 0, h_)) ++changes_;
+    mark_added_rows(y0, y1);
+}
+
+void Texture::mark_added_rows(int y0, int y1) {
     y0 = std::clamp(y0, 0, h_);
     y1 = std::clamp(y1, 0, h_);
     if (y1 <= y0) return;
-    ++changes_;
+    // A halved copy mixes neighbouring pixels, so new ones change what an old drawing reads there.
+    if (!mips_.empty()) ++changes_;
     mips_.clear();
     if (dirty_y1_ <= dirty_y0_) {
         dirty_y0_ = y0;

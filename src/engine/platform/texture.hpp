@@ -61,6 +61,9 @@ public:
     /// rows only).
     void mark_dirty();
     void mark_dirty_rows(int y0, int y1);
+    /// As `mark_dirty_rows`, for pixels written where nothing drawn so far reads (a new glyph in
+    /// an atlas's free space): drawings of this texture kept from earlier frames stay good.
+    void mark_added_rows(int y0, int y1);
     /// Replaces all pixels with a buffer of the same size; false (and no change) otherwise.
     bool update(const uint8_t* rgba, size_t size);
     /// Counts changes to the picture (pixels marked dirty, filter): a drawing kept from an earlier

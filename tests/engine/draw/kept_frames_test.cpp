@@ -2,6 +2,8 @@
 // frame drawn in full, whatever changes, moves or lies beneath.
 #include "surface_fixture.hpp"
 
+#include "draw/text.hpp"
+
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -239,4 +241,36 @@ TEST_F(KeptFramesTest, APartialFrameDrawsAndShowsWhatChangedAndLooksTheSame) {
         EXPECT_EQ(shown, want) << "shown, frame " << f;
     }
     EXPECT_GE(partial_frames, 8);
+}
+
+TEST_F(KeptFramesTest, TextStaysKeptWhileNewGlyphsArriveInItsAtlas) {
+    std::string err;
+    ASSERT_TRUE(Font::check_available(&err)) << err;
+    auto back = ramp(64, 48);
+    TextStyle style;
+    style.size = 22;
+    TextLayout still, counter;
+    still.set_text("Floor 3 - the hall", style);
+    // Text that changes every frame, at sizes never drawn before: each frame rasterises new glyphs
+    // into the atlas the still text is drawn from.
+    const Scene scene = [&](Canvas& c, int f) {
+        lay_back(c, *back, Rect{0, 0, W, H});
+        c.fill_rect(Rect{0, 0, W, 40}, Rgba(0, 0, 0, 0.6f));
+        still.draw_at(c, {10, 8});
+        TextStyle grow = style;
+        grow.size = 30 + f;
+        counter.set_text(std::to_string(f * 7), grow);
+        counter.draw_at(c, {120, 120});
+    };
+    EXPECT_GT(expect_same(scene, 14), 1.1);
+    Canvas kept(renderer_);
+    kept.set_retained(true);
+    for (int f = 14; f < 20; ++f) draw(kept, scene, f);
+    const int made = kept.pictures_made();
+    for (int f = 20; f < 26; ++f) {
+        draw(kept, scene, f);
+        // The picture and the counter's few glyphs: the still text's dozen are not drawn again.
+        EXPECT_LT(kept.vertices_submitted(), 4 * 8) << "frame " << f;
+    }
+    EXPECT_EQ(kept.pictures_made(), made);
 }
