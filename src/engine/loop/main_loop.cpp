@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 constexpr double TARGET_FRAME = 1.0 / 60.0;  // a display refresh, for landing a present on time
@@ -15,6 +16,8 @@ MainLoop::MainLoop(SDL_Window* window, SDL_Renderer* renderer, Stage& stage)
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     partial_ = PartialPresent::open(window_, renderer_);
+    stage.set_pixels_costly(partial_ || (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                         std::string_view(info.name) == "software"));
     if (partial_) {
         // Frames are copied into the window as they are done, not swapped in at the refresh.
         canvas_.set_partial(true);

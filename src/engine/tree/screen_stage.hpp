@@ -72,6 +72,10 @@ public:
     /// Whether the picture may differ from the last draw: input, layout, elements added, removed,
     /// moved, scaled, recoloured or shown, a screen change, a tooltip. Cleared by `draw`.
     bool needs_draw() const { return changed_; }
+    /// Whether pixels cost the processor (a software renderer, no graphics card): screens then
+    /// spare motion that only adorns and redraws the whole screen every frame it runs.
+    bool pixels_costly() const { return pixels_costly_; }
+    void set_pixels_costly(bool on) { pixels_costly_ = on; }
 
     // ---- input -------------------------------------------------------------------------------
     /// Dispatches one event: pointer events to the topmost elements under the pointer by drawing
@@ -194,6 +198,7 @@ private:
     uint64_t items_version_seen_ = ~0ull;  // of what the items place where, to notice changes
     static Motion _motion_of(const Node* n);
     bool quit_ = false;
+    bool pixels_costly_ = false;
 
     std::vector<Item> items_, overlay_items_;
     std::vector<Layer> layers_;  // the first layer_count_ are this frame's; the rest keep their room

@@ -126,7 +126,12 @@ void Fx::attach(Stage& stage) {
     Node* overlay = stage.overlay();
     if (!overlay) return;
     Stage* st = &stage;
-    screen_root = [st] { return st->screen(); };
+    screen_root = [st]() -> Node* {
+        Node* screen = st->screen();
+        if (screen && st->pixels_costly())
+            if (Node* shaken = screen->find(SHAKEN)) return shaken;
+        return screen;
+    };
     set_time_scale = [st](double s) { st->set_time_scale(s); };
     if (layer_) {
         layer_->set_z(LAYER_LEVEL);

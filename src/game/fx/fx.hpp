@@ -101,6 +101,10 @@ public:
     // ---- wiring to the rest of the program (set once at start-up; tests set recorders) --------
     /// The current screen's root element, or null; the shake moves it.
     std::function<Node*()> screen_root;
+    /// Where pixels cost the processor (Stage::pixels_costly), a shake moves only the screen's
+    /// element of this name when it has one (its figures): the rest holds still and is not drawn
+    /// again every frame of the shake.
+    static constexpr const char* SHAKEN = "Shaken";
     /// Sets the program's global time scale.
     std::function<void(double)> set_time_scale;
     /// Plays a sound by name (volume in dB, pitch jitter); unset, the recipes stay silent.

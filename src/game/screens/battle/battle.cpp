@@ -4,10 +4,12 @@
 #include "combat/db.hpp"
 #include "combat/sin.hpp"
 #include "content/roster.hpp"
+#include "fx/fx.hpp"
 #include "platform/files.hpp"
 #include "run/game.hpp"
 #include "screens/battle/actor.hpp"
 #include "screens/battle/battle_arrows.hpp"
+#include "tree/screen_stage.hpp"
 #include "ui/app.hpp"
 #include "ui/format.hpp"
 #include "ui/ui.hpp"
@@ -75,9 +77,12 @@ Battle::Battle(App& app) : Screen(app, "Battle") {
     bg = UI::backdrop(this, floor_backdrop(g.floor_num), 0.62f, true);
     if (bg) bg->set_pivot(Vec2(W * 0.5f, H * 0.5f) - bg->position());
 
+    // The world inside a stage of its own for shakes to move, apart from the camera's moves.
+    auto* shaken = make<Node>(Fx::SHAKEN);
+    shaken->set_size(Vec2(W, H));
     auto w = std::make_unique<Node>("World");
     w->set_size(Vec2(W, H));
-    world = add(std::move(w));
+    world = shaken->add(std::move(w));
     fxw = world->make<Node>("FxLayer");
     fxw->set_size(Vec2(W, H));
     fxw->set_z(90);
@@ -379,7 +384,7 @@ void Battle::_cam_to(Vec2 focus, float z, double t) {
     tw.set_parallel(true).set_trans(Trans::CUBIC).set_ease(Ease::OUT);
     tw::scale(tw, world, Vec2(z, z), t);
     tw::position(tw, world, s - focus * z, t);
-    if (bg) {
+    if (_parallax()) {
         const float bz = 1.0f + (z - 1.0f) * 0.35f;
         tw::scale(tw, bg, Vec2(bz, bz), t);
         tw::position(tw, bg, (s - focus) * (0.12f * (z - 1.0f) / 0.35f), t);
@@ -395,6 +400,12 @@ void Battle::_cam_frame(Vec2 focus, float z, float top, double t) {
     _cam_to(focus, z, t);
 }
 
+bool Battle::_parallax() const {
+    // The room follows the camera a little, for depth; where every pixel costs the processor it
+    // holds still, so that a moving camera redraws the figures and not the whole screen.
+    return bg && !(stage() && stage()->pixels_costly());
+}
+
 void Battle::_cam_reset(double t) {
     cam_zoom = 1.0f;
     if (auto old = cam_tween_.lock()) old->kill();
@@ -402,7 +413,7 @@ void Battle::_cam_reset(double t) {
     tw.set_parallel(true).set_trans(Trans::CUBIC).set_ease(Ease::IN_OUT);
     tw::scale(tw, world, Vec2(1, 1), t);
     tw::position(tw, world, Vec2(0, 0), t);
-    if (bg) {
+    if (_parallax()) {
         tw::scale(tw, bg, Vec2(1, 1), t);
         tw::position(tw, bg, Vec2(0, 0), t);
     }

@@ -161,6 +161,7 @@ private:
     /// a tall unit's skill plate) stays on screen below the top row.
     void _cam_frame(Vec2 focus, float z, float top, double t);
     void _cam_reset(double t);
+    bool _parallax() const;
     /// Appends one line (rich-text markup) to the log.
     void _log(const std::string& text);
     /// "BATTLE", "ELITE", "FLOOR GUARDIAN" or "BOSS" for the present room.

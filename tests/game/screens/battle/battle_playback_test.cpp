@@ -308,3 +308,34 @@ TEST_F(BattlePlayback, EgoBannerRunsAboveEveryFigureInTheUnitsColour) {
     EXPECT_EQ(h().find("EgoWash"), nullptr);
     EXPECT_FLOAT_EQ(b->camera_zoom(), 1.0f);
 }
+
+// Where every pixel costs the processor, the room and the screen's furniture hold still while the
+// camera closes in and a hit shakes: only the figures move, so only they are drawn again. With a
+// graphics card the room follows the camera and the whole screen shakes.
+TEST_F(BattlePlayback, WherePixelsAreCostlyOnlyTheFiguresMoveWithCameraAndShake) {
+    ASSERT_NE(b->bg, nullptr);
+    Node* shaken = b->find(Fx::SHAKEN);
+    ASSERT_NE(shaken, nullptr);
+    for (const bool costly : {false, true}) {
+        SCOPED_TRACE(costly ? "costly pixels" : "a graphics card");
+        h().stage().set_pixels_costly(costly);
+        const Vec2 room_scale = b->bg->scale(), room_at = b->bg->position();
+        TaskRef t = b->play_records({use(ally, foe, as), hit(ally, foe, as, 0, 14, 2.0, true)}, false);
+        bool room_moved = false, root_moved = false, figures_shook = false, zoomed = false;
+        for (int i = 0; i < 600 && !t.done(); ++i) {
+            h().step();
+            room_moved = room_moved || b->bg->scale() != room_scale || b->bg->position() != room_at;
+            root_moved = root_moved || b->position() != Vec2();
+            figures_shook = figures_shook || shaken->position() != Vec2();
+            zoomed = zoomed || b->world->scale().x > 1.05f;
+        }
+        EXPECT_TRUE(t.done());
+        EXPECT_TRUE(zoomed);
+        EXPECT_EQ(room_moved, !costly);
+        EXPECT_EQ(root_moved, !costly);
+        EXPECT_EQ(figures_shook, costly);
+        h().run_for(1.0);
+        EXPECT_EQ(b->position(), Vec2());
+        EXPECT_EQ(shaken->position(), Vec2());
+    }
+}
