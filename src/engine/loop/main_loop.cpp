@@ -75,6 +75,7 @@ bool MainLoop::handle_event(const SDL_Event& e) {
             case SDL_WINDOWEVENT_MOVED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 _redraw_all();
+                resized_ = true;
                 if (window_changed_) window_changed_();
                 break;
             default: break;
@@ -161,6 +162,11 @@ int MainLoop::run() {
             // Shown in pieces, a frame starts from the last one's pixels; the canvas clears what
             // it draws whole.
             if (!canvas_.partial()) SDL_RenderClear(renderer_);
+            if (partial_ && resized_) {
+                // The driver sizes its buffer to the window only when one is swapped in.
+                SDL_RenderPresent(renderer_);
+                resized_ = false;
+            }
             canvas_.begin_frame();
             stage_.draw(canvas_);
             // In the same frame, so that the kept picture beneath is not redrawn for it.

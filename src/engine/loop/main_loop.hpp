@@ -94,6 +94,7 @@ private:
     TextLayout stats_text_;
     FrameReport report_;
     bool minimized_ = false;
+    bool resized_ = false;  // since the last frame
     Cursor shown_cursor_ = Cursor::ARROW;
     SDL_Cursor* cursors_[3] = {nullptr, nullptr, nullptr};
 };
