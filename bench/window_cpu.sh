@@ -12,7 +12,8 @@
 # GW_KEYS="a space" presses those keys in the game's window every two seconds while it is measured
 # (xdotool): a fight's playback, planned automatically and started again after each turn. The game's
 # window is made the floor's size (1600 x 900) before it is measured. The game's own count of frames
-# drawn and late ones follows the figures (from its start to its end, so the opening is in it).
+# drawn and late ones follows the figures (from its start to its end, so the opening is in it), and
+# through llvmpipe on X11 how many were shown in pieces and how much of the screen those covered.
 set -eu
 build=$1
 secs=$2

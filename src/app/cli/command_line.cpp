@@ -185,7 +185,9 @@ std::string manual_page() {
     page +=
         ".TP\n.B LP_NUM_THREADS\nThreads of Mesa's software rasteriser, on machines without a graphics card. "
         "Unset, the game asks for four per 1920x1080 of its largest display (never more than the machine "
-        "has), which holds 60 frames a second at a fraction of the CPU of one per processor.\n";
+        "has), which holds 60 frames a second at a fraction of the CPU of one per processor. Without a graphics "
+        "card the game also copies only what changed into the window, and in battle the room holds still "
+        "under the camera and a hit shakes only the figures.\n";
     page += ".SH EXIT STATUS\n0 on success, 1 when a tool fails, 2 for arguments that cannot be understood.\n";
     return page;
 }

@@ -75,7 +75,14 @@ Battle::Battle(App& app) : Screen(app, "Battle") {
     }
 
     bg = UI::backdrop(this, floor_backdrop(g.floor_num), 0.62f, true);
-    if (bg) bg->set_pivot(Vec2(W * 0.5f, H * 0.5f) - bg->position());
+    if (bg) {
+        // Placed once and then moved by the camera only: anchored, every layout of the screen
+        // put it back in place for a frame in the middle of a camera move.
+        bg->set_anchor(Anchor::NONE);
+        bg->set_position(Vec2());
+        bg->set_size(Vec2(W, H));
+        bg->set_pivot(Vec2(W * 0.5f, H * 0.5f));
+    }
 
     // The world inside a stage of its own for shakes to move, apart from the camera's moves.
     auto* shaken = make<Node>(Fx::SHAKEN);

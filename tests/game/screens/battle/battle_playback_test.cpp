@@ -322,8 +322,14 @@ TEST_F(BattlePlayback, WherePixelsAreCostlyOnlyTheFiguresMoveWithCameraAndShake)
         const Vec2 room_scale = b->bg->scale(), room_at = b->bg->position();
         TaskRef t = b->play_records({use(ally, foe, as), hit(ally, foe, as, 0, 14, 2.0, true)}, false);
         bool room_moved = false, root_moved = false, figures_shook = false, zoomed = false;
+        float room_jump = 0;
         for (int i = 0; i < 600 && !t.done(); ++i) {
+            const Vec2 room_was = b->bg->position();
+            // A layout in the middle of the move (new text on the field) leaves the room where the
+            // camera has it.
+            if (i % 7 == 3) b->queue_layout();
             h().step();
+            room_jump = std::max(room_jump, (b->bg->position() - room_was).length());
             room_moved = room_moved || b->bg->scale() != room_scale || b->bg->position() != room_at;
             root_moved = root_moved || b->position() != Vec2();
             figures_shook = figures_shook || shaken->position() != Vec2();
@@ -334,6 +340,7 @@ TEST_F(BattlePlayback, WherePixelsAreCostlyOnlyTheFiguresMoveWithCameraAndShake)
         EXPECT_EQ(room_moved, !costly);
         EXPECT_EQ(root_moved, !costly);
         EXPECT_EQ(figures_shook, costly);
+        EXPECT_LT(room_jump, 8.0f);
         h().run_for(1.0);
         EXPECT_EQ(b->position(), Vec2());
         EXPECT_EQ(shaken->position(), Vec2());
