@@ -14,10 +14,13 @@ MainLoop::MainLoop(SDL_Window* window, SDL_Renderer* renderer, Stage& stage)
     // What stays the same from frame to frame is drawn once and kept as one picture.
     canvas_.set_retained(true);
     SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    partial_ = PartialPresent::open(window_, renderer_);
-    stage.set_pixels_costly(partial_ || (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                                         std::string_view(info.name) == "software"));
+    bool software = false;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        software = std::string_view(info.name) == "software";
+    }
+    partial_ = PartialPresent::open(renderer_);
+    stage.set_pixels_costly(partial_ || software);
     if (partial_) {
         // Frames are copied into the window as they are done, not swapped in at the refresh.
         canvas_.set_partial(true);
@@ -72,10 +75,12 @@ bool MainLoop::handle_event(const SDL_Event& e) {
                 _redraw_all();
                 break;
             case SDL_WINDOWEVENT_LEAVE: stage_.pointer_left(); break;
-            case SDL_WINDOWEVENT_MOVED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 _redraw_all();
                 resized_ = true;
+                if (window_changed_) window_changed_();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
                 if (window_changed_) window_changed_();
                 break;
             default: break;

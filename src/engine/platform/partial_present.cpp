@@ -17,8 +17,8 @@ bool has_word(const char* list, const char* word) {
 
 }  // namespace
 
-std::unique_ptr<PartialPresent> PartialPresent::open(SDL_Window* window, SDL_Renderer* renderer) {
-    if (!window || !renderer || !SDL_GL_GetCurrentContext()) return nullptr;
+std::unique_ptr<PartialPresent> PartialPresent::open(SDL_Renderer* renderer) {
+    if (!renderer || !SDL_GL_GetCurrentContext()) return nullptr;
     const char* video = SDL_GetCurrentVideoDriver();
     SDL_RendererInfo info{};
     if (!video || std::strcmp(video, "x11") != 0 || SDL_GetRendererInfo(renderer, &info) != 0 ||

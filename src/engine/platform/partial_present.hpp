@@ -14,7 +14,7 @@ public:
     /// For the renderer's window when it draws through llvmpipe on X11 and the copy of part of
     /// the back buffer is offered; null otherwise. Call while the renderer's context is current
     /// (after making the renderer).
-    static std::unique_ptr<PartialPresent> open(SDL_Window* window, SDL_Renderer* renderer);
+    static std::unique_ptr<PartialPresent> open(SDL_Renderer* renderer);
 
     /// Shows the frame drawn so far: all of it, or the rectangles given (in the pixels of the
     /// renderer's drawn screen, from its top left, as the canvas tells them).
