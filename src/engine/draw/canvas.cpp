@@ -874,6 +874,12 @@ void Canvas::_drop_picture() {
     picture_keep_.clear();
 }
 
+void Canvas::_clear_opaque() {
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+}
+
 void Canvas::set_partial(bool on) {
     partial_ = on;
     redraw_all_ = true;
@@ -1112,9 +1118,7 @@ void Canvas::_draw_gathered() {
     changed_.clear();
     if (partial() && !in_part) {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
-        SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        _clear_opaque();
     }
     if (keep != Keep::NONE && make && _make_picture(pw, ph)) {
         // The same batches kept a few frames running: draw them once into the picture (not
@@ -1123,14 +1127,12 @@ void Canvas::_draw_gathered() {
         picture_sx_ = sx;
         picture_sy_ = sy;
         if (SDL_SetRenderTarget(renderer_, picture_) == 0) {
-            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
-            SDL_RenderClear(renderer_);
+            _clear_opaque();
             picture_keep_.clear();
             for (const Gathered& g : frame_)
                 if (g.kept) picture_keep_.push_back(g.keep);
             _submit_pieces(true);
             SDL_SetRenderTarget(renderer_, target);
-            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
             picture_list_ = keep == Keep::FULL ? kept_list_ : prefix_list_;
             use_picture = true;
             ++pictures_made_;

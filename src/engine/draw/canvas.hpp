@@ -248,6 +248,8 @@ private:
     void _gather();
     /// What a pixel of `g` costs to draw, in pixels of the kept picture's copy.
     double _pixel_cost(const Gathered& g) const;
+    /// Clears the current target to the frame's clear colour, opaque; the draw colour stays.
+    void _clear_opaque();
     /// Fills `changed_` with where this frame differs from the last, at the picture's scale.
     void _find_changes(float sx, float sy);
     void _draw_gathered();
